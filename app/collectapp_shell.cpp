@@ -319,16 +319,15 @@ bool CShell::OnFileNew()
 {
     if (!m_pDocument) {
         auto pDoc = std::make_shared<CCollectDoc>();
-        if (!pDoc->OnNewDocument())
-            return false;
+        pDoc->OnNewDocument();
         auto pFrame = std::make_shared<CMainFrame>(m_app.Context());
         // A frame that failed has shown why; nothing of the run is saved.
         if (!pFrame->Create(pDoc.get()))
             return false;
         m_pDocument = pDoc;
         m_pMainWnd = pFrame;
-    } else if (!m_pDocument->OnNewDocument()) {
-        return false;
+    } else {
+        m_pDocument->OnNewDocument();
     }
 
     CCoinCollObject* pNode = nullptr;

@@ -88,16 +88,11 @@ CCollectDoc::~CCollectDoc()
         models.SetFolderDocument(nullptr);
 }
 
-bool CCollectDoc::OnNewDocument()
+void CCollectDoc::OnNewDocument()
 {
     m_strTitle.clear();
     theApp().Run().SetDocument(this);
     CCollectionModels::Of(theApp().Context()).SetFolderDocument(this);
-    if (theApp().Run().GetDocument() != this) {
-        AfxMessageBox(QStringLiteral("CCollectDoc::OnNewDocument FAILED"));
-        return false;
-    }
-    return true;
 }
 
 void CCollectDoc::OnCloseDocument()

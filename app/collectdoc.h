@@ -45,9 +45,9 @@ public:
     CCollectDoc();
     ~CCollectDoc() override;
 
-    // Registers the document with the application; false (after the message
-    // "CCollectDoc::OnNewDocument FAILED") when there is no application state.
-    bool OnNewDocument();
+    // Clears the title and registers the document with the application and
+    // with the folders.
+    void OnNewDocument();
     // Saves the current collection's name, then forgets the views.
     void OnCloseDocument();
 

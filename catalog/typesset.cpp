@@ -9,6 +9,7 @@
 #include "data/collectapp.h"
 #include "data/folders.h"
 #include "data/guarded.h"
+#include "data/storedbinding.h"
 #include "data/typestatements.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
@@ -29,13 +30,51 @@ bool IsNationalLocation(quint8 code)
 
 } // namespace
 
+namespace {
+
+using S = CTypesSet;
+
+// The columns of a note type.
+const storedbinding::Binding<S>& Bound()
+{
+    static const storedbinding::Binding<S> binding("Types",
+                                                   {
+                                                       {"TypeID", &S::m_TypeID},
+                                                       {"YearsPrinted", &S::m_YearsPrinted},
+                                                       {"Description", &S::m_Description},
+                                                       {"Series Letters", &S::m_Series_Letters},
+                                                       {"Group", &S::m_Group},
+                                                       {"FaceDesign", &S::m_FaceDesign},
+                                                       {"BackDesign", &S::m_BackDesign},
+                                                       {"eBayID", &S::m_eBayID},
+                                                       {"Imprint", &S::m_Imprint},
+                                                       {"Denomination", &S::m_Denomination},
+                                                       {"Country", &S::m_Country},
+                                                       {"CollectibleType", &S::m_CollectibleType},
+                                                       {"Keywords", &S::m_Keywords},
+                                                       {"SearchDescriptions", &S::m_SearchDescriptions},
+                                                       {"Designer", &S::m_Designer},
+                                                       {"TypeWeight", &S::m_TypeWeight},
+                                                       {"DenomWeight", &S::m_DenomWeight},
+                                                       {"PictureID", &S::m_PictureID},
+                                                       {"SortColumn", &S::m_SortColumn},
+                                                       {"AddedByUser", &S::m_AddedByUser},
+                                                       {"SortDescending", &S::m_SortDescending},
+                                                       {"GradesToShow", &S::m_GradesToShow},
+                                                       {"ColumnsToShow", &S::m_ColumnsToShow},
+                                                   });
+    return binding;
+}
+
+} // namespace
+
 CTypesSet::CTypesSet(CAppContext& context, CDaoDatabase* pDatabase)
-    : CTableSetOf(pDatabase, "Types", kFieldCount), m_context(context)
+    : CTableSetOf(pDatabase, "Types", Bound().Count()), m_context(context)
 {
 }
 
 CTypesSet::CTypesSet(const CTypesSet& other)
-    : CTableSetOf(nullptr, "Types", kFieldCount), m_context(other.m_context)
+    : CTableSetOf(nullptr, "Types", Bound().Count()), m_context(other.m_context)
 {
     m_TypeID = other.m_TypeID;
     m_YearsPrinted = other.m_YearsPrinted;
@@ -64,30 +103,7 @@ CTypesSet::CTypesSet(const CTypesSet& other)
 void CTypesSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    DFX_Long(pFX, QStringLiteral("[TypeID]"), m_TypeID);
-    DFX_Text(pFX, QStringLiteral("[YearsPrinted]"), m_YearsPrinted);
-    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description);
-    DFX_Text(pFX, QStringLiteral("[Series Letters]"), m_Series_Letters);
-    DFX_Long(pFX, QStringLiteral("[Group]"), m_Group);
-    DFX_Text(pFX, QStringLiteral("[FaceDesign]"), m_FaceDesign);
-    DFX_Text(pFX, QStringLiteral("[BackDesign]"), m_BackDesign);
-    DFX_Text(pFX, QStringLiteral("[eBayID]"), m_eBayID);
-    DFX_Text(pFX, QStringLiteral("[Imprint]"), m_Imprint);
-    DFX_Text(pFX, QStringLiteral("[Denomination]"), m_Denomination);
-    DFX_Text(pFX, QStringLiteral("[Country]"), m_Country);
-    DFX_Long(pFX, QStringLiteral("[CollectibleType]"), m_CollectibleType);
-    DFX_Text(pFX, QStringLiteral("[Keywords]"), m_Keywords);
-    DFX_Bool(pFX, QStringLiteral("[SearchDescriptions]"), m_SearchDescriptions);
-    DFX_Text(pFX, QStringLiteral("[Designer]"), m_Designer);
-    DFX_Long(pFX, QStringLiteral("[TypeWeight]"), m_TypeWeight);
-    DFX_Long(pFX, QStringLiteral("[DenomWeight]"), m_DenomWeight);
-    DFX_Long(pFX, QStringLiteral("[PictureID]"), m_PictureID);
-    DFX_Long(pFX, QStringLiteral("[SortColumn]"), m_SortColumn);
-    DFX_Bool(pFX, QStringLiteral("[AddedByUser]"), m_AddedByUser);
-    DFX_Bool(pFX, QStringLiteral("[SortDescending]"), m_SortDescending);
-    DFX_Text(pFX, QStringLiteral("[GradesToShow]"), m_GradesToShow);
-    DFX_LongBinary(pFX, QStringLiteral("[ColumnsToShow]"), m_ColumnsToShow, 2048,
-                   AFX_DAO_DISABLE_FIELD_CACHE);
+    Bound().Exchange(pFX, *this);
 }
 
 // ---------------------------------------------------------------- one type

@@ -17,7 +17,6 @@ class QListWidget;
 class CTypesSet : public CTableSetOf<CDaoRecordset>
 {
 public:
-    static constexpr int kFieldCount = 23;
     // Codes the type's column list never keeps (the national-bank location
     // columns).
     static constexpr quint8 kNationalCity = 69;
@@ -97,7 +96,7 @@ public:
     // SortColumn with a null column read as "none".
     qint32 GetSortColumnValue() const;
 
-    // ---- bound fields, in binding order
+    // ---- bound fields
     qint32 m_TypeID = 0;
     QString m_YearsPrinted;
     QString m_Description;

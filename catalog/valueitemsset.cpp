@@ -18,6 +18,8 @@
 #include "data/guarded.h"
 #include "data/money.h"
 #include "data/runstate.h"
+#include "data/storedbinding.h"
+#include "data/varietytexts.h"
 #include "data/view.h"
 #include "platform/dao/daofieldexchange.h"
 #include "platform/dao/jetsql.h"
@@ -35,10 +37,68 @@ bool IsCatalogNumberCode(quint16 code)
 
 } // namespace
 
+namespace {
+
+using S = CValueItemsSet;
+using storedbinding::Binding;
+
+// The row's own columns but its prices, bound by grade below.
+const Binding<S>& ValueBinding()
+{
+    static const Binding<S> binding("ValueTemplate", {
+                                                         {"ValueID", &S::m_ValueID},
+                                                         {"ValueTableID", &S::m_ValueTableID},
+                                                     });
+    return binding;
+}
+
+// Named with their table: the value table has columns of the same names.
+const Binding<S>& VarietyIdBinding()
+{
+    static const Binding<S> binding("Varieties",
+                                    {
+                                        {"TypeID", &S::m_TypeID},
+                                        {"VarietyID", &S::m_VarietyID},
+                                    },
+                                    {.qualified = true});
+    return binding;
+}
+
+const Binding<S>& VarietyBinding()
+{
+    static const Binding<S> binding(
+        "Varieties", storedbinding::Joined(VarietyTexts<S>(), {
+                                                                  {"AddedByUser", &S::m_AddedByUser},
+                                                                  {"PictureID", &S::m_PictureID},
+                                                                  {"SerialNumbers", &S::m_SerialNumbers2},
+                                                              }));
+    return binding;
+}
+
+// The columns of the variety's type the select joins.
+const Binding<S>& TypeBinding()
+{
+    static const Binding<S> binding("Types", {
+                                                 {"YearsPrinted", &S::m_YearsPrinted},
+                                                 {"Description", &S::m_Description},
+                                                 {"Country", &S::m_Country},
+                                                 {"Denomination", &S::m_Denomination},
+                                                 {"SearchDescriptions", &S::m_SearchDescriptions},
+                                                 {"DenomWeight", &S::m_DenomWeight},
+                                                 {"TypeWeight", &S::m_TypeWeight},
+                                                 {"Keywords", &S::m_Keywords},
+                                                 {"eBayID", &S::m_eBayID},
+                                             });
+    return binding;
+}
+
+} // namespace
+
 CValueItemsSet::CValueItemsSet(CAppContext& context, CDaoDatabase* pDatabase, CatalogHooks hooks)
     : CDisplayRecord(context, pDatabase), m_context(context), m_hooks(std::move(hooks))
 {
-    m_nFields = kFieldCount;
+    m_nFields = ValueBinding().Count() + VarietyIdBinding().Count() + grades::kCount + TypeBinding().Count() +
+                VarietyBinding().Count();
     m_nDefaultType = dbOpenDynaset;
     for (COleCurrency& price : m_Prices) {
         price.m_cur = 0;
@@ -62,47 +122,12 @@ QString CValueItemsSet::GetDefaultSQL()
 void CValueItemsSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    DFX_Long(pFX, QStringLiteral("[ValueID]"), m_ValueID);
-    DFX_Long(pFX, QStringLiteral("[Varieties].[TypeID]"), m_TypeID);
-    DFX_Long(pFX, QStringLiteral("[ValueTableID]"), m_ValueTableID);
-    DFX_Long(pFX, QStringLiteral("[Varieties].[VarietyID]"), m_VarietyID);
+    ValueBinding().Exchange(pFX, *this);
+    VarietyIdBinding().Exchange(pFX, *this);
     for (int i = 0; i < grades::kCount; ++i)
         DFX_Currency(pFX, jet::quoteName(grades::Name(i)), m_Prices[size_t(i)]);
-    DFX_Text(pFX, QStringLiteral("[YearsPrinted]"), m_YearsPrinted);
-    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description);
-    DFX_Text(pFX, QStringLiteral("[Country]"), m_Country);
-    DFX_Text(pFX, QStringLiteral("[Denomination]"), m_Denomination);
-    DFX_Bool(pFX, QStringLiteral("[AddedByUser]"), m_AddedByUser);
-    DFX_Bool(pFX, QStringLiteral("[SearchDescriptions]"), m_SearchDescriptions);
-    DFX_Text(pFX, QStringLiteral("[Series]"), m_Series);
-    DFX_Long(pFX, QStringLiteral("[PictureID]"), m_PictureID);
-    DFX_Long(pFX, QStringLiteral("[DenomWeight]"), m_DenomWeight);
-    DFX_Long(pFX, QStringLiteral("[TypeWeight]"), m_TypeWeight);
-    DFX_Text(pFX, QStringLiteral("[UseGraphic]"), m_UseGraphic);
-    DFX_Text(pFX, QStringLiteral("[Bank]"), m_Bank);
-    DFX_Text(pFX, QStringLiteral("[BankSignatures]"), m_BankSignatures);
-    DFX_Text(pFX, QStringLiteral("[Color]"), m_Color);
-    DFX_Text(pFX, QStringLiteral("[GovtSignatures]"), m_GovtSignatures);
-    DFX_Text(pFX, QStringLiteral("[Seal]"), m_Seal);
-    DFX_Text(pFX, QStringLiteral("[SerialNumbers]"), m_SerialNumbers);
-    DFX_Text(pFX, QStringLiteral("[Signatures]"), m_Signatures);
-    DFX_Text(pFX, QStringLiteral("[CatNum]"), m_CatNum);
-    DFX_Text(pFX, QStringLiteral("[CharterNum]"), m_CharterNum);
-    DFX_Text(pFX, QStringLiteral("[City]"), m_City);
-    DFX_Text(pFX, QStringLiteral("[Date]"), m_Date);
-    DFX_Text(pFX, QStringLiteral("[FRNum]"), m_FRNum);
-    DFX_Text(pFX, QStringLiteral("[KLNum]"), m_KLNum);
-    DFX_Text(pFX, QStringLiteral("[Keywords]"), m_Keywords);
-    DFX_Text(pFX, QStringLiteral("[Printer]"), m_Printer);
-    DFX_Text(pFX, QStringLiteral("[QtyPrinted]"), m_QtyPrinted);
-    DFX_Text(pFX, QStringLiteral("[Rarity]"), m_Rarity);
-    DFX_Text(pFX, QStringLiteral("[SerialNumbers]"), m_SerialNumbers2);
-    DFX_Text(pFX, QStringLiteral("[Variety]"), m_Variety);
-    DFX_Text(pFX, QStringLiteral("[VarietyDenomination]"), m_VarietyDenomination);
-    DFX_Text(pFX, QStringLiteral("[PickNum]"), m_PickNum);
-    DFX_Text(pFX, QStringLiteral("[State]"), m_State);
-    DFX_Text(pFX, QStringLiteral("[Type]"), m_Type);
-    DFX_Text(pFX, QStringLiteral("[eBayID]"), m_eBayID);
+    TypeBinding().Exchange(pFX, *this);
+    VarietyBinding().Exchange(pFX, *this);
 }
 
 // ---------------------------------------------------------------- statements

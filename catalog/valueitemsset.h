@@ -21,8 +21,6 @@ class QListWidget;
 class CValueItemsSet : public CDisplayRecord
 {
 public:
-    static constexpr int kFieldCount = 50;
-
     // Properties on a row opens the variety sheet with hooks; pictures are
     // told to the context.
     CValueItemsSet(CAppContext& context, CDaoDatabase* pDatabase, CatalogHooks hooks = {});

@@ -1,10 +1,32 @@
 #include "catalog/valuetableset.h"
 
+#include "data/storedbinding.h"
 #include "platform/dao/daofieldexchange.h"
+
+namespace {
+
+using S = CValueTableSet;
+
+// The columns of a value table's row.
+const storedbinding::Binding<S>& Bound()
+{
+    static const storedbinding::Binding<S> binding("ValueTables", {
+                                                                      {"TableID", &S::m_TableID},
+                                                                      {"Name", &S::m_Name},
+                                                                      {"Description", &S::m_Description},
+                                                                      {"Author", &S::m_Author},
+                                                                      {"LastUpdated", &S::m_LastUpdated},
+                                                                      {"GradeMask", &S::m_GradeMask},
+                                                                      {"TableName", &S::m_TableName},
+                                                                  });
+    return binding;
+}
+
+} // namespace
 
 CValueTableSet::CValueTableSet(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase)
 {
-    m_nFields = kFieldCount;
+    m_nFields = Bound().Count();
     m_nDefaultType = dbOpenDynaset;
 }
 
@@ -18,11 +40,5 @@ QString CValueTableSet::GetDefaultSQL()
 void CValueTableSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    DFX_Long(pFX, QStringLiteral("[TableID]"), m_TableID);
-    DFX_Text(pFX, QStringLiteral("[Name]"), m_Name);
-    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description);
-    DFX_Text(pFX, QStringLiteral("[Author]"), m_Author);
-    DFX_DateTime(pFX, QStringLiteral("[LastUpdated]"), m_LastUpdated);
-    DFX_Text(pFX, QStringLiteral("[GradeMask]"), m_GradeMask);
-    DFX_Text(pFX, QStringLiteral("[TableName]"), m_TableName);
+    Bound().Exchange(pFX, *this);
 }

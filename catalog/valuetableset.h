@@ -11,8 +11,6 @@
 class CValueTableSet : public CDaoRecordset
 {
 public:
-    static constexpr int kFieldCount = 7;
-
     // pDatabase: the open collection file the rows are read on.
     explicit CValueTableSet(CDaoDatabase* pDatabase);
     ~CValueTableSet() override;

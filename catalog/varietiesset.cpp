@@ -14,7 +14,9 @@
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "data/nullnumbers.h"
+#include "data/storedbinding.h"
 #include "data/typestatements.h"
+#include "data/varietytexts.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
 
@@ -64,6 +66,37 @@ const CodeColumn* FindCode(int code)
             return &entry;
     }
     return nullptr;
+}
+
+using S = CVarietiesSet;
+
+const storedbinding::Binding<S>& VarietyBinding()
+{
+    static const storedbinding::Binding<S> binding(
+        "Varieties", storedbinding::Joined(VarietyTexts<S>(), {
+                                                                  {"VarietyID", &S::m_VarietyID},
+                                                                  {"PictureID", &S::m_PictureID},
+                                                                  {"Design", &S::m_Design},
+                                                                  {"ReverseDesign", &S::m_ReverseDesign},
+                                                                  {"AddedByUser", &S::m_AddedByUser},
+                                                                  {"TypeID", &S::m_TypeID},
+                                                              }));
+    return binding;
+}
+
+// The columns of the variety's type the select joins.
+const storedbinding::Binding<S>& TypeBinding()
+{
+    static const storedbinding::Binding<S> binding("Types",
+                                                   {
+                                                       {"SearchDescriptions", &S::m_SearchDescriptions},
+                                                       {"DenomWeight", &S::m_DenomWeight},
+                                                       {"TypeWeight", &S::m_TypeWeight},
+                                                       {"Country", &S::m_Country},
+                                                       {"Denomination", &S::m_Denomination},
+                                                       {"Description", &S::m_Description},
+                                                   });
+    return binding;
 }
 
 constexpr int kOwnedCode = 97;
@@ -130,88 +163,23 @@ QString SelectColumnOf(const QString& expression)
 } // namespace
 
 CVarietiesSet::CVarietiesSet(CAppContext& context, CDaoDatabase* pDatabase)
-    : CTableSet(pDatabase, "Varieties", kFieldCount), m_context(context)
+    : CTableSet(pDatabase, "Varieties", VarietyBinding().Count() + TypeBinding().Count()), m_context(context)
 {
 }
 
 CVarietiesSet::CVarietiesSet(const CVarietiesSet& other)
-    : CTableSet(nullptr, "Varieties", kFieldCount), m_context(other.m_context)
+    : CTableSet(nullptr, "Varieties", VarietyBinding().Count() + TypeBinding().Count()),
+      m_context(other.m_context)
 {
-    m_VarietyID = other.m_VarietyID;
-    m_PictureID = other.m_PictureID;
-    m_Design = other.m_Design;
-    m_ReverseDesign = other.m_ReverseDesign;
-    m_AddedByUser = other.m_AddedByUser;
-    m_SearchDescriptions = other.m_SearchDescriptions;
-    m_Date = other.m_Date;
-    m_Variety = other.m_Variety;
-    m_QtyPrinted = other.m_QtyPrinted;
-    m_SerialNumbers = other.m_SerialNumbers;
-    m_City = other.m_City;
-    m_GovtSignatures = other.m_GovtSignatures;
-    m_BankSignatures = other.m_BankSignatures;
-    m_Signatures = other.m_Signatures;
-    m_Series = other.m_Series;
-    m_KLNum = other.m_KLNum;
-    m_FRNum = other.m_FRNum;
-    m_CharterNum = other.m_CharterNum;
-    m_Rarity = other.m_Rarity;
-    m_Bank = other.m_Bank;
-    m_Printer = other.m_Printer;
-    m_CatNum = other.m_CatNum;
-    m_Seal = other.m_Seal;
-    m_Color = other.m_Color;
-    m_VarietyDenomination = other.m_VarietyDenomination;
-    m_PickNum = other.m_PickNum;
-    m_Type = other.m_Type;
-    m_State = other.m_State;
-    m_UseGraphic = other.m_UseGraphic;
-    m_TypeID = other.m_TypeID;
-    m_DenomWeight = other.m_DenomWeight;
-    m_TypeWeight = other.m_TypeWeight;
-    m_Country = other.m_Country;
-    m_Denomination = other.m_Denomination;
-    m_Description = other.m_Description;
+    VarietyBinding().CopyMembers(*this, other);
+    TypeBinding().CopyMembers(*this, other);
 }
 
 void CVarietiesSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    DFX_Long(pFX, QStringLiteral("[VarietyID]"), m_VarietyID);
-    DFX_Long(pFX, QStringLiteral("[PictureID]"), m_PictureID);
-    DFX_Text(pFX, QStringLiteral("[Design]"), m_Design);
-    DFX_Text(pFX, QStringLiteral("[ReverseDesign]"), m_ReverseDesign);
-    DFX_Bool(pFX, QStringLiteral("[AddedByUser]"), m_AddedByUser);
-    DFX_Bool(pFX, QStringLiteral("[SearchDescriptions]"), m_SearchDescriptions);
-    DFX_Text(pFX, QStringLiteral("[Date]"), m_Date);
-    DFX_Text(pFX, QStringLiteral("[Variety]"), m_Variety);
-    DFX_Text(pFX, QStringLiteral("[QtyPrinted]"), m_QtyPrinted);
-    DFX_Text(pFX, QStringLiteral("[SerialNumbers]"), m_SerialNumbers);
-    DFX_Text(pFX, QStringLiteral("[City]"), m_City);
-    DFX_Text(pFX, QStringLiteral("[GovtSignatures]"), m_GovtSignatures);
-    DFX_Text(pFX, QStringLiteral("[BankSignatures]"), m_BankSignatures);
-    DFX_Text(pFX, QStringLiteral("[Signatures]"), m_Signatures);
-    DFX_Text(pFX, QStringLiteral("[Series]"), m_Series);
-    DFX_Text(pFX, QStringLiteral("[KLNum]"), m_KLNum);
-    DFX_Text(pFX, QStringLiteral("[FRNum]"), m_FRNum);
-    DFX_Text(pFX, QStringLiteral("[CharterNum]"), m_CharterNum);
-    DFX_Text(pFX, QStringLiteral("[Rarity]"), m_Rarity);
-    DFX_Text(pFX, QStringLiteral("[Bank]"), m_Bank);
-    DFX_Text(pFX, QStringLiteral("[Printer]"), m_Printer);
-    DFX_Text(pFX, QStringLiteral("[CatNum]"), m_CatNum);
-    DFX_Text(pFX, QStringLiteral("[Seal]"), m_Seal);
-    DFX_Text(pFX, QStringLiteral("[Color]"), m_Color);
-    DFX_Text(pFX, QStringLiteral("[VarietyDenomination]"), m_VarietyDenomination);
-    DFX_Text(pFX, QStringLiteral("[PickNum]"), m_PickNum);
-    DFX_Text(pFX, QStringLiteral("[Type]"), m_Type);
-    DFX_Text(pFX, QStringLiteral("[State]"), m_State);
-    DFX_Text(pFX, QStringLiteral("[UseGraphic]"), m_UseGraphic);
-    DFX_Long(pFX, QStringLiteral("[TypeID]"), m_TypeID);
-    DFX_Long(pFX, QStringLiteral("[DenomWeight]"), m_DenomWeight);
-    DFX_Long(pFX, QStringLiteral("[TypeWeight]"), m_TypeWeight);
-    DFX_Text(pFX, QStringLiteral("[Country]"), m_Country);
-    DFX_Text(pFX, QStringLiteral("[Denomination]"), m_Denomination);
-    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description);
+    VarietyBinding().Exchange(pFX, *this);
+    TypeBinding().Exchange(pFX, *this);
 }
 
 // ------------------------------------------------------------- statements

@@ -18,8 +18,6 @@ class CCoinCollObject;
 class CVarietiesSet : public CTableSet
 {
 public:
-    static constexpr int kFieldCount = 35;
-
     // A closed set on the database; context answers the columns, the owned
     // counts and the picture folder.
     CVarietiesSet(CAppContext& context, CDaoDatabase* pDatabase);
@@ -97,7 +95,7 @@ public:
     // select; empty when the set cannot sort on it.
     static QString SortColumnOf(int columnCode, const QString& sqlExpression);
 
-    // ---- bound fields, in binding order
+    // ---- bound fields
     qint32 m_VarietyID = 0;
     qint32 m_PictureID = 0;
     QString m_Design;

@@ -5,23 +5,43 @@
 #include "data/columncodes.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"
+#include "data/storedbinding.h"
 
-CAttachmentsSet::CAttachmentsSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "Attachments", 6) {}
+namespace {
+
+using S = CAttachmentsSet;
+
+// The columns of an attachment but [Imported], which only the import reads.
+const storedbinding::Binding<S>& Bound()
+{
+    static const storedbinding::Binding<S> binding("Attachments",
+                                                   {
+                                                       {"ItemID", &S::m_ItemID},
+                                                       {"Path", &S::m_Path},
+                                                       {"Notes", &S::m_Notes},
+                                                       {"Description", &S::m_Description},
+                                                       {"ParentItemID", &S::m_ParentItemID},
+                                                       {"AttachmentType", &S::m_AttachmentType},
+                                                   });
+    return binding;
+}
+
+} // namespace
+
+CAttachmentsSet::CAttachmentsSet(CDaoDatabase* pDatabase)
+    : CTableSet(pDatabase, "Attachments", Bound().Count())
+{
+}
 
 CAttachmentsSet::CAttachmentsSet(CAppContext& context, CDaoDatabase* pDatabase)
-    : CTableSet(context, pDatabase, "Attachments", 6)
+    : CTableSet(context, pDatabase, "Attachments", Bound().Count())
 {
 }
 
 void CAttachmentsSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    DFX_Long(pFX, QStringLiteral("[ItemID]"), m_ItemID);
-    DFX_Text(pFX, QStringLiteral("[Path]"), m_Path, 255);
-    DFX_Text(pFX, QStringLiteral("[Notes]"), m_Notes, 255);
-    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description, 255);
-    DFX_Long(pFX, QStringLiteral("[ParentItemID]"), m_ParentItemID);
-    DFX_Long(pFX, QStringLiteral("[AttachmentType]"), m_AttachmentType);
+    Bound().Exchange(pFX, *this);
 }
 
 QString CAttachmentsSet::GetReportFilter(qint32 parentKey, const QString& parentTable)

@@ -53,6 +53,19 @@ QString AttachmentsOfSql()
                           "[Attachments].AttachmentType = ? ORDER BY Description;");
 }
 
+int CopyRows(CDaoDatabase& db, ChildTable table, qint32 fromParentId, qint32 toParentId)
+{
+    const QString columns = table == ChildTable::NotebookItems
+                                ? QStringLiteral("[ItemDate], [Description], [Type], [Cost]")
+                                : QStringLiteral("[Path], [Description], [AttachmentType], [Notes]");
+    return boundsql::Execute(
+        db,
+        QStringLiteral("INSERT INTO ") + TableName(table) + QStringLiteral(" ([ParentItemID], ") + columns +
+            QStringLiteral(") SELECT ?, ") + columns + QStringLiteral(" FROM ") + TableName(table) +
+            QStringLiteral(" WHERE [ParentItemID] = ? ORDER BY [ItemID]"),
+        {toParentId, fromParentId});
+}
+
 void AddAttachment(CDaoDatabase& db, const QString& description, const QString& path, qint32 parentId,
                    qint32 attachmentType)
 {

@@ -31,6 +31,12 @@ QString NotebookItemsOfSql();
 // description order: its '?' take the parent id, then the kind.
 QString AttachmentsOfSql();
 
+// Copies a parent's rows to another parent, in item order: a notebook
+// item's date, description, type and cost, an attachment's path,
+// description, kind and notes. The number of rows added. Throws
+// CDaoException* on failure.
+int CopyRows(CDaoDatabase& db, ChildTable table, qint32 fromParentId, qint32 toParentId);
+
 // Adds an attachment of the kind to the parent. Throws CDaoException* on
 // failure.
 void AddAttachment(CDaoDatabase& db, const QString& description, const QString& path, qint32 parentId,

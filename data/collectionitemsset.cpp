@@ -11,17 +11,113 @@
 #include "data/picturepathcache.h"
 #include "data/reportsort.h"
 #include "data/runstate.h"
+#include "data/storedbinding.h"
+#include "data/varietytexts.h"
 #include "res/schema/storedfields.h"
 
 #include <QDir>
 #include <stdexcept>
 
+namespace {
+
+using S = CCollectionItemsSet;
+using storedbinding::Binding;
+
+// The note's own columns; the texts it gained later are kept by name.
+const Binding<S>& NoteBinding()
+{
+    static const Binding<S> binding("My Collection",
+                                    {
+                                        {"ID", &S::m_ID},
+                                        {"Defects", &S::m_Defects},
+                                        {"Quantity", &S::m_Quantity},
+                                        {"Comments", &S::m_Comments},
+                                        {"Date Purchased", &S::m_Date_Purchased},
+                                        {"Current Value", &S::m_Current_Value},
+                                        {"Amount Paid", &S::m_Amount_Paid},
+                                        {"Location", &S::m_Location},
+                                        {"Serial Number", &S::m_Serial_Number},
+                                        {"Grading Service", &S::m_Grading_Service},
+                                        {"Dealer", &S::m_Dealer},
+                                        {"Date Sold", &S::m_Date_Sold},
+                                        {"Sold To", &S::m_Sold_To},
+                                        {"Sold For", &S::m_Sold_For},
+                                        {"Want", &S::m_Want},
+                                        {"ImportOldID", &S::m_ImportOldID},
+                                        {"Profit", &S::m_Profit},
+                                        {"AskingPrice", &S::m_AskingPrice},
+                                        {"CharterNumber", &S::m_CharterNumber},
+                                        {"CatalogNumber", &S::m_CatalogNumber},
+                                        {"Grade", &S::m_Grade},
+                                        {"UDF1", &S::m_UDF1},
+                                        {"UDF2", &S::m_UDF2},
+                                        {"Status", &S::m_Status},
+                                        {"Signature1", &S::m_Signature1},
+                                        {"Signature2", &S::m_Signature2},
+                                        {"BarCode", &S::m_BarCode},
+                                        {"SerialNumber2", &S::m_SerialNumber2},
+                                        {"Sell", &S::m_Sell},
+                                        {"Show Sell Info", &S::m_Show_Sell_Info},
+                                        {"Show Buy Info", &S::m_Show_Buy_Info},
+                                        {"VarietyID", &S::m_VarietyID},
+                                        {"TypeID", &S::m_TypeID},
+                                        {"GradingServiceId", &S::m_GradingServiceId},
+                                        {"SetId", &S::m_SetId},
+                                        {"SetId2", &S::m_SetId2},
+                                        {"UserValue", &S::m_UserValue},
+                                        {"SetId3", &S::m_SetId3},
+                                        {"CustomerId", &S::m_CustomerId},
+                                        {"LocationId", &S::m_LocationId},
+                                        {"DealerId", &S::m_DealerId},
+                                        {"CollectionId", &S::m_CollectionId},
+                                        {"ShortDesc", &S::m_ShortDesc},
+                                        {"Bitmap", &S::m_Bitmap},
+                                        {"Bitmap2", &S::m_Bitmap2},
+                                        {"NationalCity", &S::m_NationalCity},
+                                        {"NationalBank", &S::m_NationalBank},
+                                        {"NationalState", &S::m_NationalState},
+                                    },
+                                    {.addedTextsToStore = true});
+    return binding;
+}
+
+// The columns of the note's type the notes show.
+const Binding<S>& TypeBinding()
+{
+    static const Binding<S> binding("Types", {
+                                                 {"Keywords", &S::m_Keywords},
+                                                 {"SearchDescriptions", &S::m_SearchDescriptions},
+                                                 {"eBayID", &S::m_eBayID},
+                                                 {"BackDesign", &S::m_BackDesign},
+                                                 {"Country", &S::m_Country},
+                                                 {"Denomination", &S::m_Denomination},
+                                                 {"Description", &S::m_Description},
+                                                 {"Designer", &S::m_Designer},
+                                                 {"FaceDesign", &S::m_FaceDesign},
+                                                 {"Group", &S::m_Group},
+                                                 {"Imprint", &S::m_Imprint},
+                                                 {"Series Letters", &S::m_Series_Letters},
+                                                 {"TypeWeight", &S::m_TypeWeight},
+                                                 {"YearsPrinted", &S::m_YearsPrinted},
+                                             });
+    return binding;
+}
+
+const Binding<S>& VarietyBinding()
+{
+    static const Binding<S> binding(
+        "Varieties", storedbinding::Joined(VarietyTexts<S>(), {
+                                                                  {"SerialNumbers", &S::m_SerialNumbers2},
+                                                              }));
+    return binding;
+}
+
+} // namespace
+
 CCollectionItemsSet::CCollectionItemsSet(CAppContext& context, CDaoDatabase* pDatabase)
     : CDisplayRecord(context, pDatabase), m_context(context)
 {
-    m_nFields = kFieldCount;
-    for (const storedfields::Field& field : storedfields::NoteFields())
-        m_nFields += storedfields::IsAddedNoteText(field) ? 1 : 0;
+    m_nFields = NoteBinding().Count() + TypeBinding().Count() + VarietyBinding().Count();
     m_nDefaultType = dbOpenDynaset;
 }
 
@@ -40,102 +136,15 @@ QString CCollectionItemsSet::GetDefaultSQL()
 void CCollectionItemsSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    DFX_Long(pFX, QStringLiteral("[ID]"), m_ID);
-    DFX_Text(pFX, QStringLiteral("[Defects]"), m_Defects);
-    DFX_Text(pFX, QStringLiteral("[Keywords]"), m_Keywords);
-    DFX_Bool(pFX, QStringLiteral("[SearchDescriptions]"), m_SearchDescriptions);
-    DFX_Long(pFX, QStringLiteral("[Quantity]"), m_Quantity);
-    DFX_Text(pFX, QStringLiteral("[eBayID]"), m_eBayID);
-    DFX_Text(pFX, QStringLiteral("[Comments]"), m_Comments);
-    DFX_DateTime(pFX, QStringLiteral("[Date Purchased]"), m_Date_Purchased);
-    DFX_Currency(pFX, QStringLiteral("[Current Value]"), m_Current_Value);
-    DFX_Currency(pFX, QStringLiteral("[Amount Paid]"), m_Amount_Paid);
-    DFX_Text(pFX, QStringLiteral("[Location]"), m_Location);
-    DFX_Text(pFX, QStringLiteral("[Serial Number]"), m_Serial_Number);
-    DFX_Text(pFX, QStringLiteral("[Grading Service]"), m_Grading_Service);
-    DFX_Text(pFX, QStringLiteral("[Dealer]"), m_Dealer);
-    DFX_DateTime(pFX, QStringLiteral("[Date Sold]"), m_Date_Sold);
-    DFX_Text(pFX, QStringLiteral("[Sold To]"), m_Sold_To);
-    DFX_Currency(pFX, QStringLiteral("[Sold For]"), m_Sold_For);
-    DFX_Bool(pFX, QStringLiteral("[Want]"), m_Want);
-    DFX_Long(pFX, QStringLiteral("[ImportOldID]"), m_ImportOldID);
-    DFX_Currency(pFX, QStringLiteral("[Profit]"), m_Profit);
-    DFX_Currency(pFX, QStringLiteral("[AskingPrice]"), m_AskingPrice);
-    DFX_Text(pFX, QStringLiteral("[CharterNumber]"), m_CharterNumber);
-    DFX_Text(pFX, QStringLiteral("[CatalogNumber]"), m_CatalogNumber);
-    DFX_Text(pFX, QStringLiteral("[Grade]"), m_Grade);
-    DFX_Text(pFX, QStringLiteral("[UDF1]"), m_UDF1);
-    DFX_Text(pFX, QStringLiteral("[UDF2]"), m_UDF2);
-    DFX_Text(pFX, QStringLiteral("[Status]"), m_Status);
-    DFX_Text(pFX, QStringLiteral("[Signature1]"), m_Signature1);
-    DFX_Text(pFX, QStringLiteral("[Signature2]"), m_Signature2);
-    DFX_Text(pFX, QStringLiteral("[BarCode]"), m_BarCode);
-    DFX_Text(pFX, QStringLiteral("[SerialNumber2]"), m_SerialNumber2);
-    DFX_Bool(pFX, QStringLiteral("[Sell]"), m_Sell);
-    DFX_Bool(pFX, QStringLiteral("[Show Sell Info]"), m_Show_Sell_Info);
-    DFX_Bool(pFX, QStringLiteral("[Show Buy Info]"), m_Show_Buy_Info);
-    DFX_Long(pFX, QStringLiteral("[VarietyID]"), m_VarietyID);
-    DFX_Long(pFX, QStringLiteral("[TypeID]"), m_TypeID);
-    DFX_Long(pFX, QStringLiteral("[GradingServiceId]"), m_GradingServiceId);
-    DFX_Long(pFX, QStringLiteral("[SetId]"), m_SetId);
-    DFX_Long(pFX, QStringLiteral("[SetId2]"), m_SetId2);
-    DFX_Bool(pFX, QStringLiteral("[UserValue]"), m_UserValue);
-    DFX_Long(pFX, QStringLiteral("[SetId3]"), m_SetId3);
-    DFX_Long(pFX, QStringLiteral("[CustomerId]"), m_CustomerId);
-    DFX_Long(pFX, QStringLiteral("[LocationId]"), m_LocationId);
-    DFX_Long(pFX, QStringLiteral("[DealerId]"), m_DealerId);
-    DFX_Long(pFX, QStringLiteral("[CollectionId]"), m_CollectionId);
-    DFX_Text(pFX, QStringLiteral("[ShortDesc]"), m_ShortDesc);
-    DFX_LongBinary(pFX, QStringLiteral("[Bitmap]"), m_Bitmap, 32768, AFX_DAO_DISABLE_FIELD_CACHE);
-    DFX_LongBinary(pFX, QStringLiteral("[Bitmap2]"), m_Bitmap2, 32768, AFX_DAO_DISABLE_FIELD_CACHE);
-    DFX_Text(pFX, QStringLiteral("[NationalCity]"), m_NationalCity);
-    DFX_Text(pFX, QStringLiteral("[NationalBank]"), m_NationalBank);
-    DFX_Text(pFX, QStringLiteral("[NationalState]"), m_NationalState);
-    DFX_Text(pFX, QStringLiteral("[BackDesign]"), m_BackDesign);
-    DFX_Text(pFX, QStringLiteral("[Bank]"), m_Bank);
-    DFX_Text(pFX, QStringLiteral("[BankSignatures]"), m_BankSignatures);
-    DFX_Text(pFX, QStringLiteral("[Color]"), m_Color);
-    DFX_Text(pFX, QStringLiteral("[Country]"), m_Country);
-    DFX_Text(pFX, QStringLiteral("[Denomination]"), m_Denomination);
-    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description);
-    DFX_Text(pFX, QStringLiteral("[Designer]"), m_Designer);
-    DFX_Text(pFX, QStringLiteral("[FaceDesign]"), m_FaceDesign);
-    DFX_Text(pFX, QStringLiteral("[GovtSignatures]"), m_GovtSignatures);
-    DFX_Long(pFX, QStringLiteral("[Group]"), m_Group);
-    DFX_Text(pFX, QStringLiteral("[Imprint]"), m_Imprint);
-    DFX_Text(pFX, QStringLiteral("[Seal]"), m_Seal);
-    DFX_Text(pFX, QStringLiteral("[SerialNumbers]"), m_SerialNumbers);
-    DFX_Text(pFX, QStringLiteral("[Series Letters]"), m_Series_Letters);
-    DFX_Text(pFX, QStringLiteral("[Series]"), m_Series);
-    DFX_Text(pFX, QStringLiteral("[Signatures]"), m_Signatures);
-    DFX_Long(pFX, QStringLiteral("[TypeWeight]"), m_TypeWeight);
-    DFX_Text(pFX, QStringLiteral("[YearsPrinted]"), m_YearsPrinted);
-    DFX_Text(pFX, QStringLiteral("[CatNum]"), m_CatNum);
-    DFX_Text(pFX, QStringLiteral("[CharterNum]"), m_CharterNum);
-    DFX_Text(pFX, QStringLiteral("[City]"), m_City);
-    DFX_Text(pFX, QStringLiteral("[Date]"), m_Date);
-    DFX_Text(pFX, QStringLiteral("[FRNum]"), m_FRNum);
-    DFX_Text(pFX, QStringLiteral("[KLNum]"), m_KLNum);
-    DFX_Text(pFX, QStringLiteral("[UseGraphic]"), m_UseGraphic);
-    DFX_Text(pFX, QStringLiteral("[Printer]"), m_Printer);
-    DFX_Text(pFX, QStringLiteral("[QtyPrinted]"), m_QtyPrinted);
-    DFX_Text(pFX, QStringLiteral("[Rarity]"), m_Rarity);
-    DFX_Text(pFX, QStringLiteral("[SerialNumbers]"), m_SerialNumbers2);
-    DFX_Text(pFX, QStringLiteral("[Variety]"), m_Variety);
-    DFX_Text(pFX, QStringLiteral("[VarietyDenomination]"), m_VarietyDenomination);
-    DFX_Text(pFX, QStringLiteral("[PickNum]"), m_PickNum);
-    DFX_Text(pFX, QStringLiteral("[State]"), m_State);
-    DFX_Text(pFX, QStringLiteral("[Type]"), m_Type);
+    NoteBinding().Exchange(pFX, *this, &m_AddedTexts);
+    TypeBinding().Exchange(pFX, *this);
+    VarietyBinding().Exchange(pFX, *this);
 
     // An empty block holds no data at all.
     if (m_Bitmap.isEmpty())
         m_Bitmap = QByteArray();
     if (m_Bitmap2.isEmpty())
         m_Bitmap2 = QByteArray();
-    for (const storedfields::Field& field : storedfields::NoteFields()) {
-        if (storedfields::IsAddedNoteText(field))
-            DFX_Text(pFX, u'[' + QLatin1String(field.name) + u']', m_AddedTexts[QLatin1String(field.name)]);
-    }
 }
 
 QString CCollectionItemsSet::AddedText(const char* column) const

@@ -13,12 +13,13 @@
 #include <map>
 
 class CAppContext;
+namespace childrowstatements {
+enum class ChildTable;
+}
 
 class CCollectionItemsSet : public CDisplayRecord
 {
 public:
-    static constexpr int kFieldCount = 86;
-
     // The pictures the set writes are told to the context.
     CCollectionItemsSet(CAppContext& context, CDaoDatabase* pDatabase);
     ~CCollectionItemsSet() override;
@@ -116,7 +117,7 @@ public:
     QString GetEbayCompletedHtml();
     QString GetInfoLinksHtml();
 
-    // ---- bound fields, in binding order
+    // ---- bound fields
     qint32 m_ID = 0;
     QString m_Defects;
     QString m_Keywords;
@@ -195,7 +196,7 @@ public:
     QString m_KLNum;
     QString m_UseGraphic;
     // The notes' texts declared after the upgrade's layout, by column name
-    // (storedfields::IsAddedNoteText), bound after the members above.
+    // (storedfields::IsAddedNoteText): the notes' binding keeps them here.
     std::map<QString, QString> m_AddedTexts;
     QString AddedText(const char* column) const;
     QString m_Printer;
@@ -214,5 +215,5 @@ public:
 private:
     CAppContext& m_context;
 
-    bool CloneRows(const QString& query, qint32 newParentId, bool bAttachments);
+    bool CloneRows(childrowstatements::ChildTable table, qint32 newParentId);
 };

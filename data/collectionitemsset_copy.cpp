@@ -1,62 +1,16 @@
 // The notes set's copying operations: values from another note, pictures,
 // notebook items and attachments.
 #include "data/appcontext.h"
+#include "data/childrowstatements.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"
-#include "data/services_db.h"
-#include "platform/dao/jetsql.h"
 #include "res/schema/storedfields.h"
 
 #include <QFile>
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
-
-namespace {
-
-// A value of a copied row as a Jet literal for a VALUES list.
-QString TextLiteral(const COleVariant& value)
-{
-    if (value.IsNull() || value.IsEmpty())
-        return QStringLiteral("NULL");
-    COleVariant text;
-    if (!text.ChangeType(VT_BSTR, &value))
-        return QStringLiteral("NULL");
-    return jet::quoteText(text.bstrVal);
-}
-
-QString NumberLiteral(const COleVariant& value)
-{
-    if (value.IsNull() || value.IsEmpty())
-        return QStringLiteral("NULL");
-    COleVariant number;
-    if (!number.ChangeType(VT_I4, &value))
-        return QStringLiteral("NULL");
-    return QString::number(number.lVal);
-}
-
-QString DateLiteral(const COleVariant& value)
-{
-    if (value.IsNull() || value.IsEmpty())
-        return QStringLiteral("NULL");
-    const COleDateTime date(value);
-    if (date.GetStatus() != COleDateTime::valid)
-        return QStringLiteral("NULL");
-    return jet::dateLiteral(date.m_dt);
-}
-
-QString MoneyLiteral(const COleVariant& value)
-{
-    if (value.IsNull() || value.IsEmpty())
-        return QStringLiteral("NULL");
-    const COleCurrency amount(value);
-    if (amount.GetStatus() != COleCurrency::valid)
-        return QStringLiteral("NULL");
-    return amount.toDecimalString();
-}
-
-} // namespace
 
 void CCollectionItemsSet::CopyValues(const CCollectionItemsSet& source)
 {
@@ -111,53 +65,19 @@ void CCollectionItemsSet::CopyImagesFrom(CDisplayRecord& source)
 
 bool CCollectionItemsSet::CloneNotebookItems(qint32 newParentId)
 {
-    return CloneRows(
-        QStringLiteral("SELECT * FROM NotebookItems WHERE [NotebookItems].ParentItemID = %1;").arg(m_ID),
-        newParentId, false);
+    return CloneRows(childrowstatements::ChildTable::NotebookItems, newParentId);
 }
 
 bool CCollectionItemsSet::CloneAttachments(qint32 newParentId)
 {
-    return CloneRows(
-        QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = %1;").arg(m_ID),
-        newParentId, true);
+    return CloneRows(childrowstatements::ChildTable::Attachments, newParentId);
 }
 
-bool CCollectionItemsSet::CloneRows(const QString& query, qint32 newParentId, bool bAttachments)
+bool CCollectionItemsSet::CloneRows(childrowstatements::ChildTable table, qint32 newParentId)
 {
     CDaoDatabase* database = m_pDatabase ? m_pDatabase : m_context.Database();
-    return ReportFailures(DaoReport::Own, false, [&]() -> bool {
-        CDaoRecordset rows(database);
-        rows.Open(dbOpenDynaset, query);
-        while (!rows.IsEOF()) {
-            // Every text goes in through the quoting helper, so apostrophes
-            // and quotes in descriptions, paths and notes copy unchanged.
-            QString sql;
-            if (bAttachments) {
-                sql = QStringLiteral(
-                          "INSERT INTO [Attachments]  (ParentItemID, Path, Description, AttachmentType, "
-                          "Notes) VALUES (%1,%2,%3,%4,%5);")
-                          .arg(QString::number(newParentId),
-                               TextLiteral(rows.GetFieldValue(QStringLiteral("Path"))),
-                               TextLiteral(rows.GetFieldValue(QStringLiteral("Description"))),
-                               NumberLiteral(rows.GetFieldValue(QStringLiteral("AttachmentType"))),
-                               TextLiteral(rows.GetFieldValue(QStringLiteral("Notes"))));
-            } else {
-                // The cost travels with the item: a cloned note keeps its
-                // notebook totals.
-                sql = QStringLiteral(
-                          "INSERT INTO [NotebookItems]  (ParentItemID, ItemDate, Description, Type, Cost) "
-                          "VALUES (%1,%2,%3,%4,%5);")
-                          .arg(QString::number(newParentId),
-                               DateLiteral(rows.GetFieldValue(QStringLiteral("ItemDate"))),
-                               TextLiteral(rows.GetFieldValue(QStringLiteral("Description"))),
-                               TextLiteral(rows.GetFieldValue(QStringLiteral("Type"))),
-                               MoneyLiteral(rows.GetFieldValue(QStringLiteral("Cost"))));
-            }
-            services::Execute(*database, sql);
-            rows.MoveNext();
-        }
-        rows.Close();
+    return ReportFailures(DaoReport::Own, false, [&] {
+        childrowstatements::CopyRows(*database, table, m_ID, newParentId);
         return true;
     });
 }

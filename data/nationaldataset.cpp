@@ -1,14 +1,34 @@
 #include "data/nationaldataset.h"
 
-CNationalDataSet::CNationalDataSet(CDaoDatabase* pDatabase) : CTableSet(pDatabase, "NationalData", 4) {}
+#include "data/storedbinding.h"
+
+namespace {
+
+using S = CNationalDataSet;
+
+// The columns of a charter number's bank.
+const storedbinding::Binding<S>& Bound()
+{
+    static const storedbinding::Binding<S> binding("NationalData", {
+                                                                       {"CharterNumber", &S::m_CharterNumber},
+                                                                       {"City", &S::m_City},
+                                                                       {"Bank", &S::m_Bank},
+                                                                       {"State", &S::m_State},
+                                                                   });
+    return binding;
+}
+
+} // namespace
+
+CNationalDataSet::CNationalDataSet(CDaoDatabase* pDatabase)
+    : CTableSet(pDatabase, "NationalData", Bound().Count())
+{
+}
 
 void CNationalDataSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    DFX_Long(pFX, QStringLiteral("[CharterNumber]"), m_CharterNumber);
-    DFX_Text(pFX, QStringLiteral("[City]"), m_City, 255);
-    DFX_Text(pFX, QStringLiteral("[Bank]"), m_Bank, 255);
-    DFX_Text(pFX, QStringLiteral("[State]"), m_State, 255);
+    Bound().Exchange(pFX, *this);
 }
 
 QString CNationalDataSet::GetReportOrderBy(const QString& sortText)

@@ -7,24 +7,40 @@
 #include "data/money.h"
 #include "data/notecolumns.h"
 #include "data/services_db.h"
+#include "data/storedbinding.h"
 
 #include <QLocale>
 #include <QStringList>
 
+namespace {
+
+using S = CNotebookItemSet;
+
+// The columns of a notebook item but [Imported], which only the import reads.
+const storedbinding::Binding<S>& Bound()
+{
+    static const storedbinding::Binding<S> binding("NotebookItems", {
+                                                                        {"ItemID", &S::m_ItemID},
+                                                                        {"ItemDate", &S::m_ItemDate},
+                                                                        {"Description", &S::m_Description},
+                                                                        {"Type", &S::m_Type},
+                                                                        {"Cost", &S::m_Cost},
+                                                                        {"ParentItemID", &S::m_ParentItemID},
+                                                                    });
+    return binding;
+}
+
+} // namespace
+
 CNotebookItemSet::CNotebookItemSet(CAppContext& context, CDaoDatabase* pDatabase)
-    : CTableSet(context, pDatabase, "NotebookItems", 6), m_context(context)
+    : CTableSet(context, pDatabase, "NotebookItems", Bound().Count()), m_context(context)
 {
 }
 
 void CNotebookItemSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    DFX_Long(pFX, QStringLiteral("[ItemID]"), m_ItemID);
-    DFX_DateTime(pFX, QStringLiteral("[ItemDate]"), m_ItemDate);
-    DFX_Text(pFX, QStringLiteral("[Description]"), m_Description, 255);
-    DFX_Text(pFX, QStringLiteral("[Type]"), m_Type, 255);
-    DFX_Currency(pFX, QStringLiteral("[Cost]"), m_Cost);
-    DFX_Long(pFX, QStringLiteral("[ParentItemID]"), m_ParentItemID);
+    Bound().Exchange(pFX, *this);
 }
 
 QString CNotebookItemSet::GetReportOrderBy(const QString& sortText)

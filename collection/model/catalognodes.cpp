@@ -97,8 +97,6 @@ void CCountry::SetParent(CCoinCollObject* pParent)
         else if (pParent->IsValueTable() || pParent->IsKindOfClassName("CDataCountrySeries"))
             m_nKind = kKindValueCountry;
     }
-    m_strFilter = (pParent ? pParent->GetWhereClause() : QString()) + QStringLiteral(" WHERE [Country] = ") +
-                  jet::quoteText(m_strCountry);
 }
 
 QString CCountry::GetName() const
@@ -124,11 +122,6 @@ bool CCountry::IsDescendantOf(const CCoinCollObject* pNode) const
 CCoinCollObject* CCountry::GetCollection()
 {
     return m_pParent;
-}
-
-QString CCountry::GetWhereClause() const
-{
-    return m_strFilter;
 }
 
 QStringList CCountry::GetNotesConditions() const
@@ -279,23 +272,23 @@ CTreeItemRef CCountry::AddTypeNode(CType* pType, const QString& denomination, qi
 void CCountry::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << m_strKeyText << m_strCountry << m_strFilter << static_cast<qint16>(m_nKind)
+        // The empty text keeps the slot of a filter the archive once held.
+        ar << m_strKeyText << m_strCountry << QString() << static_cast<qint16>(m_nKind)
            << static_cast<qint16>(m_bExpanded ? 1 : 0);
         SerializeObArray(ar, m_Denominations);
         return;
     }
     TakeContext(ar);
     const unsigned schema = ar.GetObjectSchema();
-    QString keyText, country, filter;
+    QString keyText, country, unusedFilter;
     qint16 kind = 0, expanded = 0;
-    ar >> keyText >> country >> filter >> kind >> expanded;
+    ar >> keyText >> country >> unusedFilter >> kind >> expanded;
     QList<CDenomination*> loaded;
     SerializeObArray(ar, loaded);
 
     m_strKeyText = keyText;
     m_strCountry = country;
     m_strName = country;
-    m_strFilter = filter;
     m_nKind = schema <= 2 ? qint32(kKindCountry) : qint32(kind);
     m_bExpanded = expanded != 0;
     qDeleteAll(m_Denominations);
@@ -348,8 +341,6 @@ void CDenomination::SetParent(CCountry* pCountry)
         else if (m_pCollection->IsValueTable())
             m_nKind = kKindValueDenomination;
     }
-    m_strFilter = (pCountry ? pCountry->GetWhereClause() : QString()) +
-                  QStringLiteral(" AND [Denomination] = ") + jet::quoteText(m_strDenomination);
 }
 
 QString CDenomination::GetName() const
@@ -399,11 +390,6 @@ CCoinCollObject* CDenomination::GetCollection()
     if (!m_pCollection && m_pCountry)
         m_pCollection = m_pCountry->GetParent();
     return m_pCollection;
-}
-
-QString CDenomination::GetWhereClause() const
-{
-    return m_strFilter;
 }
 
 QStringList CDenomination::GetNotesConditions() const
@@ -555,17 +541,18 @@ void CDenomination::AddSubtreeToTree(ITreeControl* pTree, ITreeControl::Handle h
 void CDenomination::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << m_strKeyText << m_strDenomination << m_nReserved << m_strFilter << static_cast<qint16>(m_nKind)
+        // The empty text keeps the slot of a filter the archive once held.
+        ar << m_strKeyText << m_strDenomination << m_nReserved << QString() << static_cast<qint16>(m_nKind)
            << static_cast<qint16>(m_bExpanded ? 1 : 0) << m_nSortTypeId;
         SerializeObArray(ar, m_Types);
         return;
     }
     TakeContext(ar);
     const unsigned schema = ar.GetObjectSchema();
-    QString keyText, text, filter;
+    QString keyText, text, unusedFilter;
     qint16 reserved = 0, kind = 0, expanded = 0;
     qint32 sortKey = 0;
-    ar >> keyText >> text >> reserved >> filter >> kind >> expanded;
+    ar >> keyText >> text >> reserved >> unusedFilter >> kind >> expanded;
     if (schema >= 3)
         ar >> sortKey;
     else
@@ -577,7 +564,6 @@ void CDenomination::Serialize(CArchive& ar)
     m_strDenomination = text;
     m_strName = text;
     m_nReserved = reserved;
-    m_strFilter = filter;
     m_nKind = kind;
     m_bExpanded = expanded != 0;
     m_nSortTypeId = sortKey;
@@ -603,7 +589,6 @@ CType::CType(qint32 typeId, const QString& label, qint32 weight, CDenomination* 
     m_bExpanded = false;
     m_nID = typeId;
     m_strName = label;
-    m_strTypeSQL = QStringLiteral("SELECT * FROM [TYPES] WHERE [TypeID] = ") + QString::number(typeId);
     if (pDenomination && pDenomination->GetSortTypeID() == 0) {
         qint32 denomWeight = 0;
         if (ReadTypeRow(&denomWeight))
@@ -619,7 +604,6 @@ CType::CType(qint32 typeId, const CTreeItemRef& item, CDenomination* pDenominati
     SetKindFromCollection();
     m_bExpanded = false;
     m_nID = typeId;
-    m_strTypeSQL = QStringLiteral("SELECT * FROM [Types] WHERE [TypeID] = ") + QString::number(typeId);
     qint32 denomWeight = 0;
     if (ReadTypeRow(&denomWeight) && pDenomination)
         pDenomination->SetSortTypeID(denomWeight);
@@ -679,8 +663,6 @@ void CType::SetParent(CDenomination* pDenomination)
     m_pDenomination = pDenomination;
     m_pCollection = pDenomination ? pDenomination->GetCollection() : nullptr;
     SetKindFromCollection();
-    m_strFilter = (m_pCollection ? m_pCollection->GetWhereClause() : QString()) +
-                  QStringLiteral(" WHERE [My Collection].[TypeID] = ") + QString::number(m_nTypeId);
 }
 
 QString CType::GetName() const
@@ -746,11 +728,6 @@ CCoinCollObject* CType::GetCollection()
     return m_pCollection;
 }
 
-QString CType::GetWhereClause() const
-{
-    return m_strFilter;
-}
-
 QStringList CType::GetNotesConditions() const
 {
     CCoinCollObject* pCollection = Owner();
@@ -809,34 +786,34 @@ void CType::AddToTree(ITreeControl* pTree, ITreeControl::Handle hParent)
 void CType::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << m_strTypeSQL << m_strKeyText << m_strLabel;
+        // The empty texts keep the slots of two statements the archive once
+        // held.
+        ar << QString() << m_strKeyText << m_strLabel;
         for (const QString& s : m_strReserved)
             ar << s;
-        ar << m_strFilter << m_nTypeId << static_cast<qint16>(m_nKind)
+        ar << QString() << m_nTypeId << static_cast<qint16>(m_nKind)
            << static_cast<qint16>(m_bExpanded ? 1 : 0) << m_nTypeWeight;
         return;
     }
     TakeContext(ar);
     const unsigned schema = ar.GetObjectSchema();
-    QString typeSql, keyText, label, filter;
+    QString unusedStatement, keyText, label, unusedFilter;
     QString reserved[5];
     qint32 typeId = 0, weight = 0;
     qint16 kind = 0, expanded = 0;
-    ar >> typeSql >> keyText >> label;
+    ar >> unusedStatement >> keyText >> label;
     for (QString& s : reserved)
         ar >> s;
-    ar >> filter >> typeId >> kind >> expanded;
+    ar >> unusedFilter >> typeId >> kind >> expanded;
     const bool hasWeight = schema >= 3;
     if (hasWeight)
         ar >> weight;
 
-    m_strTypeSQL = typeSql;
     m_strKeyText = keyText;
     m_strLabel = label;
     m_strName = label;
     for (int i = 0; i < 5; ++i)
         m_strReserved[i] = reserved[i];
-    m_strFilter = filter;
     m_nTypeId = typeId;
     m_nID = typeId;
     m_nKind = hasWeight ? qint32(kind) : qint32(kKindType);

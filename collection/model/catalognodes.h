@@ -32,7 +32,6 @@ public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     bool IsDescendantOf(const CCoinCollObject* pNode) const override;
     CCoinCollObject* GetCollection() override;
-    QString GetWhereClause() const override;
     QStringList GetNotesConditions() const override;
     QStringList GetFolderConditions() const override;
     qint32 GetSortKind() const override;
@@ -77,7 +76,6 @@ private:
     CCoinCollObject* m_pParent = nullptr;
     QString m_strCountry;
     QList<CDenomination*> m_Denominations;
-    QString m_strFilter;
     // Series folders built by FillSeriesItems; they sit in no child list.
     QList<CCoinCollObject*> m_SeriesFolders;
 };
@@ -101,7 +99,6 @@ public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     bool IsDescendantOf(const CCoinCollObject* pNode) const override;
     CCoinCollObject* GetCollection() override;
-    QString GetWhereClause() const override;
     QStringList GetNotesConditions() const override;
     QStringList GetFolderConditions() const override;
     qint32 GetSortKind() const override;
@@ -144,7 +141,6 @@ private:
     QString m_strDenomination;
     qint16 m_nReserved = 0;
     QList<CType*> m_Types;
-    QString m_strFilter;
     qint32 m_nSortTypeId = 0;
 };
 
@@ -166,7 +162,6 @@ public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     bool IsDescendantOf(const CCoinCollObject* pNode) const override;
     CCoinCollObject* GetCollection() override;
-    QString GetWhereClause() const override;
     QStringList GetNotesConditions() const override;
     QStringList GetFolderConditions() const override;
     qint32 GetSortKind() const override;
@@ -178,7 +173,6 @@ public:
     CDenomination* GetParentDenomination() const { return m_pDenomination; }
     QString GetTypeLabel() const { return m_strLabel; }
     qint32 GetTypeWeight() const { return m_nTypeWeight; }
-    QString GetTypeSQL() const { return m_strTypeSQL; }
     bool HasID(qint32 typeId) const { return m_nTypeId == typeId; }
     bool MatchesLabel(const QString& text) const;
     void AddToTree(ITreeControl* pTree, ITreeControl::Handle hParent);
@@ -202,8 +196,6 @@ private:
     CDenomination* m_pDenomination = nullptr;
     QString m_strLabel;
     QString m_strReserved[5];
-    QString m_strFilter;
-    QString m_strTypeSQL;
     qint32 m_nTypeId = 0;
     qint32 m_nTypeWeight = 0;
 };

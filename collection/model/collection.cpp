@@ -96,7 +96,6 @@ CCollection::CCollection(CAppContext& context, const CCollectionsSet& row) : m_c
     m_strKeyText = row.m_Comments;
     m_nType = quint16(row.m_Type);
     m_nID = row.m_CollectionID;
-    BuildItemQuery();
 }
 
 CCollection::CCollection(CAppContext& context, const QString& name, const QString& description, quint16 type,
@@ -109,17 +108,11 @@ CCollection::CCollection(CAppContext& context, const QString& name, const QStrin
     m_strKeyText = description;
     m_nType = type;
     m_nID = id;
-    BuildItemQuery();
 }
 
 CCollection::~CCollection()
 {
     RemoveAllCountries();
-}
-
-void CCollection::BuildItemQuery()
-{
-    m_strItemQuery = QStringLiteral("Select * From [My Collection] WHERE [CollectionId] = %1;").arg(m_nID);
 }
 
 void CCollection::Serialize(CArchive& ar)
@@ -128,7 +121,8 @@ void CCollection::Serialize(CArchive& ar)
     // from the database), but the layout is kept so one can be read.
     try {
         if (ar.IsStoring()) {
-            ar << m_strKeyText << m_strName << m_strItemQuery;
+            // The empty text keeps the slot of a statement the layout once held.
+            ar << m_strKeyText << m_strName << QString();
             ar << quint16(m_nType) << quint16(m_nKind) << quint16(m_bExpanded ? 1 : 0);
             ar.WriteCount(quint32(m_Countries.size()));
             for (CCountry* pCountry : std::as_const(m_Countries))
@@ -138,7 +132,8 @@ void CCollection::Serialize(CArchive& ar)
             quint16 type = 0;
             quint16 kind = 0;
             quint16 expanded = 0;
-            ar >> m_strKeyText >> m_strName >> m_strItemQuery;
+            QString unusedStatement;
+            ar >> m_strKeyText >> m_strName >> unusedStatement;
             ar >> type >> kind >> expanded;
             m_nType = type;
             m_nKind = schema <= 2 ? kKindCollection : qint32(kind);
@@ -174,11 +169,6 @@ bool CCollection::IncludesRecord(CCollectionItemsSet& record)
 CCoinCollObject* CCollection::GetCollection()
 {
     return this;
-}
-
-QString CCollection::GetWhereClause() const
-{
-    return m_strItemQuery;
 }
 
 QStringList CCollection::GetNotesConditions() const

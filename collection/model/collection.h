@@ -78,7 +78,6 @@ public:
     QString GetName() const override;
     bool IncludesRecord(CCollectionItemsSet& record) override;
     CCoinCollObject* GetCollection() override;
-    QString GetWhereClause() const override;
     QStringList GetNotesConditions() const override;
     qint32 GetSortKind() const override;
     QString GetCaption() const override;
@@ -151,7 +150,6 @@ public:
 
 private:
     friend class CCollectionMgr;
-    void BuildItemQuery();
     void InsertCountry(CCountry* pCountry);
     CTreeItemRef InsertCountryItem(const QString& country, const CTreeItemRef& parentItem);
     bool MoveNote(CCollectionItemsSet& display);
@@ -159,7 +157,6 @@ private:
 
     CAppContext& m_context;
     QList<CCountry*> m_Countries;
-    QString m_strItemQuery;
     quint16 m_nType = 0;
     // False from AddToTreeUnfilled until EnsureBranchFilled reads the branch.
     bool m_bBranchFilled = true;

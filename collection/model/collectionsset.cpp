@@ -1,16 +1,37 @@
 #include "collection/model/collectionsset.h"
 
 #include "data/guarded.h"
+#include "data/storedbinding.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"
 
 #include <exception>
 
+namespace {
+
+using S = CCollectionsSet;
+
+// The columns of a collection.
+const storedbinding::Binding<S>& Bound()
+{
+    static const storedbinding::Binding<S> binding("Collections", {
+                                                                      {"Name", &S::m_Name},
+                                                                      {"Comments", &S::m_Comments},
+                                                                      {"Type", &S::m_Type},
+                                                                      {"Author", &S::m_Author},
+                                                                      {"DateCreated", &S::m_DateCreated},
+                                                                      {"CollectionID", &S::m_CollectionID},
+                                                                  });
+    return binding;
+}
+
+} // namespace
+
 CCollectionsSet::CCollectionsSet(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase)
 {
     m_DateCreated = COleDateTime(0.0);
-    m_nFields = 6;
+    m_nFields = Bound().Count();
     m_nDefaultType = dbOpenDynaset;
 }
 
@@ -22,12 +43,7 @@ QString CCollectionsSet::GetDefaultSQL()
 void CCollectionsSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    DFX_Text(pFX, QStringLiteral("[Name]"), m_Name);
-    DFX_Text(pFX, QStringLiteral("[Comments]"), m_Comments);
-    DFX_Long(pFX, QStringLiteral("[Type]"), m_Type);
-    DFX_Text(pFX, QStringLiteral("[Author]"), m_Author);
-    DFX_DateTime(pFX, QStringLiteral("[DateCreated]"), m_DateCreated);
-    DFX_Long(pFX, QStringLiteral("[CollectionID]"), m_CollectionID);
+    Bound().Exchange(pFX, *this);
 }
 
 bool CCollectionsSet::FindByName(const QString& name)

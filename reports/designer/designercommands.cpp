@@ -67,7 +67,7 @@ int Run(const DesignerCommandContext& ctx, Command c)
                                                                               : kTypeCard;
     CReportJob job;
     const int opened = job.OpenJob(c == Command::EditReport ? 1 : -1);
-    if (opened == kJobCannotInit || opened == kJobLanguageFile) {
+    if (opened == kJobCannotInit) {
         Prompts().MessageBox(OpenJobFailureText(opened), QStringLiteral("Marrowdale"), MB_OK | MB_ICONERROR);
         return opened;
     }

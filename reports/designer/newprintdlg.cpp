@@ -384,7 +384,7 @@ int CNewPrintDlg::OpenJobAndBuild()
     CloseJob();
     m_job = std::make_unique<CReportJob>();
     const int opened = m_job->OpenJob(-1);
-    if (opened == kJobCannotInit || opened == kJobLanguageFile) {
+    if (opened == kJobCannotInit) {
         Prompts().MessageBox(OpenJobFailureText(opened), QStringLiteral("Marrowdale"), MB_OK | MB_ICONERROR);
         m_job.reset();
         return opened;

@@ -386,7 +386,7 @@ void CReportDrivers::Run(const DriverEntry& entry, const QString& projectName, C
 
     rpt::CReportJob job;
     const int opened = job.OpenJob(-1);
-    if (opened == rpt::kJobCannotInit || opened == rpt::kJobLanguageFile) {
+    if (opened == rpt::kJobCannotInit) {
         MessageBox(rpt::OpenJobFailureText(opened), kCaption, MB_OK | MB_ICONERROR);
         return;
     }

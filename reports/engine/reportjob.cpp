@@ -95,8 +95,6 @@ QString OpenJobFailureText(int answer)
     switch (answer) {
     case kJobCannotInit:
         return QStringLiteral("Job can't be initialized!");
-    case kJobLanguageFile:
-        return QStringLiteral("The report engine's texts were not found!");
     default:
         return QStringLiteral("The report engine could not start the job (%1).").arg(answer);
     }

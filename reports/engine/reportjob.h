@@ -34,11 +34,10 @@ class IRenderSink;
 // the errors are those the drivers show a text for.
 enum JobResult : int {
     kJobOk = 0,
-    kJobPageFull = -998,     // the line did not fit: start a page (Print) and push it again
-    kJobTableWanted = -996,  // push the rows of CurrentTable() and end them with TableFooter()
-    kJobUserAbort = -99,     // cancelled by the user
-    kJobCannotInit = -1,     // open job: the job is open already
-    kJobLanguageFile = -101, // open job: never answered (no language files here)
+    kJobPageFull = -998,    // the line did not fit: start a page (Print) and push it again
+    kJobTableWanted = -996, // push the rows of CurrentTable() and end them with TableFooter()
+    kJobUserAbort = -99,    // cancelled by the user
+    kJobCannotInit = -1,    // open job: the job is open already
     kJobNoMemory = -102,
     kJobDrawingFile = -53,
     kJobTempFile = -46,       // the spool file cannot be written

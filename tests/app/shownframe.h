@@ -15,7 +15,7 @@ namespace testsupport {
 inline void MakeShownMainFrame(std::unique_ptr<CCollectDoc>& doc, std::unique_ptr<CMainFrame>& frame)
 {
     doc = std::make_unique<CCollectDoc>();
-    ASSERT_TRUE(doc->OnNewDocument());
+    doc->OnNewDocument();
     frame = std::make_unique<CMainFrame>(theApp().Context());
     ASSERT_TRUE(frame->Create(doc.get()));
     frame->resize(1000, 760);

@@ -320,7 +320,7 @@ TEST_F(DocumentTest, DocumentInstallsItselfAndViewsOutliveIt)
     {
         CCollectDoc doc;
         EXPECT_EQ(theApp().Run().GetViews(), static_cast<IAppViews*>(&doc));
-        EXPECT_TRUE(doc.OnNewDocument());
+        doc.OnNewDocument();
         EXPECT_EQ(theApp().Run().GetDocument(), &doc);
         doc.AddView(&view);
         CCountry node(QStringLiteral("Canada"));

@@ -25,7 +25,7 @@ protected:
     void OpenDocument()
     {
         doc = std::make_unique<CCollectDoc>();
-        ASSERT_TRUE(doc->OnNewDocument());
+        doc->OnNewDocument();
         list = std::make_unique<CCoinListView>(theApp().Context());
         doc->AddView(list.get());
         list->OnInitialUpdate();

@@ -146,7 +146,7 @@ TEST_F(FrameTest, CaptionBarStartsWithItsTextAndTakesTheListedFolder)
 TEST_F(FrameTest, CaptionBarTextBeforeAnythingIsListed)
 {
     doc = std::make_unique<CCollectDoc>();
-    ASSERT_TRUE(doc->OnNewDocument());
+    doc->OnNewDocument();
     frame = std::make_unique<CMainFrame>(theApp().Context());
     ASSERT_TRUE(frame->Create(doc.get()));
     EXPECT_EQ(frame->GetCaptionBar()->GetText(), QStringLiteral("Caption Bar"));

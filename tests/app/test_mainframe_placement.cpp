@@ -19,7 +19,7 @@ protected:
         frame.reset();
         doc.reset();
         doc = std::make_unique<CCollectDoc>();
-        ASSERT_TRUE(doc->OnNewDocument());
+        doc->OnNewDocument();
         frame = std::make_unique<CMainFrame>(theApp().Context());
         ASSERT_TRUE(frame->Create(doc.get()));
     }

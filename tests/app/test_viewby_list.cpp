@@ -39,7 +39,7 @@ protected:
         // The shell's document takes the place of the one below the shell.
         m_doc.reset();
         doc = std::make_unique<CCollectDoc>();
-        ASSERT_TRUE(doc->OnNewDocument());
+        doc->OnNewDocument();
         list = std::make_unique<COtherListView>(theApp().Context());
         list->resize(800, 300);
         doc->AddView(list.get());

@@ -4,6 +4,7 @@
 
 #include "data/attachmentsset.h"
 #include "data/childrowstatements.h"
+#include "data/collectionitemsset.h"
 #include "data/notestatements.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/ui/scriptedprompts.h"
@@ -29,7 +30,8 @@ constexpr qint32 kFreeSet = 7800002;
 constexpr qint32 kLocation = 7800003;
 constexpr qint32 kFreeSet2 = 7800004;
 constexpr qint32 kCollectionType = 9876543;
-constexpr qint32 kItem = 7900001; // an attachment
+constexpr qint32 kItem = 7900001;  // an attachment
+constexpr qint32 kClone = 7600003; // a note the kept note's rows are copied to
 
 class ValuesBound : public ServicesDb
 {
@@ -183,6 +185,21 @@ TEST_F(ValuesBound, EveryCommandReachesItsRowsWithItsValuesOutOfTheText)
          },
          QStringLiteral("1,1,1"),
          {id}},
+        {"a note's notebook and attachments copied to another note",
+         [&] {
+             CCollectionItemsSet set(m_app.Context(), &Db());
+             if (!set.OpenByID(kKept))
+                 return QStringLiteral("<not found>");
+             return QString::number(set.CloneNotebookItems(kClone)) +
+                    QString::number(set.CloneAttachments(kClone));
+         },
+         [&] {
+             const QString of = QStringLiteral(" WHERE [ParentItemID] = %1").arg(kClone);
+             return Column(QStringLiteral("SELECT [Description] FROM [NotebookItems]") + of).join(u',') +
+                    Column(QStringLiteral("SELECT [Description] FROM [Attachments]") + of).join(u',');
+         },
+         QStringLiteral("11xscan"),
+         {QString::number(kKept), QString::number(kClone)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

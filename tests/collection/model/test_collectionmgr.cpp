@@ -715,12 +715,11 @@ TEST_F(CollectionMgrTest, NewCollectionStripsTheNameAndShowsTheCollection)
     EXPECT_EQ(
         QueryText(QStringLiteral("SELECT [Comments] FROM [Collections] WHERE [CollectionID] = %1").arg(id)),
         QStringLiteral("notes 'n' such"));
-    EXPECT_EQ(created->GetWhereClause(),
-              QStringLiteral("Select * From [My Collection] WHERE [CollectionId] = %1;").arg(id));
-    EXPECT_EQ(created->GetWhereClause(),
-              mgr.FindCollection(kMyCollectionId)
-                  ->GetWhereClause()
-                  .replace(QStringLiteral("= 3;"), QStringLiteral("= %1;").arg(id)));
+    // Its folder lists its own notes.
+    EXPECT_EQ(created->GetNotesConditions(),
+              QStringList{QStringLiteral("[My Collection].[CollectionId] = %1").arg(id)});
+    EXPECT_EQ(mgr.FindCollection(kMyCollectionId)->GetNotesConditions(),
+              QStringList{QStringLiteral("[My Collection].[CollectionId] = 3")});
 
     // Its item is in the tree, sorted among the others, and selected.
     EXPECT_EQ(tree.ChildTexts(0), (QStringList{"Johns Best", "My Collection", "Want List", "Deleted Items"}));
@@ -973,7 +972,6 @@ TEST_F(CollectionMgrTest, ACollectionArchiveReadsBackWithItsCountries)
     EXPECT_TRUE(copy->IsWantList());
     EXPECT_TRUE(copy->IsExpanded());
     EXPECT_EQ(copy->GetKind(), CCoinCollObject::kKindCollection);
-    EXPECT_EQ(copy->GetWhereClause(), original.GetWhereClause());
     ASSERT_EQ(copy->GetCountries().size(), 1);
     EXPECT_EQ(copy->GetCountries().first()->GetCountryName(), QStringLiteral("United States"));
     EXPECT_EQ(copy->GetCountries().first()->GetCollection(), copy);

@@ -84,8 +84,13 @@ TEST_F(CatalogNodes, HierarchyUnderACollectionNamesKindsAndAncestry)
     EXPECT_TRUE(type->IsDescendantOf(country));
     EXPECT_TRUE(type->IsDescendantOf(&coll));
     EXPECT_FALSE(country->IsDescendantOf(denom));
-    EXPECT_EQ(type->GetTypeSQL(), QStringLiteral("SELECT * FROM [TYPES] WHERE [TypeID] = 1"));
-    EXPECT_TRUE(type->GetWhereClause().endsWith(QStringLiteral(" WHERE [My Collection].[TypeID] = 1")));
+    // Each folder narrows the collection's notes to its own.
+    EXPECT_EQ(type->GetFolderConditions(), QStringList{QStringLiteral("[My Collection].[TypeID] = 1")});
+    EXPECT_EQ(denom->GetFolderConditions(),
+              (QStringList{QStringLiteral("[Types].[Country] = 'United States'"),
+                           QStringLiteral("[Types].[Denomination] = '$1'")}));
+    EXPECT_EQ(country->GetFolderConditions(),
+              QStringList{QStringLiteral("[Types].[Country] = 'United States'")});
 }
 
 TEST_F(CatalogNodes, TypeReadsItsRowWhileTheDenominationHasNoSortKey)
@@ -128,15 +133,17 @@ TEST_F(CatalogNodes, FilterTextsQuoteNamesAndSelectTheirTypes)
     CCountry* country = root.FindCountry(QStringLiteral("CÔTE D'IVOIRE"));
     ASSERT_NE(country, nullptr);
     EXPECT_EQ(country->GetKind(), 8);
-    EXPECT_EQ(country->GetWhereClause(), QStringLiteral(" WHERE [Country] = 'Côte d''Ivoire'"));
-    EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + country->GetWhereClause()),
-              QList<qint32>{3});
+    const auto where = [](const CCoinCollObject& node) {
+        return QStringLiteral(" WHERE ") + node.GetFolderConditions().join(QStringLiteral(" AND "));
+    };
+    EXPECT_EQ(country->GetFolderConditions(),
+              QStringList{QStringLiteral("[Types].[Country] = 'Côte d''Ivoire'")});
+    EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + where(*country)), QList<qint32>{3});
     ASSERT_TRUE(country->AddCatalogType(3, QStringLiteral("1000 Francs d'<b>Or</b>"),
                                         QStringLiteral("Bank Note <i>l'Afrique</i>"), 1, 1000));
     CDenomination* denom = country->FindDenomination(QStringLiteral("1000 francs d'<b>or</b>"));
     ASSERT_NE(denom, nullptr);
-    EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + denom->GetWhereClause()),
-              QList<qint32>{3});
+    EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + where(*denom)), QList<qint32>{3});
 }
 
 TEST_F(CatalogNodes, IncludesRecordComparesExactly)
@@ -417,7 +424,7 @@ TEST(CatalogArchive, CountryRoundTripKeepsTheWholeBranch)
     EXPECT_EQ(loaded->GetKind(), 4);
     EXPECT_TRUE(loaded->IsExpanded());
     EXPECT_EQ(loaded->GetKeyText(), QStringLiteral("extra"));
-    EXPECT_EQ(loaded->GetWhereClause(), country.GetWhereClause());
+    EXPECT_EQ(loaded->GetFolderConditions(), country.GetFolderConditions());
     ASSERT_EQ(loaded->GetDenominations().size(), country.GetDenominations().size());
     for (qsizetype i = 0; i < country.GetDenominations().size(); ++i) {
         const CDenomination* a = country.GetDenominations()[i];
@@ -427,7 +434,7 @@ TEST(CatalogArchive, CountryRoundTripKeepsTheWholeBranch)
         EXPECT_EQ(b->GetSortTypeID(), a->GetSortTypeID());
         EXPECT_EQ(b->IsExpanded(), a->IsExpanded());
         EXPECT_EQ(b->GetKind(), a->GetKind());
-        EXPECT_EQ(b->GetWhereClause(), a->GetWhereClause());
+        EXPECT_EQ(b->GetFolderConditions(), a->GetFolderConditions());
         EXPECT_EQ(b->GetParentCountry(), loaded.get());
         ASSERT_EQ(b->GetTypes().size(), a->GetTypes().size());
         for (qsizetype j = 0; j < a->GetTypes().size(); ++j) {
@@ -436,8 +443,8 @@ TEST(CatalogArchive, CountryRoundTripKeepsTheWholeBranch)
             EXPECT_EQ(tb->GetID(), ta->GetID());
             EXPECT_EQ(tb->GetCaption(), ta->GetCaption());
             EXPECT_EQ(tb->GetTypeWeight(), ta->GetTypeWeight());
-            EXPECT_EQ(tb->GetTypeSQL(), ta->GetTypeSQL());
-            EXPECT_EQ(tb->GetWhereClause(), ta->GetWhereClause());
+            EXPECT_EQ(tb->GetFolderConditions(), ta->GetFolderConditions());
+            EXPECT_EQ(tb->GetKind(), ta->GetKind());
             EXPECT_EQ(tb->GetParentDenomination(), b);
             EXPECT_EQ(tb->GetName(), ta->GetName());
         }

@@ -429,8 +429,7 @@ TEST_F(JobProtocol, SumsRunPerPagePerGroupAndForTheReport)
 // report engine, never of another engine's files.
 TEST(JobTexts, AJobThatDoesNotOpenIsToldInTheEnginesOwnWords)
 {
-    for (const int answer :
-         {int(kJobCannotInit), int(kJobLanguageFile), int(kJobNoMemory), int(kJobBadProject), -7}) {
+    for (const int answer : {int(kJobCannotInit), int(kJobNoMemory), int(kJobBadProject), -101, -7}) {
         const QString text = OpenJobFailureText(answer);
         EXPECT_FALSE(text.isEmpty()) << answer;
         EXPECT_EQ(testsupport::ForeignPlatformIn(text), QString()) << answer << ": " << text.toStdString();

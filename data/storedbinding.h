@@ -1,0 +1,149 @@
+// Binding a record set's members to the stored columns of one table: the set
+// names, per column, the member that holds it; the column's kind, and so the
+// exchange and its field cache, come from the column's stored-field row.
+// A set that lists a column no row declares, or a member whose type does not
+// hold the row's kind, fails at its first bind.
+#pragma once
+
+#include "platform/dao/daofieldexchange.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <initializer_list>
+#include <map>
+#include <span>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace storedfields {
+struct Field;
+}
+
+namespace storedbinding {
+
+// What a member holds.
+enum class MemberType : quint8 { Long, Bool, Text, Currency, Date, Bytes };
+
+// One column of the table and the member bound to it. A column may be bound
+// to two members; both then hold its value.
+template <class Owner> struct Column
+{
+    using Member = std::variant<qint32 Owner::*, bool Owner::*, QString Owner::*, COleCurrency Owner::*,
+                                COleDateTime Owner::*, QByteArray Owner::*>;
+    const char* name;
+    Member member;
+};
+
+// The exchange of one bound column, resolved once from the rows.
+struct Slot
+{
+    QString boundName; // "[Date Purchased]" or "[Varieties].[TypeID]"
+    QString column;    // its plain name, the key of a value store
+    CDaoFieldExchange::Kind kind;
+    unsigned options; // the field cache
+    int member;       // index into the set's columns; -1: the value store
+};
+
+struct Options
+{
+    // Binds the columns as "[table].[name]", for a set whose statement
+    // joins tables that share column names.
+    bool qualified = false;
+    // Binds every text the table gained after the upgrade's layout that no
+    // member holds into the value store passed to Exchange, by its name.
+    bool addedTextsToStore = false;
+};
+
+// The slots of the listed columns, in the order of the table's rows; throws
+// std::logic_error for a column no row of the table declares, or a member
+// whose type does not hold its row's kind.
+using Members = std::vector<std::pair<const char*, MemberType>>;
+std::vector<Slot> Resolve(const char* table, const Members& members, const Options& options);
+// The same over the given rows of the table.
+std::vector<Slot> Resolve(const char* table, std::span<const storedfields::Field> fields,
+                          const Members& members, const Options& options);
+
+// The columns of a shared list followed by a set's own.
+template <class Owner>
+std::vector<Column<Owner>> Joined(std::vector<Column<Owner>> shared, std::initializer_list<Column<Owner>> own)
+{
+    shared.insert(shared.end(), own.begin(), own.end());
+    return shared;
+}
+
+template <class T> constexpr MemberType TypeOf();
+template <> constexpr MemberType TypeOf<qint32>()
+{
+    return MemberType::Long;
+}
+template <> constexpr MemberType TypeOf<bool>()
+{
+    return MemberType::Bool;
+}
+template <> constexpr MemberType TypeOf<QString>()
+{
+    return MemberType::Text;
+}
+template <> constexpr MemberType TypeOf<COleCurrency>()
+{
+    return MemberType::Currency;
+}
+template <> constexpr MemberType TypeOf<COleDateTime>()
+{
+    return MemberType::Date;
+}
+template <> constexpr MemberType TypeOf<QByteArray>()
+{
+    return MemberType::Bytes;
+}
+
+template <class Owner> class Binding
+{
+public:
+    Binding(const char* table, std::vector<Column<Owner>> columns, Options options = {})
+        : m_columns(std::move(columns))
+    {
+        Members members;
+        members.reserve(m_columns.size());
+        for (const Column<Owner>& column : m_columns)
+            members.emplace_back(column.name,
+                                 std::visit([](auto member) { return TypeOfMember(member); }, column.member));
+        m_slots = Resolve(table, members, options);
+    }
+
+    // The columns the binding exchanges, the value store's among them.
+    int Count() const { return int(m_slots.size()); }
+
+    // Exchanges every bound column of owner; store receives the columns
+    // bound to no member.
+    void Exchange(CDaoFieldExchange* pFX, Owner& owner, std::map<QString, QString>* store = nullptr) const
+    {
+        for (const Slot& slot : m_slots) {
+            void* value = nullptr;
+            if (slot.member >= 0)
+                value = std::visit([&owner](auto member) -> void* { return &(owner.*member); },
+                                   m_columns[size_t(slot.member)].member);
+            else if (store)
+                value = &(*store)[slot.column];
+            if (value)
+                pFX->Exchange(slot.boundName, value, slot.kind, slot.options);
+        }
+    }
+
+    // Copies every bound member of from into to (not the value store).
+    void CopyMembers(Owner& to, const Owner& from) const
+    {
+        for (const Column<Owner>& column : m_columns)
+            std::visit([&](auto member) { to.*member = from.*member; }, column.member);
+    }
+
+private:
+    template <class T> static constexpr MemberType TypeOfMember(T Owner::*) { return TypeOf<T>(); }
+
+    std::vector<Column<Owner>> m_columns;
+    std::vector<Slot> m_slots;
+};
+
+} // namespace storedbinding
