@@ -29,9 +29,10 @@ namespace {
 
 // A catalogue row's picture of a side: by its [UseGraphic] stem, else by
 // its type.
-QString CatalogPicture(const QString& country, const QString& graphic, qint32 typeId, bool back)
+QString CatalogPicture(CAppContext& context, const QString& country, const QString& graphic, qint32 typeId,
+                       bool back)
 {
-    CCollectApp& app = theApp();
+    CCollectApp& app = context.Session();
     bool found = false;
     if (graphic.isEmpty())
         return app.GetCatalogImagePath(found, typeId, back, country);
@@ -61,19 +62,19 @@ void CatalogPictures(IReportDefiner& out, const QString& table, const std::funct
     }
 }
 
-void OwnedQuantityText(IReportDefiner& out, qint32 varietyId, const QString& name)
+void OwnedQuantityText(IReportDefiner& out, CAppContext& context, qint32 varietyId, const QString& name)
 {
     if (!out.IsUsed(name))
         return;
-    const qint32 owned = CCatalogStatements(theApp()).GetQuantityOwned(varietyId);
+    const qint32 owned = context.Statements().GetQuantityOwned(varietyId);
     out.Define(name, owned > 0 ? QString::number(owned) : QString());
 }
 
-void OwnedCheckbox(IReportDefiner& out, qint32 varietyId, const QString& name)
+void OwnedCheckbox(IReportDefiner& out, CAppContext& context, qint32 varietyId, const QString& name)
 {
     if (!out.IsUsed(name))
         return;
-    const qint32 owned = CCatalogStatements(theApp()).GetQuantityOwned(varietyId);
+    const qint32 owned = context.Statements().GetQuantityOwned(varietyId);
     out.DefineTyped(name, GetCheckBitmapPath(owned > 0), rpt::kTypePicture);
 }
 
@@ -98,14 +99,14 @@ void DefineVarietyFields(IReportDefiner& out, CVarietiesSet& set)
     };
     TextMembers(out, set, kType);
     const qint32 id = set.m_VarietyID;
-    OwnedQuantityText(out, id, QStringLiteral("Database.QuantityOwned"));
+    OwnedQuantityText(out, set.Context(), id, QStringLiteral("Database.QuantityOwned"));
     if (out.IsUsed(QStringLiteral("Database.QuantityOwnedInt"))) {
-        const qint32 owned = CCatalogStatements(theApp()).GetQuantityOwned(id);
+        const qint32 owned = set.Context().Statements().GetQuantityOwned(id);
         out.DefineTyped(QStringLiteral("Database.QuantityOwnedInt"), QString::number(owned > 0 ? owned : 0),
                         rpt::kTypeInteger);
     }
     if (out.IsUsed(QStringLiteral("Database.GradesOwned"))) {
-        CCatalogStatements catalog(theApp());
+        CCatalogStatements catalog = set.Context().Statements();
         QString grades;
         if (catalog.GetQuantityOwned(id) > 0)
             catalog.GetGradesOwned(id, grades);
@@ -129,9 +130,9 @@ void DefineVarietyFields(IReportDefiner& out, CVarietiesSet& set)
     static const TextMember<CVarietiesSet> kState[] = {{"Database.State", &CVarietiesSet::m_State}};
     TextMembers(out, set, kState);
     CatalogPictures(out, QStringLiteral("Database"), [&set](bool back) {
-        return CatalogPicture(set.m_Country, set.m_UseGraphic, set.m_TypeID, back);
+        return CatalogPicture(set.Context(), set.m_Country, set.m_UseGraphic, set.m_TypeID, back);
     });
-    OwnedCheckbox(out, id, QStringLiteral("Database.OwnedCheckbox"));
+    OwnedCheckbox(out, set.Context(), id, QStringLiteral("Database.OwnedCheckbox"));
     if (out.IsUsed(QStringLiteral("Database.TypeID")))
         out.Define(QStringLiteral("Database.TypeID"), QString::number(set.m_TypeID));
 }
@@ -152,7 +153,7 @@ void DefineValueFields(IReportDefiner& out, CValueItemsSet& set)
     TextMembers(out, set, kCountry);
     // The value row carries its variety, so the owned quantity and the check
     // box come from it as they do for the catalogue rows.
-    OwnedQuantityText(out, set.m_VarietyID, QStringLiteral("Values.QuantityOwned"));
+    OwnedQuantityText(out, set.Context(), set.m_VarietyID, QStringLiteral("Values.QuantityOwned"));
     static const TextMember<S> kRest[] = {
         {"Values.Bank", &S::m_Bank},
         {"Values.BankSignatures", &S::m_BankSignatures},
@@ -168,7 +169,7 @@ void DefineValueFields(IReportDefiner& out, CValueItemsSet& set)
         bool found = false;
         return set.GetNoImageName(found, QString(), back);
     });
-    OwnedCheckbox(out, set.m_VarietyID, QStringLiteral("Values.OwnedCheckbox"));
+    OwnedCheckbox(out, set.Context(), set.m_VarietyID, QStringLiteral("Values.OwnedCheckbox"));
 
     // The grade prices in grade order; a field name has a dash where the
     // grade has a blank ("CH CU").
@@ -207,9 +208,10 @@ bool CCatalogReportTables::VarietiesQuery(CDisplayRecord& set, CCoinCollObject* 
 
 bool CCatalogReportTables::ValuesQuery(CDisplayRecord& set, CCoinCollObject* pNode, NotesQuery& query) const
 {
-    if (!dynamic_cast<CValueItemsSet*>(&set))
+    auto* pValues = dynamic_cast<CValueItemsSet*>(&set);
+    if (!pValues)
         return false;
-    const QString name = CCollectionModels::Of(theApp().Context()).ValueTableOfNode(pNode);
+    const QString name = CCollectionModels::Of(pValues->Context()).ValueTableOfNode(pNode);
     if (!name.isEmpty()) {
         query = NotesQuery(CValueItemsSet::SelectList(name), CValueItemsSet::FromTables(name));
         // A series folder narrows the rows as the value list does.

@@ -140,6 +140,8 @@ public:
     QString m_Type;
     QString m_eBayID;
 
+    CAppContext& Context() const { return m_context; }
+
 private:
     const QString* TextOfCode(quint16 columnCode) const;
     QString FormatPrice(const COleCurrency& value) const;

@@ -75,7 +75,7 @@ const QString kNull = QStringLiteral("(NULL)");
 // the look-up. Throws what the database throws.
 qint32 DenomWeightOf(CCollectionItemsSet& note)
 {
-    CDaoDatabase* pDatabase = note.m_pDatabase ? note.m_pDatabase : theApp().GetDatabase();
+    CDaoDatabase* pDatabase = note.m_pDatabase ? note.m_pDatabase : note.Context().Database();
     if (!pDatabase)
         return 0;
     return typestatements::DenomWeight(*pDatabase, note.m_TypeID);
@@ -146,7 +146,7 @@ void DefineStoredColumns(IReportDefiner& out, CCollectionItemsSet& s)
 
 void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
 {
-    CCollectApp& app = theApp();
+    CCollectApp& app = s.Context().Session();
     DefineStoredColumns(out, s);
     // The type field prints the stored description, not the Type column's
     // variety type.

@@ -1,6 +1,5 @@
 #include "reports/drivers/reportreader.h"
 
-#include "data/collectapp.h"
 #include "data/databasepassword.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
@@ -30,7 +29,8 @@ std::function<void()>& WorkStarts()
 
 } // namespace
 
-CReportReader::CReportReader(CDaoDatabase* pMain) : m_pMain(pMain)
+CReportReader::CReportReader(CDaoDatabase* pMain, const QString& passwordInEffect)
+    : m_password(passwordInEffect), m_pMain(pMain)
 {
     OpenOwn();
 }
@@ -65,8 +65,7 @@ bool CReportReader::OpenOwn()
         return false;
     // The file as the window opened it, with the password in effect (else
     // the program's own): the database hands no password back out.
-    const QString password = theApp().GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword()
-                                                                      : theApp().GetPasswordInEffect();
+    const QString password = m_password.isEmpty() ? GetStoredDatabasePassword() : m_password;
     const QString connect = password.isEmpty() ? m_pMain->GetConnect() : QStringLiteral(";PWD=") + password;
     // Its own workspace: the default one belongs to the window's thread.
     m_workspace = std::make_unique<CDaoWorkspace>();

@@ -21,7 +21,9 @@ class CReportReader
 public:
     // pMain: the window's database; its file is opened again read-only, with
     // the password in effect, by the first Gather.
-    explicit CReportReader(CDaoDatabase* pMain);
+    // passwordInEffect: the one the window opened the file with (empty: the
+    // program's own).
+    CReportReader(CDaoDatabase* pMain, const QString& passwordInEffect);
     ~CReportReader();
     CReportReader(const CReportReader&) = delete;
     CReportReader& operator=(const CReportReader&) = delete;
@@ -48,6 +50,7 @@ public:
 private:
     bool OpenOwn();
 
+    QString m_password;
     CDaoDatabase* m_pMain;
     std::unique_ptr<CDaoWorkspace> m_workspace;
     std::unique_ptr<CDaoDatabase> m_own;
