@@ -39,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -317,6 +318,21 @@ double CommandStall(const QString& otherPath, const import::ImportOptions& optio
 
 // Writes a generated file at path whose first note holds a memo of mb
 // megabytes.
+// A database error or any other failure ends the run with 1, said on stderr.
+int Reported(const std::function<int()>& run)
+{
+    try {
+        return run();
+    } catch (CDaoException* e) {
+        std::fprintf(stderr, "database error %d\n",
+                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
+        e->Delete();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    return 1;
+}
+
 int MakeMemoFile(const tools::GenOptions& other, const QString& path, int mb)
 {
     QString error;
@@ -355,7 +371,7 @@ int ImportFile(const tools::GenOptions& local, const QString& otherPath)
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!bench::MakeCollectionFile(path, local))
         return 1;
-    try {
+    return Reported([&]() -> int {
         if (!theApp().OpenDatabase(true))
             return 1;
         import::ImportOptions options;
@@ -367,16 +383,8 @@ int ImportFile(const tools::GenOptions& local, const QString& otherPath)
         const import::ImportSummary summary = import::ImportWithProgress(theApp(), otherPath, options, dlg);
         dlg.DestroyWindow();
         std::printf("%d notes imported in %.1f ms\n", summary.notes, Millis(Clock::now() - t0));
-    } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error %d\n",
-                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
-        e->Delete();
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 } // namespace
@@ -434,7 +442,7 @@ int main(int argc, char** argv)
     }
     const double bare = BareImport(barePath, otherPath);
 
-    try {
+    return Reported([&]() -> int {
         if (!theApp().OpenDatabase(true)) {
             std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
             return 1;
@@ -470,14 +478,6 @@ int main(int argc, char** argv)
         std::printf("  the import command (worker thread): %.0f ms (%s) in %.1f ms; progress box with "
                     "Cancel up: %s\n",
                     commandStall, Met(commandStall), commandMs, boxUp ? "yes" : "no");
-    } catch (CDaoException* e) {
-        std::fprintf(stderr, "database error %d\n",
-                     e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1);
-        e->Delete();
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
