@@ -9,7 +9,6 @@
 #include "data/nationaldataset.h"
 #include "data/notebookitemset.h"
 #include "data/reportkeys.h"
-#include "platform/dao/jetsql.h"
 
 #include <QStringList>
 

@@ -9,7 +9,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
-#include "data/reportsort.h"
+#include "data/folders.h"
 #include "notes/notebookitemdlgs.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "report_db_fixture.h"
@@ -22,6 +22,7 @@
 #include "reports/engine/shippedprojects.h"
 #include "reports/modal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -493,7 +494,7 @@ TEST_F(ReportDrivers, TheReportDatesAreOneTextForEveryReader)
         const rpt::ReportDataContext data = drivers.ReportData();
         EXPECT_EQ(data.startDate, QLatin1String(c.startText));
         EXPECT_EQ(data.endDate, QLatin1String(c.endText));
-        EXPECT_EQ(data.notCheckedPath, GetCheckBitmapPath(false));
+        EXPECT_EQ(data.notCheckedPath, QDir(GetProgramFolder()).filePath(QStringLiteral("NotChecked.BMP")));
         rpt::CReportJob job;
         ASSERT_GT(job.OpenJob(-1), 0);
         drivers.DeclareReportData(job);

@@ -5,8 +5,8 @@
 #include "catalog/varietiesset.h"
 #include "collection/model/seriesnodes.h"
 #include "data/collectionitemsset.h"
+#include "data/folders.h"
 #include "data/nationaldataset.h"
-#include "data/reportsort.h"
 #include "report_db_fixture.h"
 #include "reports/drivers/reportdrivers.h"
 #include "reports/drivers/reportfields.h"
@@ -233,8 +233,8 @@ TEST_F(ReportFields, CatalogueRowsFallBackAndCountWhatIsOwned)
 {
     const QMap<qint32, Recorder> rows = TableValues(QStringLiteral("Database"));
     ASSERT_EQ(rows.size(), 3);
-    const QString checked = GetCheckBitmapPath(true);
-    const QString unchecked = GetCheckBitmapPath(false);
+    const QString checked = QDir(GetProgramFolder()).filePath(QStringLiteral("Checked.BMP"));
+    const QString unchecked = QDir(GetProgramFolder()).filePath(QStringLiteral("NotChecked.BMP"));
     const std::vector<Case> cases = {
         {11, "Database.Denomination", "$1", kPlain},
         {11, "Database.Signatures", "Campbell-Sweatman", kPlain},
@@ -276,7 +276,8 @@ TEST_F(ReportFields, ValueRowsFormatPricesAndFillTheOwnedNames)
             EXPECT_EQ(d.text, QString::fromUtf8(c.text));
         EXPECT_EQ(d.code, c.code);
     }
-    EXPECT_EQ(rows[11].values.value(QStringLiteral("Values.OwnedCheckbox")).text, GetCheckBitmapPath(true));
+    EXPECT_EQ(rows[11].values.value(QStringLiteral("Values.OwnedCheckbox")).text,
+              QDir(GetProgramFolder()).filePath(QStringLiteral("Checked.BMP")));
     EXPECT_EQ(rows[11].values.value(QStringLiteral("Values.OwnedCheckbox")).code, rpt::kTypePicture);
 }
 
@@ -425,7 +426,7 @@ TEST_F(ReportFields, DirectoryAndContactRows)
     EXPECT_EQ(TableValues(QStringLiteral("NationalNote"))[1]
                   .values.value(QStringLiteral("NationalNote.Checkbox"))
                   .text,
-              GetCheckBitmapPath(false));
+              QDir(GetProgramFolder()).filePath(QStringLiteral("NotChecked.BMP")));
     ExpectCases(TableValues(QStringLiteral("Dealer")),
                 {{7, "Dealer.Name", "Paper Trail", kPlain}, {7, "Dealer.City", "Ottawa", kPlain}});
     const QMap<qint32, Recorder> customers = TableValues(QStringLiteral("Customer"));
