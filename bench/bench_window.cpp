@@ -1,5 +1,6 @@
 // bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only]
 //              [--display :N] [--unsorted] [--column-starts]
+//              [--sort-columns TITLE[,TITLE...]]
 //
 // The main window as a user meets it, on the starter file and on generated
 // files of N notes spread over the collections (10,000 and 100,000 by
@@ -40,7 +41,8 @@
 //     painted rows against 100 ms and the longest stall until every row is
 //     in against 200 ms ("sort by <column>: ..."); with --column-starts also
 //     the start-up on a home that remembers each of those sorts, against
-//     the starter's as 1.3 x.
+//     the starter's as 1.3 x; --sort-columns names the columns clicked
+//     (all by default).
 // The first use of the catalogue, read after the start, is shown apart.
 // Figures and ratios only; nothing is asserted.
 #include "app/collectdoc.h"
@@ -271,6 +273,10 @@ QString TitleOfKey(const QByteArray& key)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(key));
 }
 
+// The columns the header clicks sort by, titles joined by commas (empty or
+// unset: every column); set by --sort-columns, read by the child.
+constexpr const char* kSortedColumnsVariable = "MARROWDALE_BENCH_SORTED_COLUMNS";
+
 // Header clicks on every sortable column of the largest folder, each from
 // the folder in ID order: the first painted rows and the event loop's
 // longest stall until every row is in, per column.
@@ -282,6 +288,9 @@ void SortEveryColumn(CMainFrame* frame, CMDListView* list, CCollection* folder, 
     for (int c = 0; c < list->model()->columnCount(); ++c) {
         const QString title = list->model()->headerData(c, Qt::Horizontal).toString();
         if (title.isEmpty() || c == idColumn)
+            continue;
+        const QStringList only = qEnvironmentVariable(kSortedColumnsVariable).split(u',', Qt::SkipEmptyParts);
+        if (!only.isEmpty() && !only.contains(title))
             continue;
         // Each sort starts from the same first order.
         if (idColumn >= 0) {
@@ -835,6 +844,9 @@ int main(int argc, char** argv)
             sorted = false;
         } else if (a == "--column-starts") {
             columnStarts = true;
+        } else if (a == "--sort-columns" && i + 1 < argc) {
+            // Inherited by every child.
+            qputenv(kSortedColumnsVariable, argv[++i]);
         } else if (a == "--notes" && i + 1 < argc) {
             sizes.clear();
             for (const QByteArray& n : QByteArray(argv[++i]).split(','))
@@ -848,7 +860,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only] "
-                         "[--display :N] [--unsorted] [--column-starts]\n");
+                         "[--display :N] [--unsorted] [--column-starts] [--sort-columns TITLE,...]\n");
             return 2;
         }
     }

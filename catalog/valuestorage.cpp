@@ -14,12 +14,15 @@
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/keyslices.h"
+#include "data/schemacompare.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
 #include "data/sliceprogress.h"
 #include "data/view.h"
 #include "data/writeworker.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daoschema.h"
 #include "platform/dao/jetsql.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
@@ -259,6 +262,41 @@ CValuesMgr::ApplySliceHook& SliceHook()
     return hook;
 }
 
+const QString kCurrentValueIndex = QStringLiteral("My Collection.By Current Value");
+
+// The statement that makes the index of Current Value, when the file has it
+// (empty otherwise: a file that lacks it gets it when it opens).
+QString CurrentValueIndexStatement(CDaoDatabase& db)
+{
+    bool present = false;
+    for (const dao::IndexDef& x : dao::TableIndexes(*db.connection(), QStringLiteral("My Collection")))
+        present = present || x.sqlName == kCurrentValueIndex;
+    if (!present)
+        return {};
+    for (const QString& sql : schemacompare::IndexStatements(QStringLiteral("My Collection"))) {
+        if (sql.contains(u'[' + kCurrentValueIndex + u']'))
+            return sql;
+    }
+    return {};
+}
+
+// Whether the collections hold a sixteenth of the notes or more: then the
+// index is made again after the run rather than kept up.
+bool RewritesManyNotes(CDaoDatabase& db, const QVariantList& collectionIds)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < collectionIds.size(); ++i)
+        marks << QStringLiteral("?");
+    qint64 applied = 0;
+    qint64 all = 0;
+    slices::Query count(db, QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] IN (") +
+                                marks.join(QStringLiteral(", ")) + u')');
+    count.Each(collectionIds, [&](const dao::Statement& row) { applied = row.Int64(0); });
+    slices::Query total(db, QStringLiteral("SELECT Count(*) FROM [My Collection]"));
+    total.Each({}, [&](const dao::Statement& row) { all = row.Int64(0); });
+    return applied > 0 && applied * 16 >= all;
+}
+
 // What an apply runs: its statement, the collection ids bound after the
 // slice's bounds, the collections' labels and the pacing of its slices.
 struct ApplyRun
@@ -304,6 +342,14 @@ bool ApplyInTransaction(CDaoDatabase& db, const ApplyRun& run, const std::functi
     services::ScopedTransaction transaction(db);
     if (!step(0))
         return false;
+    // Kept up note by note, the index of Current Value costs far more than
+    // made again once the run has rewritten the notes. In the transaction:
+    // a cancel or a failure brings it back with the notes' old values.
+    QString index = CurrentValueIndexStatement(db);
+    if (!index.isEmpty() && !RewritesManyNotes(db, run.ids))
+        index.clear();
+    if (!index.isEmpty())
+        db.connection()->Exec(QStringLiteral("DROP INDEX ") + dao::QuoteIdent(kCurrentValueIndex));
     slices::Query apply(db, run.sql);
     if (!slices::ForEach(
             db, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), run.pacing,
@@ -314,6 +360,8 @@ bool ApplyInTransaction(CDaoDatabase& db, const ApplyRun& run, const std::functi
             },
             [&](int permille) { return step(permille * kApplySteps / 1000); }))
         return false;
+    if (!index.isEmpty())
+        db.connection()->Exec(index);
     transaction.Commit();
     return true;
 }

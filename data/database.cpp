@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -46,23 +47,48 @@
 
 namespace {
 
+// The columns of a CREATE INDEX statement of the schema script, in order.
+QStringList IndexColumnsOf(const QString& sql)
+{
+    static const QRegularExpression columns(QStringLiteral("\\(\\s*(.*)\\)\\s*;?\\s*$"));
+    static const QRegularExpression name(QStringLiteral("\\[([^\\]]+)\\]"));
+    QStringList out;
+    auto it = name.globalMatch(columns.match(sql).captured(1));
+    while (it.hasNext())
+        out << it.next().captured(1);
+    return out;
+}
+
 void MakeMissingIndexes(CDaoDatabase* pDatabase, const std::function<bool(const QString&)>& make)
 {
     // The indexes the program makes that the file lacks: an older file, or
-    // one written before a sort had its index.
+    // one written before a sort had its index. One made otherwise by an
+    // older version (other columns) is dropped and made again.
     QStringList missing;
     for (const storedfields::Table& table : storedfields::Tables()) {
         const QString name = QLatin1String(table.name);
         if (!HasTable(pDatabase, name))
             continue;
-        QSet<QString> present;
-        for (const dao::IndexDef& x : dao::TableIndexes(*pDatabase->connection(), name))
-            present.insert(x.sqlName);
+        QHash<QString, QStringList> present;
+        for (const dao::IndexDef& x : dao::TableIndexes(*pDatabase->connection(), name)) {
+            QStringList columns;
+            for (const CDaoIndexFieldInfo& f : x.fields)
+                columns << f.m_strName;
+            present.insert(x.sqlName, columns);
+        }
         for (const QString& sql : schemacompare::IndexStatements(name)) {
             static const QRegularExpression index(QStringLiteral("^CREATE (UNIQUE )?INDEX \\[([^\\]]+)\\]"));
             const QString indexName = index.match(sql).captured(2);
-            if (!indexName.isEmpty() && !present.contains(indexName))
+            if (indexName.isEmpty())
+                continue;
+            const auto found = present.constFind(indexName);
+            if (found == present.cend()) {
                 missing << sql;
+            } else if (indexName.contains(QLatin1String(".By ")) &&
+                       found->join(u'\n').compare(IndexColumnsOf(sql).join(u'\n'), Qt::CaseInsensitive) !=
+                           0) {
+                missing << QStringLiteral("DROP INDEX [%1]").arg(indexName) << sql;
+            }
         }
     }
     if (missing.isEmpty())

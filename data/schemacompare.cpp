@@ -258,7 +258,7 @@ QString ColumnDifference(const Table& file, const Column& got, const Column& wan
 }
 
 // A sort's index ("T.By <column>"), which the program makes when a file
-// that lacks it opens.
+// that lacks it (or holds an older make of it) opens.
 bool MadeWhenOpened(const QString& indexName)
 {
     const qsizetype dot = indexName.indexOf(u'.');
@@ -276,6 +276,11 @@ QString IndexDifference(const Table& file, const QList<Index>& want, bool namesM
             if (namesMatter && g.name.compare(w.name, Qt::CaseInsensitive) != 0)
                 continue;
             if (same(g, w)) {
+                found = true;
+                break;
+            }
+            // An older make of a sort's index is made again when the file opens.
+            if (namesMatter && MadeWhenOpened(w.name) && g.unique == w.unique && !g.partial) {
                 found = true;
                 break;
             }

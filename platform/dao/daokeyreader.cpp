@@ -51,6 +51,42 @@ ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled, qsizet
 
 } // namespace
 
+std::shared_ptr<std::vector<qint64>>
+ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, int nKeys, qsizetype limit,
+                 const std::atomic<bool>* cancelled, qsizetype firstCount,
+                 const std::function<void(const std::vector<qint64>&)>& atFirst)
+{
+    std::vector<qint64> groups;
+    {
+        Statement g = c.Prepare(groupsSql, Access::ReadOnly, jet::StatementKind::Select);
+        while (g.Step())
+            groups.push_back(g.Int64(0));
+    }
+    auto keys = std::make_shared<std::vector<qint64>>();
+    Statement st = c.Prepare(sql, Access::ReadOnly, jet::StatementKind::Select);
+    qsizetype rows = 0;
+    for (const qint64 group : groups) {
+        if (cancelled && cancelled->load())
+            return nullptr;
+        st.Reset();
+        st.BindInt64(1, group);
+        while (st.Step()) {
+            for (int k = 0; k < nKeys; ++k)
+                keys->push_back(st.IsNull(k) ? std::numeric_limits<qint64>::min() : st.Int64(k));
+            ++rows;
+            if (rows == firstCount && atFirst)
+                atFirst(*keys);
+            if (limit > 0 && rows >= limit) {
+                st.Reset();
+                return keys;
+            }
+        }
+    }
+    st.Reset();
+    keys->shrink_to_fit();
+    return keys;
+}
+
 // ------------------------------------------------------------------ reader
 
 void KeyReader::SetReadHook(std::function<void(const KeyRead&, ReadPoint)> hook)
@@ -194,7 +230,6 @@ KeyRead::State KeyReader::Read(KeyRead& read, std::shared_ptr<std::vector<qint64
         CallHook(read, ReadPoint::Starting);
         if (read.cancelled)
             return KeyRead::State::Interrupted;
-        Statement st = m_conn->Prepare(read.sql, Access::ReadOnly, jet::StatementKind::Select);
         const auto atFirst = [&](const std::vector<qint64>& first) {
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
@@ -203,7 +238,14 @@ KeyRead::State KeyReader::Read(KeyRead& read, std::shared_ptr<std::vector<qint64
             read.onFirst();
             CallHook(read, ReadPoint::FirstKeysTold);
         };
-        keys = ReadAllKeys(st, read.nKeys, &read.cancelled, read.onFirst ? read.firstCount : 0, atFirst);
+        const qsizetype firstCount = read.onFirst ? read.firstCount : 0;
+        if (!read.groupsSql.isEmpty()) {
+            keys = ReadKeysByGroups(*m_conn, read.groupsSql, read.sql, read.nKeys, 0, &read.cancelled,
+                                    firstCount, atFirst);
+        } else {
+            Statement st = m_conn->Prepare(read.sql, Access::ReadOnly, jet::StatementKind::Select);
+            keys = ReadAllKeys(st, read.nKeys, &read.cancelled, firstCount, atFirst);
+        }
         return keys ? KeyRead::State::Done : KeyRead::State::Interrupted;
     } catch (CDaoException* e) {
         // 3218: interrupted, or the file was locked by a writer.
@@ -263,9 +305,10 @@ std::function<void()> PostTo(const std::shared_ptr<Notifier>& notifier, void (Ow
 } // namespace
 
 PendingKeys::PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys, QString leadSql,
-                         qsizetype firstCount)
+                         qsizetype firstCount, QString leadGroupsSql)
     : m_conn(std::move(conn)), m_sql(std::move(sql)), m_nKeys(nKeys), m_leadSql(std::move(leadSql)),
-      m_firstCount(firstCount), m_notifier(std::make_shared<Notifier>())
+      m_firstCount(firstCount), m_leadGroupsSql(std::move(leadGroupsSql)),
+      m_notifier(std::make_shared<Notifier>())
 {
     m_notifier->target = new Notifier::Target;
     m_notifier->target->owner = this;
@@ -322,6 +365,7 @@ void PendingKeys::StartLead()
         return;
     auto read = std::make_shared<KeyRead>();
     read->sql = m_leadSql;
+    read->groupsSql = m_leadGroupsSql;
     read->nKeys = m_nKeys;
     read->lead = true;
     read->firstCount = m_firstCount;

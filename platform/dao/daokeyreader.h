@@ -44,12 +44,23 @@ struct KeyRead
 
     // The second road of a sort (PendingKeys' lead statement).
     bool lead = false;
+    // When set, sql is run once for each row it gives, bound to ?1
+    // (ReadKeysByGroups).
+    QString groupsSql;
 
     // Guarded by the reader's mutex.
     State state = State::Queued;
     std::shared_ptr<std::vector<qint64>> keys;
     std::shared_ptr<std::vector<qint64>> firstKeys;
 };
+
+// The keys sql gives run once for each row of groupsSql, its first column
+// bound to ?1, in the order of those rows: at most limit rows (0: all),
+// atFirst called once firstCount are in; null when cancelled.
+std::shared_ptr<std::vector<qint64>>
+ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, int nKeys, qsizetype limit,
+                 const std::atomic<bool>* cancelled, qsizetype firstCount = 0,
+                 const std::function<void(const std::vector<qint64>&)>& atFirst = {});
 
 class KeyReader
 {
@@ -110,8 +121,10 @@ public:
     // the keyset; its first firstCount keys are handed over as they come.
     // Without one, sql's own first firstCount keys are handed over as they
     // come (a sort gives them once it has sorted, before the rest are read).
+    // leadGroupsSql, when given, makes the lead road a walk of leadSql
+    // over its rows (ReadKeysByGroups).
     PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys, QString leadSql = {},
-                qsizetype firstCount = 0);
+                qsizetype firstCount = 0, QString leadGroupsSql = {});
     ~PendingKeys();
     PendingKeys(const PendingKeys&) = delete;
     PendingKeys& operator=(const PendingKeys&) = delete;
@@ -154,6 +167,7 @@ private:
     int m_nKeys = 1;
     QString m_leadSql;
     qsizetype m_firstCount = 0;
+    QString m_leadGroupsSql;
     std::shared_ptr<KeyRead> m_read;
     std::shared_ptr<KeyRead> m_lead;
     qint64 m_nChanges = -1;

@@ -3,6 +3,7 @@
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
+#include "platform/dao/daokeyreader.h"
 #include "platform/dao/daorecordsetimpl.h"
 #include "platform/dao/daoschema.h"
 
@@ -278,16 +279,38 @@ void CDaoRecordset::Impl::BuildKeyset()
     // small set is sorted in it) and that road the whole time.
     const bool sorted = elsewhere && !orderBy.isEmpty();
     const QString lead = sorted ? LeadKeySql() : QString();
+    const QString leadGroups = sorted ? LeadGroupsSql() : QString();
+    // The first rows of a walk over the groups of a sort (no values bound).
+    const auto readGroups = [&](int milliseconds) {
+        const dao::TimeLimit limit(*conn, milliseconds);
+        try {
+            const std::shared_ptr<std::vector<qint64>> first =
+                dao::ReadKeysByGroups(*conn, leadGroups, lead, nKeys, kFirstKeys, nullptr);
+            for (const qint64 key : *first)
+                keys.push_back(key);
+            rows = qsizetype(first->size()) / nKeys;
+            return true;
+        } catch (CDaoException* e) {
+            if (!limit.Spent())
+                throw;
+            e->Delete();
+            keys.clear();
+            rows = 0;
+            return false;
+        }
+    };
     const int budget = g_firstKeysMillis.load();
     const QString first = elsewhere ? sql + QStringLiteral(" LIMIT %1").arg(kFirstKeys) : sql;
     bool handedOver = !readKeys(first, sorted ? (lead.isEmpty() ? budget : budget / 3) : -1);
     if (handedOver && !lead.isEmpty())
-        handedOver = !readKeys(lead + QStringLiteral(" LIMIT %1").arg(kFirstKeys), budget);
+        handedOver = leadGroups.isEmpty()
+                         ? !readKeys(lead + QStringLiteral(" LIMIT %1").arg(kFirstKeys), budget)
+                         : !readGroups(budget);
     // The keyset lives as long as the set is open: give back the growth slack.
     keys.shrink_to_fit();
     ResetPositions();
     if (elsewhere && (rows >= kFirstKeys || handedOver)) {
-        pending = std::make_shared<dao::PendingKeys>(conn, sql, nKeys, lead, kFirstKeys);
+        pending = std::make_shared<dao::PendingKeys>(conn, sql, nKeys, lead, kFirstKeys, leadGroups);
         pending->Start();
     }
 }

@@ -20,6 +20,10 @@ struct SortColumn
     QString qualifier; // the table's alias when written
     QString name;
     bool descending = false;
+    // The function the column is given to ("jet_val"), empty for the column itself.
+    QString function;
+    // The sort term without its direction.
+    QString term;
 };
 
 QString Unquote(const QString& quoted)
@@ -27,17 +31,49 @@ QString Unquote(const QString& quoted)
     return quoted.mid(1, quoted.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
 }
 
-// An ORDER BY of one column, written "c" or "t"."c", ASC or DESC.
+// An ORDER BY of one column, written "c" or "t"."c", or of a function of
+// one column, f("c"); ASC or DESC.
 std::optional<SortColumn> SortOfOneColumn(const QString& orderBy)
 {
     static const QRegularExpression term(
-        QStringLiteral(R"(^\s*(?:("(?:[^"]|"")+")\.)?("(?:[^"]|"")+")(?:\s+(ASC|DESC))?\s*$)"),
+        QStringLiteral(R"(^\s*(([A-Za-z_][A-Za-z0-9_]*)\(\s*(?:("(?:[^"]|"")+")\.)?("(?:[^"]|"")+")\s*\)))"
+                       R"((?:\s+(ASC|DESC))?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = term.match(orderBy);
+    static const QRegularExpression column(
+        QStringLiteral(R"(^\s*((?:("(?:[^"]|"")+")\.)?("(?:[^"]|"")+"))(?:\s+(ASC|DESC))?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = column.match(orderBy); m.hasMatch())
+        return SortColumn{
+            m.captured(2).isEmpty() ? QString() : Unquote(m.captured(2)), Unquote(m.captured(3)),
+            m.captured(4).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0, QString(), m.captured(1)};
+    if (const QRegularExpressionMatch m = term.match(orderBy); m.hasMatch())
+        return SortColumn{m.captured(3).isEmpty() ? QString() : Unquote(m.captured(3)),
+                          Unquote(m.captured(4)),
+                          m.captured(5).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0,
+                          m.captured(2), m.captured(1)};
+    return std::nullopt;
+}
+
+// The two sides of a join condition "a"."x" = "b"."y".
+struct JoinSides
+{
+    QString leftTable, leftColumn, rightTable, rightColumn;
+};
+
+std::optional<JoinSides> EqualityOf(const QString& on)
+{
+    static const QRegularExpression equal(QStringLiteral(
+        R"(^[\s(]*("(?:[^"]|"")+")\.("(?:[^"]|"")+")\s*=\s*("(?:[^"]|"")+")\.("(?:[^"]|"")+")[\s)]*$)"));
+    const QRegularExpressionMatch m = equal.match(on);
     if (!m.hasMatch())
         return std::nullopt;
-    return SortColumn{m.captured(1).isEmpty() ? QString() : Unquote(m.captured(1)), Unquote(m.captured(2)),
-                      m.captured(3).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0};
+    return JoinSides{Unquote(m.captured(1)), Unquote(m.captured(2)), Unquote(m.captured(3)),
+                     Unquote(m.captured(4))};
+}
+
+QString QualifierOf(const jet::TableRef& t)
+{
+    return t.alias.isEmpty() ? t.name : t.alias;
 }
 
 bool HasField(dao::Connection& c, const QString& table, const QString& field)
@@ -81,12 +117,14 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
         return;
     plannedFor = key;
     leadSql.clear();
+    leadGroupsSql.clear();
     const QString keys = keyExprs.join(QLatin1String(", "));
     keyOrder = orderBy.isEmpty() || orderBy == keys ? orderBy : orderBy + QLatin1String(", ") + keys;
     if (orderBy.isEmpty() || fromTables.isEmpty())
         return;
     if (fromTables.size() > 1 && (!innerJoinsOnly || joinConditions.isEmpty()))
         return;
+
     const std::optional<SortColumn> column = SortOfOneColumn(orderBy);
     if (!column)
         return;
@@ -110,9 +148,12 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
     if (lead < 0)
         return;
     const jet::TableRef& table = fromTables.at(lead);
-    const std::optional<LeadIndex> index = IndexLedBy(*conn, table.name, column->name);
-    if (!index)
+    const std::optional<LeadIndex> index =
+        column->function.isEmpty() ? IndexLedBy(*conn, table.name, column->name) : std::nullopt;
+    if (!index) {
+        PlanGroupWalk(lead, column->term, column->descending);
         return;
+    }
     const QString direction = column->descending ? QStringLiteral(" DESC") : QString();
     const QString alias = dao::QuoteIdent(table.alias.isEmpty() ? table.name : table.alias);
     QStringList order{orderBy};
@@ -142,8 +183,83 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
     leadSql += QLatin1String(" ORDER BY ") + keyOrder;
 }
 
+void CDaoRecordset::Impl::PlanGroupWalk(qsizetype sortTable, const QString& term, bool descending) const
+{
+    // A walk a row of the sort's table at a time pays when that table is
+    // small beside another it joins, whose rows an index finds by the join:
+    // the notes of each variety. Not when the sort's table is the one read.
+    if (fromTables.size() < 2 || sortTable == 0)
+        return;
+    const jet::TableRef& groups = fromTables.at(sortTable);
+    const QString groupsName = QualifierOf(groups);
+    qsizetype walked = -1;
+    QString walkIndex;
+    for (const QString& on : joinConditions) {
+        const std::optional<JoinSides> sides = EqualityOf(on);
+        if (!sides)
+            continue;
+        for (const bool leftIsGroups : {true, false}) {
+            const QString& mine = leftIsGroups ? sides->leftTable : sides->rightTable;
+            const QString& other = leftIsGroups ? sides->rightTable : sides->leftTable;
+            const QString& otherColumn = leftIsGroups ? sides->rightColumn : sides->leftColumn;
+            if (mine.compare(groupsName, Qt::CaseInsensitive) != 0)
+                continue;
+            for (qsizetype i = 0; i < fromTables.size() && walked < 0; ++i) {
+                if (i == sortTable || QualifierOf(fromTables.at(i)).compare(other, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (const std::optional<LeadIndex> x =
+                        IndexLedBy(*conn, fromTables.at(i).name, otherColumn)) {
+                    walked = i;
+                    walkIndex = x->sqlName;
+                }
+            }
+        }
+        if (walked >= 0)
+            break;
+    }
+    if (walked < 0)
+        return;
+    const QString direction = descending ? QStringLiteral(" DESC") : QString();
+    const QString groupRow = dao::QuoteIdent(groupsName) + QLatin1String(".rowid");
+    const QString walkedRow = dao::QuoteIdent(QualifierOf(fromTables.at(walked))) + QLatin1String(".rowid");
+    // The sort, then the group's row, then the walked table's row: each
+    // group's rows in the order the index gives them.
+    QStringList order{orderBy, groupRow + direction, walkedRow + direction};
+    for (const QString& k : keyExprs)
+        order << k + direction;
+    keyOrder = order.join(QLatin1String(", "));
+
+    leadGroupsSql = QStringLiteral("SELECT ") + groupRow + QLatin1String(" FROM ") + groups.sql +
+                    QLatin1String(" ORDER BY ") + term + direction + QLatin1String(", ") + groupRow +
+                    direction;
+    QStringList tables{groups.sql, fromTables.at(walked).sql + QLatin1String(" INDEXED BY ") +
+                                       dao::QuoteIdent(walkIndex)};
+    for (qsizetype i = 0; i < fromTables.size(); ++i) {
+        if (i != sortTable && i != walked)
+            tables << fromTables.at(i).sql;
+    }
+    QStringList conds{groupRow + QLatin1String(" = ?1")};
+    for (const QString& on : joinConditions)
+        conds << u'(' + on + u')';
+    if (!where.isEmpty())
+        conds << u'(' + where + u')';
+    QStringList within{walkedRow + direction};
+    for (const QString& k : keyExprs)
+        within << k + direction;
+    leadSql = QStringLiteral("SELECT ") + keyExprs.join(QLatin1String(", ")) + QLatin1String(" FROM ") +
+              tables.join(QLatin1String(" CROSS JOIN ")) + QLatin1String(" WHERE ") +
+              conds.join(QLatin1String(" AND ")) + QLatin1String(" ORDER BY ") +
+              within.join(QLatin1String(", "));
+}
+
 QString CDaoRecordset::Impl::LeadKeySql() const
 {
     PlanKeyOrder();
     return leadSql;
+}
+
+QString CDaoRecordset::Impl::LeadGroupsSql() const
+{
+    PlanKeyOrder();
+    return leadGroupsSql;
 }

@@ -203,11 +203,19 @@ struct CDaoRecordset::Impl
     // order, so that its first rows come without a sort; empty when there
     // is no such road (daoleadkeys.cpp).
     QString LeadKeySql() const;
+    // When not empty, LeadKeySql is run once for each row this statement
+    // gives, its first column bound to ?1: a sort by an expression of a small
+    // joined table that no index holds is walked a row of that table at a
+    // time, the table's rows sorted first (daoleadkeys.cpp).
+    QString LeadGroupsSql() const;
     // Works out both for the sort and condition of now.
     void PlanKeyOrder() const;
+    // The walk of LeadGroupsSql for a sort term of fromTables[sortTable].
+    void PlanGroupWalk(qsizetype sortTable, const QString& term, bool descending) const;
     mutable QString plannedFor;
     mutable QString keyOrder;
     mutable QString leadSql;
+    mutable QString leadGroupsSql;
     void BuildKeyset();
     // Waits for the keys still being read and takes them: false when the
     // rows known before changed their order (rows that sort equal).

@@ -25,15 +25,18 @@ CREATE INDEX [My Collection.VarietyID] ON [My Collection] ([VarietyID]);
 -- "T.By <column>": a sort reads the notes in its order through it (ended by
 -- the rowid, as every sort of the list is) and shows its first rows before
 -- the rest are read. A file written before one of them is not refused for
--- its lack: the program makes it when the file opens. Current Value has
--- none: Apply Values rewrites it in every note, and keeping an index of it
--- made that six times slower at a million notes; its sort shows its rows as
--- the sort gives them.
+-- its lack (nor for an older make of one): the program makes it when the
+-- file opens. Where the notes of one collection (the want list) share the
+-- first values of the column, the collection follows the column, so that a
+-- sort of another folder passes over them in the index alone. Apply Values,
+-- which rewrites Current Value in every note, makes its index again after
+-- the rewrite rather than keeping it up note by note.
 CREATE INDEX [My Collection.By Grade] ON [My Collection] ([Grade]);
 CREATE INDEX [My Collection.By Quantity] ON [My Collection] ([Quantity]);
 CREATE INDEX [My Collection.By Serial Number] ON [My Collection] ([Serial Number]);
-CREATE INDEX [My Collection.By Date Purchased] ON [My Collection] ([Date Purchased]);
-CREATE INDEX [My Collection.By Amount Paid] ON [My Collection] ([Amount Paid]);
+CREATE INDEX [My Collection.By Date Purchased] ON [My Collection] ([Date Purchased], [CollectionId]);
+CREATE INDEX [My Collection.By Amount Paid] ON [My Collection] ([Amount Paid], [CollectionId]);
+CREATE INDEX [My Collection.By Current Value] ON [My Collection] ([Current Value], [CollectionId]);
 CREATE INDEX [My Collection.By Profit] ON [My Collection] ([Profit]);
 CREATE INDEX [My Collection.By Dealer] ON [My Collection] ([Dealer]);
 CREATE INDEX [My Collection.By Grading Service] ON [My Collection] ([Grading Service]);

@@ -3,6 +3,7 @@
 // and count a plain dynaset of its statement gives, whatever the user did
 // meanwhile (another folder, a sort, a write, closing the file).
 #include "collection/columns/headermgr.h"
+#include "collection/columns/listkinds.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
@@ -488,35 +489,21 @@ protected:
     }
 };
 
-// Every column of the folder's default set but the catalogue number (sorted
-// on its value) and the current value (rewritten by Apply Values in every
-// note) leads an index: a header click shows the first rows of the
-// final order while the reader's plain sort of the folder is held back, in
-// both directions, and the selected note is kept.
+// Every column of the folder's default set leads an index, or is a function
+// of a joined table's column (the catalogue number's value) walked a row of
+// that table at a time: a header click shows the first rows of the final
+// order while the reader's plain sort of the folder is held back, in both
+// directions, and the selected note is kept.
 TEST_F(ListKeysetRoads, EachDefaultColumnShowsItsFirstRowsBeforeTheRestAreRead)
 {
     using C = NoteColumn;
     const qint32 id = ListAndSelect(1500);
     const FirstKeysLimit limit(0);
-    const QList<C> indexed = {C::ID,
-                              C::Country,
-                              C::Denomination,
-                              C::Description,
-                              C::Series,
-                              C::GovtSignatures,
-                              C::Grade,
-                              C::Quantity,
-                              C::Variety,
-                              C::SerialNumber1,
-                              C::QtyPrinted,
-
-                              C::DatePurchased,
-                              C::AmountPaid,
-                              C::Profit,
-                              C::Dealer,
-                              C::GradingService,
-                              C::Location,
-                              C::Status};
+    const QList<C> indexed = {C::ID,           C::Country,        C::Denomination, C::Description,
+                              C::Series,       C::GovtSignatures, C::Grade,        C::Quantity,
+                              C::Variety,      C::SerialNumber1,  C::QtyPrinted,   C::FriedbergNumber,
+                              C::CurrentValue, C::DatePurchased,  C::AmountPaid,   C::Profit,
+                              C::Dealer,       C::GradingService, C::Location,     C::Status};
     for (const C code : indexed) {
         const int column = ColumnOf(code);
         SCOPED_TRACE(int(code));
@@ -572,18 +559,24 @@ TEST_F(ListKeysetRoads, TheOtherDefaultColumnsHaveTheirRoadToo)
     }
 }
 
-// A sort no index serves (the catalogue number's value, the current value):
-// the rows come as the read gives them, before every key is in, and while
-// none has come the status bar counts the folder's notes, never "0 Items".
+// A sort no index serves (a note's own column the user added to the list,
+// such as its comments or defects): the rows come as the read gives them,
+// before every key is in, and while none has come the status bar counts the
+// folder's notes, never "0 Items".
 TEST_F(ListKeysetRoads, ASortNoIndexServesShowsTheCountThenItsRowsAsTheyCome)
 {
+    CHeaderMgr* model = CCollectionModels::Of(theApp().Context()).Columns();
+    for (const NoteColumn code : {NoteColumn::Comments, NoteColumn::Defects})
+        ASSERT_NE(model->AppendColumnCopy(kKindCollection, *model->FindMasterColumn(int(code))), nullptr);
+    Db()->connection()->Exec(QStringLiteral(
+        "UPDATE [My Collection] SET Comments = 'C' || (ID % 9), Defects = 'D' || (ID * 7 % 5)"));
     const qint32 id = ListAndSelect(1500);
     const std::optional<qint32> quantity = testsupport::QueryLong(
         *Db(), QStringLiteral("SELECT Sum([Quantity]) FROM [My Collection] WHERE [CollectionId] = 1"));
     ASSERT_TRUE(quantity.has_value());
     ASSERT_GT(*quantity, 0);
     const FirstKeysLimit limit(0);
-    for (const NoteColumn code : {NoteColumn::FriedbergNumber, NoteColumn::CurrentValue}) {
+    for (const NoteColumn code : {NoteColumn::Comments, NoteColumn::Defects}) {
         SCOPED_TRACE(int(code));
         const int column = ColumnOf(code);
         ASSERT_GE(column, 0);

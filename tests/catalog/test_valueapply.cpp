@@ -12,6 +12,7 @@
 #include "pernote_price_rule.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
+#include "platform/dao/jetsql.h"
 #include "platform/ui/progressdlg.h"
 #include "tests/support/cancelwhenheld.h"
 #include "tests/support/killedrun.h"
@@ -219,6 +220,89 @@ TEST_F(ApplyValues, CancelAndFailureLeaveEveryNoteAsItWas)
                                 }),
               CValuesMgr::ApplyResult::Failed);
     EXPECT_EQ(Values(), before);
+}
+
+// The index a sort by Current Value reads through: made again after a run
+// that rewrites many of the notes (absent while their slices run), kept up
+// by one that rewrites few, and after every run, done, cancelled or failed,
+// there and true to every note's value.
+TEST_F(ApplyValues, TheIndexOfCurrentValueStandsAfterEveryRun)
+{
+    const auto rawText = [](const QString& sql) {
+        dao::Statement st =
+            Db()->connection()->Prepare(sql, dao::Access::Maintenance, jet::StatementKind::Select);
+        QStringList rows;
+        while (st.Step())
+            rows << st.Text(0);
+        return rows.join(u',');
+    };
+    const QString columnsSql =
+        QStringLiteral("SELECT name FROM pragma_index_info('My Collection.By Current Value') ORDER BY seqno");
+    ASSERT_EQ(rawText(columnsSql), QStringLiteral("Current Value,CollectionId"));
+    const QList<CCoinCollObject*> wanted = {
+        CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kWantList)};
+    // The want list holds fewer than a sixteenth of the notes, My Collection more.
+    Db()->connection()->Exec(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 200 UNION ALL SELECT i + 1 FROM n WHERE i < 209) "
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], "
+            "[Grade], [UserValue], [Current Value]) SELECT i, %1, 1000, %2, 1, 'VF', 0, 1 FROM n")
+            .arg(kIvoryType)
+            .arg(kMine));
+    const qint32 all = Count(QStringLiteral("SELECT Count(*) FROM [My Collection]"));
+    ASSERT_LT(16 * Count(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] = 2")),
+              all);
+    ASSERT_GE(16 * Count(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] = 3")),
+              all);
+    enum class End { Done, Cancelled, Failed };
+    const struct
+    {
+        const char* what;
+        bool many;
+        End end;
+    } cases[] = {
+        {"every note of My Collection", true, End::Done},
+        {"the want list's note", false, End::Done},
+        {"cancelled after the notes were written", true, End::Cancelled},
+        {"failed after the notes were written", true, End::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetValues();
+        QMap<qint32, qint64> expected = Values();
+        if (c.end == End::Done && c.many)
+            expected = Expected(true, true);
+        if (c.end == End::Done && !c.many)
+            expected[110] = 1250;
+        QStringList indexWhileWriting;
+        CValuesMgr::SetApplySliceHookForTests(
+            [&](CDaoDatabase&, qint64, qint64) { indexWhileWriting << rawText(columnsSql); });
+        if (c.end == End::Failed)
+            prompts.AnswerMessage(IDOK);
+        const CValuesMgr::ApplyResult result =
+            Mgr().ApplyValues(Dealer(), c.many ? Mine() : wanted, true, true, [&](const QString&, int step) {
+                if (step > 0 && c.end == End::Failed)
+                    throw std::runtime_error("disk full");
+                return step == 0 || c.end != End::Cancelled;
+            });
+        CValuesMgr::SetApplySliceHookForTests({});
+        EXPECT_EQ(result, c.end == End::Done        ? CValuesMgr::ApplyResult::Done
+                          : c.end == End::Cancelled ? CValuesMgr::ApplyResult::Cancelled
+                                                    : CValuesMgr::ApplyResult::Failed);
+        ASSERT_FALSE(indexWhileWriting.isEmpty());
+        EXPECT_EQ(indexWhileWriting.first(),
+                  c.many ? QString() : QStringLiteral("Current Value,CollectionId"));
+        EXPECT_EQ(Values(), expected);
+        EXPECT_EQ(rawText(columnsSql), QStringLiteral("Current Value,CollectionId"));
+        EXPECT_EQ(rawText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        // The notes in the index's order, as a sort through it reads them.
+        EXPECT_EQ(
+            rawText(QStringLiteral("SELECT ID FROM [My Collection] INDEXED BY [My Collection.By Current "
+                                   "Value] WHERE [Current Value] >= 0 ORDER BY [Current Value], "
+                                   "CollectionId, ID")),
+            rawText(QStringLiteral("SELECT ID FROM [My Collection] NOT INDEXED ORDER BY [Current Value], "
+                                   "CollectionId, ID")));
+    }
 }
 
 TEST_F(ApplyValues, NoCollectionChangesNothing)

@@ -459,7 +459,9 @@ TEST_F(DatabaseOpen, AFileWithoutTheSortIndexesGetsThemWhenItOpens)
         QStringList tableAndColumns;
     };
     const Index indexes[] = {
-        {"My Collection.By Amount Paid", {"My Collection", "Amount Paid"}},
+        {"My Collection.By Amount Paid", {"My Collection", "Amount Paid", "CollectionId"}},
+        {"My Collection.By Date Purchased", {"My Collection", "Date Purchased", "CollectionId"}},
+        {"My Collection.By Current Value", {"My Collection", "Current Value", "CollectionId"}},
         {"My Collection.By Grade", {"My Collection", "Grade"}},
         {"My Collection.By Date Sold", {"My Collection", "Date Sold"}},
         {"My Collection.By Status", {"My Collection", "Status"}},
@@ -500,6 +502,30 @@ TEST_F(DatabaseOpen, AFileWithoutTheSortIndexesGetsThemWhenItOpens)
     App().CloseDatabase(true);
     for (const Index& index : indexes)
         EXPECT_EQ(RawIndex(path, QString::fromUtf8(index.name)), index.tableAndColumns) << index.name;
+}
+
+// A sort's index made otherwise by an older version (without the collection
+// after its column) is made again when the file opens, without a question;
+// the file is not refused for it.
+TEST_F(DatabaseOpen, AnOlderMakeOfASortIndexIsMadeAgainWhenTheFileOpens)
+{
+    const QString path = MakeFile();
+    RawExec(path,
+            QStringLiteral("DROP INDEX [My Collection.By Amount Paid];"
+                           "CREATE INDEX [My Collection.By Amount Paid] ON [My Collection] ([Amount Paid]);"
+                           "DROP INDEX [My Collection.By Current Value];"));
+    ASSERT_EQ(RawIndex(path, QStringLiteral("My Collection.By Amount Paid")),
+              (QStringList{QStringLiteral("My Collection"), QStringLiteral("Amount Paid")}));
+
+    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
+    App().CloseDatabase(true);
+    EXPECT_EQ(RawIndex(path, QStringLiteral("My Collection.By Amount Paid")),
+              (QStringList{QStringLiteral("My Collection"), QStringLiteral("Amount Paid"),
+                           QStringLiteral("CollectionId")}));
+    EXPECT_EQ(RawIndex(path, QStringLiteral("My Collection.By Current Value")),
+              (QStringList{QStringLiteral("My Collection"), QStringLiteral("Current Value"),
+                           QStringLiteral("CollectionId")}));
 }
 
 TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)

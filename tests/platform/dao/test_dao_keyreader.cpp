@@ -10,8 +10,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <tuple>
 
 using daotest::DaoFixture;
@@ -231,6 +234,95 @@ TEST_F(DaoKeyReader, ASortByAnIndexedColumnOfAJoinedTableKeepsOneOrderOnEveryRoa
         EXPECT_LE(early.size(), 1);
         for (const QList<qint32>& first : std::as_const(early))
             EXPECT_EQ(first, expected.mid(0, CDaoRecordset::kFirstKeys));
+        EXPECT_TRUE(rs.CompleteKeyset());
+        EXPECT_EQ(Ids(rs), expected);
+    }
+}
+
+// A sort by a function of a column of a joined table that no index holds
+// (the value of a catalogue number) is walked a row of that table at a time,
+// its notes found through the join's index: its first rows come while the
+// plain sort is held back, and every road gives one order, made total by
+// that table's row and the note's.
+TEST_F(DaoKeyReader, ASortByAFunctionOfAJoinedTablesColumnWalksThatTableInOneOrder)
+{
+    Exec(QStringLiteral("ALTER TABLE Types ADD COLUMN Num TEXT(20)"));
+    // Ties on the value (2 and 2A, 10 and 10.0), a text that reads as none
+    // (0) and one without a number at all (Null).
+    struct Type
+    {
+        qint32 id;
+        const char* num;
+        std::optional<double> value;
+    };
+    const Type types[] = {{1, "10", 10},
+                          {2, "2A", 2},
+                          {3, "2", 2},
+                          {4, "x", 0},
+                          {5, "10.0", 10},
+                          {6, "7", 7},
+                          {7, nullptr, std::nullopt}};
+    for (const Type& t : types) {
+        if (t.id > 3)
+            Exec(QStringLiteral("INSERT INTO Types (TypeID, Country) VALUES (%1, 'Peru')").arg(t.id));
+        Exec(QStringLiteral("UPDATE Types SET Num = %1 WHERE TypeID = %2")
+                 .arg(t.num ? u'\'' + QString::fromLatin1(t.num) + u'\'' : QStringLiteral("Null"))
+                 .arg(t.id));
+    }
+    Exec(QStringLiteral("UPDATE Notes SET TypeID = ID Mod 7 + 1"));
+    Exec(QStringLiteral("CREATE INDEX TypeID ON Notes (TypeID)"));
+    const auto valueOf = [&](qint32 type) {
+        for (const Type& t : types)
+            if (t.id == type)
+                return t.value;
+        return std::optional<double>();
+    };
+    QList<qint32> ids;
+    for (qint32 id = 1; id <= kNotes; ++id)
+        ids << id;
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending);
+        // Null first, then by value, the type's row, the note.
+        QList<qint32> expected = ids;
+        std::sort(expected.begin(), expected.end(), [&](qint32 a, qint32 b) {
+            const auto key = [&](qint32 id) {
+                const qint32 type = id % 7 + 1;
+                const std::optional<double> v = valueOf(type);
+                // Each type's row was written in the order of its id.
+                return std::make_tuple(v.has_value(), v.value_or(0), type, id);
+            };
+            return descending ? key(b) < key(a) : key(a) < key(b);
+        });
+        const QString sql = QStringLiteral("SELECT Notes.*, Types.Country FROM Notes INNER JOIN Types ON "
+                                           "Notes.TypeID = Types.TypeID ORDER BY Val(Num)") +
+                            (descending ? QStringLiteral(" DESC") : QString());
+        EXPECT_EQ(PlainIds(sql), expected);
+
+        // The plain sort held before it runs, the walk once it told its
+        // first keys, until the set has shown them.
+        std::atomic<bool> letGo{false};
+        dao::KeyReader::SetReadHook([&](const dao::KeyRead& read, dao::KeyReader::ReadPoint at) {
+            if (at !=
+                (read.lead ? dao::KeyReader::ReadPoint::FirstKeysTold : dao::KeyReader::ReadPoint::Starting))
+                return;
+            while (!letGo.load() && !read.cancelled.load())
+                QThread::msleep(2);
+        });
+        const FirstKeysLimit limit(0);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, sql, dbReadKeysInBackground);
+        ASSERT_FALSE(rs.IsKeysetComplete());
+        bool firstTold = rs.GetRecordCount() > 0;
+        rs.SetFirstKeysHandler([&] { firstTold = rs.TakeFirstKeys() || firstTold; });
+        bool complete = false;
+        rs.SetKeysetCompleteHandler([&] { complete = true; });
+        ASSERT_TRUE(RunUntil([&] { return firstTold || complete; }));
+        EXPECT_FALSE(rs.IsKeysetComplete());
+        EXPECT_EQ(FirstIds(rs, int(rs.GetRecordCount())), expected.mid(0, CDaoRecordset::kFirstKeys));
+        letGo = true;
+        const bool completed = RunUntil([&] { return complete; });
+        dao::KeyReader::SetReadHook({});
+        ASSERT_TRUE(completed);
         EXPECT_TRUE(rs.CompleteKeyset());
         EXPECT_EQ(Ids(rs), expected);
     }
