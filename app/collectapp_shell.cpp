@@ -3,6 +3,7 @@
 // steps (settings, database, automatic backup, print font, column model).
 #include "app/appcommands.h"
 #include "app/collectdoc.h"
+#include "app/firstpaint.h"
 #include "app/helpguide.h"
 #include "app/installedfiles.h"
 #include "app/mainframe.h"
@@ -44,6 +45,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QPointer>
 #include <QScreen>
 #include <new>
 
@@ -192,6 +194,7 @@ bool CShell::InitInstance()
         else
             m_pMainWnd->showNormal();
         m_pMainWnd->repaint();
+        ReleaseAfterFirstRows();
 
         m_app.SetClipboardFormat(DragFormatNumber());
         m_app.SetInitialized(true);
@@ -315,6 +318,23 @@ bool CShell::LoadTypesToExpand()
     });
 }
 
+void CShell::ReleaseAfterFirstRows()
+{
+    std::weak_ptr<CCollectDoc> document = m_pDocument;
+    QPointer<CMainFrame> frame = m_pMainWnd.get();
+    const auto release = [document, frame] {
+        if (const std::shared_ptr<CCollectDoc> doc = document.lock())
+            doc->ReleaseFirstSelection();
+        if (frame)
+            frame->ReleaseTotals();
+    };
+    CMDListView* pList = m_pMainWnd ? m_pMainWnd->GetActiveListView() : nullptr;
+    if (pList)
+        CAfterFirstPaint::Schedule(pList->viewport(), release);
+    else
+        release();
+}
+
 bool CShell::OnFileNew()
 {
     if (!m_pDocument) {
@@ -326,6 +346,10 @@ bool CShell::OnFileNew()
             return false;
         m_pDocument = pDoc;
         m_pMainWnd = pFrame;
+        // The first note's page and the sums wait for the first rows to be
+        // painted (InitInstance lets them go).
+        pDoc->HoldFirstSelection();
+        pFrame->HoldTotals();
     } else {
         m_pDocument->OnNewDocument();
     }

@@ -37,6 +37,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 // The statements the lists run, for tracing (off unless enabled through
 // QT_LOGGING_RULES="marrowdale.listsql.debug=true").
@@ -219,6 +220,14 @@ bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDispla
     });
 }
 
+void CCollectDoc::ReleaseFirstSelection()
+{
+    m_bHoldFirstSelection = false;
+    if (!std::exchange(m_bFirstSelectionHeld, false) || !m_pCoinListView || !m_pCoinListView->GetRecordSet())
+        return;
+    RunReported(DaoReport::Own, [&] { m_pCoinListView->SelectFirstWhenKnown(); });
+}
+
 bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst)
 {
     CCoinListView* pList = m_pCoinListView;
@@ -278,7 +287,8 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     if (IsViewByPaneActive() && m_pOtherListView && m_pOtherListView != pList)
         m_pOtherListView->ClearList();
 
-    if (!HandOver(pList, pDisplay.release(), pSel.release(), query, bSelectFirst))
+    m_bFirstSelectionHeld = m_bHoldFirstSelection && bSelectFirst;
+    if (!HandOver(pList, pDisplay.release(), pSel.release(), query, bSelectFirst && !m_bHoldFirstSelection))
         return false;
     pList->scrollToTop();
 

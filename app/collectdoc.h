@@ -88,6 +88,11 @@ public:
 
     // ---- listing a folder (its notes query: collection/model/notesquery.h)
     bool ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst) override;
+    // While held, a folder listed in the notes list does not select its first
+    // note (nor show it in the details view); the release selects it. The
+    // start holds it until the list's first rows are painted.
+    void HoldFirstSelection() { m_bHoldFirstSelection = true; }
+    void ReleaseFirstSelection();
     bool ShowViewByObject(CCoinCollObject* pNode) override;
     // The value rows of a Database-page folder in the value list
     // (collectdoc_values.cpp); a value table keeps the rows shown.
@@ -145,6 +150,9 @@ private:
     CMDListView* m_pOtherListView = nullptr;
     CValueListView* m_pValueListView = nullptr;
     CCoinCollObject* m_pCurrentObject = nullptr;
+    bool m_bHoldFirstSelection = false;
+    // A listing while held asked for its first note.
+    bool m_bFirstSelectionHeld = false;
     CCoinCollObject* m_pDatabaseSelection = nullptr;
     CCoinCollObject* m_pViewBySelection = nullptr;
     CDetailsView* m_pDetailsView = nullptr;

@@ -233,6 +233,11 @@ public:
     // they run while the list reads its keys; the list's own request, once
     // it is filled, takes them over.
     void PrepareNoteTotals(const NotesQuery& query);
+    // While held, the panes are not summed (the start holds them until the
+    // list's first rows are painted); the release sums them as they stand.
+    void HoldTotals() { m_bTotalsHeld = true; }
+    void ReleaseTotals();
+    bool AreTotalsHeld() const { return m_bTotalsHeld; }
 
     // ---- commands
     QAction* FindAction(int id) const;
@@ -377,6 +382,7 @@ private:
     std::unique_ptr<CView> MakeStatusWatcher();
     std::unique_ptr<CView> m_pStatusWatcher;
     bool m_bTotalsDirty = true;
+    bool m_bTotalsHeld = false;
     const void* m_pLastTotalsSet = nullptr;
     int m_nLastTotalsCount = -1;
     // The list's keys were still arriving when it was last summed: a longer

@@ -232,6 +232,8 @@ CTotalsWorker* CMainFrame::TotalsWorker()
 void CMainFrame::PrepareNoteTotals(const NotesQuery& query)
 {
     CDaoDatabase* pDatabase = m_context.Database();
+    if (m_bTotalsHeld)
+        return;
     const QString sql = NoteTotalsSql(query);
     if (!pDatabase || !pDatabase->IsOpen() || sql.isEmpty() || IsHeldByModalWindow())
         return;
@@ -332,8 +334,16 @@ void CMainFrame::UpdateStatusPanes()
     });
 }
 
+void CMainFrame::ReleaseTotals()
+{
+    m_bTotalsHeld = false;
+    RefreshStatusPanesIfChanged();
+}
+
 void CMainFrame::RefreshStatusPanesIfChanged()
 {
+    if (m_bTotalsHeld)
+        return;
     CMDListView* pList = GetActiveListView();
     const void* pSet = pList ? static_cast<const void*>(pList->GetRecordSet()) : nullptr;
     const int count = pList ? pList->GetItemCount() : -1;

@@ -55,6 +55,9 @@ public:
     // Creates the document and the main window on the first call and
     // shows the current collection manager node.
     bool OnFileNew();
+    // Lets the first note's page and the status bar's sums go once the
+    // notes list was first painted (at once without a list).
+    void ReleaseAfterFirstRows();
 
     // ---- the settings read at start-up and written at exit
     // (app/settingsfolders.cpp). The folder loaders answer whether the

@@ -21,8 +21,9 @@
 //     largest collection folder: the first painted rows against 100 ms,
 //     and the totals on the status bar with every row of the list in (the
 //     keys past the first rows are read off the window's thread) against the
-//     keyset query of the same statement and the status bar's sums
-//     statement run at once in bare SQLite (its C API, two threads, a
+//     keyset query of the same statement in the list's order (its sort and
+//     the columns and row keys that order its ties) and the status bar's
+//     sums statement run at once in bare SQLite (its C API, two threads, a
 //     connection each opened beforehand) as 1.5 x bare + 50 ms;
 //   - a header click that sorts the largest folder with a note selected,
 //     until the rows are painted, the totals shown, every row in and the
@@ -455,10 +456,18 @@ int RunWindow(int pages, bool startupOnly)
         RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
         const double totals = Millis(Clock::now() - t);
         int keys = 0;
-        const QString keysetSql = list->GetQuery().ToSql();
+        // The keys in the order the list shows them: its sort, then the
+        // columns and row keys that order the rows it leaves equal (the
+        // statement's ORDER BY alone leaves notes of one country in any
+        // order, and is cheaper to sort).
+        const QString keysetSql = list->GetRecordSet() ? list->GetRecordSet()->GetKeySql() : QString();
+        const auto bareKeyset = [&](int* rows = nullptr) {
+            return bare.Run(keysetSql, rows, nullptr, bench::BareDb::Read::Integer);
+        };
         // The status bar's own sums statement over the list's unordered query, run bare.
         const QString sumsSql = notestatements::StatusTotalsSql(list->GetQuery().ToUnorderedSql());
-        const double bareKeys = bare.Keyset(keysetSql, &keys);
+        const double bareKeys = bareKeyset(&keys);
+        const double barePartial = bare.Keyset(list->GetQuery().ToSql());
         const double bareTotals = bareSums.RunJet(sumsSql);
         // The program reads the keys and runs the sums at once: so does the
         // reference, each on its own connection and thread; the median of
@@ -467,7 +476,7 @@ int RunWindow(int pages, bool startupOnly)
         for (int i = 0; i < 3; ++i) {
             double bareKeysBoth = -1;
             double bareSumsBoth = -1;
-            const double both = bench::AtOnce([&] { bareKeysBoth = bare.Keyset(keysetSql); },
+            const double both = bench::AtOnce([&] { bareKeysBoth = bareKeyset(); },
                                               [&] { bareSumsBoth = bareSums.RunJet(sumsSql); });
             boths << (bareKeysBoth >= 0 && bareSumsBoth >= 0 ? both : -1);
         }
@@ -478,6 +487,7 @@ int RunWindow(int pages, bool startupOnly)
         Print(k + "_ms", totals);
         Print(k + "_sums_ms", sums);
         Print(k + "_bare_ms", bareKeys);
+        Print(k + "_bare_partial_ms", barePartial);
         Print(k + "_rows", list->GetItemCount());
         Print(k + "_bare_rows", keys);
         Print(k + "_bare_totals_ms", bareTotals);
@@ -770,6 +780,8 @@ template <class Figure> void ClickRows(const Figure& v, const char* key, const c
     std::printf("  %-52s %10.1f ms bare keyset and %.1f ms bare sums statement alone, %0.f rows (bare "
                 "keyset %0.f)\n",
                 "", bareKeys, bareSums, v(k + "_rows"), v(k + "_bare_rows"));
+    std::printf("  %-52s %10.1f ms bare keyset in the statement's ORDER BY alone (ties in any order)\n", "",
+                v(k + "_bare_partial_ms"));
     std::printf("  %-52s %10.1f ms (to the totals shown, before the last keys)\n", "", v(k + "_sums_ms"));
 }
 

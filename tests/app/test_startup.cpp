@@ -5,6 +5,7 @@
 #include "app/appcommands.h"
 #include "app/captionbar.h"
 #include "app/collectdoc.h"
+#include "app/detailsview.h"
 #include "app/mainframe.h"
 #include "app/navigationbar.h"
 #include "app/splash.h"
@@ -18,15 +19,20 @@
 #include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/idmarks.h"
+#include "data/money.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/jetsql.h"
+#include "platform/dao/olecurrency.h"
 #include "platform/ui/scriptedprompts.h"
+#include "res/commands.h"
 #include "shell_fixture.h"
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -314,6 +320,62 @@ TEST_F(Startup, StartListsTheNotesOfTheCollectionShown)
     EXPECT_NE(list->GetRecordSet(), nullptr);
     EXPECT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(frame->GetCaptionBar()->GetText(), QStringLiteral("My Collection"));
+    Shell().ExitInstance();
+}
+
+TEST_F(Startup, TheFirstNotesPageAndTheSumsComeOnceTheFirstRowsArePainted)
+{
+    const QString path = MakeStarterFile();
+    ASSERT_FALSE(path.isEmpty());
+    {
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        // Three notes in "My Collection" (3), the first the least in every
+        // column a list sorts by; one on the Want List (2), not summed.
+        for (const char* values :
+             {"7001, 1, 1.25, 2.5, 3", "7002, 2, 3, 4, 3", "7003, 3, 5.5, 6, 3", "7004, 4, 100, 100, 2"}) {
+            db.Execute(QStringLiteral("INSERT INTO [My Collection] ([ID], [Quantity], [Amount Paid], "
+                                      "[Current Value], [CollectionId], [TypeID], [VarietyID]) "
+                                      "VALUES (%1, 100001, 5000001)")
+                           .arg(QLatin1String(values)));
+        }
+        db.Close();
+    }
+    Store("LastCollection", QStringLiteral("My Collection"));
+
+    ASSERT_TRUE(Shell().InitInstance());
+    CMainFrame* frame = Shell().GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    CMDListView* list = frame->GetActiveListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(frame->GetDetailsView(), nullptr);
+    // The rows are there; the first note's page and the sums wait for them
+    // to be painted.
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(frame->GetDetailsView()->GetShownId(), -1);
+    EXPECT_TRUE(frame->AreTotalsHeld());
+    EXPECT_EQ(frame->GetTotalsShownCount(), 0);
+
+    QElapsedTimer waited;
+    waited.start();
+    const auto arrived = [&] {
+        return frame->GetDetailsView()->GetShownId() == 7001 && frame->GetTotalsShownCount() > 0 &&
+               frame->GetTotalsTicket() == 0;
+    };
+    while (!arrived() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(arrived()) << "shown note " << frame->GetDetailsView()->GetShownId() << ", totals shown "
+                           << frame->GetTotalsShownCount();
+    EXPECT_FALSE(frame->AreTotalsHeld());
+    EXPECT_EQ(list->GetCrntSelRecord(), 0);
+    const MoneySettings money = theApp().GetMoneySettings();
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST),
+              QStringLiteral("Total Cost: ") +
+                  Money(COleCurrency(9, 7500)).ShownConverted(money, Money::NullAsZero));
+    EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE),
+              QStringLiteral("Total Value: ") +
+                  Money(COleCurrency(28, 5000)).ShownConverted(money, Money::NullAsDashes));
     Shell().ExitInstance();
 }
 
