@@ -35,10 +35,14 @@ const FolderCommand kFolderCommands[] = {
     {cmd::ID_FILE_GOTO_DATA,
      [](CCollectApp& app, CZipBackup&) { return QFileInfo(app.GetDatabasePath()).absolutePath(); }},
     {cmd::ID_FILE_MANAGE_BACKUPS, [](CCollectApp&, CZipBackup& backup) { return backup.BackupFolder(); }},
-    {cmd::ID_FILE_GOTO_MY_IMAGES, [](CCollectApp& app, CZipBackup&) { return app.GetImagesDirectory(); }},
-    {cmd::ID_FILE_GOTO_IMAGES, [](CCollectApp& app, CZipBackup&) { return app.GetCatalogImagesFolder(); }},
-    {cmd::ID_FILE_GOTO_EXPORTS, [](CCollectApp& app, CZipBackup&) { return app.GetExportsFolder(); }},
-    {cmd::ID_FILE_GOTO_REPORTS, [](CCollectApp& app, CZipBackup&) { return app.GetReportsDirectory(); }},
+    {cmd::ID_FILE_GOTO_MY_IMAGES,
+     [](CCollectApp& app, CZipBackup&) { return app.Settings().GetImagesDirectory(); }},
+    {cmd::ID_FILE_GOTO_IMAGES,
+     [](CCollectApp& app, CZipBackup&) { return app.Settings().GetCatalogImagesFolder(); }},
+    {cmd::ID_FILE_GOTO_EXPORTS,
+     [](CCollectApp& app, CZipBackup&) { return app.Settings().GetExportsFolder(); }},
+    {cmd::ID_FILE_GOTO_REPORTS,
+     [](CCollectApp& app, CZipBackup&) { return app.Settings().GetReportsDirectory(); }},
 };
 
 struct WebCommand
@@ -142,7 +146,7 @@ void CAppCommands::Attach(CMainFrame& frame)
     RefreshRecentFilesMenu();
     if (QAction* thumbnails = frame.FindAction(cmd::ID_VIEW_THUMBNAILS)) {
         thumbnails->setCheckable(true);
-        thumbnails->setChecked(m_app.GetShowThumbnails());
+        thumbnails->setChecked(m_app.Settings().GetShowThumbnails());
     }
     frame.UpdateCommandUI();
 }
@@ -305,10 +309,10 @@ void CAppCommands::OnShowThumbnails()
     CCollectDoc* pDoc = m_pFrame ? m_pFrame->GetDocument() : nullptr;
     if (pDoc)
         pDoc->UpdateAllViews(nullptr, kHintClear);
-    m_app.SetShowThumbnails(!m_app.GetShowThumbnails());
+    m_app.Settings().SetShowThumbnails(!m_app.Settings().GetShowThumbnails());
     if (m_pFrame) {
         if (QAction* thumbnails = m_pFrame->FindAction(cmd::ID_VIEW_THUMBNAILS))
-            thumbnails->setChecked(m_app.GetShowThumbnails());
+            thumbnails->setChecked(m_app.Settings().GetShowThumbnails());
     }
     if (!pDoc || !m_pFrame)
         return;

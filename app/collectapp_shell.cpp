@@ -100,18 +100,18 @@ bool CShell::InitInstance()
         LoadDataDirectory();
         LoadImagesDirectory();
         LoadReportsDirectory();
-        InstallReportProjects(m_app.GetReportsDirectory());
+        InstallReportProjects(m_app.Settings().GetReportsDirectory());
         // Reports name the placeholder for a missing catalogue picture.
-        EnsurePlaceholderPicture(m_app.GetImageNotAvailablePath());
+        EnsurePlaceholderPicture(m_app.Settings().GetImageNotAvailablePath());
         LoadBackupDirectory();
-        RemoveStaleWorkFilesAtStart(
-            {{m_app.GetDataDirectory()},
-             {m_app.GetImagesDirectory()},
-             {m_app.GetBackupDirectory(), GetDocumentsFolder() + QStringLiteral("/Marrowdale/Backup")},
-             QDir::tempPath(),
-             StagingRegisterFolder()});
+        RemoveStaleWorkFilesAtStart({{m_app.Settings().GetDataDirectory()},
+                                     {m_app.Settings().GetImagesDirectory()},
+                                     {m_app.Settings().GetBackupDirectory(),
+                                      GetDocumentsFolder() + QStringLiteral("/Marrowdale/Backup")},
+                                     QDir::tempPath(),
+                                     StagingRegisterFolder()});
         LoadViewSettings();
-        m_app.InitExportsFolder();
+        m_app.Settings().InitExportsFolder();
         LoadCurrencyConversion();
         // Picture files are chosen in the open dialog with a preview.
         InstallPreviewFileDialog();
@@ -142,8 +142,8 @@ bool CShell::InitInstance()
 
         // A first start begins on a copy of the collection that comes with
         // the program.
-        if (m_app.GetStarterCollection().isEmpty())
-            m_app.UseStarterCollection(installedfiles::StarterCollection());
+        if (m_app.Settings().GetStarterCollection().isEmpty())
+            m_app.Settings().UseStarterCollection(installedfiles::StarterCollection());
         // The open reports its own errors and loads the identifier seeds.
         if (!OpenStartupDatabase())
             return false;
@@ -216,8 +216,8 @@ int CShell::ExitInstance()
         if (m_app.IsInitialized()) {
             SaveViewSettings();
             CValuesMgr::Destroy(m_pValueTables);
-            const quint32 starts = m_app.GetStartCounter();
-            const quint32 interval = m_app.GetBackupInterval();
+            const quint32 starts = m_app.Settings().GetStartCounter();
+            const quint32 interval = m_app.Settings().GetBackupInterval();
             m_app.CloseDatabase(true);
             // The counter is not reset here: until the interval is stored
             // again, every exit makes a backup.
@@ -227,7 +227,7 @@ int CShell::ExitInstance()
             if (m_pAppCommands && pBackup == &m_pAppCommands->GetAutoBackup())
                 m_app.SetAutoBackup(nullptr);
             m_pAppCommands.reset();
-            m_app.SavePrintFont();
+            m_app.Settings().SavePrintFont();
             CCollectionModels& models = CCollectionModels::Of(m_app.Context());
             if (CHeaderMgr* pHeaders = models.Columns())
                 pHeaders->Save();
@@ -278,15 +278,15 @@ bool CShell::OpenStartupDatabase()
                     .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
                 MB_OK | MB_ICONEXCLAMATION);
         } else {
-            const QString previousFolder = m_app.GetDataDirectory();
+            const QString previousFolder = m_app.Settings().GetDataDirectory();
             const QString previousPassword = m_app.GetDatabasePassword();
-            m_app.UseDataDirectory(info.absolutePath());
+            m_app.Settings().UseDataDirectory(info.absolutePath());
             if (m_app.OpenDatabase(true)) {
-                m_app.SetDataDirectory(info.absolutePath());
+                m_app.Settings().SetDataDirectory(info.absolutePath());
                 return true;
             }
             // The data folder's file opens instead.
-            m_app.UseDataDirectory(previousFolder);
+            m_app.Settings().UseDataDirectory(previousFolder);
             m_app.SetDatabasePassword(previousPassword);
         }
     }
@@ -306,7 +306,7 @@ bool CShell::CreateManagers()
 {
     CCollectionMgr::CreateFor(m_app.Context());
     m_pValueTables = CValuesMgr::CreateFor(m_app.Context());
-    m_app.LoadPrintFont();
+    m_app.Settings().LoadPrintFont();
     return true;
 }
 

@@ -438,9 +438,10 @@ void CMainFrame::SaveSettings()
     CMDListView* pList = GetActiveListView();
     Settings::WriteProfileInt(kAppKey, QStringLiteral("ListWidth"), pList ? pList->width() : 0);
     Settings::WriteProfileString(kAppKey, QStringLiteral("CurrencyConversion"),
-                                 QString::asprintf("%12.03f", app.GetCurrencyConversion()));
-    Settings::WriteProfileString(kAppKey, QStringLiteral("CurrencySymbol"), app.GetCurrencySymbol());
-    Settings::WriteProfileInt(kAppKey, QStringLiteral("ValueMode"), app.GetValueMode());
+                                 QString::asprintf("%12.03f", app.Settings().GetCurrencyConversion()));
+    Settings::WriteProfileString(kAppKey, QStringLiteral("CurrencySymbol"),
+                                 app.Settings().GetCurrencySymbol());
+    Settings::WriteProfileInt(kAppKey, QStringLiteral("ValueMode"), app.Settings().GetValueMode());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

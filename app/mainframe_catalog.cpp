@@ -15,7 +15,7 @@
 void CMainFrame::ConnectCatalogCommands()
 {
     m_pScanner = std::make_unique<CScannerConnection>();
-    m_context.Session().SetTwainEnabled(true);
+    m_context.Settings().SetTwainEnabled(true);
     // Properties on a type opens the type sheet, with the frame's scanner.
     m_pTypeSheets = std::make_unique<CTypeSheetOpener>(m_context, MakeCatalogHooks());
     CCollectionModels::Of(m_context).SetTypeSheet(m_pTypeSheets.get());
@@ -38,7 +38,7 @@ void CMainFrame::ShutdownScanner()
     if (CCollectionModels& models = CCollectionModels::Of(m_context);
         m_pTypeSheets && models.TypeSheet() == m_pTypeSheets.get()) {
         models.SetTypeSheet(nullptr);
-        m_context.Session().SetTwainEnabled(false);
+        m_context.Settings().SetTwainEnabled(false);
     }
     m_pTypeSheets.reset();
     // The manager's picture pages hold the scanner: an open one goes first.

@@ -51,7 +51,7 @@ public:
 
     CAppContext& Context() override { return m_frame.Context(); }
     QWidget* ReportParent() override { return &m_frame; }
-    QString ReportsFolder() override { return m_frame.Context().Session().GetReportsDirectory(); }
+    QString ReportsFolder() override { return m_frame.Context().Settings().GetReportsDirectory(); }
     QString StagingRegister() override { return StagingRegisterFolder(); }
     bool AskDateRange(const QString& title, COleDateTime& start, COleDateTime& end) override
     {

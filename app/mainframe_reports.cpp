@@ -70,7 +70,7 @@ void CMainFrame::OnFilePrintDynamic()
 {
     rpt::NewPrintContext context;
     context.headerMgr = CCollectionModels::Of(m_context).Columns();
-    context.reportsFolder = m_context.Session().GetReportsDirectory();
+    context.reportsFolder = m_context.Settings().GetReportsDirectory();
     context.documentTitle = GetCaptionBar() ? GetCaptionBar()->GetText() : QString();
     context.reportData = GetReportDrivers().ReportData();
     context.printDynamicReport = [this](rpt::CReportJob& job, bool selectedOnly, const QString& sortText) {
@@ -116,7 +116,7 @@ void CMainFrame::ConnectReportCommands()
         SetCommandHandler(command.id, [this, run = command.run] {
             rpt::DesignerCommandContext context;
             context.parent = this;
-            context.reportsFolder = m_context.Session().GetReportsDirectory();
+            context.reportsFolder = m_context.Settings().GetReportsDirectory();
             context.reportData = GetReportDrivers().ReportData();
             run(context);
         });

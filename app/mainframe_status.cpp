@@ -294,7 +294,7 @@ void CMainFrame::OnUpdateTotalCostPane()
         text = QStringLiteral("---");
     } else {
         text = QStringLiteral("Total Cost: ") +
-               Money(cost).ShownConverted(m_context.Session().GetMoneySettings(), Money::NullAsZero);
+               Money(cost).ShownConverted(m_context.Settings().GetMoneySettings(), Money::NullAsZero);
     }
     SetPaneText(cmd::ID_INDICATOR_COST, text);
 }
@@ -310,7 +310,7 @@ void CMainFrame::OnUpdateTotalValuePane()
         text = QStringLiteral("---");
     } else {
         text = QStringLiteral("Total Value: ") +
-               Money(value).ShownConverted(m_context.Session().GetMoneySettings(), Money::NullAsDashes);
+               Money(value).ShownConverted(m_context.Settings().GetMoneySettings(), Money::NullAsDashes);
     }
     SetPaneText(cmd::ID_INDICATOR_VALUE, text);
 }

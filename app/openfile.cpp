@@ -34,7 +34,7 @@ bool CAppCommands::OpenCollectionFile(const QString& path)
         return false;
     }
     const QString folder = QFileInfo(path).absolutePath();
-    const QString previousFolder = m_app.GetDataDirectory();
+    const QString previousFolder = m_app.Settings().GetDataDirectory();
     const QString previousPassword = m_app.GetDatabasePassword();
     if (IAppViews* pViews = m_app.Run().GetViews())
         pViews->ReleaseRecordsets();
@@ -42,14 +42,14 @@ bool CAppCommands::OpenCollectionFile(const QString& path)
 
     // The folder is the program's only while the file opens: the setting is
     // written once it did.
-    m_app.UseDataDirectory(folder);
+    m_app.Settings().UseDataDirectory(folder);
     const bool opened = m_app.OpenDatabase(false);
     if (opened) {
-        m_app.SetDataDirectory(folder);
+        m_app.Settings().SetDataDirectory(folder);
         // A file waiting in the new folder's import folder joins it.
         m_app.ScanImportFolder(true);
     } else {
-        m_app.UseDataDirectory(previousFolder);
+        m_app.Settings().UseDataDirectory(previousFolder);
         m_app.SetDatabasePassword(previousPassword);
         // Neither opens: the views stay empty and the file's commands off.
         if (!m_app.OpenDatabase(false))

@@ -76,7 +76,7 @@ bool RefusedDataFolder(const QString& folder, const QString& kept)
 CPreferencePage::CPreferencePage(QWidget* parent) : COVPropertyPage(QStringLiteral("Preferences"), parent)
 {
     BuildControls();
-    m_pWebcam->setChecked(theApp().GetUseWebcam() != 0);
+    m_pWebcam->setChecked(theApp().Settings().GetUseWebcam() != 0);
 }
 
 void CPreferencePage::BuildControls()
@@ -215,9 +215,9 @@ bool CPreferencePage::OnInitDialog()
 {
     m_bInitializing = true;
     CCollectApp& app = theApp();
-    m_pRate->setText(QLocale().toString(app.GetCurrencyConversion(), 'f', 3));
+    m_pRate->setText(QLocale().toString(app.Settings().GetCurrencyConversion(), 'f', 3));
 
-    const quint32 interval = app.GetBackupInterval();
+    const quint32 interval = app.Settings().GetBackupInterval();
     (interval != 0 ? m_pBackupEvery : m_pBackupManually)->setChecked(true);
     m_pInterval->setValue(interval != 0 ? int(qMin<quint32>(interval, 9999)) : kDefaultInterval);
 
@@ -230,7 +230,7 @@ bool CPreferencePage::OnInitDialog()
         pMgr->FillComboBox(*m_pTables, true);
     else if (!current.isEmpty())
         m_pTables->addItem(current);
-    const qint32 mode = app.GetValueMode();
+    const qint32 mode = app.Settings().GetValueMode();
     if (mode == kManualValues || mode == kAutomaticValues)
         (mode == kManualValues ? m_pManual : m_pAutomatic)->setChecked(true);
     else
@@ -238,10 +238,10 @@ bool CPreferencePage::OnInitDialog()
     // The list is there to choose from whatever the option.
     m_pTables->setEnabled(true);
 
-    m_pReportsFolder->setText(app.GetReportsDirectory());
-    m_pDataFolder->setText(app.GetDataDirectory());
-    m_pImagesFolder->setText(app.GetImagesDirectory());
-    m_pBackupFolder->setText(app.GetBackupDirectory());
+    m_pReportsFolder->setText(app.Settings().GetReportsDirectory());
+    m_pDataFolder->setText(app.Settings().GetDataDirectory());
+    m_pImagesFolder->setText(app.Settings().GetImagesDirectory());
+    m_pBackupFolder->setText(app.Settings().GetBackupDirectory());
 
     const InternetBackupAccount account = InternetBackupAccount::Load();
     m_pServer->setText(account.server);
@@ -311,21 +311,21 @@ bool CPreferencePage::OnKillActive()
 void CPreferencePage::OnOK()
 {
     CCollectApp& app = theApp();
-    const double oldRate = app.GetCurrencyConversion();
+    const double oldRate = app.Settings().GetCurrencyConversion();
 
-    app.SetBackupInterval(m_pBackupEvery->isChecked() ? quint32(m_pInterval->value()) : 0);
+    app.Settings().SetBackupInterval(m_pBackupEvery->isChecked() ? quint32(m_pInterval->value()) : 0);
 
     // The chosen table becomes the default one.
     if (CValuesMgr* pMgr = CValuesMgr::Of(app.Context()); pMgr && app.Run().GetValueTables() == pMgr)
         pMgr->SelectFromCombo(*m_pTables);
-    app.SetValueMode(m_pManual->isChecked()      ? kManualValues
-                     : m_pAutomatic->isChecked() ? kAutomaticValues
-                                                 : 0);
+    app.Settings().SetValueMode(m_pManual->isChecked()      ? kManualValues
+                                : m_pAutomatic->isChecked() ? kAutomaticValues
+                                                            : 0);
 
     double rate = oldRate;
     if (ReadRate(rate)) {
-        app.SetCurrencyConversion(rate);
-        app.SaveCurrencyConversion();
+        app.Settings().SetCurrencyConversion(rate);
+        app.Settings().SaveCurrencyConversion();
         // The lists and pages show amounts converted with the rate.
         if (rate != oldRate) {
             if (CDocument* pDoc = app.Run().GetDocument())
@@ -333,15 +333,16 @@ void CPreferencePage::OnOK()
         }
     }
 
-    app.SetReportsDirectory(m_pReportsFolder->text().trimmed());
+    app.Settings().SetReportsDirectory(m_pReportsFolder->text().trimmed());
     const QString dataFolder = m_pDataFolder->text().trimmed();
-    if (dataFolder != app.GetDataDirectory() && RefusedDataFolder(dataFolder, app.GetDataDirectory()))
-        m_pDataFolder->setText(app.GetDataDirectory());
+    if (dataFolder != app.Settings().GetDataDirectory() &&
+        RefusedDataFolder(dataFolder, app.Settings().GetDataDirectory()))
+        m_pDataFolder->setText(app.Settings().GetDataDirectory());
     else
-        app.SetDataDirectory(dataFolder);
-    app.SetImagesDirectory(m_pImagesFolder->text().trimmed());
-    app.SetBackupDirectory(m_pBackupFolder->text().trimmed());
-    app.SetUseWebcam(m_pWebcam->isChecked() ? 1 : 0);
+        app.Settings().SetDataDirectory(dataFolder);
+    app.Settings().SetImagesDirectory(m_pImagesFolder->text().trimmed());
+    app.Settings().SetBackupDirectory(m_pBackupFolder->text().trimmed());
+    app.Settings().SetUseWebcam(m_pWebcam->isChecked() ? 1 : 0);
 
     InternetBackupAccount account;
     account.server = m_pServer->text().trimmed();
@@ -384,29 +385,29 @@ void CPreferencePage::OnBrowse(QLineEdit* pEdit, const QString& title)
     CCollectApp& app = theApp();
     QString folder;
     if (pEdit == m_pDataFolder)
-        folder = app.GetDataDirectory();
+        folder = app.Settings().GetDataDirectory();
     else if (pEdit == m_pImagesFolder)
-        folder = app.GetImagesDirectory();
+        folder = app.Settings().GetImagesDirectory();
     else if (pEdit == m_pReportsFolder)
-        folder = app.GetReportsDirectory();
+        folder = app.Settings().GetReportsDirectory();
     else {
         if (pEdit->text().isEmpty())
-            pEdit->setText(app.GetBackupDirectory());
+            pEdit->setText(app.Settings().GetBackupDirectory());
         folder = pEdit->text();
     }
     if (!CShell::BrowseForFolder(folder, title) || folder.isEmpty())
         return;
-    if (pEdit == m_pDataFolder && RefusedDataFolder(folder, app.GetDataDirectory()))
+    if (pEdit == m_pDataFolder && RefusedDataFolder(folder, app.Settings().GetDataDirectory()))
         return;
     pEdit->setText(folder);
     // The three data folders take effect at once, whatever becomes of the
     // sheet; the backup folder only with OK.
     if (pEdit == m_pDataFolder)
-        app.SetDataDirectory(folder);
+        app.Settings().SetDataDirectory(folder);
     else if (pEdit == m_pImagesFolder)
-        app.SetImagesDirectory(folder);
+        app.Settings().SetImagesDirectory(folder);
     else if (pEdit == m_pReportsFolder)
-        app.SetReportsDirectory(folder);
+        app.Settings().SetReportsDirectory(folder);
 }
 
 void CPreferencePage::OnBrowseCertificate()

@@ -1,6 +1,6 @@
 // The program's own settings (folders, view switches, currency factor,
 // backup interval and start counter): the shell reads them at start-up, the
-// preferences and the backups write them through the application object.
+// preferences and the backups write them through the settings (CAppSettings).
 // Also the folder chooser.
 //
 // The values live in the program's key (the empty section). On a first run
@@ -94,7 +94,7 @@ bool CShell::LoadDataDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kDataDirectory) : QString();
-    m_app.UseDataDirectory(stored.isEmpty() ? GetProductFolder(QStringLiteral("Data")) : stored);
+    m_app.Settings().UseDataDirectory(stored.isEmpty() ? GetProductFolder(QStringLiteral("Data")) : stored);
     return keyOpen;
 }
 
@@ -108,7 +108,8 @@ bool CShell::LoadImagesDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kImagesDirectory) : QString();
-    m_app.UseImagesDirectory(stored.isEmpty() ? DefaultFolder(QStringLiteral("NoteImages")) : stored);
+    m_app.Settings().UseImagesDirectory(stored.isEmpty() ? DefaultFolder(QStringLiteral("NoteImages"))
+                                                         : stored);
     return keyOpen;
 }
 
@@ -116,7 +117,8 @@ bool CShell::LoadReportsDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kReportsDirectory) : QString();
-    m_app.UseReportsDirectory(stored.isEmpty() ? DefaultFolder(QStringLiteral("Reports")) : stored);
+    m_app.Settings().UseReportsDirectory(stored.isEmpty() ? DefaultFolder(QStringLiteral("Reports"))
+                                                          : stored);
     return keyOpen;
 }
 
@@ -124,7 +126,7 @@ bool CShell::LoadBackupDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kBackupDirectory) : QString();
-    m_app.UseBackupDirectory(stored.isEmpty() ? DefaultFolder(QStringLiteral("Backup")) : stored);
+    m_app.Settings().UseBackupDirectory(stored.isEmpty() ? DefaultFolder(QStringLiteral("Backup")) : stored);
     return keyOpen;
 }
 
@@ -132,20 +134,20 @@ void CShell::LoadViewSettings()
 {
     if (!KeyCanBeOpened()) {
         // UseWebcam keeps its value on a first run.
-        m_app.SetShowThumbnails(true);
+        m_app.Settings().SetShowThumbnails(true);
         return;
     }
     const std::optional<quint32> thumbnails = ReadDword(kShowThumbnails);
-    m_app.SetShowThumbnails(!thumbnails || *thumbnails != 0);
+    m_app.Settings().SetShowThumbnails(!thumbnails || *thumbnails != 0);
     // Kept as stored (5 stays 5 and is written back as 5).
     const std::optional<quint32> webcam = ReadDword(kUseWebcam);
-    m_app.SetUseWebcam(webcam ? *webcam : 1u);
+    m_app.Settings().SetUseWebcam(webcam ? *webcam : 1u);
 }
 
 void CShell::SaveViewSettings()
 {
-    WriteDword(kShowThumbnails, m_app.GetShowThumbnails() ? 1u : 0u);
-    WriteDword(kUseWebcam, m_app.GetUseWebcam());
+    WriteDword(kShowThumbnails, m_app.Settings().GetShowThumbnails() ? 1u : 0u);
+    WriteDword(kUseWebcam, m_app.Settings().GetUseWebcam());
 }
 
 void CShell::LoadCurrencyConversion()
@@ -156,10 +158,10 @@ void CShell::LoadCurrencyConversion()
     if (!text)
         return;
     const double factor = LeadingDecimal(*text);
-    m_app.SetCurrencyConversion(factor == 0.0 ? 1.0 : factor);
+    m_app.Settings().SetCurrencyConversion(factor == 0.0 ? 1.0 : factor);
 }
 
-void CCollectApp::SaveCurrencyConversion()
+void CAppSettings::SaveCurrencyConversion()
 {
     Settings::WriteProfileString(kProgramKey, kCurrencyConversion,
                                  QString::asprintf("%12.03f", m_dCurrencyConversion));
@@ -167,10 +169,10 @@ void CCollectApp::SaveCurrencyConversion()
 
 void CShell::LoadBackupInterval()
 {
-    m_app.UseBackupInterval(KeyCanBeOpened() ? ReadDword(kBackupInterval).value_or(0u) : 0u);
+    m_app.Settings().UseBackupInterval(KeyCanBeOpened() ? ReadDword(kBackupInterval).value_or(0u) : 0u);
 }
 
-void CCollectApp::SetBackupInterval(quint32 starts)
+void CAppSettings::SetBackupInterval(quint32 starts)
 {
     m_nBackupInterval = starts;
     WriteDword(kBackupInterval, starts);
@@ -181,34 +183,34 @@ void CCollectApp::SetBackupInterval(quint32 starts)
 void CShell::IncrementStartCounter()
 {
     const quint32 counted = KeyCanBeOpened() ? ReadDword(kStartCounter).value_or(0u) : 0u;
-    m_app.SetStartCounter(counted + 1);
+    m_app.Settings().SetStartCounter(counted + 1);
     WriteDword(kStartCounter, counted + 1);
 }
 
-void CCollectApp::ResetStartCounter()
+void CAppSettings::ResetStartCounter()
 {
     WriteDword(kStartCounter, 0u);
 }
 
-bool CCollectApp::SetDataDirectory(const QString& folder)
+bool CAppSettings::SetDataDirectory(const QString& folder)
 {
     m_strDataDir = folder;
     return Settings::WriteProfileString(kProgramKey, kDataDirectory, folder);
 }
 
-bool CCollectApp::SetImagesDirectory(const QString& folder)
+bool CAppSettings::SetImagesDirectory(const QString& folder)
 {
     m_strImagesDir = folder;
     return Settings::WriteProfileString(kProgramKey, kImagesDirectory, folder);
 }
 
-bool CCollectApp::SetReportsDirectory(const QString& folder)
+bool CAppSettings::SetReportsDirectory(const QString& folder)
 {
     m_strReportsDir = folder;
     return Settings::WriteProfileString(kProgramKey, kReportsDirectory, folder);
 }
 
-bool CCollectApp::SetBackupDirectory(const QString& folder)
+bool CAppSettings::SetBackupDirectory(const QString& folder)
 {
     m_strBackupDir = folder;
     return Settings::WriteProfileString(kProgramKey, kBackupDirectory, folder);

@@ -391,7 +391,7 @@ int main(int argc, char** argv)
     FileOutputRun fileRuns[2][std::size(kFileOutputs)];
     for (int run = 0; run < 2; ++run) {
         const QString data = dir.filePath(run == 0 ? QStringLiteral("tenth") : QStringLiteral("all"));
-        theApp().SetDataDirectory(data);
+        theApp().Settings().SetDataDirectory(data);
         const QString path = theApp().GetDatabasePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!tools::GenerateCollectionFile(path, run == 0 ? tenth : o, &error) ||

@@ -26,7 +26,7 @@ namespace {
 
 QString PicturesRoot(const CAppContext& context)
 {
-    return QDir::cleanPath(QFileInfo(context.Session().GetCatalogImagesFolder()).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(context.Settings().GetCatalogImagesFolder()).absoluteFilePath());
 }
 
 QString CountryFolder(const CAppContext& context, const QString& country)
@@ -56,11 +56,11 @@ QString VarietyPictureFile(const CAppContext& context, const QString& country, c
 QString VarietyShownPicture(const CAppContext& context, bool& bFound, const QString& country,
                             const QString& stem, qint32 typeId, int side)
 {
-    CCollectApp& app = context.Session();
-    const QString path = app.GetVarietyImagePath(bFound, country, side, stem, typeId);
+    CAppSettings& settings = context.Settings();
+    const QString path = settings.GetVarietyImagePath(bFound, country, side, stem, typeId);
     if (bFound || stem.isEmpty())
         return path;
-    return app.GetCatalogImagePath(bFound, typeId, side == 1, country);
+    return settings.GetCatalogImagePath(bFound, typeId, side == 1, country);
 }
 
 bool IsInsidePicturesFolder(const CAppContext& context, const QString& path)
@@ -140,7 +140,7 @@ bool ShowTypePicture(const CAppContext& context, qint32 typeId, bool bReverse, C
         control.ClearPicture();
         if (country) {
             bool found = false;
-            const QString path = context.Session().GetCatalogImagePath(found, typeId, bReverse, *country);
+            const QString path = context.Settings().GetCatalogImagePath(found, typeId, bReverse, *country);
             control.LoadPicture(path);
             control.SetFileName(QString());
             control.repaint();
@@ -157,8 +157,8 @@ bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& cont
     QString country;
     app.GetTypeCountry(country, variety.m_TypeID);
     bool found = false;
-    const QString path =
-        app.GetVarietyImagePath(found, country, bReverse ? 1 : 0, variety.m_UseGraphic, variety.m_TypeID);
+    const QString path = app.Settings().GetVarietyImagePath(found, country, bReverse ? 1 : 0,
+                                                            variety.m_UseGraphic, variety.m_TypeID);
     if (path.isEmpty()) {
         control.SetDib(QByteArray());
         control.EraseImage();

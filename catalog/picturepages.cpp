@@ -5,7 +5,7 @@
 #include "catalog/scanneraccess.h"
 #include "catalog/typesset.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/displayrecord.h"
 #include "data/pictures.h"
 #include "images/scanstatic.h"
@@ -109,7 +109,7 @@ bool CPicturePageBase::OnKillActive()
 
 void CPicturePageBase::UpdateScannerButtons()
 {
-    const bool allowed = ScannerAllowed() && m_context.Session().GetTwainEnabled();
+    const bool allowed = ScannerAllowed() && m_context.Settings().GetTwainEnabled();
     m_pSelectSource->setEnabled(allowed);
     m_pAcquire->setEnabled(allowed && scanneraccess::GetTwainState(m_pScanner) >= 3);
 }

@@ -10,8 +10,8 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/appcontext.h"
+#include "data/appsettings.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/money.h"
 #include "data/reportsort.h"
 #include "platform/dao/daorecordset.h"
@@ -32,13 +32,13 @@ namespace {
 QString CatalogPicture(CAppContext& context, const QString& country, const QString& graphic, qint32 typeId,
                        bool back)
 {
-    CCollectApp& app = context.Session();
+    CAppSettings& settings = context.Settings();
     bool found = false;
     if (graphic.isEmpty())
-        return app.GetCatalogImagePath(found, typeId, back, country);
-    const QString path = app.GetCatalogImagePathByName(found, country, graphic, back);
+        return settings.GetCatalogImagePath(found, typeId, back, country);
+    const QString path = settings.GetCatalogImagePathByName(found, country, graphic, back);
     if (path.contains(QLatin1String("ImageNotAvailable")))
-        return app.GetCatalogImagePath(found, typeId, back, country);
+        return settings.GetCatalogImagePath(found, typeId, back, country);
     return path;
 }
 

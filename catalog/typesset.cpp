@@ -5,8 +5,8 @@
 #include "collection/columns/listkinds.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
+#include "data/appsettings.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "data/storedbinding.h"
@@ -166,7 +166,7 @@ QString CTypesSet::GetTypeTitle() const
 QString CTypesSet::GetPicturePath(const QString& subfolder, const QString& suffix) const
 {
     const QString folder =
-        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(SafePathComponent(subfolder));
+        QDir(m_context.Settings().GetCatalogImagesFolder()).filePath(SafePathComponent(subfolder));
     QDir().mkpath(folder);
     return QDir(folder).filePath(QString::number(m_TypeID) + suffix);
 }

@@ -5,8 +5,8 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/varietyhtml.h"
 #include "data/appcontext.h"
+#include "data/appsettings.h"
 #include "data/attachmentsset.h"
-#include "data/collectapp.h"
 #include "data/document.h"
 #include "data/folders.h"
 #include "data/picturewrite.h"
@@ -170,7 +170,7 @@ QString CValueItemsSet::WriteHtmlFile(QString& html)
 QString CValueItemsSet::GetVarietyPicturePath(const QString& country, const QString& extension) const
 {
     const QString folder =
-        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(SafePathComponent(country));
+        QDir(m_context.Settings().GetCatalogImagesFolder()).filePath(SafePathComponent(country));
     QDir().mkpath(folder);
     return QDir(folder).filePath(QStringLiteral("V") + QString::number(m_VarietyID) + extension);
 }

@@ -310,7 +310,7 @@ const QString* CValueItemsSet::TextOfCode(quint16 code) const
 
 QString CValueItemsSet::FormatPrice(const COleCurrency& value) const
 {
-    return Money(value).ShownConverted(m_context.Session().GetMoneySettings(), Money::NullAsDashes);
+    return Money(value).ShownConverted(m_context.Settings().GetMoneySettings(), Money::NullAsDashes);
 }
 
 QString CValueItemsSet::GetColumnText(quint16 columnCode) const

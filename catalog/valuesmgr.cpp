@@ -11,7 +11,6 @@
 #include "collection/trees/foldertree.h"
 #include "data/appcontext.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/runstate.h"
 #include "data/services_db.h"
@@ -278,9 +277,9 @@ CValuesMgr::~CValuesMgr()
 {
     // A manager dropped without Destroy (a shell taken down early) leaves
     // no pointer to itself behind.
-    CCollectApp& session = m_context.Session();
-    if (session.Run().GetValueTables() == this)
-        session.Run().SetValueTables(nullptr);
+    CRunState& run = m_context.Run();
+    if (run.GetValueTables() == this)
+        run.SetValueTables(nullptr);
     if (auto* pModels = dynamic_cast<CCollectionModels*>(m_context.CollectionPart());
         pModels && pModels->ValueTables() == this)
         pModels->SetValueTables(nullptr);

@@ -475,7 +475,7 @@ QString CVarietiesSet::GetPictureStem() const
 QString CVarietiesSet::GetPictureNames(const QString& folder, const QString& suffix)
 {
     const QString countryFolder =
-        QDir(m_context.Session().GetCatalogImagesFolder()).filePath(SafePathComponent(folder));
+        QDir(m_context.Settings().GetCatalogImagesFolder()).filePath(SafePathComponent(folder));
     QDir().mkpath(countryFolder);
     const QString stem = GetPictureStem();
     SetUseGraphic(stem, m_VarietyID);

@@ -144,14 +144,14 @@ CVarietyImagePage::CVarietyImagePage(CAppContext& context, CScannerConnection* p
 
 bool CVarietyImagePage::ScannerAllowed() const
 {
-    return m_context.Session().GetTwainEnabled();
+    return m_context.Settings().GetTwainEnabled();
 }
 
 bool CVarietyImagePage::OnInitDialog()
 {
     m_pTabs->setCurrentIndex(0);
     UpdateScannerButtons();
-    if (!m_context.Session().GetTwainEnabled()) {
+    if (!m_context.Settings().GetTwainEnabled()) {
         m_pAcquire->hide();
         m_pSelectSource->hide();
         m_pAcquire->parentWidget()->hide();

@@ -56,14 +56,19 @@ qint32 CAppContext::NextValueTableNumber()
     return m_session.NextValueTableNumber();
 }
 
+CAppSettings& CAppContext::Settings() const
+{
+    return m_session.Settings();
+}
+
 QString CAppContext::ExportsFolder() const
 {
-    return m_session.GetExportsFolder();
+    return m_session.Settings().GetExportsFolder();
 }
 
 bool CAppContext::ShowThumbnails() const
 {
-    return m_session.GetShowThumbnails();
+    return m_session.Settings().GetShowThumbnails();
 }
 
 int CAppContext::ImportResult() const

@@ -1,6 +1,6 @@
 // The run as the classes below the shell see it: the open collection file
 // and its catalogue statements, the special collections, the identifier
-// counters, the folders they write to and what the shell installed (the
+// counters, the folders and settings and what the shell installed (the
 // document, the views, the sheets). One per application object, built with
 // the node model at start-up (CShell::CreateManagers, app/collectapp_shell.cpp)
 // and handed down by constructor: each class keeps the reference its maker
@@ -19,6 +19,7 @@
 #include <QtGlobal>
 #include <memory>
 
+class CAppSettings;
 class CCollectApp;
 class CDaoDatabase;
 class CDocument;
@@ -60,9 +61,11 @@ public:
     qint32 NextVarietyId();
     qint32 NextValueTableNumber();
 
-    // ---- folders and view settings lower code reads
+    // ---- the folders and settings (data/appsettings.h)
+    CAppSettings& Settings() const;
     QString ExportsFolder() const;
     bool ShowThumbnails() const;
+
     // 1 when start-up merged a file of the import folder.
     int ImportResult() const;
 
@@ -81,7 +84,7 @@ public:
     CPictureChanges& PictureChanges() { return m_pictureChanges; }
 
     // ---- the session's services (questions, error reports, report
-    // commands, money texts)
+    // commands)
     CCollectApp& Session() const { return m_session; }
 
     // ---- the higher folders' parts

@@ -81,13 +81,9 @@ void CCollectApp::ReportDaoError(CDaoException* e)
     }
 }
 
-void CCollectApp::SetPrintFont(const QFont* pFont)
+QString CCollectApp::GetDatabasePath()
 {
-    if (pFont)
-        m_pPrintFont = std::make_unique<QFont>(*pFont);
-    else
-        m_pPrintFont.reset();
-    m_printFontRecord.reset();
+    return m_settings.DataFolder() + QStringLiteral("QUILLDB.MDB");
 }
 
 CCollectApp& theApp()

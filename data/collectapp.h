@@ -1,7 +1,7 @@
 // The application object: one instance for the whole run, reached through
 // theApp(). It owns the open collection database and the run's context
 // (data/appcontext.h) and the run state with the interfaces the shell
-// installs (data/runstate.h), keeps the folders and settings and carries the
+// installs (data/runstate.h) and the folders and settings (data/appsettings.h), and carries the
 // data services every view and dialog calls. The node model, the column model and the View
 // By node belong to the context's collection part (CCollectionModels,
 // collection/model/collectionmodels.h) and go with the context.
@@ -16,16 +16,15 @@
 //                            CCatalogStatements, data/catalogstatements.h)
 //   data/import/             importing another collection file, the
 //                            import folder, start-up repairs, duplicates
-//   data/formatting.cpp, folders.cpp, printfont.cpp   money and date texts,
-//                            program folders and pictures, the print font
-//   app/settingsfolders.cpp  the settings the preferences and the backups
-//                            write (nothing below app/ calls them); the
-//                            shell (app/shell.h) reads them at start-up
+//
+// The folders and settings are CAppSettings (data/appsettings.h), which
+// says where its members live.
 //
 // This header stays free of GUI includes because every folder includes it;
 // the classes of higher folders it holds are named, never included.
 #pragma once
 
+#include "data/appsettings.h"
 #include "data/runstate.h"
 
 #include <QList>
@@ -54,14 +53,11 @@ class CView;
 class IValueTables;
 class QByteArray;
 class QColor;
-class QFont;
 class QFontMetrics;
 class QImage;
 class QPainter;
 class QRect;
 class QWidget;
-struct LogFont;
-struct MoneySettings;
 
 class CCollectApp
 {
@@ -93,23 +89,11 @@ public:
     void SetAutoBackup(IAutoBackup* pBackup) { m_pAutoBackup = pBackup; }
     IAutoBackup* GetAutoBackup() const { return m_pAutoBackup; }
 
+    // ---- the folders and settings (data/appsettings.h)
+    CAppSettings& Settings() { return m_settings; }
+    const CAppSettings& Settings() const { return m_settings; }
+
     // ---- state of the run
-    bool GetShowThumbnails() const { return m_bShowThumbnails; }
-    void SetShowThumbnails(bool show) { m_bShowThumbnails = show; }
-    quint32 GetUseWebcam() const { return m_bUseWebcam; }
-    void SetUseWebcam(quint32 use) { m_bUseWebcam = use; }
-    bool GetTwainEnabled() const { return m_bTwainEnabled; }
-    // The main window turns scanning on once it has its scanner connection.
-    void SetTwainEnabled(bool enabled) { m_bTwainEnabled = enabled; }
-    double GetCurrencyConversion() const { return m_dCurrencyConversion; }
-    void SetCurrencyConversion(double factor) { m_dCurrencyConversion = factor; }
-    QString GetCurrencySymbol() const { return m_strCurrencySymbol; }
-    // What shown amounts depend on (data/money.h).
-    MoneySettings GetMoneySettings() const;
-    qint32 GetValueMode() const { return m_nValueMode; }
-    void SetValueMode(qint32 mode) { m_nValueMode = mode; }
-    quint32 GetStartCounter() const { return m_nStartCount; }
-    quint32 GetBackupInterval() const { return m_nBackupInterval; }
     int GetImportResult() const { return m_nImportResult; }
     // How many times the identifier counters were loaded from an open file.
     int GetSeedLoadCount() const { return m_nSeedLoads; }
@@ -149,42 +133,12 @@ public:
     // caller still owns (and deletes) the exception.
     void ReportDaoError(CDaoException* e);
 
-    // ---- settings the preferences and the backups write (app/settingsfolders.cpp)
-    void SaveCurrencyConversion();
-    // Stores the interval and resets the stored start counter.
-    void SetBackupInterval(quint32 starts);
-    void ResetStartCounter();
-    // Each stores the folder and uses it from now on.
-    bool SetDataDirectory(const QString& folder);
-    bool SetImagesDirectory(const QString& folder);
-    bool SetReportsDirectory(const QString& folder);
-    bool SetBackupDirectory(const QString& folder);
-
     // ---- what the shell's start-up and exit set: for this run only,
     // nothing is stored
-    void UseDataDirectory(const QString& folder) { m_strDataDir = folder; }
-    void UseImagesDirectory(const QString& folder) { m_strImagesDir = folder; }
-    void UseReportsDirectory(const QString& folder) { m_strReportsDir = folder; }
-    void UseBackupDirectory(const QString& folder) { m_strBackupDir = folder; }
-    void UseBackupInterval(quint32 starts) { m_nBackupInterval = starts; }
-    void SetStartCounter(quint32 starts) { m_nStartCount = starts; }
     void SetImportResult(int result) { m_nImportResult = result; }
     void SetClipboardFormat(unsigned format) { m_cfDragFormat = format; }
     void SetInitialized(bool initialized) { m_bInitialized = initialized; }
     void SetExiting(bool exiting) { m_bExiting = exiting; }
-    // The starter collection that comes with the program: local mode copies
-    // it into the data folder when no collection file is there. Empty when
-    // the program has none.
-    void UseStarterCollection(const QString& path) { m_strStarterCollection = path; }
-    QString GetStarterCollection() const { return m_strStarterCollection; }
-
-    // ---- folders (the stored values)
-    QString GetDataDirectory() const { return m_strDataDir; }
-    QString GetImagesDirectory() const { return m_strImagesDir; }
-    QString GetReportsDirectory() const { return m_strReportsDir; }
-    QString GetBackupDirectory() const { return m_strBackupDir; }
-    QString GetExportsFolder() const { return m_strExportsDir; }
-    void SetExportsFolder(const QString& folder) { m_strExportsDir = folder; }
 
     // ---- the database password
     // The password the user confirmed in the password dialog during this run
@@ -248,8 +202,6 @@ public:
     // Moves every later copy of identical notes into "Deleted Items" after
     // asking; false when declined or failed.
     bool RemoveDuplicateRecords();
-    // images folder/BankNote<id>(<number>).jpg
-    QString GetNotePicturePath(qint32 noteId, int number) const;
 
     // ---- data services used across the program
     // Database errors are reported inside each member; none escapes.
@@ -294,31 +246,8 @@ public:
 
     // ---- report sorts and projects
 
-    // ---- program folders and catalogue pictures
+    // ---- the collection file in the data folder (data/collectapp.cpp)
     QString GetDatabasePath();
-    QString GetCatalogImagesFolder();
-    void InitExportsFolder();
-    QString GetImageNotAvailablePath();
-    // The picture of a catalogue side: folder/<stem>.jpg (back: <stem>(2).jpg),
-    // then <stem>.bmp, then the folder's own .jpg, else the placeholder with
-    // bFound false. Names from the database are made safe to use as one path
-    // component and every candidate stays inside the catalogue pictures folder.
-    QString GetCatalogImagePathByName(bool& bFound, const QString& folderName, const QString& stem,
-                                      bool bReverse);
-    QString GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse, const QString& folderName);
-    // The picture of a variety's side (0 face, 1 back) in its type's country
-    // folder: <stem>.jpg (back <stem>(2).jpg), <stem>.bmp, the country's own
-    // .jpg, else the placeholder with bFound false. The stem is the variety's
-    // [UseGraphic], or its type id when that is empty.
-    QString GetVarietyImagePath(bool& bFound, const QString& country, int side, const QString& useGraphic,
-                                qint32 typeId);
-
-    // ---- print font
-    QFont* GetPrintFont() const { return m_pPrintFont.get(); }
-    // Stores a copy of the font (null: none).
-    void SetPrintFont(const QFont* pFont);
-    bool LoadPrintFont();
-    bool SavePrintFont();
 
 private:
     friend class CCollectAppTestAccess;
@@ -347,14 +276,6 @@ private:
     int m_nImportResult = 0;
     int m_nSeedLoads = 0;
     unsigned m_cfDragFormat = 0;
-    bool m_bShowThumbnails = true;
-    quint32 m_bUseWebcam = 0;
-    bool m_bTwainEnabled = false;
-    double m_dCurrencyConversion = 1.0;
-    QString m_strCurrencySymbol;
-    qint32 m_nValueMode = 1195;
-    quint32 m_nBackupInterval = 0;
-    quint32 m_nStartCount = 0;
 
     // ---- collections and identifiers
     qint32 m_nWantListId = 0;
@@ -364,25 +285,15 @@ private:
     qint32 m_nLastTypeId = 0;
     qint32 m_nLastTableId = 0;
 
-    // ---- folders and passwords
-    QString m_strDataDir;
-    QString m_strCatalogImagesDir;
-    QString m_strImagesDir;
-    QString m_strReportsDir;
-    QString m_strBackupDir;
-    QString m_strExportsDir;
+    // ---- the folders and settings
+    CAppSettings m_settings;
+
+    // ---- passwords
     QString m_strTypedPassword;
     QString m_strPasswordInEffect;
-    QString m_strStarterCollection;
     // The missing file the user agreed to run in local mode for, ahead of
     // the open (AskMissingDatabaseAhead).
     QString m_strLocalModeAgreedFor;
-
-    // ---- print font
-    std::unique_ptr<QFont> m_pPrintFont;
-    // The record the print font was read from, written back unchanged when
-    // the font was not replaced (fields QFont cannot hold survive).
-    std::unique_ptr<LogFont> m_printFontRecord;
 
     // Last: it goes first, while the rest of the session is still whole.
     std::unique_ptr<CAppContext> m_pContext;

@@ -2,8 +2,8 @@
 
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
+#include "data/appsettings.h"
 #include "data/catalognumber.h"
-#include "data/collectapp.h"
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"
@@ -249,13 +249,13 @@ QString CCollectionItemsSet::GetNoImageName(bool& bFound, const QString& text, b
 {
     FillFields({&m_UseGraphic, &m_TypeID, &m_Country});
     // Lists ask this for every painted note without a picture of its own.
-    CCollectApp& app = m_context.Session();
+    CAppSettings& settings = m_context.Settings();
     CPicturePathCache& paths = m_context.PictureChanges().PicturePaths();
     if (m_UseGraphic.isEmpty())
-        return paths.CatalogImagePath(app, bFound, m_TypeID, bReverse, m_Country);
-    const QString path = paths.CatalogImagePathByName(app, bFound, m_Country, m_UseGraphic, bReverse);
+        return paths.CatalogImagePath(settings, bFound, m_TypeID, bReverse, m_Country);
+    const QString path = paths.CatalogImagePathByName(settings, bFound, m_Country, m_UseGraphic, bReverse);
     if (path.contains(QLatin1String("ImageNotAvailable"), Qt::CaseSensitive))
-        return paths.CatalogImagePath(app, bFound, m_TypeID, bReverse, m_Country);
+        return paths.CatalogImagePath(settings, bFound, m_TypeID, bReverse, m_Country);
     return path;
 }
 
@@ -311,8 +311,8 @@ QString CCollectionItemsSet::GetImagePath(int slot)
     if (slot < 1 || slot > kImageSlots)
         return {};
     FillFields({&m_ID});
-    CCollectApp& app = m_context.Session();
-    QString folder = app.GetImagesDirectory();
+    CAppSettings& settings = m_context.Settings();
+    QString folder = settings.GetImagesDirectory();
     // Before the folder setting is read (tools, tests), the setting's own
     // default: never a file at the file-system root.
     if (folder.isEmpty())

@@ -62,7 +62,7 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
     const bool compacted = ReportFailures(*this, false, [&] {
         QString folder = targetFolder;
         if (folder.isEmpty())
-            folder = GetBackupDirectory();
+            folder = m_settings.GetBackupDirectory();
         if (folder.isEmpty())
             folder = GetProductFolder(QStringLiteral("Backup"));
         folder = WithSeparator(folder);

@@ -193,7 +193,8 @@ bool CCollectApp::OpenDatabase(bool bCreate)
             path = GetDocumentsFolder() + QStringLiteral("/Marrowdale/Data/") + kDatabaseFileName;
             // A first start: local mode begins on a copy of the starter
             // collection.
-            if (!QFileInfo::exists(path) && !startercollection::PlaceOrTell(m_strStarterCollection, path))
+            if (!QFileInfo::exists(path) &&
+                !startercollection::PlaceOrTell(m_settings.GetStarterCollection(), path))
                 return false;
         }
 

@@ -1,7 +1,7 @@
 // Program folders, catalogue picture paths and picture geometry.
 #include "data/folders.h"
 
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/displayrecord.h"
 #include "data/paths.h"
 #include "data/picturefolders.h"
@@ -41,12 +41,12 @@ QString GetDocumentsFolder()
     return docs;
 }
 
-QString CCollectApp::GetDatabasePath()
+QString CAppSettings::DataFolder()
 {
     if (m_strDataDir.isEmpty())
         m_strDataDir = GetDocumentsFolder() + u'/' + kProductFolder + QStringLiteral("/Data/");
     m_strDataDir = WithSeparator(m_strDataDir);
-    return m_strDataDir + QStringLiteral("QUILLDB.MDB");
+    return m_strDataDir;
 }
 
 QString GetProductFolder(const QString& subFolder)
@@ -61,7 +61,7 @@ QString GetProductFolder(const QString& subFolder)
     return folder;
 }
 
-QString CCollectApp::GetCatalogImagesFolder()
+QString CAppSettings::GetCatalogImagesFolder()
 {
     if (m_strCatalogImagesDir.isEmpty()) {
         m_strCatalogImagesDir = GetDocumentsFolder() + u'/' + kProductFolder + QStringLiteral("/Images/");
@@ -70,7 +70,7 @@ QString CCollectApp::GetCatalogImagesFolder()
     return WithSeparator(m_strCatalogImagesDir);
 }
 
-void CCollectApp::InitExportsFolder()
+void CAppSettings::InitExportsFolder()
 {
     m_strExportsDir = GetDocumentsFolder() + QStringLiteral("/Marrowdale Exports");
     EnsureFolder(m_strExportsDir);
@@ -84,7 +84,7 @@ QString GetProgramFolder()
     return folder;
 }
 
-QString CCollectApp::GetImageNotAvailablePath()
+QString CAppSettings::GetImageNotAvailablePath()
 {
     return GetCatalogImagesFolder() + QStringLiteral("ImageNotAvailable.jpg");
 }
@@ -106,16 +106,16 @@ QString SafePathComponent(const QString& name)
     return out;
 }
 
-QString CCollectApp::GetCatalogImagePathByName(bool& bFound, const QString& folderName, const QString& stem,
-                                               bool bReverse)
+QString CAppSettings::GetCatalogImagePathByName(bool& bFound, const QString& folderName, const QString& stem,
+                                                bool bReverse)
 {
     const QString found = picturefolders::Find(picturefolders::Disk(), bFound, GetCatalogImagesFolder(),
                                                folderName, picturefolders::NameCandidates(stem, bReverse));
     return bFound ? found : GetImageNotAvailablePath();
 }
 
-QString CCollectApp::GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse,
-                                         const QString& folderName)
+QString CAppSettings::GetCatalogImagePath(bool& bFound, qint32 number, bool bReverse,
+                                          const QString& folderName)
 {
     const QString found =
         picturefolders::Find(picturefolders::Disk(), bFound, GetCatalogImagesFolder(), folderName,
@@ -123,8 +123,8 @@ QString CCollectApp::GetCatalogImagePath(bool& bFound, qint32 number, bool bReve
     return bFound ? found : GetImageNotAvailablePath();
 }
 
-QString CCollectApp::GetVarietyImagePath(bool& bFound, const QString& country, int side,
-                                         const QString& useGraphic, qint32 typeId)
+QString CAppSettings::GetVarietyImagePath(bool& bFound, const QString& country, int side,
+                                          const QString& useGraphic, qint32 typeId)
 {
     const QString root = GetCatalogImagesFolder();
     QString stem = SafePathComponent(useGraphic.isEmpty() ? QString::number(typeId) : useGraphic);

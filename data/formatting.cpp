@@ -1,7 +1,7 @@
 // Money, date and display formatting shared by every list, page and print-out.
 #include "data/formatting.h"
 
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/money.h"
 #include "data/notecolumns.h"
 #include "data/printfont.h"
@@ -42,7 +42,7 @@ int HtmlFontSize(const LogFont& font)
 
 } // namespace
 
-MoneySettings CCollectApp::GetMoneySettings() const
+MoneySettings CAppSettings::GetMoneySettings() const
 {
     return {m_dCurrencyConversion};
 }

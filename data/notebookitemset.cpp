@@ -127,7 +127,7 @@ QString CNotebookItemSet::GetColumnText(int columnCode) const
         if (m_Cost.GetStatus() == COleCurrency::null ||
             (m_Cost.GetStatus() == COleCurrency::valid && m_Cost.m_cur == 0))
             return QStringLiteral("----");
-        return Money(m_Cost).ShownConverted(m_context.Session().GetMoneySettings(), Money::NullAsDashes);
+        return Money(m_Cost).ShownConverted(m_context.Settings().GetMoneySettings(), Money::NullAsDashes);
     }
     default:
         return {};

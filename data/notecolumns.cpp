@@ -1,8 +1,8 @@
 #include "data/notecolumns.h"
 
 #include "data/appcontext.h"
+#include "data/appsettings.h"
 #include "data/catalognumber.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/money.h"
 #include "data/nullnumbers.h"
@@ -33,7 +33,7 @@ template <QString S::*Member> QString Plain(S& note)
 template <COleCurrency S::*Member> QString Amount(S& note)
 {
     return Money(note.*Member)
-        .ShownConverted(note.Context().Session().GetMoneySettings(), Money::NullAsDashes);
+        .ShownConverted(note.Context().Settings().GetMoneySettings(), Money::NullAsDashes);
 }
 
 // The profit shows only once there is one.

@@ -7,8 +7,8 @@
 
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
+#include "data/appsettings.h"
 #include "data/childrowstatements.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "data/formatting.h"
@@ -17,6 +17,7 @@
 #include "data/nullnumbers.h"
 #include "data/pagefile.h"
 #include "data/recordhtml.h"
+#include "data/runstate.h"
 #include "data/weblinks.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
@@ -161,7 +162,7 @@ QString CCollectionItemsSet::GetNotebookRowHtml(const COleDateTime& itemDate, co
     row += QStringLiteral("<td>") + recordhtml::ValueRun(*this, Escape(type)) + QStringLiteral("</td>\r\n");
     row += QStringLiteral("<td>") +
            recordhtml::ValueRun(*this, Escape(Money(cost).ShownConverted(
-                                           m_context.Session().GetMoneySettings(), Money::NullAsDashes))) +
+                                           m_context.Settings().GetMoneySettings(), Money::NullAsDashes))) +
            QStringLiteral("</td>\r\n");
     row += QLatin1String("</tr>\r\n");
     return row;
@@ -334,7 +335,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
     const auto pair = [&](const char* caption, const QString& value) {
         page += AddValuePair(nPairs, QString::fromUtf8(caption), value);
     };
-    CCollectApp& app = m_context.Session();
+    CRunState& run = m_context.Run();
     pair("Country", m_Country);
     pair("Denomination", m_Denomination);
     pair("Friedberg #", m_FRNum);
@@ -398,7 +399,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
 
     page += ClosingSections(*this, purchasing, bPurchasing, selling, bSelling);
     // The prices of the note's variety in the current value table.
-    if (IValueTables* pTables = app.Run().GetValueTables()) {
+    if (IValueTables* pTables = run.GetValueTables()) {
         QString values;
         if (pTables->AppendVarietyValuesHtml(m_VarietyID, values))
             page += values;

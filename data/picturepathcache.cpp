@@ -1,6 +1,6 @@
 #include "data/picturepathcache.h"
 
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/picturefolders.h"
 
 #include <QDir>
@@ -146,7 +146,7 @@ private:
 };
 
 QString Remembered(Store& store, const Key& key, bool& bFound, const QString& folderName,
-                   const QStringList& candidates, CCollectApp& app)
+                   const QStringList& candidates, CAppSettings& settings)
 {
     quint64 generation = 0;
     {
@@ -164,7 +164,7 @@ QString Remembered(Store& store, const Key& key, bool& bFound, const QString& fo
     bool found = false;
     QString path = picturefolders::Find(reader, found, key.root, folderName, candidates);
     if (!found)
-        path = app.GetImageNotAvailablePath();
+        path = settings.GetImageNotAvailablePath();
     {
         QMutexLocker lock(&store.mutex);
         if (store.generation == generation) {
@@ -183,20 +183,22 @@ CPicturePathCache::CPicturePathCache() : m_pStore(std::make_unique<Store>()) {}
 
 CPicturePathCache::~CPicturePathCache() = default;
 
-QString CPicturePathCache::CatalogImagePath(CCollectApp& app, bool& bFound, qint32 number, bool bReverse,
-                                            const QString& folderName)
+QString CPicturePathCache::CatalogImagePath(CAppSettings& settings, bool& bFound, qint32 number,
+                                            bool bReverse, const QString& folderName)
 {
-    const Key key{app.GetCatalogImagesFolder(), folderName, QString::number(number), Road::Number, bReverse};
+    const Key key{settings.GetCatalogImagesFolder(), folderName, QString::number(number), Road::Number,
+                  bReverse};
     return Remembered(*m_pStore, key, bFound, folderName, picturefolders::NumberCandidates(number, bReverse),
-                      app);
+                      settings);
 }
 
-QString CPicturePathCache::CatalogImagePathByName(CCollectApp& app, bool& bFound, const QString& folderName,
-                                                  const QString& stem, bool bReverse)
+QString CPicturePathCache::CatalogImagePathByName(CAppSettings& settings, bool& bFound,
+                                                  const QString& folderName, const QString& stem,
+                                                  bool bReverse)
 {
-    const Key key{app.GetCatalogImagesFolder(), folderName, stem, Road::Name, bReverse};
+    const Key key{settings.GetCatalogImagesFolder(), folderName, stem, Road::Name, bReverse};
     return Remembered(*m_pStore, key, bFound, folderName, picturefolders::NameCandidates(stem, bReverse),
-                      app);
+                      settings);
 }
 
 void CPicturePathCache::Forget()

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-class CCollectApp;
+class CAppSettings;
 
 class CPicturePathCache
 {
@@ -31,11 +31,11 @@ public:
     CPicturePathCache(const CPicturePathCache&) = delete;
     CPicturePathCache& operator=(const CPicturePathCache&) = delete;
 
-    // CCollectApp::GetCatalogImagePath, remembered.
-    QString CatalogImagePath(CCollectApp& app, bool& bFound, qint32 number, bool bReverse,
+    // CAppSettings::GetCatalogImagePath, remembered.
+    QString CatalogImagePath(CAppSettings& settings, bool& bFound, qint32 number, bool bReverse,
                              const QString& folderName);
-    // CCollectApp::GetCatalogImagePathByName, remembered.
-    QString CatalogImagePathByName(CCollectApp& app, bool& bFound, const QString& folderName,
+    // CAppSettings::GetCatalogImagePathByName, remembered.
+    QString CatalogImagePathByName(CAppSettings& settings, bool& bFound, const QString& folderName,
                                    const QString& stem, bool bReverse);
 
     // Drops every answer.

@@ -2,7 +2,7 @@
 // back at exit.
 #include "data/printfont.h"
 
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "platform/archive/archive.h"
@@ -210,7 +210,16 @@ QString PrintFontFilePath()
     return GetDocumentsFolder() + QStringLiteral("/PrintFont.TND");
 }
 
-bool CCollectApp::LoadPrintFont()
+void CAppSettings::SetPrintFont(const QFont* pFont)
+{
+    if (pFont)
+        m_pPrintFont = std::make_unique<QFont>(*pFont);
+    else
+        m_pPrintFont.reset();
+    m_printFontRecord.reset();
+}
+
+bool CAppSettings::LoadPrintFont()
 {
     const QString path = PrintFontFilePath();
     if (!QFileInfo::exists(path))
@@ -239,7 +248,7 @@ bool CCollectApp::LoadPrintFont()
     return false;
 }
 
-bool CCollectApp::SavePrintFont()
+bool CAppSettings::SavePrintFont()
 {
     if (!m_pPrintFont)
         return false;

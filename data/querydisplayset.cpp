@@ -2,8 +2,8 @@
 
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
+#include "data/appsettings.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/document.h"
 #include "data/folders.h"
 #include "data/guarded.h"
@@ -98,7 +98,7 @@ QString CQueryDisplaySet::GetImagePath(int slot)
 {
     if (slot < 1 || slot > kImageSlots || m_strName.isEmpty())
         return {};
-    QString folder = m_context.Session().GetImagesDirectory();
+    QString folder = m_context.Settings().GetImagesDirectory();
     if (folder.isEmpty())
         folder = GetProductFolder(QStringLiteral("NoteImages"));
     return QDir(folder).filePath(QStringLiteral("Query_") + SafePathComponent(m_strName) +

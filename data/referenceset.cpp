@@ -1,7 +1,7 @@
 #include "data/referenceset.h"
 
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/contactsets.h"
 #include "data/document.h"
 #include "data/folders.h"
@@ -165,8 +165,9 @@ QString CReferenceSet::GetImagePath(int slot)
     const char* prefix = m_description.imagePrefix;
     if (!prefix || slot < 1 || slot > kImageSlots)
         return {};
-    CCollectApp& app = m_context.Session();
-    QString folder = m_description.catalogImages ? app.GetCatalogImagesFolder() : app.GetImagesDirectory();
+    CAppSettings& settings = m_context.Settings();
+    QString folder =
+        m_description.catalogImages ? settings.GetCatalogImagesFolder() : settings.GetImagesDirectory();
     // Before the folder setting is read (tools, tests), the setting's own
     // default: never a file at the file-system root.
     if (folder.isEmpty())

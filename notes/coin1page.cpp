@@ -12,8 +12,8 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
+#include "data/appsettings.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/money.h"
@@ -192,8 +192,8 @@ bool CCoin1Page::OnInitDialog()
 {
     CWaitCursor wait;
     m_bLoading = true;
-    CCollectApp& app = m_context.Session();
-    if (app.GetShowThumbnails())
+    CAppSettings& settings = m_context.Settings();
+    if (settings.GetShowThumbnails())
         m_pVarieties->CreateImageList();
     m_pVarieties->SetupTypeColumns(-1);
 

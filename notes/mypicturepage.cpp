@@ -2,7 +2,7 @@
 
 #include "catalog/scanneraccess.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "data/pictures.h"
@@ -45,7 +45,7 @@ CMyPicturePage::CMyPicturePage(ICoinSheetHost& host, QWidget* parent,
                                std::unique_ptr<IWebcamPlatform> webcamPlatform)
     : COVPropertyPage(QStringLiteral("Picture of my Note"), parent), m_host(host)
 {
-    if (host.Context().Session().GetUseWebcam() == 1)
+    if (host.Context().Settings().GetUseWebcam() == 1)
         m_pWebcam = std::make_unique<CWebcamCapture>(std::move(webcamPlatform));
     BuildControls();
     m_pPasteTimer = std::make_unique<CPasteTimer>(m_pPaste);
@@ -199,7 +199,7 @@ void CMyPicturePage::UpdateButtons()
 void CMyPicturePage::UpdateScannerButtons()
 {
     CScannerConnection* pScanner = m_host.GetScanner();
-    const bool scanner = m_host.Context().Session().GetTwainEnabled() && pScanner != nullptr;
+    const bool scanner = m_host.Context().Settings().GetTwainEnabled() && pScanner != nullptr;
     m_pSelectSource->setEnabled(scanner);
     m_pAcquire->setEnabled(scanner && scanneraccess::GetTwainState(pScanner) >= 3);
 }
@@ -401,8 +401,8 @@ void CMyPicturePage::OnTakeSnapshot()
 {
     if (!m_pWebcam || !m_bCapturing)
         return;
-    CCollectApp& app = m_host.Context().Session();
-    QString path = app.GetImagesDirectory();
+    CAppSettings& settings = m_host.Context().Settings();
+    QString path = settings.GetImagesDirectory();
     // Before the folder setting is read, its default (never the root).
     if (path.isEmpty())
         path = GetProductFolder(QStringLiteral("NoteImages"));

@@ -148,7 +148,7 @@ void CItemNotebookPage::UpdateTotal()
     if (!known || total.GetStatus() != COleCurrency::valid)
         text = QStringLiteral("----");
     else
-        text = Money(total).ShownConverted(m_host.Context().Session().GetMoneySettings(), Money::NullAsZero);
+        text = Money(total).ShownConverted(m_host.Context().Settings().GetMoneySettings(), Money::NullAsZero);
     m_pTotal->setText(text);
 }
 

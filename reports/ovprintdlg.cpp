@@ -6,7 +6,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "platform/ui/dialoghelp.h"
 #include "reports/modal.h"
 #include "reports/printsetupdlg.h"
@@ -349,7 +349,7 @@ void COVPrintDlg::OnFormatChanged()
 
 void COVPrintDlg::OnFont()
 {
-    const QFont* current = m_context.Session().GetPrintFont();
+    const QFont* current = m_context.Settings().GetPrintFont();
     QFontDialog dialog(current ? *current : QFont(QStringLiteral("Arial"), 10), this);
     dialog.setOption(QFontDialog::ScalableFonts, true);
     if (RunModalDialog(dialog) != QDialog::Accepted)
@@ -357,7 +357,7 @@ void COVPrintDlg::OnFont()
     // Print fonts are ten points.
     QFont font = dialog.currentFont();
     font.setPointSize(10);
-    m_context.Session().SetPrintFont(&font);
+    m_context.Settings().SetPrintFont(&font);
 }
 
 void COVPrintDlg::accept()

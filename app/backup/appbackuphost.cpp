@@ -28,12 +28,12 @@ QString CAppBackupHost::GetDatabasePassword()
 
 QString CAppBackupHost::GetImagesDirectory()
 {
-    return m_app.GetImagesDirectory();
+    return m_app.Settings().GetImagesDirectory();
 }
 
 QString CAppBackupHost::GetBackupDirectory()
 {
-    return m_app.GetBackupDirectory();
+    return m_app.Settings().GetBackupDirectory();
 }
 
 QString CAppBackupHost::GetDefaultBackupDirectory()
@@ -72,5 +72,5 @@ std::optional<QString> CAppBackupHost::AskDatabasePassword()
 
 void CAppBackupHost::ResetStartCounter()
 {
-    m_app.ResetStartCounter();
+    m_app.Settings().ResetStartCounter();
 }

@@ -110,7 +110,7 @@ DefaultColumns::DefaultColumns()
 {
     CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&m_factory);
     CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
 }
 
 DefaultColumns::~DefaultColumns()

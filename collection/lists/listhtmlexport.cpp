@@ -6,7 +6,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/displayrecord.h"
 #include "data/document.h"
 #include "data/weblinks.h"
@@ -63,9 +63,9 @@ bool WriteList(CMDListView& list, const QString& path, const Options& options, Q
 void ExportList(CMDListView& list)
 {
     CAppContext& context = list.Context();
-    CCollectApp& app = context.Session();
+    CAppSettings& settings = context.Settings();
     if (context.ExportsFolder().isEmpty())
-        app.InitExportsFolder();
+        settings.InitExportsFolder();
     const QString folder = context.ExportsFolder();
     CExportHTMLDlg dlg(context, CCollectionModels::Of(context).SelectedNodeKind(),
                        QDir(folder).filePath(QStringLiteral("*.html;*.htm")), &list);
@@ -76,7 +76,7 @@ void ExportList(CMDListView& list)
     const Options& options = dlg.GetOptions();
     weblinks::OpenLocalPath(bOk && options.showInBrowser && !options.zip ? path
                                                                          : QFileInfo(path).absolutePath());
-    app.SetExportsFolder(QFileInfo(path).absolutePath());
+    settings.SetExportsFolder(QFileInfo(path).absolutePath());
 }
 
 } // namespace htmlexport

@@ -10,7 +10,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
@@ -139,7 +139,7 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
         m_bRecordLayout = m_pPrintDlg->IsDetailedFormat();
         m_bTableLayout = !m_bCatalogLayout && !m_bRecordLayout;
     }
-    const QFont* font = m_context.Session().GetPrintFont();
+    const QFont* font = m_context.Settings().GetPrintFont();
     m_strPrintFontFace = font ? font->family() : QString();
 
     // The page as the page engine will lay it out.

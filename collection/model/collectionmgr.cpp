@@ -480,11 +480,11 @@ CCoinCollObject* CCollectionMgr::AddTypeToCatalogTree(qint32 typeId, const QStri
 CCollectionMgr* CCollectionMgr::CreateFor(CAppContext& context)
 {
     auto pMgr = std::make_shared<CCollectionMgr>(context);
-    CCollectApp& session = context.Session();
-    session.Run().SetCollectionModel(nullptr);
+    CRunState& run = context.Run();
+    run.SetCollectionModel(nullptr);
     CCollectionModels::Of(context).SetManager(pMgr);
     pMgr->LoadCollections();
-    session.Run().SetCollectionModel(pMgr.get());
+    run.SetCollectionModel(pMgr.get());
     return pMgr.get();
 }
 

@@ -1,7 +1,7 @@
 #include "collection/trees/collectionbar.h"
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/runstate.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,8 +12,8 @@ CCollectionBar::CCollectionBar(CAppContext& context, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("CollectionBar"));
     m_pTree = new CCollFolderTree(context, this);
     m_pTree->FillTree(1, true);
-    CCollectApp& session = m_pTree->Context().Session();
-    m_pTree->RestoreExpandedTypes(session.Run().GetExpandTypeIds(), session.Run().GetExpandCollectionIds());
+    CRunState& run = m_pTree->Context().Run();
+    m_pTree->RestoreExpandedTypes(run.GetExpandTypeIds(), run.GetExpandCollectionIds());
 }
 
 CCollectionBar::~CCollectionBar() = default;
@@ -21,8 +21,8 @@ CCollectionBar::~CCollectionBar() = default;
 void CCollectionBar::RefreshTree()
 {
     m_pTree->FillTree(1, true);
-    CCollectApp& session = m_pTree->Context().Session();
-    m_pTree->RestoreExpandedTypes(session.Run().GetExpandTypeIds(), session.Run().GetExpandCollectionIds());
+    CRunState& run = m_pTree->Context().Run();
+    m_pTree->RestoreExpandedTypes(run.GetExpandTypeIds(), run.GetExpandCollectionIds());
 }
 
 QBrush CCollectionBar::PaneBackground()

@@ -34,11 +34,6 @@ constexpr int kImportSteps = 16;
 
 } // namespace
 
-QString CCollectApp::GetNotePicturePath(qint32 noteId, int number) const
-{
-    return import::NotePicturePath(GetImagesDirectory(), noteId, number);
-}
-
 QString CCollectApp::GetImportFolder()
 {
     return GetDocumentsFolder() + QStringLiteral("/Marrowdale/Import");
@@ -51,7 +46,7 @@ bool CCollectApp::ImportFromFile(const QString& path, const QString& pictureFold
     dlg.setWindowTitle(QDir::toNativeSeparators(path));
     dlg.SetRange(0, kImportSteps);
     import::ImportSummary summary;
-    const import::ImportOptions options{pictureFolder, GetImagesDirectory()};
+    const import::ImportOptions options{pictureFolder, m_settings.GetImagesDirectory()};
     const bool imported =
         RunReported(DaoReport::Own, [&] { summary = import::ImportWithProgress(*this, path, options, dlg); });
     dlg.DestroyWindow();

@@ -633,7 +633,7 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
                                         rowCount, m_catalog);
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
-    const IValueTables* pTables = m_host.Context().Session().Run().GetValueTables();
+    const IValueTables* pTables = m_host.Context().Run().GetValueTables();
     const QString title =
         pTables ? pTables->GetTableCaption(CCollectionModels::Of(m_host.Context()).ValueTableOfNode(pNode))
                 : QString();

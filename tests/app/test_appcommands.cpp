@@ -34,10 +34,10 @@ public:
 TEST_F(CommandsTest, FolderCommandsOpenTheProgramsFoldersMakingMissingOnes)
 {
     const QString root = home().documentsDir() + QStringLiteral("/elsewhere");
-    theApp().SetImagesDirectory(root + QStringLiteral("/pictures"));
-    theApp().SetReportsDirectory(root + QStringLiteral("/reports"));
-    theApp().SetBackupDirectory(root + QStringLiteral("/backups"));
-    theApp().SetExportsFolder(root + QStringLiteral("/exports"));
+    theApp().Settings().SetImagesDirectory(root + QStringLiteral("/pictures"));
+    theApp().Settings().SetReportsDirectory(root + QStringLiteral("/reports"));
+    theApp().Settings().SetBackupDirectory(root + QStringLiteral("/backups"));
+    theApp().Settings().SetExportsFolder(root + QStringLiteral("/exports"));
     const struct
     {
         int id;
@@ -46,7 +46,7 @@ TEST_F(CommandsTest, FolderCommandsOpenTheProgramsFoldersMakingMissingOnes)
         {cmd::ID_FILE_GOTO_DATA, QFileInfo(theApp().GetDatabasePath()).absolutePath()},
         {cmd::ID_FILE_MANAGE_BACKUPS, root + QStringLiteral("/backups")},
         {cmd::ID_FILE_GOTO_MY_IMAGES, root + QStringLiteral("/pictures")},
-        {cmd::ID_FILE_GOTO_IMAGES, QDir::cleanPath(theApp().GetCatalogImagesFolder())},
+        {cmd::ID_FILE_GOTO_IMAGES, QDir::cleanPath(theApp().Settings().GetCatalogImagesFolder())},
         {cmd::ID_FILE_GOTO_EXPORTS, root + QStringLiteral("/exports")},
         {cmd::ID_FILE_GOTO_REPORTS, root + QStringLiteral("/reports")},
     };
@@ -249,9 +249,9 @@ TEST_F(CommandsTest, ShowThumbnailsClearsFlipsAndListsTheFolderAgain)
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     DocumentHints recorder;
     doc->AddView(&recorder);
-    const bool before = theApp().GetShowThumbnails();
+    const bool before = theApp().Settings().GetShowThumbnails();
     Trigger(cmd::ID_VIEW_THUMBNAILS);
-    EXPECT_EQ(theApp().GetShowThumbnails(), !before);
+    EXPECT_EQ(theApp().Settings().GetShowThumbnails(), !before);
     ASSERT_FALSE(recorder.hints.isEmpty());
     EXPECT_EQ(recorder.hints.first(), kHintClear);
     // Listed anew with its first row selected.

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
-        theApp().SetShowThumbnails(false);
+        theApp().Settings().SetShowThumbnails(false);
         ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~5")));
         const char* rows[] = {
             "INSERT INTO [ValueTables] ([TableID], [Name], [Description], [TableName]) "
@@ -58,7 +58,7 @@ protected:
         commands.reset();
         doc.reset();
         CValuesMgr::Destroy(values);
-        theApp().SetShowThumbnails(false);
+        theApp().Settings().SetShowThumbnails(false);
         FrameTest::TearDown();
         CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
     }
@@ -89,7 +89,7 @@ protected:
     static QString Money(qint64 units, qint32 tenThousandths)
     {
         return ::Money(COleCurrency(units, tenThousandths))
-            .ShownConverted(theApp().GetMoneySettings(), ::Money::NullAsZero);
+            .ShownConverted(theApp().Settings().GetMoneySettings(), ::Money::NullAsZero);
     }
     // The texts a column of the list shows, row by row.
     QStringList ShownColumn(int code) const
@@ -116,7 +116,7 @@ TEST_F(DatabasePageTest, ShowThumbnailsListsTheValueFolderAgainWithItsPictureCol
     for (const bool thumbnails : {true, false}) {
         SCOPED_TRACE(thumbnails);
         Trigger(cmd::ID_VIEW_THUMBNAILS);
-        ASSERT_EQ(theApp().GetShowThumbnails(), thumbnails);
+        ASSERT_EQ(theApp().Settings().GetShowThumbnails(), thumbnails);
         ASSERT_TRUE(frame->IsValueListViewActive());
         CMDListView* pList = frame->GetActiveListView();
         EXPECT_EQ(pList->HasThumbnails(), thumbnails);

@@ -444,7 +444,7 @@ protected:
         if (!CCollectionModels::Of(theApp().Context()).Columns())
             CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
-        theApp().SetShowThumbnails(false);
+        theApp().Settings().SetShowThumbnails(false);
         theApp().LoadIDSeeds();
         helpguide::InstallDialogHelp();
         ASSERT_FALSE(helpguide::GuideFolder().isEmpty()) << "the build puts the guide beside the program";

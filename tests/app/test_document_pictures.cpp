@@ -55,12 +55,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
         const QString folder = QDir(home().home()).filePath(QStringLiteral("Pictures"));
         ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(theApp().SetImagesDirectory(folder));
-        theApp().SetShowThumbnails(true);
+        ASSERT_TRUE(theApp().Settings().SetImagesDirectory(folder));
+        theApp().Settings().SetShowThumbnails(true);
     }
     void TearDown() override
     {
-        theApp().SetShowThumbnails(false);
+        theApp().Settings().SetShowThumbnails(false);
         FrameTest::TearDown();
     }
 
@@ -128,8 +128,8 @@ TEST_F(DocumentPictures, APictureWrittenAfterTheDocumentWentCallsNoListener)
     doc.reset();
     EXPECT_EQ(changes.ListenerCount(), before);
     ASSERT_NO_FATAL_FAILURE(SaveFirstPicture(2, Solid(Qt::blue)));
-    EXPECT_TRUE(
-        QFileInfo::exists(QDir(theApp().GetImagesDirectory()).filePath(QStringLiteral("BankNote2(1).jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(
+        QDir(theApp().Settings().GetImagesDirectory()).filePath(QStringLiteral("BankNote2(1).jpg"))));
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST_F(FrameTest, ClosingSavesTheRowsAndTheWindowPlacement)
     outer->setSizes({260, h - 260 - outer->handleWidth()});
     ASSERT_EQ(outer->GetRowSize(0), 260);
     const int lower = outer->GetRowSize(1);
-    theApp().SetCurrencyConversion(1.25);
+    theApp().Settings().SetCurrencyConversion(1.25);
     frame->close();
 
     EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("Row0Y")), 260);
@@ -123,7 +123,7 @@ TEST_F(FrameTest, ClosingSavesTheRowsAndTheWindowPlacement)
     EXPECT_EQ(Settings::ReadString(kKey, QStringLiteral("CurrencyConversion")),
               QStringLiteral("       1.250"));
     EXPECT_TRUE(Settings::HasEntry(kKey, QStringLiteral("ListWidth")));
-    EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("ValueMode")), theApp().GetValueMode());
+    EXPECT_EQ(Settings::ReadInt(kKey, QStringLiteral("ValueMode")), theApp().Settings().GetValueMode());
     const QString placement =
         Settings::GetProfileString(QStringLiteral("Settings"), QStringLiteral("WindowPos"));
     const QRegularExpression form(

@@ -84,7 +84,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CommandsTest::SetUp());
         pictures = QDir(home().home()).filePath(QStringLiteral("Pictures"));
         ASSERT_TRUE(QDir().mkpath(pictures));
-        ASSERT_TRUE(theApp().SetImagesDirectory(pictures));
+        ASSERT_TRUE(theApp().Settings().SetImagesDirectory(pictures));
         previousReports = theApp().Run().GetReportRoutines();
         theApp().Run().SetReportRoutines(&reports);
         previousNodeReports = Models().Reports();

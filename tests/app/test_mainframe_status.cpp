@@ -20,7 +20,7 @@ namespace {
 QString Money(qint64 units, qint32 tenThousandths)
 {
     const COleCurrency value(units, tenThousandths);
-    return ::Money(value).ShownConverted(theApp().GetMoneySettings(), ::Money::NullAsZero);
+    return ::Money(value).ShownConverted(theApp().Settings().GetMoneySettings(), ::Money::NullAsZero);
 }
 
 // Runs the event loop until the frame has the worker's answer (or 30 s).

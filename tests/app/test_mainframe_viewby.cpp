@@ -456,7 +456,7 @@ TEST_F(ViewByFrameTest, ThePageWithNoBranchChosenShowsNothingOfTheListLeft)
 // collection's notes list does: the amounts centred, the texts left.
 TEST_F(ViewByFrameTest, NoteListsAlignTheirColumnsAsTheCollectionListDoes)
 {
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
     const auto alignments = [this] {
         QMap<QString, int> byTitle;
         const QAbstractItemModel* pModel = frame->GetActiveListView()->model();

@@ -29,7 +29,7 @@ protected:
         if (!CCollectionModels::Of(theApp().Context()).Columns())
             CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
-        theApp().SetShowThumbnails(false);
+        theApp().Settings().SetShowThumbnails(false);
         theApp().LoadIDSeeds();
         theApp().Run().SetNoteSheet(&MainFrameNoteSheets());
         CCollectionModels::Of(theApp().Context()).SetNoteSheet(&MainFrameNoteSheets());

@@ -109,7 +109,7 @@ protected:
 
 TEST_F(PreferencesTest, ManualBackupsShowFifteenAndTypingANumberChoosesBackupEvery)
 {
-    theApp().SetBackupInterval(0);
+    theApp().Settings().SetBackupInterval(0);
     CPreferencePage& page = Open();
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Marrowdale Setup"));
     EXPECT_TRUE(page.GetBackupManually()->isChecked());
@@ -121,13 +121,13 @@ TEST_F(PreferencesTest, ManualBackupsShowFifteenAndTypingANumberChoosesBackupEve
     // OK stores the interval and starts the count anew.
     ASSERT_TRUE(Settings::WriteProfileInt(QString(), QStringLiteral("CompactDatabase"), 3));
     sheet->DoOK();
-    EXPECT_EQ(theApp().GetBackupInterval(), 4u);
+    EXPECT_EQ(theApp().Settings().GetBackupInterval(), 4u);
     EXPECT_EQ(Settings::ReadInt(QString(), QStringLiteral("BackupInterval")), 4);
     EXPECT_EQ(Settings::ReadInt(QString(), QStringLiteral("CompactDatabase")), 0);
 
     Open().GetBackupManually()->setChecked(true);
     sheet->DoOK();
-    EXPECT_EQ(theApp().GetBackupInterval(), 0u);
+    EXPECT_EQ(theApp().Settings().GetBackupInterval(), 0u);
 }
 
 TEST_F(PreferencesTest, ValueOptionFollowsTheStoredModeOrTheCurrentTable)
@@ -141,7 +141,7 @@ TEST_F(PreferencesTest, ValueOptionFollowsTheStoredModeOrTheCurrentTable)
     } cases[] = {
         {0, true}, {CPreferencePage::kManualValues, false}, {CPreferencePage::kAutomaticValues, true}};
     for (const auto& c : cases) {
-        theApp().SetValueMode(c.mode);
+        theApp().Settings().SetValueMode(c.mode);
         CPreferencePage& page = Open();
         EXPECT_EQ(page.GetAutomaticValues()->isChecked(), c.automatic) << c.mode;
         EXPECT_TRUE(page.GetValueTables()->isEnabled()) << c.mode;
@@ -152,7 +152,7 @@ TEST_F(PreferencesTest, ValueOptionFollowsTheStoredModeOrTheCurrentTable)
     page.GetManualValues()->setChecked(true);
     EXPECT_FALSE(page.GetValueTables()->isEnabled());
     sheet->DoOK();
-    EXPECT_EQ(theApp().GetValueMode(), CPreferencePage::kManualValues);
+    EXPECT_EQ(theApp().Settings().GetValueMode(), CPreferencePage::kManualValues);
     theApp().Run().SetValueTables(nullptr);
 }
 
@@ -164,13 +164,13 @@ TEST_F(PreferencesTest, ANewRateClearsTheViewsAndIsStoredButFolderChangesDoNot)
     CPreferencePage& page = Open();
     page.GetImagesFolder()->setText(pictures);
     sheet->DoOK();
-    EXPECT_EQ(theApp().GetImagesDirectory(), pictures);
+    EXPECT_EQ(theApp().Settings().GetImagesDirectory(), pictures);
     EXPECT_EQ(Stored("ImagesDirectory"), pictures);
     EXPECT_FALSE(recorder.hints.contains(kHintClear));
 
     Open().GetRate()->setText(QStringLiteral("0.75"));
     sheet->DoOK();
-    EXPECT_DOUBLE_EQ(theApp().GetCurrencyConversion(), 0.75);
+    EXPECT_DOUBLE_EQ(theApp().Settings().GetCurrencyConversion(), 0.75);
     EXPECT_EQ(Stored("CurrencyConversion"), QStringLiteral("       0.750"));
     EXPECT_TRUE(recorder.hints.contains(kHintClear));
     doc->RemoveView(&recorder);
@@ -178,14 +178,14 @@ TEST_F(PreferencesTest, ANewRateClearsTheViewsAndIsStoredButFolderChangesDoNot)
 
 TEST_F(PreferencesTest, ARateThatIsNoNumberKeepsTheSheetOpen)
 {
-    theApp().SetCurrencyConversion(1.0);
+    theApp().Settings().SetCurrencyConversion(1.0);
     CPreferencePage& page = Open();
     page.GetRate()->setText(QStringLiteral("one euro"));
     m_prompts.AnswerMessage(IDOK, QStringLiteral("Please enter a number."));
     sheet->DoOK();
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->result(), 0);
-    EXPECT_DOUBLE_EQ(theApp().GetCurrencyConversion(), 1.0);
+    EXPECT_DOUBLE_EQ(theApp().Settings().GetCurrencyConversion(), 1.0);
 }
 
 TEST_F(PreferencesTest, FoldersChosenWithTheButtonsTakeEffectAtOnceButTheBackupFolderOnlyWithOk)
@@ -205,8 +205,8 @@ TEST_F(PreferencesTest, FoldersChosenWithTheButtonsTakeEffectAtOnceButTheBackupF
     page.GetBrowseReports()->click();
     EXPECT_NE(page.GetReportsFolder()->text(), chosen);
     sheet->reject();
-    EXPECT_EQ(theApp().GetDataDirectory(), chosen);
-    EXPECT_NE(theApp().GetBackupDirectory(), chosen);
+    EXPECT_EQ(theApp().Settings().GetDataDirectory(), chosen);
+    EXPECT_NE(theApp().Settings().GetBackupDirectory(), chosen);
     EXPECT_NE(Stored("BackupDirectory"), chosen);
 }
 
@@ -226,7 +226,7 @@ TEST_F(PreferencesTest, ADataFolderWhoseFileIsNoCollectionIsNotTaken)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-    const QString kept = theApp().GetDataDirectory();
+    const QString kept = theApp().Settings().GetDataDirectory();
     const QString expected =
         QDir::toNativeSeparators(path) +
         QStringLiteral(" is not a Marrowdale collection file that can be opened, so it was not "
@@ -241,7 +241,7 @@ TEST_F(PreferencesTest, ADataFolderWhoseFileIsNoCollectionIsNotTaken)
     ASSERT_EQ(m_prompts.Questions().size(), 2);
     EXPECT_EQ(m_prompts.Questions()[1].text, expected);
     EXPECT_EQ(page.GetDataFolder()->text(), kept);
-    EXPECT_EQ(theApp().GetDataDirectory(), kept);
+    EXPECT_EQ(theApp().Settings().GetDataDirectory(), kept);
     EXPECT_FALSE(Stored("DataDirectory").has_value());
 
     // Typed into the field, then OK.
@@ -250,7 +250,7 @@ TEST_F(PreferencesTest, ADataFolderWhoseFileIsNoCollectionIsNotTaken)
     sheet->DoOK();
     ASSERT_EQ(m_prompts.Questions().size(), 3);
     EXPECT_EQ(m_prompts.Questions()[2].text, expected);
-    EXPECT_EQ(theApp().GetDataDirectory(), kept);
+    EXPECT_EQ(theApp().Settings().GetDataDirectory(), kept);
     EXPECT_FALSE(Stored("DataDirectory").has_value());
     EXPECT_TRUE(theApp().GetDatabase() && theApp().GetDatabase()->IsOpen());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

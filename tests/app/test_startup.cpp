@@ -195,13 +195,13 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     EXPECT_FALSE(current->GetCaption().isEmpty());
 
     // Settings were read, the file and the managers are up.
-    EXPECT_FALSE(theApp().GetShowThumbnails());
-    EXPECT_DOUBLE_EQ(theApp().GetCurrencyConversion(), 0.5);
+    EXPECT_FALSE(theApp().Settings().GetShowThumbnails());
+    EXPECT_DOUBLE_EQ(theApp().Settings().GetCurrencyConversion(), 0.5);
     EXPECT_NE(theApp().GetDatabase(), nullptr);
     ASSERT_NE(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
     EXPECT_NE(theApp().GetTrashCanID(), 0);
     EXPECT_NE(theApp().GetClipboardFormat(), 0u);
-    EXPECT_EQ(theApp().GetStartCounter(), 1u);
+    EXPECT_EQ(theApp().Settings().GetStartCounter(), 1u);
     EXPECT_EQ(Stored("CompactDatabase"), QStringLiteral("1"));
     // The starter catalogue lies below the floor of user-made type ids.
     EXPECT_EQ(theApp().NextTempTypeId(), idmarks::kTypeIdFloor);
@@ -514,8 +514,8 @@ TEST_F(Startup, AutomaticBackupFollowsTheStartCounter)
         theApp().SetAutoBackup(&m_backup);
 
         ASSERT_TRUE(Shell().InitInstance());
-        EXPECT_EQ(theApp().GetStartCounter(), c.counted);
-        EXPECT_EQ(theApp().GetBackupInterval(), QString::fromLatin1(c.interval).toUInt());
+        EXPECT_EQ(theApp().Settings().GetStartCounter(), c.counted);
+        EXPECT_EQ(theApp().Settings().GetBackupInterval(), QString::fromLatin1(c.interval).toUInt());
         Shell().ExitInstance();
 
         EXPECT_EQ(m_backup.calls, c.backups);
@@ -541,7 +541,7 @@ TEST_F(Startup, StartingTwiceCountsBothStarts)
         m_backup = RecordingBackup();
         theApp().SetAutoBackup(&m_backup);
         ASSERT_TRUE(Shell().InitInstance());
-        EXPECT_EQ(theApp().GetStartCounter(), quint32(run));
+        EXPECT_EQ(theApp().Settings().GetStartCounter(), quint32(run));
         Shell().ExitInstance();
         EXPECT_EQ(m_backup.calls, run == 2 ? 1 : 0);
     }

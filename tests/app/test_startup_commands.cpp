@@ -130,7 +130,7 @@ TEST_F(StartupCommands, StartUpPutsTheShippedReportsIntoTheReportsFolderAndKeeps
         file.write("edited by the user");
     }
     ASSERT_TRUE(Shell().InitInstance());
-    EXPECT_EQ(QDir::cleanPath(theApp().GetReportsDirectory()), QDir::cleanPath(reports.path()));
+    EXPECT_EQ(QDir::cleanPath(theApp().Settings().GetReportsDirectory()), QDir::cleanPath(reports.path()));
     for (const QString& name : shipped)
         EXPECT_TRUE(QFileInfo(reports.filePath(name)).isFile()) << name.toStdString();
     QFile file(edited);

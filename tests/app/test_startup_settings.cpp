@@ -39,21 +39,21 @@ struct FolderCase
     const char* entry;
     const char* defaultSub;
     std::function<bool(CCollectApp&)> load;
-    std::function<bool(CCollectApp&, const QString&)> set;
-    std::function<QString(const CCollectApp&)> get;
+    std::function<bool(CAppSettings&, const QString&)> set;
+    std::function<QString(const CAppSettings&)> get;
 };
 
 const QList<FolderCase>& FolderCases()
 {
     static const QList<FolderCase> cases{
         {"DataDirectory", "Data", [](CCollectApp& app) { return CShell(app).LoadDataDirectory(); },
-         &CCollectApp::SetDataDirectory, &CCollectApp::GetDataDirectory},
+         &CAppSettings::SetDataDirectory, &CAppSettings::GetDataDirectory},
         {"ImagesDirectory", "NoteImages", [](CCollectApp& app) { return CShell(app).LoadImagesDirectory(); },
-         &CCollectApp::SetImagesDirectory, &CCollectApp::GetImagesDirectory},
+         &CAppSettings::SetImagesDirectory, &CAppSettings::GetImagesDirectory},
         {"ReportsDirectory", "Reports", [](CCollectApp& app) { return CShell(app).LoadReportsDirectory(); },
-         &CCollectApp::SetReportsDirectory, &CCollectApp::GetReportsDirectory},
+         &CAppSettings::SetReportsDirectory, &CAppSettings::GetReportsDirectory},
         {"BackupDirectory", "Backup", [](CCollectApp& app) { return CShell(app).LoadBackupDirectory(); },
-         &CCollectApp::SetBackupDirectory, &CCollectApp::GetBackupDirectory},
+         &CAppSettings::SetBackupDirectory, &CAppSettings::GetBackupDirectory},
     };
     return cases;
 }
@@ -82,7 +82,7 @@ TEST_F(StartupSettings, StoredFolderIsUsedUnchangedAndNotCreated)
         Store(c.entry, stored);
         CCollectApp app;
         EXPECT_TRUE(c.load(app));
-        EXPECT_EQ(c.get(app), stored);
+        EXPECT_EQ(c.get(app.Settings()), stored);
         EXPECT_FALSE(QFileInfo::exists(stored));
         EXPECT_FALSE(QFileInfo::exists(Default(c.defaultSub)));
     }
@@ -108,7 +108,7 @@ TEST_F(StartupSettings, EmptyOrMissingFolderTakesTheCreatedDefault)
             CCollectApp app;
             EXPECT_EQ(c.load(app), setup != NoKey);
             // One separator after the documents folder, one at the end.
-            EXPECT_EQ(c.get(app), Default(c.defaultSub));
+            EXPECT_EQ(c.get(app.Settings()), Default(c.defaultSub));
             EXPECT_TRUE(QFileInfo(Default(c.defaultSub)).isDir());
             // Loading writes nothing back.
             EXPECT_EQ(Stored(c.entry).value_or(QString()), QString());
@@ -122,7 +122,7 @@ TEST_F(StartupSettings, OverlongFolderTextIsNotTakenAsAFolder)
     Store("ImagesDirectory", QStringLiteral("/x") + QString(300, u'a'));
     CCollectApp app;
     EXPECT_TRUE(CShell(app).LoadImagesDirectory());
-    EXPECT_EQ(app.GetImagesDirectory(), Default("NoteImages"));
+    EXPECT_EQ(app.Settings().GetImagesDirectory(), Default("NoteImages"));
 }
 
 TEST_F(StartupSettings, FolderSettersReplaceTheMemberAndStoreTheText)
@@ -131,14 +131,14 @@ TEST_F(StartupSettings, FolderSettersReplaceTheMemberAndStoreTheText)
         SCOPED_TRACE(c.entry);
         const QString folder = home().home() + QStringLiteral("/Chosen ") + QString::fromLatin1(c.entry);
         CCollectApp app;
-        EXPECT_TRUE(c.set(app, folder));
-        EXPECT_EQ(c.get(app), folder);
+        EXPECT_TRUE(c.set(app.Settings(), folder));
+        EXPECT_EQ(c.get(app.Settings()), folder);
         EXPECT_EQ(Stored(c.entry), folder);
 
         // The next run reads it back unchanged.
         CCollectApp next;
         EXPECT_TRUE(c.load(next));
-        EXPECT_EQ(c.get(next), folder);
+        EXPECT_EQ(c.get(next.Settings()), folder);
     }
 }
 
@@ -173,11 +173,11 @@ TEST_F(StartupSettings, ViewSwitchesLoadAsStoredAndSaveBack)
             Store("UseWebcam", *c.webcam);
 
         CCollectApp app;
-        app.SetShowThumbnails(!c.expectThumbnails);
-        app.SetUseWebcam(77u);
+        app.Settings().SetShowThumbnails(!c.expectThumbnails);
+        app.Settings().SetUseWebcam(77u);
         CShell(app).LoadViewSettings();
-        EXPECT_EQ(app.GetShowThumbnails(), c.expectThumbnails);
-        EXPECT_EQ(app.GetUseWebcam(), c.expectWebcam);
+        EXPECT_EQ(app.Settings().GetShowThumbnails(), c.expectThumbnails);
+        EXPECT_EQ(app.Settings().GetUseWebcam(), c.expectWebcam);
 
         CShell(app).SaveViewSettings();
         EXPECT_EQ(Stored("ShowThumbnails"), QString::fromLatin1(c.savedThumbnails));
@@ -188,11 +188,11 @@ TEST_F(StartupSettings, ViewSwitchesLoadAsStoredAndSaveBack)
 TEST_F(StartupSettings, FirstRunShowsThumbnailsAndKeepsTheWebcamSwitch)
 {
     CCollectApp app;
-    app.SetShowThumbnails(false);
-    app.SetUseWebcam(0u);
+    app.Settings().SetShowThumbnails(false);
+    app.Settings().SetUseWebcam(0u);
     CShell(app).LoadViewSettings();
-    EXPECT_TRUE(app.GetShowThumbnails());
-    EXPECT_EQ(app.GetUseWebcam(), 0u);
+    EXPECT_TRUE(app.Settings().GetShowThumbnails());
+    EXPECT_EQ(app.Settings().GetUseWebcam(), 0u);
     EXPECT_FALSE(Settings::KeyExists());
 }
 
@@ -212,23 +212,23 @@ TEST_F(StartupSettings, CurrencyFactorReadsTheLeadingNumberAndNeverZero)
         SCOPED_TRACE(c.stored);
         Store("CurrencyConversion", QString::fromLatin1(c.stored));
         CCollectApp app;
-        app.SetCurrencyConversion(9.0);
+        app.Settings().SetCurrencyConversion(9.0);
         CShell(app).LoadCurrencyConversion();
-        EXPECT_DOUBLE_EQ(app.GetCurrencyConversion(), c.expected);
+        EXPECT_DOUBLE_EQ(app.Settings().GetCurrencyConversion(), c.expected);
     }
 }
 
 TEST_F(StartupSettings, CurrencyFactorMissingKeepsTheFactorInMemory)
 {
     CCollectApp firstRun;
-    firstRun.SetCurrencyConversion(2.0);
+    firstRun.Settings().SetCurrencyConversion(2.0);
     CShell(firstRun).LoadCurrencyConversion();
-    EXPECT_DOUBLE_EQ(firstRun.GetCurrencyConversion(), 2.0);
+    EXPECT_DOUBLE_EQ(firstRun.Settings().GetCurrencyConversion(), 2.0);
 
     MakeKeyExist();
     CCollectApp noValue;
     CShell(noValue).LoadCurrencyConversion();
-    EXPECT_DOUBLE_EQ(noValue.GetCurrencyConversion(), 1.0);
+    EXPECT_DOUBLE_EQ(noValue.Settings().GetCurrencyConversion(), 1.0);
 }
 
 TEST_F(StartupSettings, CurrencyFactorIsSavedRightAlignedWithThreeDecimals)
@@ -246,14 +246,14 @@ TEST_F(StartupSettings, CurrencyFactorIsSavedRightAlignedWithThreeDecimals)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         CCollectApp app;
-        app.SetCurrencyConversion(c.factor);
-        app.SaveCurrencyConversion();
+        app.Settings().SetCurrencyConversion(c.factor);
+        app.Settings().SaveCurrencyConversion();
         EXPECT_EQ(Stored("CurrencyConversion"), QString::fromLatin1(c.text));
 
         // And the blanks survive the round trip.
         CCollectApp next;
         CShell(next).LoadCurrencyConversion();
-        EXPECT_NEAR(next.GetCurrencyConversion(), c.factor, 0.0005);
+        EXPECT_NEAR(next.Settings().GetCurrencyConversion(), c.factor, 0.0005);
     }
 }
 
@@ -275,7 +275,7 @@ TEST_F(StartupSettings, StartCounterCountsFromTheStoredValue)
             Store("CompactDatabase", *c.stored);
         CCollectApp app;
         CShell(app).IncrementStartCounter();
-        EXPECT_EQ(app.GetStartCounter(), c.expected);
+        EXPECT_EQ(app.Settings().GetStartCounter(), c.expected);
         EXPECT_EQ(Stored("CompactDatabase"), QString::number(c.expected));
     }
 }
@@ -300,7 +300,7 @@ TEST_F(StartupSettings, BackupIntervalLoadsZeroWhenUnreadable)
             Store("BackupInterval", *c.stored);
         CCollectApp app;
         CShell(app).LoadBackupInterval();
-        EXPECT_EQ(app.GetBackupInterval(), c.expected);
+        EXPECT_EQ(app.Settings().GetBackupInterval(), c.expected);
     }
 }
 
@@ -310,18 +310,18 @@ TEST_F(StartupSettings, NewBackupIntervalResetsTheStoredCounterOnly)
     Store("CompactDatabase", QStringLiteral("7"));
     CCollectApp app;
     CShell(app).IncrementStartCounter();
-    ASSERT_EQ(app.GetStartCounter(), 8u);
+    ASSERT_EQ(app.Settings().GetStartCounter(), 8u);
 
-    app.SetBackupInterval(3u);
-    EXPECT_EQ(app.GetBackupInterval(), 3u);
+    app.Settings().SetBackupInterval(3u);
+    EXPECT_EQ(app.Settings().GetBackupInterval(), 3u);
     EXPECT_EQ(Stored("BackupInterval"), QStringLiteral("3"));
     EXPECT_EQ(Stored("CompactDatabase"), QStringLiteral("0"));
     // The counter in memory keeps its value until the next start.
-    EXPECT_EQ(app.GetStartCounter(), 8u);
+    EXPECT_EQ(app.Settings().GetStartCounter(), 8u);
 
     CCollectApp next;
     CShell(next).IncrementStartCounter();
-    EXPECT_EQ(next.GetStartCounter(), 1u);
+    EXPECT_EQ(next.Settings().GetStartCounter(), 1u);
 }
 
 TEST_F(StartupSettings, FolderChooserChangesTheFolderOnlyWhenConfirmed)

@@ -88,7 +88,7 @@ void CatalogDb::SetUp()
     ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
     testsupport::FailOnUnscripted(prompts);
     CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
     CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
     const char* rows[] = {
         "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'Deleted Items', 666)",
@@ -186,7 +186,7 @@ qint32 CatalogDb::Scalar(const QString& sql)
 
 QString CatalogDb::PicturesFolder()
 {
-    return theApp().GetCatalogImagesFolder();
+    return theApp().Settings().GetCatalogImagesFolder();
 }
 
 QImage CatalogDb::NotePicture(int width, int height, QColor ink)
@@ -228,7 +228,7 @@ void CatalogDb::Reopen()
     // As the program's open does once the file is open.
     ASSERT_TRUE(theApp().LoadIDSeeds());
     CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
 }
 
 } // namespace catalogtest

@@ -109,26 +109,27 @@ TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlacehold
 {
     const QString country = QStringLiteral("Côte d'Ivoire");
     bool found = true;
-    QString path = theApp().GetVarietyImagePath(found, country, 0, QStringLiteral("FR1234+"), kIvoryType);
+    QString path =
+        theApp().Settings().GetVarietyImagePath(found, country, 0, QStringLiteral("FR1234+"), kIvoryType);
     EXPECT_FALSE(found);
-    EXPECT_EQ(path, theApp().GetImageNotAvailablePath());
+    EXPECT_EQ(path, theApp().Settings().GetImageNotAvailablePath());
 
     MakePicture(country + QStringLiteral("/.jpg"));
-    path = theApp().GetVarietyImagePath(found, country, 1, QStringLiteral("FR1234+"), kIvoryType);
+    path = theApp().Settings().GetVarietyImagePath(found, country, 1, QStringLiteral("FR1234+"), kIvoryType);
     EXPECT_TRUE(found);
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral(".jpg"));
 
     MakePicture(country + QStringLiteral("/FR1234+(2).bmp"));
     MakePicture(country + QStringLiteral("/FR1234+.jpg"));
-    path = theApp().GetVarietyImagePath(found, country, 1, QStringLiteral("FR1234+"), kIvoryType);
+    path = theApp().Settings().GetVarietyImagePath(found, country, 1, QStringLiteral("FR1234+"), kIvoryType);
     EXPECT_TRUE(found);
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("FR1234+(2).bmp"))
         << "the back never shows the face";
-    path = theApp().GetVarietyImagePath(found, country, 0, QStringLiteral("FR1234+"), kIvoryType);
+    path = theApp().Settings().GetVarietyImagePath(found, country, 0, QStringLiteral("FR1234+"), kIvoryType);
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("FR1234+.jpg"));
     // Without a stem the type's id names the file.
     MakePicture(country + QStringLiteral("/100.jpg"));
-    path = theApp().GetVarietyImagePath(found, country, 0, QString(), kIvoryType);
+    path = theApp().Settings().GetVarietyImagePath(found, country, 0, QString(), kIvoryType);
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("100.jpg"));
 
     // A varieties set gives its own [UseGraphic] and [TypeID].
@@ -155,8 +156,8 @@ TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlacehold
         path = variety.GetNoImageName(found, QString(), c.side == 1);
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(QFileInfo(path).fileName(), QString::fromUtf8(c.file));
-        EXPECT_EQ(path,
-                  theApp().GetVarietyImagePath(found, country, c.side, variety.m_UseGraphic, kIvoryType));
+        EXPECT_EQ(path, theApp().Settings().GetVarietyImagePath(found, country, c.side, variety.m_UseGraphic,
+                                                                kIvoryType));
     }
 }
 
@@ -294,7 +295,7 @@ TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
 TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
 {
     const QString country = QStringLiteral("Côte d'Ivoire");
-    const QString placeholder = theApp().GetImageNotAvailablePath();
+    const QString placeholder = theApp().Settings().GetImageNotAvailablePath();
     MakePicture(QFileInfo(placeholder).fileName());
     const QString countryPicture = MakePicture(country + QStringLiteral("/.jpg"));
 

@@ -67,7 +67,7 @@ protected:
         COleCurrency value;
         value.m_cur = cents * 100;
         value.SetStatus(COleCurrency::valid);
-        return ::Money(value).ShownConverted(theApp().GetMoneySettings(), ::Money::NullAsDashes);
+        return ::Money(value).ShownConverted(theApp().Settings().GetMoneySettings(), ::Money::NullAsDashes);
     }
 };
 

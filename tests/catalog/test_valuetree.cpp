@@ -381,7 +381,7 @@ TEST_F(ValueTree, FindsATypeUnderTheSelectedTableFirst)
 
 TEST_F(ValueList, EditorMovesThroughTheCells)
 {
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
     QAbstractItemModelTester tester(list->GetListModel(),
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -414,7 +414,7 @@ TEST_F(ValueList, EditorMovesThroughTheCells)
 
 TEST_F(ValueList, AnEditWritesTheRowItShows)
 {
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
     const int vf = ColumnOfCode(47);
     ASSERT_GE(vf, 3);
@@ -441,7 +441,7 @@ TEST_F(ValueList, AnEditWritesTheRowItShows)
 // on the same grade of the next variety, never on its picture.
 TEST_F(ValueList, EnterInAPriceCellGoesToTheSamePriceOfTheNextRow)
 {
-    theApp().SetShowThumbnails(true);
+    theApp().Settings().SetShowThumbnails(true);
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
     const int vf = ColumnOfCode(47);
     ASSERT_GE(vf, 3);
@@ -468,7 +468,7 @@ TEST_F(ValueList, EnterInAPriceCellGoesToTheSamePriceOfTheNextRow)
 
 TEST_F(ValueList, FillCopiesTheRowAbove)
 {
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
     const int vf = ColumnOfCode(47);
     const int unc = ColumnOfCode(50);
@@ -483,7 +483,7 @@ TEST_F(ValueList, FillCopiesTheRowAbove)
 
 TEST_F(ValueList, QuickAddPutsOneNoteOfEachSelectedRowIntoTheCollection)
 {
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
     ASSERT_GE(list->GetItemCount(), 3);
     CDisplayRecord* pSet = list->GetRecordSet();
@@ -531,7 +531,7 @@ TEST_F(ValueList, QuickAddPutsOneNoteOfEachSelectedRowIntoTheCollection)
 
 TEST_F(ValueList, ASecondClickEditsAPriceAndTheEditorWritesTheRowItShows)
 {
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
     // Rows in the reverse of the catalogue order, as after a sort.
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0, QStringLiteral("[FRNum] DESC"));
     list->show();
@@ -573,7 +573,7 @@ TEST_F(ValueList, ASecondClickEditsAPriceAndTheEditorWritesTheRowItShows)
 
 TEST_F(ValueList, PrintsPagesOfRows)
 {
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
     CType* pDollar = DollarType();
     ASSERT_NE(pDollar, nullptr);
     Show(pDollar, CCoinCollObject::kKindValueType, kDollarType);
@@ -625,7 +625,7 @@ TEST_F(ValueList, ScreenshotOfTheDatabasePage)
 {
     // The page as the main window lays it out: the tree on the left, the
     // value list of a country above the selected row's details.
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
     ValuesDocument document;
     QWidget window;
     window.resize(1100, 620);

@@ -98,7 +98,7 @@ protected:
     // The dollar type's two varieties with a picture, FR# and Series column.
     void ShowList(bool thumbnails)
     {
-        theApp().SetShowThumbnails(thumbnails);
+        theApp().Settings().SetShowThumbnails(thumbnails);
         // The type's picture stands in for its varieties.
         const QString path = QDir(PicturesFolder()).filePath(QStringLiteral("United States/101.jpg"));
         QDir().mkpath(QFileInfo(path).absolutePath());

@@ -1,5 +1,5 @@
-// Test access to the application object's stored folders and database,
-// which the shell's settings and open code fill in the program.
+// Test access to the application object's database and password, which
+// the shell's open code fills in the program.
 #pragma once
 
 #include "data/collectapp.h"
@@ -13,11 +13,6 @@
 class CCollectAppTestAccess
 {
 public:
-    static void SetDataDir(CCollectApp& app, const QString& dir) { app.m_strDataDir = dir; }
-    static QString DataDir(const CCollectApp& app) { return app.m_strDataDir; }
-    static void SetCatalogImagesDir(CCollectApp& app, const QString& dir) { app.m_strCatalogImagesDir = dir; }
-    static QString CatalogImagesDir(const CCollectApp& app) { return app.m_strCatalogImagesDir; }
-    static void SetImagesDir(CCollectApp& app, const QString& dir) { app.m_strImagesDir = dir; }
     // The password the program's own open keeps, for the readers that open
     // the file again on their threads.
     static void SetPasswordInEffect(CCollectApp& app, const QString& password)

@@ -23,9 +23,9 @@ TEST(CollectAppState, AFreshApplicationShowsAmountsAsStoredUntilARateIsSet)
     const COleCurrency amount(12, 5000);
     const QString stored = Money(amount).Shown(Money::NullAsZero);
     EXPECT_FALSE(stored.isEmpty());
-    EXPECT_EQ(Money(amount).ShownConverted(app.GetMoneySettings(), Money::NullAsZero), stored);
-    app.SetCurrencyConversion(2.0);
-    EXPECT_EQ(Money(amount).ShownConverted(app.GetMoneySettings(), Money::NullAsZero),
+    EXPECT_EQ(Money(amount).ShownConverted(app.Settings().GetMoneySettings(), Money::NullAsZero), stored);
+    app.Settings().SetCurrencyConversion(2.0);
+    EXPECT_EQ(Money(amount).ShownConverted(app.Settings().GetMoneySettings(), Money::NullAsZero),
               Money(COleCurrency(25, 0)).Shown(Money::NullAsZero));
 }
 

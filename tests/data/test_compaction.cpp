@@ -11,6 +11,7 @@
 #include "support/fixtures.h"
 #include "support/pagedamage.h"
 #include "support/testdb.h"
+#include "tests/data/appsettings_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -240,7 +241,7 @@ TEST_F(Compaction, UsesThePasswordThatOpenedTheFile)
     const QString password = QStringLiteral("only-typed");
     const QString otherDir = QDir(home().home()).filePath(QStringLiteral("typed"));
     testsupport::MakeTestDatabase(otherDir, false, password);
-    CCollectAppTestAccess::SetDataDir(App(), otherDir);
+    CAppSettingsTestAccess::SetDataDir(App().Settings(), otherDir);
     m_prompts.AnswerText(password);
     ASSERT_TRUE(App().OpenDatabase(true));
     m_views->calls.clear();
@@ -258,12 +259,12 @@ TEST_F(Compaction, APasswordTypedForAnotherFileIsNotUsed)
     App().CloseDatabase(true);
     const QString otherDir = QDir(home().home()).filePath(QStringLiteral("typed"));
     testsupport::MakeTestDatabase(otherDir, false, QStringLiteral("for-the-other-file"));
-    CCollectAppTestAccess::SetDataDir(App(), otherDir);
+    CAppSettingsTestAccess::SetDataDir(App().Settings(), otherDir);
     m_prompts.AnswerText(QStringLiteral("for-the-other-file"));
     ASSERT_TRUE(App().OpenDatabase(true));
     // Back to the usual file, which opens with the stored password.
     App().CloseDatabase(false);
-    CCollectAppTestAccess::SetDataDir(App(), home().dataDir());
+    CAppSettingsTestAccess::SetDataDir(App().Settings(), home().dataDir());
     ASSERT_TRUE(App().OpenDatabase(false));
     ASSERT_EQ(App().GetDatabasePassword(), QStringLiteral("for-the-other-file"));
 

@@ -355,8 +355,8 @@ TEST_F(ContactSets, PicturePaths)
     EXPECT_EQ(dealer.GetImagePath(2), QDir(images).filePath(QStringLiteral("Dealer12(2).jpg")));
     CGradingServicesSet service(theApp().Context(), nullptr);
     service.m_lKey = 5;
-    EXPECT_EQ(service.GetImagePath(4),
-              QDir(theApp().GetCatalogImagesFolder()).filePath(QStringLiteral("GradingService5(4).jpg")));
+    EXPECT_EQ(service.GetImagePath(4), QDir(theApp().Settings().GetCatalogImagesFolder())
+                                           .filePath(QStringLiteral("GradingService5(4).jpg")));
 }
 
 // Records notes refer to stay and are named, each with its count, in one

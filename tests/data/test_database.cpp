@@ -21,6 +21,7 @@
 #include "support/pagedamage.h"
 #include "support/rawsql.h"
 #include "support/testdb.h"
+#include "tests/data/appsettings_access.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -190,9 +191,9 @@ TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
         QFile::remove(localPath);
         const QString local = c.localFilePresent ? MakeFile(false) : QString();
         CCollectApp app;
-        CCollectAppTestAccess::SetDataDir(app, configured);
+        CAppSettingsTestAccess::SetDataDir(app.Settings(), configured);
         if (c.starter == Starter::Given)
-            app.UseStarterCollection(starter);
+            app.Settings().UseStarterCollection(starter);
 
         prompts.AnswerMessage(c.answer, QStringLiteral("Cannot find the the Marrowdale database file: \n\n") +
                                             QDir(configured).filePath(QStringLiteral("QUILLDB.MDB")) +
@@ -230,7 +231,8 @@ TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
         EXPECT_EQ(QDir(home().dataDir()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
                   QStringList());
         // Local mode is for this open only: the configured folder stays.
-        EXPECT_EQ(QDir::cleanPath(CCollectAppTestAccess::DataDir(app)), QDir::cleanPath(configured));
+        EXPECT_EQ(QDir::cleanPath(CAppSettingsTestAccess::DataDir(app.Settings())),
+                  QDir::cleanPath(configured));
         EXPECT_FALSE(Settings::HasEntry(QString(), QStringLiteral("DataDirectory")));
     }
 }
@@ -902,7 +904,7 @@ TEST_F(DatabaseOpen, SeedsFollowEveryFileOpened)
     const QString second = testsupport::MakeTestDatabase(otherDir, false);
     RawExec(second, QStringLiteral("INSERT INTO Types (TypeID) VALUES (9500000)"));
     App().CloseDatabase(false);
-    CCollectAppTestAccess::SetDataDir(App(), otherDir);
+    CAppSettingsTestAccess::SetDataDir(App().Settings(), otherDir);
     ASSERT_TRUE(App().OpenDatabase(false));
     EXPECT_EQ(App().NextTypeID(), 9500001);
     EXPECT_EQ(App().NextVarietyID(), idmarks::kVarietyIdFloor);

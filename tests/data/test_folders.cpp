@@ -1,9 +1,11 @@
+#include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectapp_access.h"
 #include "data/folders.h"
 #include "data/pictures.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"
+#include "tests/data/appsettings_access.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,16 +28,16 @@ TEST_F(ProgramFolders, EmptyDataFolderGivesTheDefaultDatabasePath)
 {
     CCollectApp app;
     EXPECT_EQ(app.GetDatabasePath(), Docs() + QStringLiteral("/Marrowdale/Data/QUILLDB.MDB"));
-    EXPECT_EQ(CCollectAppTestAccess::DataDir(app), Docs() + QStringLiteral("/Marrowdale/Data/"));
+    EXPECT_EQ(CAppSettingsTestAccess::DataDir(app.Settings()), Docs() + QStringLiteral("/Marrowdale/Data/"));
 }
 
 TEST_F(ProgramFolders, StoredDataFolderGetsItsSeparatorOnce)
 {
     CCollectApp app;
     const QString coll = home().home() + QStringLiteral("/Coll");
-    CCollectAppTestAccess::SetDataDir(app, coll);
+    CAppSettingsTestAccess::SetDataDir(app.Settings(), coll);
     EXPECT_EQ(app.GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
-    EXPECT_EQ(CCollectAppTestAccess::DataDir(app), coll + u'/');
+    EXPECT_EQ(CAppSettingsTestAccess::DataDir(app.Settings()), coll + u'/');
     EXPECT_EQ(app.GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
 }
 
@@ -79,22 +81,44 @@ TEST_F(ProgramFolders, FolderThatCannotBeMadeSaysMkdirFailed)
 TEST_F(ProgramFolders, CatalogImagesFolderDefaultAndStored)
 {
     CCollectApp app;
-    EXPECT_EQ(app.GetCatalogImagesFolder(), Docs() + QStringLiteral("/Marrowdale/Images/"));
-    EXPECT_EQ(app.GetImageNotAvailablePath(),
+    EXPECT_EQ(app.Settings().GetCatalogImagesFolder(), Docs() + QStringLiteral("/Marrowdale/Images/"));
+    EXPECT_EQ(app.Settings().GetImageNotAvailablePath(),
               Docs() + QStringLiteral("/Marrowdale/Images/ImageNotAvailable.jpg"));
 
-    CCollectAppTestAccess::SetCatalogImagesDir(app, QStringLiteral("/srv/pictures"));
-    EXPECT_EQ(app.GetCatalogImagesFolder(), QStringLiteral("/srv/pictures/"));
+    CAppSettingsTestAccess::SetCatalogImagesDir(app.Settings(), QStringLiteral("/srv/pictures"));
+    EXPECT_EQ(app.Settings().GetCatalogImagesFolder(), QStringLiteral("/srv/pictures/"));
     // The stored value itself is left as it was.
-    EXPECT_EQ(CCollectAppTestAccess::CatalogImagesDir(app), QStringLiteral("/srv/pictures"));
+    EXPECT_EQ(CAppSettingsTestAccess::CatalogImagesDir(app.Settings()), QStringLiteral("/srv/pictures"));
 }
 
 TEST_F(ProgramFolders, ExportsFolderIsSetAndCreated)
 {
     CCollectApp app;
-    app.InitExportsFolder();
-    EXPECT_EQ(app.GetExportsFolder(), Docs() + QStringLiteral("/Marrowdale Exports"));
-    EXPECT_TRUE(QFileInfo(app.GetExportsFolder()).isDir());
+    app.Settings().InitExportsFolder();
+    EXPECT_EQ(app.Settings().GetExportsFolder(), Docs() + QStringLiteral("/Marrowdale Exports"));
+    EXPECT_TRUE(QFileInfo(app.Settings().GetExportsFolder()).isDir());
+}
+
+// Each application's context reads that application's folders and
+// switches, never another's, and a change made through either is seen by both.
+TEST_F(ProgramFolders, EachContextReadsItsOwnApplicationsSettings)
+{
+    CCollectApp first;
+    CCollectApp second;
+    first.Settings().UseImagesDirectory(QStringLiteral("/first/pictures/"));
+    second.Settings().UseImagesDirectory(QStringLiteral("/second/pictures/"));
+    first.Context().Settings().SetExportsFolder(QStringLiteral("/first/exports"));
+    first.Settings().SetShowThumbnails(false);
+
+    EXPECT_EQ(&first.Context().Settings(), &first.Settings());
+    EXPECT_EQ(first.Context().Settings().GetImagesDirectory(), QStringLiteral("/first/pictures/"));
+    EXPECT_EQ(second.Context().Settings().GetImagesDirectory(), QStringLiteral("/second/pictures/"));
+    EXPECT_EQ(first.Settings().GetExportsFolder(), QStringLiteral("/first/exports"));
+    EXPECT_EQ(first.Context().ExportsFolder(), QStringLiteral("/first/exports"));
+    EXPECT_EQ(second.Context().ExportsFolder(), QString());
+    EXPECT_FALSE(first.Context().ShowThumbnails());
+    EXPECT_TRUE(second.Context().ShowThumbnails());
+    EXPECT_EQ(first.Settings().GetNotePicturePath(7, 2), QStringLiteral("/first/pictures/BankNote7(2).jpg"));
 }
 
 TEST(ProgramFolder, IsTheExecutablesFolderWithoutSeparator)
@@ -160,7 +184,8 @@ TEST_F(CatalogPictures, FallbackChainByNumber)
         for (const QString& f : c.files)
             Touch(f);
         bool found = !QString::fromLatin1(c.expected).isEmpty() ? false : true;
-        const QString path = m_app.GetCatalogImagePath(found, 12, c.reverse, QStringLiteral("Mexico"));
+        const QString path =
+            m_app.Settings().GetCatalogImagePath(found, 12, c.reverse, QStringLiteral("Mexico"));
         if (QString::fromLatin1(c.expected).isEmpty()) {
             EXPECT_FALSE(found);
             EXPECT_EQ(path, Placeholder());
@@ -175,17 +200,19 @@ TEST_F(CatalogPictures, ByNameUsesTheFolderPictureForBothSides)
 {
     Touch(QStringLiteral("Mexico/.jpg"));
     bool found = false;
-    EXPECT_EQ(m_app.GetCatalogImagePathByName(found, QStringLiteral("Mexico"), QStringLiteral("Eagle"), true),
+    EXPECT_EQ(m_app.Settings().GetCatalogImagePathByName(found, QStringLiteral("Mexico"),
+                                                         QStringLiteral("Eagle"), true),
               Root() + QStringLiteral("Mexico/.jpg"));
     EXPECT_TRUE(found);
 
     Touch(QStringLiteral("Mexico/Eagle(2).jpg"));
     Touch(QStringLiteral("Mexico/Eagle.bmp"));
-    EXPECT_EQ(m_app.GetCatalogImagePathByName(found, QStringLiteral("Mexico"), QStringLiteral("Eagle"), true),
+    EXPECT_EQ(m_app.Settings().GetCatalogImagePathByName(found, QStringLiteral("Mexico"),
+                                                         QStringLiteral("Eagle"), true),
               Root() + QStringLiteral("Mexico/Eagle(2).jpg"));
-    EXPECT_EQ(
-        m_app.GetCatalogImagePathByName(found, QStringLiteral("Mexico"), QStringLiteral("Eagle"), false),
-        Root() + QStringLiteral("Mexico/Eagle.bmp"));
+    EXPECT_EQ(m_app.Settings().GetCatalogImagePathByName(found, QStringLiteral("Mexico"),
+                                                         QStringLiteral("Eagle"), false),
+              Root() + QStringLiteral("Mexico/Eagle.bmp"));
     EXPECT_TRUE(found);
 }
 
@@ -193,7 +220,7 @@ TEST_F(CatalogPictures, CountryWithApostropheAndAccent)
 {
     Touch(QStringLiteral("Côte d'Ivoire/7.jpg"));
     bool found = false;
-    EXPECT_EQ(m_app.GetCatalogImagePath(found, 7, false, QStringLiteral("Côte d'Ivoire")),
+    EXPECT_EQ(m_app.Settings().GetCatalogImagePath(found, 7, false, QStringLiteral("Côte d'Ivoire")),
               Root() + QStringLiteral("Côte d'Ivoire/7.jpg"));
     EXPECT_TRUE(found);
 }
@@ -202,7 +229,7 @@ TEST_F(CatalogPictures, LetterCaseOfNamesIsForgiven)
 {
     Touch(QStringLiteral("Mexico/12.JPG"));
     bool found = false;
-    EXPECT_EQ(m_app.GetCatalogImagePath(found, 12, false, QStringLiteral("MEXICO")),
+    EXPECT_EQ(m_app.Settings().GetCatalogImagePath(found, 12, false, QStringLiteral("MEXICO")),
               Root() + QStringLiteral("Mexico/12.JPG"));
     EXPECT_TRUE(found);
 }
@@ -228,8 +255,8 @@ TEST_F(CatalogPictures, NamesFromTheDatabaseCannotLeaveThePicturesFolder)
                  {"/etc", "passwd"}, {".", "../12"}};
     for (const auto& c : cases) {
         bool found = true;
-        const QString path = m_app.GetCatalogImagePathByName(found, QString::fromUtf8(c.folder),
-                                                             QString::fromUtf8(c.stem), false);
+        const QString path = m_app.Settings().GetCatalogImagePathByName(found, QString::fromUtf8(c.folder),
+                                                                        QString::fromUtf8(c.stem), false);
         EXPECT_FALSE(found) << c.folder << " / " << c.stem << " -> " << qPrintable(path);
         EXPECT_EQ(path, Placeholder());
     }

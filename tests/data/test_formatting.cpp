@@ -70,9 +70,10 @@ TEST_P(ShownMoneyCases, GivesTheMoneyText)
 {
     const MoneyCase& c = GetParam();
     CCollectApp app;
-    app.SetCurrencyConversion(c.factor);
-    const QString text = c.convert ? Money(c.value).ShownConverted(app.GetMoneySettings(), c.zeroStyle)
-                                   : Money(c.value).Shown(c.zeroStyle);
+    app.Settings().SetCurrencyConversion(c.factor);
+    const QString text = c.convert
+                             ? Money(c.value).ShownConverted(app.Settings().GetMoneySettings(), c.zeroStyle)
+                             : Money(c.value).Shown(c.zeroStyle);
     EXPECT_EQ(text, QString::fromUtf8(c.expected));
 }
 
@@ -104,17 +105,19 @@ TEST_F(UsLocale, InvalidValueShowsNothing)
     COleCurrency invalid(qint64(5), qint64(0));
     invalid.SetStatus(COleCurrency::invalid);
     EXPECT_EQ(Money(invalid).Shown(Money::NullAsZero), QString());
-    EXPECT_EQ(Money(invalid).ShownConverted(app.GetMoneySettings(), Money::NullAsZero, true), QString());
+    EXPECT_EQ(Money(invalid).ShownConverted(app.Settings().GetMoneySettings(), Money::NullAsZero, true),
+              QString());
 }
 
 TEST_F(UsLocale, OptionalSymbol)
 {
     CCollectApp app;
-    app.SetCurrencyConversion(2.0);
+    app.Settings().SetCurrencyConversion(2.0);
     EXPECT_EQ(Money(Amount(1234.5)).Shown(Money::ZeroAsEmpty, false), QStringLiteral("1,234.50"));
     EXPECT_EQ(Money(Amount(1234.5)).Shown(Money::ZeroAsEmpty, true), QStringLiteral("$1,234.50"));
-    EXPECT_EQ(Money(Amount(-1234.5)).ShownConverted(app.GetMoneySettings(), Money::ZeroAsEmpty, false),
-              QStringLiteral("-2,469.00"));
+    EXPECT_EQ(
+        Money(Amount(-1234.5)).ShownConverted(app.Settings().GetMoneySettings(), Money::ZeroAsEmpty, false),
+        QStringLiteral("-2,469.00"));
     EXPECT_EQ(Money(NullMoney()).Shown(Money::NullAsDashes, false), QStringLiteral("----"));
 }
 

@@ -10,6 +10,7 @@
 #include "support/catalognumbercases.h"
 #include "support/fakemodels.h"
 #include "support/testdb.h"
+#include "tests/data/appsettings_access.h"
 #include "tests/data/collectapp_access.h"
 
 #include <QDir>
@@ -434,7 +435,7 @@ TEST_F(ItemsSetTest, MoneyCellsApplyTheConversionFactor)
 {
     CCollectionItemsSet set(theApp().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
-    theApp().SetCurrencyConversion(2.0);
+    theApp().Settings().SetCurrencyConversion(2.0);
     EXPECT_EQ(set.GetFieldText(7), QStringLiteral("$2,469.00"));
     EXPECT_EQ(set.GetFieldText(14), QStringLiteral("$199.98"));
 }
@@ -575,7 +576,7 @@ TEST_F(ItemsSetTest, CopyImagesStopsAtTheFirstMissingPicture)
 TEST_F(ItemsSetTest, CatalogueFallbackPicture)
 {
     const QString root = home().home() + QStringLiteral("/catalogue");
-    CCollectAppTestAccess::SetCatalogImagesDir(theApp(), root);
+    CAppSettingsTestAccess::SetCatalogImagesDir(theApp().Settings(), root);
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Côte d'Ivoire")));
     auto touch = [](const QString& path) {
         QFile file(path);

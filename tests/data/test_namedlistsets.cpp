@@ -152,9 +152,9 @@ TEST_F(NamedListSets, CopyFromAndPicturePaths)
     EXPECT_EQ(copy.m_strDescription, QStringLiteral("Z run"));
 
     copy.m_lId = 5;
-    const QString images = theApp().GetImagesDirectory().isEmpty()
+    const QString images = theApp().Settings().GetImagesDirectory().isEmpty()
                                ? GetProductFolder(QStringLiteral("NoteImages"))
-                               : theApp().GetImagesDirectory();
+                               : theApp().Settings().GetImagesDirectory();
     EXPECT_EQ(copy.GetImagePath(2), QDir(images).filePath(QStringLiteral("Set5(2).jpg")));
     EXPECT_EQ(copy.GetImagePath(0), QString());
     CLocationsSet location(theApp().Context(), nullptr);

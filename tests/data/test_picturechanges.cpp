@@ -9,6 +9,7 @@
 #include "data/picturechanges.h"
 #include "data/querydisplayset.h"
 #include "support/testdb.h"
+#include "tests/data/appsettings_access.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,8 +37,8 @@ protected:
     // its own context's session.
     void UsePictureFolder(CCollectApp& app) const
     {
-        CCollectAppTestAccess::SetImagesDir(app, m_folder);
-        CCollectAppTestAccess::SetCatalogImagesDir(app, m_folder);
+        CAppSettingsTestAccess::SetImagesDir(app.Settings(), m_folder);
+        CAppSettingsTestAccess::SetCatalogImagesDir(app.Settings(), m_folder);
     }
 
     static std::shared_ptr<CImage> Picture()

@@ -3,6 +3,7 @@
 #include "data/picturechanges.h"
 #include "data/picturepathcache.h"
 #include "support/testdb.h"
+#include "tests/data/appsettings_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ protected:
         Cache().SetClock([this] { return m_now; });
         Cache().Forget();
         m_root = home().home() + QStringLiteral("/catalogue/");
-        CCollectAppTestAccess::SetCatalogImagesDir(m_app, m_root);
+        CAppSettingsTestAccess::SetCatalogImagesDir(m_app.Settings(), m_root);
         ASSERT_TRUE(QDir().mkpath(m_root));
     }
     void TearDown() override
@@ -55,11 +56,11 @@ protected:
         Answer a;
         a.found = !byName; // each road must set it
         if (byName)
-            a.path = cached ? Cache().CatalogImagePathByName(m_app, a.found, folder, stem, reverse)
-                            : m_app.GetCatalogImagePathByName(a.found, folder, stem, reverse);
+            a.path = cached ? Cache().CatalogImagePathByName(m_app.Settings(), a.found, folder, stem, reverse)
+                            : m_app.Settings().GetCatalogImagePathByName(a.found, folder, stem, reverse);
         else
-            a.path = cached ? Cache().CatalogImagePath(m_app, a.found, number, reverse, folder)
-                            : m_app.GetCatalogImagePath(a.found, number, reverse, folder);
+            a.path = cached ? Cache().CatalogImagePath(m_app.Settings(), a.found, number, reverse, folder)
+                            : m_app.Settings().GetCatalogImagePath(a.found, number, reverse, folder);
         return a;
     }
 
@@ -109,10 +110,10 @@ TEST_F(PicturePathCache, AnswersEqualTheLookUpOnDisk)
     }
     // The two roads with the same names are kept apart.
     bool found = false;
-    EXPECT_EQ(
-        Cache().CatalogImagePathByName(m_app, found, QStringLiteral("Mexico"), QStringLiteral("12"), false),
-        Root() + QStringLiteral("Mexico/12.jpg"));
-    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePathByName(m_app.Settings(), found, QStringLiteral("Mexico"),
+                                             QStringLiteral("12"), false),
+              Root() + QStringLiteral("Mexico/12.jpg"));
+    EXPECT_EQ(Cache().CatalogImagePath(m_app.Settings(), found, 13, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/13.bmp"));
 }
 
@@ -120,16 +121,18 @@ TEST_F(PicturePathCache, AnswersEqualTheLookUpOnDisk)
 TEST_F(PicturePathCache, AnswerIsKeptUntilAPictureChangeIsTold)
 {
     bool found = true;
-    const QString placeholder = Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
+    const QString placeholder =
+        Cache().CatalogImagePath(m_app.Settings(), found, 12, false, QStringLiteral("Mexico"));
     EXPECT_FALSE(found);
     EXPECT_EQ(Cache().Size(), 1);
     Touch(QStringLiteral("Mexico/12.jpg"));
-    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")), placeholder);
+    EXPECT_EQ(Cache().CatalogImagePath(m_app.Settings(), found, 12, false, QStringLiteral("Mexico")),
+              placeholder);
     EXPECT_FALSE(found);
 
     m_changes.Tell();
     EXPECT_EQ(Cache().Size(), 0);
-    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePath(m_app.Settings(), found, 12, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/12.jpg"));
     EXPECT_TRUE(found);
 }
@@ -140,13 +143,13 @@ TEST_F(PicturePathCache, FolderListingsAreKeptUntilAPictureChangeIsTold)
 {
     Touch(QStringLiteral("Mexico/12.jpg"));
     bool found = false;
-    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePath(m_app.Settings(), found, 12, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/12.jpg"));
     Touch(QStringLiteral("Mexico/13.jpg"));
-    Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app.Settings(), found, 13, false, QStringLiteral("Mexico"));
     EXPECT_FALSE(found);
     m_changes.Tell();
-    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePath(m_app.Settings(), found, 13, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/13.jpg"));
     EXPECT_TRUE(found);
 }
@@ -158,22 +161,22 @@ TEST_F(PicturePathCache, FilesChangedByHandAreSeenAfterAWhile)
 {
     Touch(QStringLiteral("Mexico/12.jpg"));
     bool found = false;
-    Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app.Settings(), found, 12, false, QStringLiteral("Mexico"));
     ASSERT_TRUE(found);
-    Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app.Settings(), found, 13, false, QStringLiteral("Mexico"));
     ASSERT_FALSE(found);
     Touch(QStringLiteral("Mexico/13.jpg"));
     ASSERT_TRUE(QFile::remove(Root() + QStringLiteral("Mexico/12.jpg")));
 
     // Two seconds on the cache's clock: still what was read.
     m_now += 2000;
-    Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app.Settings(), found, 13, false, QStringLiteral("Mexico"));
     EXPECT_FALSE(found);
     m_now += 1;
-    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 13, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePath(m_app.Settings(), found, 13, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/13.jpg"));
     EXPECT_TRUE(found);
-    Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app.Settings(), found, 12, false, QStringLiteral("Mexico"));
     EXPECT_FALSE(found);
 }
 
@@ -223,12 +226,12 @@ TEST_F(PicturePathCache, AnswersBelongToTheirPicturesFolder)
 {
     Touch(QStringLiteral("Mexico/12.jpg"));
     bool found = false;
-    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
+    EXPECT_EQ(Cache().CatalogImagePath(m_app.Settings(), found, 12, false, QStringLiteral("Mexico")),
               Root() + QStringLiteral("Mexico/12.jpg"));
     const QString other = home().home() + QStringLiteral("/other/");
     ASSERT_TRUE(QDir().mkpath(other));
-    CCollectAppTestAccess::SetCatalogImagesDir(m_app, other);
-    EXPECT_EQ(Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico")),
+    CAppSettingsTestAccess::SetCatalogImagesDir(m_app.Settings(), other);
+    EXPECT_EQ(Cache().CatalogImagePath(m_app.Settings(), found, 12, false, QStringLiteral("Mexico")),
               other + QStringLiteral("ImageNotAvailable.jpg"));
     EXPECT_FALSE(found);
 }
@@ -240,7 +243,7 @@ TEST_F(PicturePathCache, EachContextRemembersItsOwnAnswers)
     Touch(QStringLiteral("Mexico/12.jpg"));
     CPictureChanges other;
     bool found = false;
-    Cache().CatalogImagePath(m_app, found, 12, false, QStringLiteral("Mexico"));
+    Cache().CatalogImagePath(m_app.Settings(), found, 12, false, QStringLiteral("Mexico"));
     EXPECT_EQ(Cache().Size(), 1);
     EXPECT_EQ(other.PicturePaths().Size(), 0);
     other.Tell();

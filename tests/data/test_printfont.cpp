@@ -172,9 +172,9 @@ TEST_F(PrintFontFile, NoFileAndNoFontWritesNothing)
 {
     ScopedScriptedPrompts prompts;
     CCollectApp app;
-    EXPECT_TRUE(app.LoadPrintFont());
-    EXPECT_EQ(app.GetPrintFont(), nullptr);
-    EXPECT_FALSE(app.SavePrintFont());
+    EXPECT_TRUE(app.Settings().LoadPrintFont());
+    EXPECT_EQ(app.Settings().GetPrintFont(), nullptr);
+    EXPECT_FALSE(app.Settings().SavePrintFont());
     EXPECT_FALSE(QFileInfo::exists(FilePath()));
     EXPECT_TRUE(prompts.Satisfied());
 }
@@ -188,21 +188,21 @@ TEST_F(PrintFontFile, ChosenFontSurvivesTheNextStart)
         chosen.setPointSize(10);
         chosen.setWeight(QFont::Bold);
         chosen.setItalic(true);
-        app.SetPrintFont(&chosen);
-        ASSERT_NE(app.GetPrintFont(), nullptr);
-        EXPECT_TRUE(app.SavePrintFont());
-        EXPECT_EQ(app.GetPrintFont(), nullptr); // written and let go at exit
+        app.Settings().SetPrintFont(&chosen);
+        ASSERT_NE(app.Settings().GetPrintFont(), nullptr);
+        EXPECT_TRUE(app.Settings().SavePrintFont());
+        EXPECT_EQ(app.Settings().GetPrintFont(), nullptr); // written and let go at exit
     }
     EXPECT_EQ(QFileInfo(FilePath()).size(), 92);
 
     CCollectApp next;
-    ASSERT_TRUE(next.LoadPrintFont());
-    ASSERT_NE(next.GetPrintFont(), nullptr);
-    EXPECT_EQ(next.GetPrintFont()->family(), QStringLiteral("DejaVu Serif"));
-    EXPECT_DOUBLE_EQ(next.GetPrintFont()->pointSizeF(), 10.0);
-    EXPECT_EQ(next.GetPrintFont()->weight(), QFont::Bold);
-    EXPECT_TRUE(next.GetPrintFont()->italic());
-    EXPECT_FALSE(next.GetPrintFont()->underline());
+    ASSERT_TRUE(next.Settings().LoadPrintFont());
+    ASSERT_NE(next.Settings().GetPrintFont(), nullptr);
+    EXPECT_EQ(next.Settings().GetPrintFont()->family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_DOUBLE_EQ(next.Settings().GetPrintFont()->pointSizeF(), 10.0);
+    EXPECT_EQ(next.Settings().GetPrintFont()->weight(), QFont::Bold);
+    EXPECT_TRUE(next.Settings().GetPrintFont()->italic());
+    EXPECT_FALSE(next.Settings().GetPrintFont()->underline());
     EXPECT_TRUE(prompts.Satisfied());
 }
 
@@ -211,11 +211,11 @@ TEST_F(PrintFontFile, FileReadAndWrittenBackIsByteForByteTheSame)
     const QByteArray original = SampleRecord().toBytes();
     WriteFile(original);
     CCollectApp app;
-    ASSERT_TRUE(app.LoadPrintFont());
-    ASSERT_NE(app.GetPrintFont(), nullptr);
-    EXPECT_EQ(app.GetPrintFont()->family(), QStringLiteral("Times New Roman"));
-    EXPECT_TRUE(app.GetPrintFont()->italic());
-    ASSERT_TRUE(app.SavePrintFont());
+    ASSERT_TRUE(app.Settings().LoadPrintFont());
+    ASSERT_NE(app.Settings().GetPrintFont(), nullptr);
+    EXPECT_EQ(app.Settings().GetPrintFont()->family(), QStringLiteral("Times New Roman"));
+    EXPECT_TRUE(app.Settings().GetPrintFont()->italic());
+    ASSERT_TRUE(app.Settings().SavePrintFont());
     EXPECT_EQ(ReadFile(), original);
 }
 
@@ -223,11 +223,11 @@ TEST_F(PrintFontFile, ReplacedFontIsWrittenFromTheNewFont)
 {
     WriteFile(SampleRecord().toBytes());
     CCollectApp app;
-    ASSERT_TRUE(app.LoadPrintFont());
+    ASSERT_TRUE(app.Settings().LoadPrintFont());
     QFont other(QStringLiteral("Courier"));
     other.setPointSize(9);
-    app.SetPrintFont(&other);
-    ASSERT_TRUE(app.SavePrintFont());
+    app.Settings().SetPrintFont(&other);
+    ASSERT_TRUE(app.Settings().SavePrintFont());
     const std::optional<LogFont> written = LogFont::fromBytes(ReadFile());
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(written->lfFaceName, QStringLiteral("Courier"));
@@ -244,8 +244,8 @@ TEST_F(PrintFontFile, ShortFileIsReportedAndLeavesNoFont)
         ScopedScriptedPrompts prompts;
         prompts.AnswerMessage(IDOK, QStringLiteral("Unexpected end of file"));
         CCollectApp app;
-        EXPECT_FALSE(app.LoadPrintFont());
-        EXPECT_EQ(app.GetPrintFont(), nullptr);
+        EXPECT_FALSE(app.Settings().LoadPrintFont());
+        EXPECT_EQ(app.Settings().GetPrintFont(), nullptr);
         EXPECT_TRUE(prompts.Satisfied());
     }
 }
@@ -259,10 +259,10 @@ TEST_F(PrintFontFile, DamagedRecordIsReportedAndKeepsTheFontItHad)
     prompts.AnswerMessage(IDOK, QStringLiteral("invalid format"));
     CCollectApp app;
     QFont before(QStringLiteral("Courier"));
-    app.SetPrintFont(&before);
-    EXPECT_FALSE(app.LoadPrintFont());
-    ASSERT_NE(app.GetPrintFont(), nullptr);
-    EXPECT_EQ(app.GetPrintFont()->family(), QStringLiteral("Courier"));
+    app.Settings().SetPrintFont(&before);
+    EXPECT_FALSE(app.Settings().LoadPrintFont());
+    ASSERT_NE(app.Settings().GetPrintFont(), nullptr);
+    EXPECT_EQ(app.Settings().GetPrintFont()->family(), QStringLiteral("Courier"));
     EXPECT_TRUE(prompts.Satisfied());
 }
 
@@ -272,9 +272,9 @@ TEST_F(PrintFontFile, UnwritablePlaceAnswersFalseAndKeepsTheFont)
     ScopedScriptedPrompts prompts;
     CCollectApp app;
     QFont chosen(QStringLiteral("DejaVu Sans"));
-    app.SetPrintFont(&chosen);
-    EXPECT_FALSE(app.SavePrintFont());
-    EXPECT_NE(app.GetPrintFont(), nullptr);
+    app.Settings().SetPrintFont(&chosen);
+    EXPECT_FALSE(app.Settings().SavePrintFont());
+    EXPECT_NE(app.Settings().GetPrintFont(), nullptr);
     EXPECT_TRUE(QFileInfo(FilePath()).isDir());
 }
 

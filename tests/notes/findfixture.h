@@ -44,7 +44,7 @@ protected:
         // The search reads the file on a thread of its own, as the program opened it.
         CCollectAppTestAccess::SetPasswordInEffect(theApp(), QString::fromLatin1(kDefaultDatabasePassword));
         CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
-        theApp().SetShowThumbnails(false);
+        theApp().Settings().SetShowThumbnails(false);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         findquery::NoteSearchFields().clear();
         findquery::CatalogSearchFields().clear();

@@ -25,7 +25,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ReferenceDb::SetUp());
         CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
-        theApp().SetShowThumbnails(false);
+        theApp().Settings().SetShowThumbnails(false);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         // 1: three pieces, paid 10.50, worth 2.25 each; 2: two pieces, no
         // cost, worth 1.10 each, sold for 7; 3: one piece, nothing known.

@@ -14,6 +14,7 @@
 #include "platform/zip/ckzip.h"
 #include "platform/zip/ckzipentry.h"
 #include "tests/collection/model/testdocument.h"
+#include "tests/data/appsettings_access.h"
 #include "tests/notes/findfixture.h"
 
 #include <QCheckBox>
@@ -165,15 +166,15 @@ TEST_F(HtmlExport, ZipHoldsThePageAndEachPictureOnce)
     const QString images = QDir(out.path()).filePath(QStringLiteral("images"));
     ASSERT_TRUE(QDir().mkpath(images));
     CCollectApp& app = theApp();
-    CCollectAppTestAccess::SetImagesDir(app, images);
+    CAppSettingsTestAccess::SetImagesDir(app.Settings(), images);
     const QString catalog = QDir(out.path()).filePath(QStringLiteral("catalog")) + u'/';
     ASSERT_TRUE(QDir().mkpath(catalog));
-    CCollectAppTestAccess::SetCatalogImagesDir(app, catalog);
+    CAppSettingsTestAccess::SetCatalogImagesDir(app.Settings(), catalog);
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(app.GetNotePicturePath(10, 1), "JPG"));
-    ASSERT_TRUE(picture.save(app.GetNotePicturePath(10, 2), "JPG"));
-    const QString fallback = app.GetImageNotAvailablePath();
+    ASSERT_TRUE(picture.save(app.Settings().GetNotePicturePath(10, 1), "JPG"));
+    ASSERT_TRUE(picture.save(app.Settings().GetNotePicturePath(10, 2), "JPG"));
+    const QString fallback = app.Settings().GetImageNotAvailablePath();
     ASSERT_TRUE(picture.save(fallback, "JPG")) << fallback.toStdString();
 
     const struct

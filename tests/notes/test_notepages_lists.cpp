@@ -99,12 +99,12 @@ TEST_F(ListPages, NotebookRowsOfANewNoteAreToldToTheSheetWithTheirTotal)
 
 TEST_F(ListPages, NotebookTotalFollowsTheConversionFactor)
 {
-    theApp().SetCurrencyConversion(2.0);
+    theApp().Settings().SetCurrencyConversion(2.0);
     OpenNote(true, 1);
     auto* page = ShowPage<CItemNotebookPage>();
     ASSERT_EQ(page->GetList()->GetItemCount(), 2);
     EXPECT_EQ(page->GetTotalText()->text(), QStringLiteral("$29.00"));
-    theApp().SetCurrencyConversion(1.0);
+    theApp().Settings().SetCurrencyConversion(1.0);
 }
 
 TEST_F(ListPages, NotebookInEditModeWritesAtOnceShowsTheStoredTypeAndDeletes)

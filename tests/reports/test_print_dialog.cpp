@@ -272,11 +272,11 @@ TEST_F(PrintDialogTest, FontBecomesTheApplicationsPrintFont)
         return int(QDialog::Accepted);
     });
     dlg->OnFont();
-    ASSERT_NE(theApp().GetPrintFont(), nullptr);
+    ASSERT_NE(theApp().Settings().GetPrintFont(), nullptr);
     EXPECT_FALSE(family.isEmpty());
-    EXPECT_EQ(theApp().GetPrintFont()->family(), family);
-    EXPECT_EQ(theApp().GetPrintFont()->pointSize(), 10);
-    theApp().SetPrintFont(nullptr);
+    EXPECT_EQ(theApp().Settings().GetPrintFont()->family(), family);
+    EXPECT_EQ(theApp().Settings().GetPrintFont()->pointSize(), 10);
+    theApp().Settings().SetPrintFont(nullptr);
 }
 
 // The font chosen goes to the session of the context the dialog was made
@@ -284,7 +284,7 @@ TEST_F(PrintDialogTest, FontBecomesTheApplicationsPrintFont)
 TEST_F(PrintDialogTest, FontGoesToTheSessionOfTheDialogsContext)
 {
     CCollectApp other;
-    theApp().SetPrintFont(nullptr);
+    theApp().Settings().SetPrintFont(nullptr);
     COVPrintDlg dlg(other.Context(), false, false, 10, 11, 0, nullptr, &m_mgr);
     ScopedModalDialogRunner runner([](QDialog& dialog) {
         if (auto* fonts = qobject_cast<QFontDialog*>(&dialog))
@@ -292,7 +292,7 @@ TEST_F(PrintDialogTest, FontGoesToTheSessionOfTheDialogsContext)
         return int(QDialog::Accepted);
     });
     dlg.OnFont();
-    ASSERT_NE(other.GetPrintFont(), nullptr);
-    EXPECT_EQ(other.GetPrintFont()->pointSize(), 10);
-    EXPECT_EQ(theApp().GetPrintFont(), nullptr);
+    ASSERT_NE(other.Settings().GetPrintFont(), nullptr);
+    EXPECT_EQ(other.Settings().GetPrintFont()->pointSize(), 10);
+    EXPECT_EQ(theApp().Settings().GetPrintFont(), nullptr);
 }

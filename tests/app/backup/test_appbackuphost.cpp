@@ -19,8 +19,8 @@ protected:
         PromptedAppTest::SetUp();
         const QString product = home().documentsDir() + QStringLiteral("/Marrowdale");
         ASSERT_FALSE(testsupport::MakeTestDatabase(product + QStringLiteral("/Data"), false).isEmpty());
-        App().SetDataDirectory(product + QStringLiteral("/Data/"));
-        App().SetImagesDirectory(product + QStringLiteral("/NoteImages/"));
+        App().Settings().SetDataDirectory(product + QStringLiteral("/Data/"));
+        App().Settings().SetImagesDirectory(product + QStringLiteral("/NoteImages/"));
         ASSERT_TRUE(WriteFile(product + QStringLiteral("/NoteImages/BankNote4(1).jpg"), "four"));
         ASSERT_TRUE(App().OpenDatabase(false));
         Exec(QStringLiteral("INSERT INTO Locations (LocationName) VALUES ('app')"));
@@ -49,12 +49,13 @@ TEST_F(AppBackupHostTest, BackupAndRestoreGoThroughTheApplicationsFile)
     const QString archive = QDir(host.GetDefaultBackupDirectory()).filePath(archives.first());
 
     Exec(QStringLiteral("UPDATE Locations SET LocationName = 'changed'"));
-    ASSERT_TRUE(QFile::remove(App().GetImagesDirectory() + QStringLiteral("BankNote4(1).jpg")));
+    ASSERT_TRUE(QFile::remove(App().Settings().GetImagesDirectory() + QStringLiteral("BankNote4(1).jpg")));
     m_prompts.AnswerMessage(IDYES);
     ASSERT_TRUE(backup.RestoreFromZip(archive)) << MessageTexts().join(u'|').toStdString();
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(Marker(), QStringLiteral("app"));
-    EXPECT_EQ(ReadFile(App().GetImagesDirectory() + QStringLiteral("BankNote4(1).jpg")), QByteArray("four"));
+    EXPECT_EQ(ReadFile(App().Settings().GetImagesDirectory() + QStringLiteral("BankNote4(1).jpg")),
+              QByteArray("four"));
 }
 
 TEST_F(AppBackupHostTest, RestoredFileOfAnotherPasswordOpensWithTheTypedOne)

@@ -134,7 +134,8 @@ protected:
         theApp().SetTrashCanID(99);
         theApp().SetWantListId(98);
         theApp().Run().SetValueTables(&m_values);
-        ASSERT_TRUE(theApp().SetImagesDirectory(QDir(home().home()).filePath(QStringLiteral("Pictures"))));
+        ASSERT_TRUE(
+            theApp().Settings().SetImagesDirectory(QDir(home().home()).filePath(QStringLiteral("Pictures"))));
     }
     void TearDown() override
     {

@@ -63,7 +63,7 @@ protected:
         const QString folder = QDir(home().home()).filePath(QStringLiteral("Reports"));
         QString error;
         ASSERT_TRUE(rpt::InstallShippedProjects(folder, nullptr, &error)) << error.toStdString();
-        ASSERT_TRUE(theApp().SetReportsDirectory(folder));
+        ASSERT_TRUE(theApp().Settings().SetReportsDirectory(folder));
         m_pdf = QDir(home().home()).filePath(QStringLiteral("menu.pdf"));
         m_previous = rpt::SetDialogRunner([this](QDialog& dialog) {
             auto* options = qobject_cast<rpt::CPrintOptionsDialog*>(&dialog);
@@ -139,7 +139,7 @@ namespace {
 
 TEST_F(ReportCommands, TheDynamicReportPrintsTheActiveList)
 {
-    const QString folder = theApp().GetReportsDirectory();
+    const QString folder = theApp().Settings().GetReportsDirectory();
     ASSERT_TRUE(QFile::copy(QDir(folder).filePath(QStringLiteral("BankNoteList.lst")),
                             QDir(folder).filePath(QStringLiteral("dynamic.lst"))));
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
@@ -301,9 +301,9 @@ TEST_F(ReportCommands, TheDynamicReportsPictureColumnShowsEachNotesPicture)
     // Note 1 of the listed collection has its picture; notes 2 and 3 none.
     const QString images = QDir(home().home()).filePath(QStringLiteral("Note Pictures"));
     ASSERT_TRUE(QDir().mkpath(images));
-    theApp().UseImagesDirectory(images);
+    theApp().Settings().UseImagesDirectory(images);
     rtest::WritePicture(images, QStringLiteral("BankNote1(1).jpg"), Qt::red);
-    const QString placeholder = theApp().GetImageNotAvailablePath();
+    const QString placeholder = theApp().Settings().GetImageNotAvailablePath();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(placeholder).absolutePath()));
     QImage grey(50, 50, QImage::Format_RGB32);
     grey.fill(QColor(128, 128, 128));

@@ -112,8 +112,8 @@ TEST_F(HeaderContextTest, TheThumbnailsSettingIsTheModelsRuns)
     CHeaderMgr mgr(other.Context());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        theApp().SetShowThumbnails(c.thumbnailsA);
-        other.SetShowThumbnails(c.thumbnailsB);
+        theApp().Settings().SetShowThumbnails(c.thumbnailsA);
+        other.Settings().SetShowThumbnails(c.thumbnailsB);
         const auto picture = [](const CodesHeader& header) {
             return !header.codes.isEmpty() && header.codes.first() == kPictureColumnCode;
         };
@@ -132,8 +132,8 @@ TEST_F(HeaderContextTest, TheThumbnailsSettingIsTheModelsRuns)
 
 TEST_F(HeaderContextTest, ATypesColumnsAreReadAndItsSortStoredInTheModelsFile)
 {
-    theApp().SetShowThumbnails(false);
-    other.SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
+    other.Settings().SetShowThumbnails(false);
     CHeaderMgr mgr(other.Context());
     CodesHeader header;
     int columns = 0;
@@ -154,7 +154,7 @@ TEST_F(HeaderContextTest, ATypesColumnsAreReadAndItsSortStoredInTheModelsFile)
 
 TEST_F(HeaderContextTest, AModelOfNoRunShowsNoPictureAndReadsNoTypeRow)
 {
-    theApp().SetShowThumbnails(true);
+    theApp().Settings().SetShowThumbnails(true);
     CHeaderMgr standalone;
     CodesHeader notes;
     CListHeaders(standalone).BuildNotesHeader(&notes, kKindCollection, false, true);

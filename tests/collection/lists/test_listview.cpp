@@ -307,7 +307,7 @@ TEST_F(ListFixture, RebuiltHeaderShowsTheStoredDirectionSoTheNextClickReversesIt
 
 TEST_F(ListFixture, PictureColumnShiftsTheArrowAndIsNotASortColumn)
 {
-    theApp().SetShowThumbnails(true);
+    theApp().Settings().SetShowThumbnails(true);
     BuildHeader();
     CMDListModel* model = view->GetListModel();
     ASSERT_GT(model->GetColumnCount(), 1);

@@ -52,7 +52,7 @@ protected:
         if (HasFatalFailure())
             return;
         CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
-        theApp().SetShowThumbnails(false);
+        theApp().Settings().SetShowThumbnails(false);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral(
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (3, 'Bulk', 0)")));

@@ -25,9 +25,9 @@ QColor Centre(const QImage& image)
 // Writes a note's first picture in one colour into the pictures folder.
 void WritePicture(int id, Qt::GlobalColor color)
 {
-    const QString folder = theApp().GetImagesDirectory().isEmpty()
+    const QString folder = theApp().Settings().GetImagesDirectory().isEmpty()
                                ? GetProductFolder(QStringLiteral("NoteImages"))
-                               : theApp().GetImagesDirectory();
+                               : theApp().Settings().GetImagesDirectory();
     ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(QDir().mkpath(folder));
     QImage image(40, 30, QImage::Format_RGB32);
@@ -40,7 +40,7 @@ void WritePicture(int id, Qt::GlobalColor color)
 TEST_F(ListFixture, ThumbnailModeDrawsWholePicturesInTallRowsAndFollowsTheSetting)
 {
     ASSERT_NO_FATAL_FAILURE(WritePicture(kBulkFirst, Qt::red));
-    theApp().SetShowThumbnails(true);
+    theApp().Settings().SetShowThumbnails(true);
     BuildHeader();
     ShowCollection(kBulkCollection);
     CMDListModel* model = view->GetListModel();
@@ -66,7 +66,7 @@ TEST_F(ListFixture, ThumbnailModeDrawsWholePicturesInTallRowsAndFollowsTheSettin
     EXPECT_GT(Centre(view->GetCellImage(0)).blue(), 200);
 
     // Off: rows of text again and no pictures, once the list is filled anew.
-    theApp().SetShowThumbnails(false);
+    theApp().Settings().SetShowThumbnails(false);
     BuildHeader();
     ShowCollection(kBulkCollection);
     EXPECT_FALSE(view->HasThumbnails());
@@ -81,9 +81,9 @@ TEST_F(ListFixture, ThumbnailModeDrawsWholePicturesInTallRowsAndFollowsTheSettin
 void SaveRedAndBluePictures()
 {
     // The pictures folder of the test's own home.
-    const QString folder = theApp().GetImagesDirectory().isEmpty()
+    const QString folder = theApp().Settings().GetImagesDirectory().isEmpty()
                                ? GetProductFolder(QStringLiteral("NoteImages"))
-                               : theApp().GetImagesDirectory();
+                               : theApp().Settings().GetImagesDirectory();
     ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(QDir().mkpath(folder));
     const struct
@@ -102,7 +102,7 @@ void SaveRedAndBluePictures()
 TEST_F(ListFixture, RepaintedPicturesReuseTheRowsReadUntilTheRowsChange)
 {
     ASSERT_NO_FATAL_FAILURE(SaveRedAndBluePictures());
-    theApp().SetShowThumbnails(true);
+    theApp().Settings().SetShowThumbnails(true);
     BuildHeader();
     ShowCollection(kBulkCollection);
     CMDListModel* model = view->GetListModel();
@@ -144,7 +144,7 @@ TEST_F(ListFixture, RepaintedPicturesReuseTheRowsReadUntilTheRowsChange)
 TEST_F(ListFixture, NotesSharingAPictureMakeItsThumbnailOnce)
 {
     ASSERT_NO_FATAL_FAILURE(SaveRedAndBluePictures());
-    theApp().SetShowThumbnails(true);
+    theApp().Settings().SetShowThumbnails(true);
     BuildHeader();
     ShowCollection(kBulkCollection);
     ASSERT_EQ(ColumnOfCode(kPictureColumnCode), 0);
