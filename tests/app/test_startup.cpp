@@ -368,7 +368,7 @@ TEST_F(Startup, TheFirstNotesPageAndTheSumsComeOnceTheFirstRowsArePainted)
                            << frame->GetTotalsShownCount();
     EXPECT_FALSE(frame->AreTotalsHeld());
     EXPECT_EQ(list->GetCrntSelRecord(), 0);
-    const MoneySettings money = theApp().GetMoneySettings();
+    const MoneySettings money = theApp().Settings().GetMoneySettings();
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("6 Items"));
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_COST),
               QStringLiteral("Total Cost: ") +
