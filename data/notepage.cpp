@@ -17,7 +17,7 @@
 #include "data/nullnumbers.h"
 #include "data/pagefile.h"
 #include "data/recordhtml.h"
-#include "data/weblinks.h"
+#include "data/webaddresses.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/olecurrency.h"
