@@ -9,6 +9,7 @@
 
 #include "data/displayrecord.h"
 #include "data/printing.h"
+#include "data/recordprinter.h"
 #include "data/view.h"
 
 #include <QString>
@@ -127,6 +128,8 @@ private:
     AttachmentChooser m_chooseAttachment;
     // The shown record, opened for the print job that runs.
     std::unique_ptr<CDisplayRecord> m_pPrintRecord;
+    // Its printer; goes before the record.
+    std::unique_ptr<CRecordPrinter> m_pRecordPrinter;
     qint32 m_nShownId = -1;
     // The record set the page was written from (compared only, never read).
     const CDisplayRecord* m_pShownRecord = nullptr;

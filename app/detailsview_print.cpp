@@ -1,5 +1,5 @@
 // The details view prints the record it shows: page 1 is the record's own
-// page (CDisplayRecord::DefinePrintColumns), a second page its picture
+// page (its record printer's DefinePrintColumns), a second page the
 // printer's; without a record the page stays empty.
 
 #include "app/detailsview.h"
@@ -26,8 +26,10 @@ void CDetailsView::OnFilePrintPreview()
 bool CDetailsView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     m_pPrintRecord = OpenShownRecord();
-    if (m_pPrintRecord)
-        pInfo->SetMaxPage(unsigned(std::max(1, m_pPrintRecord->GetPrintPageCount())));
+    if (m_pPrintRecord) {
+        m_pRecordPrinter = MakeRecordPrinter(*m_pPrintRecord);
+        pInfo->SetMaxPage(unsigned(std::max(1, m_pRecordPrinter->GetPrintPageCount())));
+    }
     return DoPreparePrinting(pInfo);
 }
 
@@ -40,15 +42,15 @@ void CDetailsView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 void CDetailsView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     CPage page(pInfo->m_rectDraw, pDC, MM_TEXT);
-    if (!m_pPrintRecord)
+    if (!m_pPrintRecord || !m_pRecordPrinter)
         return;
     ReportFailures(
         DaoReport::Numbered, false,
         [&] {
             if (pInfo->m_nCurPage == 1)
-                m_pPrintRecord->DefinePrintColumns(&page, pInfo);
+                m_pRecordPrinter->DefinePrintColumns(&page, pInfo);
             else if (pInfo->m_nCurPage == 2)
-                m_pPrintRecord->PrintImageAt(2, &page, pInfo, false);
+                m_pRecordPrinter->PrintImageAt(2, &page, pInfo, false);
             return true;
         },
         [&] { pInfo->m_bAbort = true; });
@@ -56,5 +58,6 @@ void CDetailsView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 
 void CDetailsView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
+    m_pRecordPrinter.reset();
     m_pPrintRecord.reset();
 }

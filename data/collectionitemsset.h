@@ -86,18 +86,8 @@ public:
     bool HasSet2() const { return m_SetId2 != 0 && m_SetId2 != AFX_RFX_LONG_PSEUDO_NULL; }
     bool HasSet3() const { return m_SetId3 != 0 && m_SetId3 != AFX_RFX_LONG_PSEUDO_NULL; }
 
-    // ---- printing on the page engine (collectionitemsset_print.cpp)
-    // The record page laid out on the content width and the page height.
-    void DefinePrintColumns(IPrintPage* pPage, CPrintInfo* pInfo) override;
-    // The title table and the seven field tables from topRow down.
-    void DefineDetailColumns(IPrintPage* pPage, double topRow) override;
-    void PrintSummary(IPrintPage* pPage, IPrintRegion* pRegion) override;
-    // The n-th (1-based) picture the note holds, fitted into the rectangle.
-    void PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
-                    double right) override;
-    // The catalogue's front picture, the back one beside it, fitted into
-    // the rectangle.
-    void PrintDetails(IPrintPage* pPage, double top, double left, double bottom, double right) override;
+    // ---- the note in sentences (collectionitemsset_texts.cpp): the summary
+    // paragraph of the list printing
     QString GetSummaryText();
     // The sentences of the purchase and sale boxes.
     QString GetBoughtText();

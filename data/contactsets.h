@@ -86,11 +86,6 @@ public:
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
     QString BuildHtmlPage() override;
     std::unique_ptr<CReferenceSet> DetachedCopy() override;
-    // The record's page: its name between two rules, the customers' pictures
-    // and five tables of fields.
-    void DefinePrintColumns(IPrintPage* pPage, CPrintInfo* pInfo) override;
-    // The record as a block of tables from topRow down (the list printing).
-    void DefineDetailColumns(IPrintPage* pPage, double topRow) override;
 
     // The values of a field and of the key.
     QString& Text(Field field) { return m_texts[field]; }
@@ -132,9 +127,6 @@ public:
         return OpenOn<CCustomersSet>(context, id);
     }
     void SetFieldText(int columnCode, const QString& text, int maxLength);
-    // The n-th loaded picture fitted into the rectangle (inches).
-    void PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
-                    double right) override;
 };
 
 class CDealersSet : public CContactSet

@@ -251,6 +251,17 @@ void CDisplayRecord::ReloadImages()
         LoadImage(slot);
 }
 
+const CImage* CDisplayRecord::GetNthImage(int picture) const
+{
+    int seen = 0;
+    for (int slot = 1; slot <= kImageSlots; ++slot) {
+        const CImage* image = GetImage(slot);
+        if (image && !image->IsNull() && ++seen == picture)
+            return image;
+    }
+    return nullptr;
+}
+
 int CDisplayRecord::GetImageCount() const
 {
     int count = 0;

@@ -1,13 +1,12 @@
 // The base of the program's record sets: one virtual contract through which
 // the list views, the details and picture views, the printing and the
 // commands treat any record alike (key, cell text, SQL column, sorting,
-// deleting, editing, HTML page, picture paths, printing, marketplace words),
+// deleting, editing, HTML page, picture paths, marketplace words),
 // plus the four picture slots of the current record and the fonts, colours
 // and table metrics its HTML pages use.
 #pragma once
 
 #include "data/printfont.h"
-#include "data/printing.h"
 #include "platform/dao/dao.h"
 
 #include <QColor>
@@ -96,7 +95,6 @@ public:
     QString GetDefaultDBName() override;
 
     // ---- the record-set contract, in declaration order
-    virtual int GetPrintPageCount() { return 1; }
     // Writes the record's HTML page to a file (html receives the page);
     // answers the file's path, empty when nothing was written.
     virtual QString WriteHtmlFile(QString& html) { return {}; }
@@ -155,21 +153,6 @@ public:
     virtual void GetHtmlPage(IHtmlView* pView) {}
     // Path of picture slot 1 to 4 (whether or not the file exists).
     virtual QString GetImagePath(int slot) { return {}; }
-    // Print hooks: the details view and the list printing hand the record a
-    // page of the page engine (data/printing.h). The base prints nothing.
-    virtual void PrintImageAt(int pageNumber, IPrintPage* pPage, CPrintInfo* pInfo, bool bFlag) {}
-    virtual void DefinePrintColumns(IPrintPage* pPage, CPrintInfo* pInfo) {}
-    virtual void PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
-                            double right)
-    {
-    }
-    virtual void PrintDetails(IPrintPage* pPage, double top, double left, double bottom, double right) {}
-    virtual void PrintExtra(IPrintPage* pPage, CPrintInfo* pInfo) {}
-    virtual void DefineDetailColumns(IPrintPage* pPage, double topRow) {}
-    virtual void PrintSummary(IPrintPage* pPage, IPrintRegion* pRegion) {}
-    // "Default.jpg" of the program folder fitted into the rectangle (inches);
-    // nothing when that file is missing or unreadable.
-    virtual void PrintDefaultImage(IPrintPage* pPage, double top, double left, double bottom, double right);
     // The table of a record's attachments inside its page; bFound becomes
     // true when it lists any.
     virtual QString GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,
@@ -204,10 +187,6 @@ public:
     // The picture of the n-th filled slot (1 first, counted in slot order);
     // null when fewer slots hold one.
     const CImage* GetNthImage(int picture) const;
-    // Draws a picture fitted into a rectangle in inches, its proportions
-    // kept and centred in it.
-    static void PrintFittedImage(IPrintPage* pPage, const QImage& image, double top, double left,
-                                 double bottom, double right);
     // The picture in a slot (null when empty or out of range); the slot
     // keeps its own reference.
     CImage* GetImage(int slot) const;

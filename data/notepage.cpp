@@ -18,7 +18,7 @@
 #include "data/pagefile.h"
 #include "data/recordhtml.h"
 #include "data/runstate.h"
-#include "data/weblinks.h"
+#include "data/webaddresses.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/olecurrency.h"

@@ -2,11 +2,11 @@
 // out in the upper half of a printed page.
 #pragma once
 
-class CDisplayRecord;
+class CRecordPrinter;
 class IPrintPage;
 
-// Prints the record's pictures from top down to half the page's height
+// Prints the printer's record's pictures from top down to half the page's height
 // (inches, over the content width): one fills the band, two stand side by
 // side, three and four fill two rows (a third alone spans the width). False,
 // and nothing printed, for a record without pictures.
-bool PrintPictureGrid(CDisplayRecord& record, IPrintPage* p, double top, double width, double height);
+bool PrintPictureGrid(CRecordPrinter& printer, IPrintPage* p, double top, double width, double height);

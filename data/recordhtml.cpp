@@ -7,7 +7,7 @@
 #include "data/displayrecord.h"
 #include "data/formatting.h"
 #include "data/guarded.h"
-#include "data/weblinks.h"
+#include "data/webaddresses.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/olevariant.h"

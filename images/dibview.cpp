@@ -628,7 +628,8 @@ void CDibView::PrintPage(IPrintPage* pPage, CPrintInfo* pInfo)
     if (!pPage)
         return;
     // A failure has been reported; the job stops and drops its output.
-    if (m_pRecord && !RunReported(DaoReport::Numbered, [&] { m_pRecord->PrintExtra(pPage, pInfo); })) {
+    if (m_pRecord &&
+        !RunReported(DaoReport::Numbered, [&] { m_makePrinter(*m_pRecord)->PrintExtra(pPage, pInfo); })) {
         if (pInfo)
             pInfo->m_bAbort = true;
         return;
@@ -653,7 +654,8 @@ void CDibView::PrintNumberedPage(IPrintPage* pPage, CPrintInfo* pInfo)
     if (!pPage || !pInfo)
         return;
     if (m_pRecord && pInfo->m_nCurPage == 1) {
-        if (!RunReported(DaoReport::Numbered, [&] { m_pRecord->DefinePrintColumns(pPage, pInfo); }))
+        if (!RunReported(DaoReport::Numbered,
+                         [&] { m_makePrinter(*m_pRecord)->DefinePrintColumns(pPage, pInfo); }))
             pInfo->m_bAbort = true;
         return;
     }

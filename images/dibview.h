@@ -6,6 +6,7 @@
 // The document's update hints arrive through OnUpdate.
 #pragma once
 
+#include "data/recordprinter.h"
 #include "data/view.h"
 #include "res/commands.h"
 
@@ -15,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class CDisplayRecord;
 class CImage;
@@ -55,6 +57,10 @@ public:
     // The document's hints: a record set as hint object is the record shown.
     void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
     CDisplayRecord* GetRecord() const { return m_pRecord; }
+    // Who makes the printer of the record shown (MakeRecordPrinter unless
+    // given): its extra print heads the pictures' page, its record page is
+    // page 1 of the numbered print.
+    void SetRecordPrinterMaker(RecordPrinterMaker maker) { m_makePrinter = std::move(maker); }
 
     void LayoutCells(int n);
     // The picture of the cell at the point and its picture number (0 none).
@@ -115,6 +121,7 @@ private:
     void PrintOrPreview(bool preview);
 
     IPrintEngine* m_pPrintEngine = nullptr;
+    RecordPrinterMaker m_makePrinter = MakeRecordPrinter;
     QRect m_rcHover;
     CImage* m_pShownImage = nullptr;
     std::unique_ptr<CImage> m_pFrontImage;

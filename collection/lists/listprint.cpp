@@ -15,6 +15,7 @@
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "data/money.h"
+#include "data/recordprinter.h"
 #include "platform/dao/oledatetime.h"
 #include "platform/ui/prompt.h"
 #include "res/stringids.h"
@@ -414,9 +415,10 @@ void CMDListView::PrintRecordPage(IPrintPage* pPage, CPrintInfo* pInfo)
     const double slot = (height - (page == 1 ? 1.05 : 0.3)) / m_nRowsPerPage;
     int first = 0, count = 0;
     PageRows(page, first, count);
+    const std::unique_ptr<CRecordPrinter> printer = MakeRecordPrinter(*m_pRecordSet);
     for (int i = 0; i < count; ++i) {
         PositionForPrint(first + i);
-        m_pRecordSet->DefineDetailColumns(pPage, top + i * slot);
+        printer->DefineDetailColumns(pPage, top + i * slot);
     }
     if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage)
         PrintTotalsBlock(pPage, top + count * slot + 0.1, 4);
@@ -427,28 +429,29 @@ void CMDListView::PrintCatalogRecord(IPrintPage* pPage, double top, double heigh
 {
     const double bottom = top + height;
     const double middle = top + height / 2;
+    const std::unique_ptr<CRecordPrinter> printer = MakeRecordPrinter(*pSet);
     switch (pSet->GetImageCount()) {
     case 0:
-        pSet->PrintDetails(pPage, top, 0.0, bottom, 4.0);
-        pSet->PrintImage(1, pPage, top, 0.0, bottom, 4.0);
+        printer->PrintDetails(pPage, top, 0.0, bottom, 4.0);
+        printer->PrintImage(1, pPage, top, 0.0, bottom, 4.0);
         break;
     case 1:
-        pSet->PrintImage(1, pPage, top, 0.0, bottom, 4.0);
+        printer->PrintImage(1, pPage, top, 0.0, bottom, 4.0);
         break;
     case 2:
-        pSet->PrintImage(1, pPage, top, 0.0, bottom, 2.0);
-        pSet->PrintImage(2, pPage, top, 2.0, bottom, 4.0);
+        printer->PrintImage(1, pPage, top, 0.0, bottom, 2.0);
+        printer->PrintImage(2, pPage, top, 2.0, bottom, 4.0);
         break;
     case 3:
-        pSet->PrintImage(1, pPage, top, 0.0, middle, 2.0);
-        pSet->PrintImage(2, pPage, top, 2.0, middle, 4.0);
-        pSet->PrintImage(3, pPage, middle + 0.01, 0.0, bottom, 4.0);
+        printer->PrintImage(1, pPage, top, 0.0, middle, 2.0);
+        printer->PrintImage(2, pPage, top, 2.0, middle, 4.0);
+        printer->PrintImage(3, pPage, middle + 0.01, 0.0, bottom, 4.0);
         break;
     default:
-        pSet->PrintImage(1, pPage, top, 0.0, middle, 2.0);
-        pSet->PrintImage(2, pPage, top, 2.0, middle, 4.0);
-        pSet->PrintImage(3, pPage, middle + 0.01, 0.0, bottom, 2.0);
-        pSet->PrintImage(4, pPage, middle + 0.01, 2.0, bottom, 4.0);
+        printer->PrintImage(1, pPage, top, 0.0, middle, 2.0);
+        printer->PrintImage(2, pPage, top, 2.0, middle, 4.0);
+        printer->PrintImage(3, pPage, middle + 0.01, 0.0, bottom, 2.0);
+        printer->PrintImage(4, pPage, middle + 0.01, 2.0, bottom, 4.0);
         break;
     }
     IPrintRegion* region = pPage->CreateRegion(top, 0.0, bottom, pageWidth, kFillNone);
@@ -461,7 +464,7 @@ void CMDListView::PrintCatalogRecord(IPrintPage* pPage, double top, double heigh
         return;
     description->PrintCaption(QStringLiteral("Description"), 8,
                               kPrintBold | kPrintFillBackground | kPrintCenter, kFillLightGrey);
-    pSet->PrintSummary(pPage, description);
+    printer->PrintSummary(pPage, description);
 }
 
 void CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)

@@ -4,7 +4,7 @@
 #include "data/appinterfaces.h"
 #include "data/contactsets.h"
 #include "data/folders.h"
-#include "data/weblinks.h"
+#include "data/webaddresses.h"
 #include "support/fakemodels.h"
 #include "support/testdatadocument.h"
 #include "tests/data/referencefixture.h"

@@ -59,7 +59,6 @@ TEST_F(DisplayRecordTest, NewSetHasTheDocumentedDefaults)
     FolderRecord record(m_dir.path());
     EXPECT_EQ(record.GetRecordID(), -1);
     EXPECT_EQ(record.GetImageCount(), 0);
-    EXPECT_EQ(record.GetPrintPageCount(), 1);
     EXPECT_FALSE(record.HasImageFile());
     for (int slot = 1; slot <= 4; ++slot) {
         EXPECT_EQ(record.GetImage(slot), nullptr);

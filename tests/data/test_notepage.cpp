@@ -3,7 +3,7 @@
 #include "data/collectionitemsset.h"
 #include "data/notepage.h"
 #include "data/recordhtml.h"
-#include "data/weblinks.h"
+#include "data/webaddresses.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/jetsql.h"

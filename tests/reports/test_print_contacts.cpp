@@ -6,6 +6,7 @@
 #include "data/collectapp.h"
 #include "data/contactsets.h"
 #include "data/folders.h"
+#include "data/recordprinter.h"
 #include "reports/page.h"
 #include "reports/recordingprinter.h"
 #include "test_print_support.h"
@@ -140,7 +141,7 @@ TEST(ContactPrint, RecordPageTablesByKind)
         auto contact = Make(c.kind);
         Fill(*contact, QStringLiteral("Coins & Co"));
         RecordedPage p(8.5, 11.0);
-        contact->DefinePrintColumns(&p.page, nullptr);
+        MakeRecordPrinter(*contact)->DefinePrintColumns(&p.page, nullptr);
 
         const auto writes = p.rec->CallsOf(Kind::Write);
         ASSERT_FALSE(writes.isEmpty());
@@ -200,7 +201,7 @@ TEST(ContactPrint, EmptyNotesPrintAnEmptyRowAndPercentSignsPrintAsStored)
     CDealersSet dealer(theApp().Context(), nullptr);
     Fill(dealer, QStringLiteral("100% %s %d Notes"));
     RecordedPage p(8.5, 11.0);
-    dealer.DefinePrintColumns(&p.page, nullptr);
+    MakeRecordPrinter(dealer)->DefinePrintColumns(&p.page, nullptr);
     const QStringList texts = p.rec->Texts();
     EXPECT_EQ(texts.first(), QStringLiteral("100% %s %d Notes"));
     // The notes table has its caption and a row below it, with nothing
@@ -217,7 +218,7 @@ TEST(ContactPrint, EmptyNotesPrintAnEmptyRowAndPercentSignsPrintAsStored)
 
     dealer.Text(Field::Notes) = QStringLiteral("Pays in 30% cash");
     RecordedPage again(8.5, 11.0);
-    dealer.DefinePrintColumns(&again.page, nullptr);
+    MakeRecordPrinter(dealer)->DefinePrintColumns(&again.page, nullptr);
     EXPECT_TRUE(again.rec->Texts().mid(notesAt + 1).contains(QStringLiteral("Pays in 30% cash")));
 }
 
@@ -244,7 +245,7 @@ TEST(ContactPrint, DetailBlockWidthsByKindAndPage)
         auto contact = Make(c.kind);
         Fill(*contact, QStringLiteral("Grey & Sons"));
         RecordedPage p(c.pageWidth, 11.0);
-        contact->DefineDetailColumns(&p.page, 2.0);
+        MakeRecordPrinter(*contact)->DefineDetailColumns(&p.page, 2.0);
         const auto captions = p.Captions();
         ASSERT_FALSE(captions.isEmpty());
         // The title band: the name across the block, at the given top.
@@ -302,7 +303,7 @@ TEST(ContactPrint, CustomerPicturesAndTheDefaultPicture)
         ImagePage device(8.5, 11.0, dpi, false);
         {
             CPage page(device.Rect(), &device.DC());
-            customer.DefinePrintColumns(&page, nullptr);
+            MakeRecordPrinter(customer)->DefinePrintColumns(&page, nullptr);
         }
         device.Finish();
         for (const auto& [picture, at] : c.probes)
@@ -339,7 +340,7 @@ TEST(ContactPrint, CustomerPicturesAndTheDefaultPicture)
         ImagePage device(8.5, 11.0, dpi, false);
         {
             CPage page(device.Rect(), &device.DC());
-            contact->DefinePrintColumns(&page, nullptr);
+            MakeRecordPrinter(*contact)->DefinePrintColumns(&page, nullptr);
         }
         device.Finish();
         const QColor centre = probe(device.Image(), 4.25, 3.0);
@@ -361,7 +362,7 @@ TEST(ContactPrint, CustomerPageReadBackFromPdf)
     {
         printtest::PdfPage pdf(path, QPageSize(QPageSize::Letter), QMarginsF(0, 0, 0, 0), 300);
         CPage page(pdf.Rect(), &pdf.DC());
-        customer.DefinePrintColumns(&page, nullptr);
+        MakeRecordPrinter(customer)->DefinePrintColumns(&page, nullptr);
     }
     ASSERT_EQ(printtest::PdfPageCount(path), 1);
     const QList<printtest::PdfWord> words = printtest::PdfWords(path);

@@ -4,6 +4,7 @@
 // from a PDF (and kept as a picture for the documentation when asked).
 
 #include "data/collectionitemsset.h"
+#include "data/recordprinter.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
 #include "reports/page.h"
@@ -204,7 +205,7 @@ TEST_F(NotePrintTest, RecordPagePictures)
         ImagePage device(8.5, 11.0, dpi, false);
         {
             CPage page(device.Rect(), &device.DC());
-            note.DefinePrintColumns(&page, nullptr);
+            MakeRecordPrinter(note)->DefinePrintColumns(&page, nullptr);
         }
         device.Finish();
         for (int i = 0; i < c.probes.size(); ++i)
@@ -234,7 +235,7 @@ TEST_F(NotePrintTest, RecordPagePictures)
     ImagePage device(8.5, 11.0, dpi, false);
     {
         CPage page(device.Rect(), &device.DC());
-        catalogue.DefinePrintColumns(&page, nullptr);
+        MakeRecordPrinter(catalogue)->DefinePrintColumns(&page, nullptr);
     }
     device.Finish();
     EXPECT_EQ(Probe(device.Image(), 2.1, 3.0, dpi), QColor(Qt::magenta));
@@ -251,7 +252,7 @@ TEST_F(NotePrintTest, RecordPageTablesAndBoxes)
         auto printer = std::make_unique<CRecordingPrinter>();
         CRecordingPrinter* rec = printer.get();
         page.SetPrinter(std::move(printer));
-        note.DefinePrintColumns(&page, nullptr);
+        MakeRecordPrinter(note)->DefinePrintColumns(&page, nullptr);
 
         const auto writes = rec->CallsOf(Kind::Write);
         ASSERT_FALSE(writes.isEmpty());
@@ -301,7 +302,7 @@ TEST_F(NotePrintTest, FieldBlockAndSummaryRegion)
     auto printer = std::make_unique<CRecordingPrinter>();
     CRecordingPrinter* rec = printer.get();
     page.SetPrinter(std::move(printer));
-    note.DefineDetailColumns(&page, 1.0);
+    MakeRecordPrinter(note)->DefineDetailColumns(&page, 1.0);
     const auto writes = rec->CallsOf(Kind::Write);
     ASSERT_FALSE(writes.isEmpty());
     // The title table: the note's name across the whole width, no rows.
@@ -322,7 +323,7 @@ TEST_F(NotePrintTest, FieldBlockAndSummaryRegion)
     rec->Clear();
     IPrintRegion* region = page.CreateRegion(9.0, 0.0, 10.5, 8.0, kFillNone);
     ASSERT_NE(region, nullptr);
-    note.PrintSummary(&page, region);
+    MakeRecordPrinter(note)->PrintSummary(&page, region);
     const auto summary = rec->CallsOf(Kind::Write);
     ASSERT_EQ(summary.size(), 1);
     EXPECT_EQ(summary[0].text, note.GetSummaryText());
@@ -342,7 +343,7 @@ TEST_F(NotePrintTest, RecordPageReadBackFromPdf)
     {
         printtest::PdfPage pdf(path, QPageSize(QPageSize::Letter), QMarginsF(0.25, 0.25, 0.25, 0.25), 300);
         CPage page(pdf.Rect(), &pdf.DC());
-        note.DefinePrintColumns(&page, nullptr);
+        MakeRecordPrinter(note)->DefinePrintColumns(&page, nullptr);
     }
     EXPECT_EQ(printtest::PdfPageCount(path), 1);
     const QString text = printtest::PdfText(path);

@@ -2,6 +2,7 @@
 // first, then its pictures over the page's content column; a failing extra
 // print stops the job.
 
+#include "data/recordprinter.h"
 #include "images/dibview.h"
 #include "platform/ui/scriptedprompts.h"
 #include "reports/page.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 using printtest::CountPixels;
@@ -22,7 +24,7 @@ class PrintingRecord : public FakeRecord
 {
 public:
     using FakeRecord::FakeRecord;
-    void PrintExtra(IPrintPage* pPage, CPrintInfo*) override
+    void PrintExtra(IPrintPage* pPage)
     {
         ++calls;
         if (fail)
@@ -30,7 +32,7 @@ public:
         // A black bar across the top that the pictures must not cover.
         pPage->DrawLine(0.1, 0.0, 0.1, 8.0, 20, kLineSolid);
     }
-    void DefinePrintColumns(IPrintPage* pPage, CPrintInfo*) override
+    void DefinePrintColumns(IPrintPage* pPage)
     {
         ++recordPages;
         pPage->PrintLine(1.0, 1.0, kPrintLeft, 14, "Record page of note %d", {7});
@@ -40,12 +42,27 @@ public:
     bool fail = false;
 };
 
+// The printer the pane makes of the record shown.
+class PrintingRecordPrinter : public CRecordPrinter
+{
+public:
+    explicit PrintingRecordPrinter(PrintingRecord& record) : CRecordPrinter(record), m_record(record) {}
+    void PrintExtra(IPrintPage* pPage, CPrintInfo*) override { m_record.PrintExtra(pPage); }
+    void DefinePrintColumns(IPrintPage* pPage, CPrintInfo*) override { m_record.DefinePrintColumns(pPage); }
+
+private:
+    PrintingRecord& m_record;
+};
+
 class PictureViewPrint : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_prompts.SetFailureHandler([this](const QString& message) { m_told << message; });
+        m_view.SetRecordPrinterMaker([](CDisplayRecord& record) -> std::unique_ptr<CRecordPrinter> {
+            return std::make_unique<PrintingRecordPrinter>(dynamic_cast<PrintingRecord&>(record));
+        });
     }
     void Picture(int slot, QRgb colour)
     {
@@ -143,4 +160,30 @@ TEST_F(PictureViewPrint, ThePanePrintsTheRecordsPageThenItsPictures)
     EXPECT_EQ(record.calls, 1);
     EXPECT_GT(CountPixels(second.Image(), second.Image().rect(), isRed), 0);
     EXPECT_TRUE(m_told.isEmpty()) << m_told.join(QLatin1Char('\n')).toStdString();
+}
+
+// A record set without a printed page of its own (here a picture folder's)
+// gets a printer of one page that draws nothing, not even its pictures.
+TEST_F(PictureViewPrint, ARecordWithoutAPrintedPagePrintsNothing)
+{
+    Picture(1, qRgb(255, 0, 0));
+    FakeRecord record(m_dir.path(), 7);
+    record.ReloadImages();
+    ASSERT_EQ(record.GetImageCount(), 1);
+    const std::unique_ptr<CRecordPrinter> printer = MakeRecordPrinter(record);
+    EXPECT_EQ(&printer->Record(), &record);
+    EXPECT_EQ(printer->GetPrintPageCount(), 1);
+    ImagePage device(8.5, 10.0, 50, false);
+    CPrintInfo info;
+    {
+        CPage page(device.Rect(), &device.DC());
+        printer->DefinePrintColumns(&page, &info);
+        printer->DefineDetailColumns(&page, 1.0);
+        printer->PrintImage(1, &page, 0.0, 0.0, 4.0, 4.0);
+        printer->PrintDetails(&page, 0.0, 0.0, 4.0, 4.0);
+    }
+    device.Finish();
+    const QImage& image = device.Image();
+    EXPECT_EQ(CountPixels(image, image.rect(), [](const QColor& c) { return c.lightness() < 250; }), 0);
+    EXPECT_FALSE(info.m_bAbort);
 }

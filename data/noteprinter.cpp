@@ -1,16 +1,13 @@
-// A note on the page engine: the whole record page (title, pictures, seven
-// field tables, purchase, sale and comments boxes), the block of field tables
-// the list printing prints per note, the summary paragraph, the note's own
-// and its catalogue pictures, and the sentences of the summary and of the
-// purchase and sale boxes. Positions are inches from the page's top-left.
+#include "data/noteprinter.h"
 
 #include "data/appcontext.h"
 #include "data/collectionitemsset.h"
-#include "data/displayrecord.h"
 #include "data/money.h"
 #include "data/notepage.h"
 #include "data/picturegrid.h"
 #include "data/pictures.h"
+#include "data/printing.h"
+#include "data/referencelists.h"
 #include "platform/dao/olecurrency.h"
 #include "platform/dao/oledatetime.h"
 
@@ -18,9 +15,6 @@
 #include <QRect>
 #include <cmath>
 #include <initializer_list>
-
-using notepage::IsAmountPresent;
-using notepage::IsDatePresent;
 
 namespace {
 
@@ -127,136 +121,25 @@ QRect Fitted(const QRect& area, const QImage& image)
     return fitted;
 }
 
-QString ProfitPercentage(const CCollectionItemsSet& n)
-{
-    COleCurrency profit = n.m_Profit;
-    QString percentage;
-    Money::Profit(Money(n.m_Amount_Paid), Money(n.m_Sold_For), profit, percentage);
-    return percentage;
-}
-
 } // namespace
 
-// ------------------------------------------------------------------ texts
-
-QString CCollectionItemsSet::GetBoughtText()
-{
-    CCollectionItemsSet& n = *this;
-    QString text;
-    if (IsDatePresent(n.m_Date_Purchased))
-        text += notepage::DateText(n.m_Date_Purchased);
-    if (!n.m_Dealer.isEmpty())
-        text += QStringLiteral(" from ") + n.m_Dealer;
-    if (IsAmountPresent(n.m_Amount_Paid))
-        text += QStringLiteral(" for ") + Money(n.m_Amount_Paid).Shown(Money::NullAsZero);
-    return text.isEmpty() ? text : QStringLiteral("Bought ") + text;
-}
-
-QString CCollectionItemsSet::GetSoldText()
-{
-    CCollectionItemsSet& n = *this;
-    QString text;
-    if (IsDatePresent(n.m_Date_Sold))
-        text += notepage::DateText(n.m_Date_Sold);
-    if (!n.m_Sold_To.isEmpty())
-        text += QStringLiteral(" to ") + n.m_Sold_To;
-    if (IsAmountPresent(n.m_Sold_For)) {
-        text += QStringLiteral(" for ") + Money(n.m_Sold_For).Shown(Money::NullAsZero);
-        if (n.m_Profit.GetStatus() == COleCurrency::valid) {
-            const QString profit = Money(n.m_Profit).Shown(Money::NullAsZero);
-            text += QStringLiteral(" Profit: ") + profit + QStringLiteral(" Profit Percentage: ") +
-                    ProfitPercentage(n) + QStringLiteral(" Percent");
-        }
-    }
-    return text.isEmpty() ? text : QStringLiteral("Sold ") + text;
-}
-
-QString CCollectionItemsSet::GetSummaryText()
-{
-    CCollectionItemsSet& n = *this;
-    QString text;
-    const QString dots = QStringLiteral("...");
-    auto piece = [&](const QString& label, const QString& value) {
-        if (!value.isEmpty())
-            text += label + value + dots;
-    };
-    for (const QString* bare :
-         {&n.m_Country, &n.m_Denomination, &n.m_Grade, &n.m_Color, &n.m_Description, &n.m_Variety})
-        piece(QString(), *bare);
-    piece(QStringLiteral("Denomination: "), n.m_VarietyDenomination);
-    piece(QStringLiteral("FR# "), n.m_FRNum);
-    piece(QStringLiteral("KL# "), n.m_KLNum);
-    piece(QStringLiteral("Pick# "), n.m_PickNum);
-    piece(QStringLiteral("Cat# "), n.m_CatNum);
-    piece(QStringLiteral("Serial Number: "), n.m_Serial_Number);
-    piece(QStringLiteral("Type: "), n.m_Type);
-    piece(QStringLiteral("Variety Serial Numbers: "), n.m_SerialNumbers);
-    piece(QStringLiteral("Variety Serial Letters: "), n.m_Series_Letters);
-    piece(QStringLiteral("Grading Service: "), n.m_Grading_Service);
-    piece(QStringLiteral("Back Design: "), n.m_BackDesign);
-    piece(QStringLiteral("Quantity Printed: "), n.m_QtyPrinted);
-
-    QString bought;
-    if (IsDatePresent(n.m_Date_Purchased))
-        bought += notepage::DateText(n.m_Date_Purchased);
-    if (!n.m_Dealer.isEmpty())
-        bought += QStringLiteral(" from ") + n.m_Dealer;
-    if (IsAmountPresent(n.m_Amount_Paid))
-        bought += QStringLiteral(" for ") + Money(n.m_Amount_Paid).Shown(Money::NullAsZero);
-    piece(QStringLiteral("Bought "), bought);
-
-    QString sold;
-    if (IsDatePresent(n.m_Date_Sold))
-        sold += notepage::DateText(n.m_Date_Sold);
-    if (!n.m_Sold_To.isEmpty())
-        sold += QStringLiteral(" to ") + n.m_Sold_To;
-    if (IsAmountPresent(n.m_Sold_For)) {
-        sold += QStringLiteral(" for ") + Money(n.m_Sold_For).Shown(Money::NullAsZero);
-        if (n.m_Profit.GetStatus() == COleCurrency::valid) {
-            const QString profit = Money(n.m_Profit).Shown(Money::NullAsZero);
-            sold += QStringLiteral(" Profit: ") + profit + QStringLiteral(" Profit Pct.: %") +
-                    ProfitPercentage(n);
-        }
-    }
-    piece(QStringLiteral("Sold "), sold);
-
-    piece(QStringLiteral("Current Location: "), n.m_Location);
-    piece(QStringLiteral("Grade: "), n.m_Grade);
-    piece(QStringLiteral("Graded By: "), n.m_Grading_Service);
-    if (IsAmountPresent(n.m_Current_Value))
-        piece(QStringLiteral(" Current Value:  "), Money(n.m_Current_Value).Shown(Money::NullAsZero));
-    text += QStringLiteral("Quantity: ") + QString::number(n.m_Quantity) + dots;
-    piece(QStringLiteral("Serial Number: "), n.m_Serial_Number);
-    piece(QStringLiteral("Defects: "), n.m_Defects);
-    piece(QStringLiteral("User Field 1: "), n.m_UDF1);
-    piece(QStringLiteral("User Field 2: "), n.m_UDF2);
-    if (n.HasSet1())
-        piece(QStringLiteral("Set 1: "), SetName(n, n.m_SetId));
-    if (n.HasSet2())
-        piece(QStringLiteral("Set 2: "), SetName(n, n.m_SetId2));
-    if (n.HasSet3())
-        piece(QStringLiteral("Set 3: "), SetName(n, n.m_SetId3));
-    text += QStringLiteral("\r\n") + n.m_Comments;
-    return text;
-}
+CNotePrinter::CNotePrinter(CCollectionItemsSet& note) : CRecordPrinter(note), m_note(note) {}
 
 // -------------------------------------------------------------- pictures
 
-void CCollectionItemsSet::PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
-                                     double right)
+void CNotePrinter::PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
+                              double right)
 {
-    if (const CImage* image = GetNthImage(picture))
-        PrintFittedImage(pPage, image->GetImage(), top, left, bottom, right);
+    PrintNthImage(picture, pPage, top, left, bottom, right);
 }
 
-void CCollectionItemsSet::PrintDetails(IPrintPage* pPage, double top, double left, double bottom,
-                                       double right)
+void CNotePrinter::PrintDetails(IPrintPage* pPage, double top, double left, double bottom, double right)
 {
     if (!pPage)
         return;
     bool found = false;
-    const QString frontPath = GetNoImageName(found, QString(), false);
-    const QString backPath = GetNoImageName(found, QString(), true);
+    const QString frontPath = m_note.GetNoImageName(found, QString(), false);
+    const QString backPath = m_note.GetNoImageName(found, QString(), true);
     // Only plain files of bounded size are read as pictures.
     CImage frontFile, backFile;
     if (!frontPath.isEmpty())
@@ -284,11 +167,11 @@ void CCollectionItemsSet::PrintDetails(IPrintPage* pPage, double top, double lef
 
 // ------------------------------------------------------------------ pages
 
-void CCollectionItemsSet::DefineDetailColumns(IPrintPage* p, double topRow)
+void CNotePrinter::DefineDetailColumns(IPrintPage* p, double topRow)
 {
     if (!p)
         return;
-    CCollectionItemsSet& n = *this;
+    CCollectionItemsSet& n = m_note;
     // A title table: the note's name as the caption of one column, no rows.
     double top = FieldTable(p, topRow, {{n.GetDisplayName(), 8.0, QString()}}, 0);
     top = FieldTable(p, top + kTableGap,
@@ -321,11 +204,11 @@ void CCollectionItemsSet::DefineDetailColumns(IPrintPage* p, double topRow)
                 {"UDF 2", 1.5, n.m_UDF2}});
 }
 
-void CCollectionItemsSet::DefinePrintColumns(IPrintPage* p, CPrintInfo* pInfo)
+void CNotePrinter::DefinePrintColumns(IPrintPage* p, CPrintInfo* pInfo)
 {
     if (!p)
         return;
-    CCollectionItemsSet& n = *this;
+    CCollectionItemsSet& n = m_note;
     // The content column (centred on wider paper), and the page's height.
     const double W = p->GetContentWidth();
     const double H = p->GetPageHeight();
@@ -364,7 +247,8 @@ void CCollectionItemsSet::DefinePrintColumns(IPrintPage* p, CPrintInfo* pInfo)
         double left, right;
         const char* title;
         QString text;
-    } boxes[] = {{0.0, 3.9, "Purchasing Info", GetBoughtText()}, {4.1, 8.0, "Selling Info", GetSoldText()}};
+    } boxes[] = {{0.0, 3.9, "Purchasing Info", n.GetBoughtText()},
+                 {4.1, 8.0, "Selling Info", n.GetSoldText()}};
     for (const auto& box : boxes) {
         if (IPrintRegion* region = p->CreateRegion(Y + 0.1, box.left, Y + 0.6, box.right, kFillNone)) {
             region->DrawBorder();
@@ -385,8 +269,8 @@ void CCollectionItemsSet::DefinePrintColumns(IPrintPage* p, CPrintInfo* pInfo)
     }
 }
 
-void CCollectionItemsSet::PrintSummary(IPrintPage* pPage, IPrintRegion* pRegion)
+void CNotePrinter::PrintSummary(IPrintPage* pPage, IPrintRegion* pRegion)
 {
     if (pPage && pRegion)
-        pPage->PrintRegionLine(pRegion, 0.1, 0.1, 0, 8, "%s", {GetSummaryText()});
+        pPage->PrintRegionLine(pRegion, 0.1, 0.1, 0, 8, "%s", {m_note.GetSummaryText()});
 }

@@ -1,10 +1,8 @@
-// A contact on the page engine: the record page the details view prints
-// (the name between two rules, a customer's pictures, five tables of
-// fields) and the block of tables the list printing prints per record.
-// Positions are inches from the top-left of the page's content column.
+#include "data/contactprinter.h"
 
 #include "data/contactsets.h"
 #include "data/picturegrid.h"
+#include "data/printing.h"
 
 #include <QStringList>
 #include <initializer_list>
@@ -92,21 +90,27 @@ void FirmTables(IPrintPage* p, const CContactSet& c, double top, double right, b
 
 } // namespace
 
-void CContactSet::DefinePrintColumns(IPrintPage* p, CPrintInfo*)
+CContactPrinter::CContactPrinter(CContactSet& contact, bool bOwnPictures)
+    : CRecordPrinter(contact), m_contact(contact), m_bOwnPictures(bOwnPictures)
+{
+}
+
+void CContactPrinter::DefinePrintColumns(IPrintPage* p, CPrintInfo*)
 {
     if (!p)
         return;
-    const QString name = GetDisplayName();
+    const CContactSet::Layout& layout = m_contact.GetLayout();
+    const QString name = m_contact.GetDisplayName();
     // The content column (centred on wider paper) and the page's height.
     const double W = p->GetContentWidth();
     const double H = p->GetPageHeight();
 
-    if (!m_layout.printsPictures) {
-        const double R = m_layout.printRight > 0.0 ? m_layout.printRight : W;
+    if (!layout.printsPictures) {
+        const double R = layout.printRight > 0.0 ? layout.printRight : W;
         p->DrawLine(0.0, 0.0, 0.0, R, 3, kLineSolid);
         double y = p->PrintLine(0.0, 0.2, kPrintCenter, 24, "%s", {name});
         p->DrawLine(y, 0.0, y, R, 3, kLineSolid);
-        FirmTables(p, *this, y + 0.1, R, false);
+        FirmTables(p, m_contact, y + 0.1, R, false);
         return;
     }
 
@@ -117,40 +121,41 @@ void CContactSet::DefinePrintColumns(IPrintPage* p, CPrintInfo*)
     if (!PrintPictureGrid(*this, p, y, W, H))
         PrintDefaultImage(p, y, 0.0, H / 2 - 0.1, W);
 
-    const double R = m_layout.printRight;
-    double top = FieldTable(p, *this, H / 2, R,
+    const double R = layout.printRight;
+    double top = FieldTable(p, m_contact, H / 2, R,
                             {{"Name", 2, Field::Name},
                              {"Company", 2, Field::Company},
                              {"Contact Name", 2, Field::ContactName},
                              {"Contact Title", 2, Field::ContactTitle}});
     top =
-        FieldTable(p, *this, top, R,
+        FieldTable(p, m_contact, top, R,
                    {{"Address", 5, Field::Address}, {"City", 2, Field::City}, {"Region", 1, Field::Region}});
-    top = FieldTable(p, *this, top, R,
+    top = FieldTable(p, m_contact, top, R,
                      {{"Country", 2, Field::Country},
                       {"Zip/Postal Code", 2, Field::PostalCode},
                       {"Web-Site", 2, Field::WebSite}});
-    top = FieldTable(p, *this, top, R,
+    top = FieldTable(p, m_contact, top, R,
                      {{"Phone", 2, Field::Phone},
                       {"Fax", 2, Field::Fax},
                       {"Email Address 1", 2, Field::Email1},
                       {"Email Address 2", 2, Field::Email2}});
-    FieldTable(p, *this, top, R, {{"Notes", R, Field::Notes}});
+    FieldTable(p, m_contact, top, R, {{"Notes", R, Field::Notes}});
 }
 
-void CContactSet::DefineDetailColumns(IPrintPage* p, double topRow)
+void CContactPrinter::DefineDetailColumns(IPrintPage* p, double topRow)
 {
     if (!p)
         return;
-    const double R = m_layout.printRight > 0.0 ? m_layout.printRight : p->GetContentWidth();
+    const CContactSet::Layout& layout = m_contact.GetLayout();
+    const double R = layout.printRight > 0.0 ? layout.printRight : p->GetContentWidth();
     // The title band: the record's name as the caption of one column.
-    const double top = PrintTable(p, topRow, R, {GetDisplayName()}, {R}, {}, 0);
-    FirmTables(p, *this, top, R, m_layout.table == ReferenceTable::Customers);
+    const double top = PrintTable(p, topRow, R, {m_contact.GetDisplayName()}, {R}, {}, 0);
+    FirmTables(p, m_contact, top, R, layout.table == ReferenceTable::Customers);
 }
 
-void CCustomersSet::PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
-                               double right)
+void CContactPrinter::PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
+                                 double right)
 {
-    if (const CImage* image = GetNthImage(picture))
-        PrintFittedImage(pPage, image->GetImage(), top, left, bottom, right);
+    if (m_bOwnPictures)
+        PrintNthImage(picture, pPage, top, left, bottom, right);
 }
