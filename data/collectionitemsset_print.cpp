@@ -5,7 +5,6 @@
 // purchase and sale boxes. Positions are inches from the page's top-left.
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "data/money.h"

@@ -41,12 +41,12 @@ QString GetDocumentsFolder()
     return docs;
 }
 
-QString CCollectApp::GetDatabasePath()
+QString CCollectApp::DataFolder()
 {
     if (m_strDataDir.isEmpty())
         m_strDataDir = GetDocumentsFolder() + u'/' + kProductFolder + QStringLiteral("/Data/");
     m_strDataDir = WithSeparator(m_strDataDir);
-    return m_strDataDir + QStringLiteral("QUILLDB.MDB");
+    return m_strDataDir;
 }
 
 QString GetProductFolder(const QString& subFolder)

@@ -334,7 +334,6 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
     const auto pair = [&](const char* caption, const QString& value) {
         page += AddValuePair(nPairs, QString::fromUtf8(caption), value);
     };
-    CCollectApp& app = m_context.Session();
     pair("Country", m_Country);
     pair("Denomination", m_Denomination);
     pair("Friedberg #", m_FRNum);
@@ -398,7 +397,7 @@ void CCollectionItemsSet::GetHtmlPage(IHtmlView* pView)
 
     page += ClosingSections(*this, purchasing, bPurchasing, selling, bSelling);
     // The prices of the note's variety in the current value table.
-    if (IValueTables* pTables = app.Run().GetValueTables()) {
+    if (IValueTables* pTables = m_context.Run().GetValueTables()) {
         QString values;
         if (pTables->AppendVarietyValuesHtml(m_VarietyID, values))
             page += values;

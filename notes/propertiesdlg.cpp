@@ -1,7 +1,6 @@
 #include "notes/propertiesdlg.h"
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/services_qtcombo.h"
 #include "notes/limitedtextedit.h"
 #include "platform/dao/oledatetime.h"

@@ -11,7 +11,6 @@
 #include "collection/model/workbookexport.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/displayrecord.h"

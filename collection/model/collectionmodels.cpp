@@ -5,7 +5,6 @@
 #include "collection/model/folderdocument.h"
 #include "collection/model/folderroutines.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/reportsort.h"
 #include "data/runstate.h"
 

@@ -3,7 +3,6 @@
 #include "collection/model/seriesstatements.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/runstate.h"
 #include "data/typestatements.h"

@@ -3,7 +3,6 @@
 // each read from its record set's members.
 
 #include "data/attachmentsset.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/displayrecord.h"

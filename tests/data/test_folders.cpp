@@ -25,7 +25,7 @@ protected:
 TEST_F(ProgramFolders, EmptyDataFolderGivesTheDefaultDatabasePath)
 {
     CCollectApp app;
-    EXPECT_EQ(app.GetDatabasePath(), Docs() + QStringLiteral("/Marrowdale/Data/QUILLDB.MDB"));
+    EXPECT_EQ(app.File().GetDatabasePath(), Docs() + QStringLiteral("/Marrowdale/Data/QUILLDB.MDB"));
     EXPECT_EQ(CCollectAppTestAccess::DataDir(app), Docs() + QStringLiteral("/Marrowdale/Data/"));
 }
 
@@ -34,9 +34,9 @@ TEST_F(ProgramFolders, StoredDataFolderGetsItsSeparatorOnce)
     CCollectApp app;
     const QString coll = home().home() + QStringLiteral("/Coll");
     CCollectAppTestAccess::SetDataDir(app, coll);
-    EXPECT_EQ(app.GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
+    EXPECT_EQ(app.File().GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
     EXPECT_EQ(CCollectAppTestAccess::DataDir(app), coll + u'/');
-    EXPECT_EQ(app.GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
+    EXPECT_EQ(app.File().GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
 }
 
 TEST_F(ProgramFolders, ProductFolderIsCreatedWithItsSubFolder)

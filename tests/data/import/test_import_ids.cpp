@@ -1,5 +1,6 @@
 // The ids an import hands out: never past the largest id, and never one the
 // open file handed out before (its marks only ever go up).
+#include "data/collectionfile.h"
 #include "data/idmarks.h"
 #include "import_fixture.h"
 
@@ -108,7 +109,7 @@ TEST_F(ImportIdsTest, NewIdsPastTheLargestRefuseTheImportAndWriteNothing)
 
 TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
 {
-    ASSERT_TRUE(theApp().LoadIDSeeds());
+    ASSERT_TRUE(theApp().File().LoadIDSeeds());
     // The counters of the open file have handed out (and burnt) a few ids.
     struct Counter
     {
@@ -155,7 +156,7 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
     // The merge of a collection file, and the catalogue update from one.
     const std::pair<const char*, std::function<void()>> routes[] = {
         {"merge", [&] { Import(); }},
-        {"update", [&] { ASSERT_TRUE(theApp().ImportUpdateDatabase(m_otherPath)); }},
+        {"update", [&] { ASSERT_TRUE(theApp().File().ImportUpdateDatabase(m_otherPath)); }},
     };
     for (const auto& [route, runImport] : routes)
         for (const Counter& counter : counters) {
@@ -196,7 +197,7 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
                 EXPECT_GE(markAfter, markBefore);
                 EXPECT_GE(markAfter, arrived);
                 // The counter goes on above it.
-                ASSERT_TRUE(theApp().LoadIDSeeds());
+                ASSERT_TRUE(theApp().File().LoadIDSeeds());
                 const qint32 next = (theApp().*counter.next)();
                 EXPECT_GT(next, arrived);
                 EXPECT_GT(next, handedOut);

@@ -1,4 +1,5 @@
 // The import of another collection file, end to end over the fixture pair.
+#include "data/collectionfile.h"
 #include "data/idmarks.h"
 #include "data/tabledefs.h"
 #include "import_fixture.h"
@@ -177,7 +178,7 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
 {
     // Each counter hands out the id one above the highest key of either
     // file; its record is deleted again, so only the file's mark knows it.
-    ASSERT_TRUE(theApp().LoadIDSeeds());
+    ASSERT_TRUE(theApp().File().LoadIDSeeds());
     struct Case
     {
         const char* counter;
@@ -220,7 +221,7 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
     // started again, they are not handed out a second time.
     for (qsizetype i = 0; i < deleted.size(); ++i)
         Exec(QString::fromUtf8(cases[i].remove).arg(theirs.at(i)));
-    ASSERT_TRUE(theApp().LoadIDSeeds());
+    ASSERT_TRUE(theApp().File().LoadIDSeeds());
     for (qsizetype i = 0; i < deleted.size(); ++i)
         EXPECT_GT((theApp().*cases[i].next)(), theirs.at(i)) << cases[i].counter;
 }
@@ -323,7 +324,7 @@ TEST_F(ImportMergeTest, FilesThatAreNotCollectionsAreRefusedWithNothingChanged)
     for (const QString& path : {notDb, bare, m_path, m_otherDir + QStringLiteral("/missing.MDB")}) {
         bool failed = false;
         try {
-            import::ImportCollectionFile(theApp(), path, m_options, nullptr);
+            import::ImportCollectionFile(theApp().File(), path, m_options, nullptr);
         } catch (CDaoException* e) {
             e->Delete();
             failed = true;
