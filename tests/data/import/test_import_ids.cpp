@@ -116,7 +116,7 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
         const char* table;
         const char* key;
         const char* nameColumn;
-        qint32 (CCollectApp::*next)();
+        qint32 (CCollectionFile::*next)();
         // Rows of the other file with the key %1 and the name 'Arriving'.
         QStringList offer;
     };
@@ -124,17 +124,17 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
         {"Types",
          "TypeID",
          "Description",
-         &CCollectApp::NextTypeID,
+         &CCollectionFile::NextTypeID,
          {"INSERT INTO [Types] (TypeID, Description, Country) VALUES (%1, 'Arriving', 'USA')"}},
         {"Varieties",
          "VarietyID",
          "Variety",
-         &CCollectApp::NextVarietyID,
+         &CCollectionFile::NextVarietyID,
          {"INSERT INTO [Varieties] (VarietyID, TypeID, Variety) VALUES (%1, 9100001, 'Arriving')"}},
         {"ValueTables",
          "TableID",
          "Name",
-         &CCollectApp::NextValueTableNumber,
+         &CCollectionFile::NextValueTableNumber,
          {"INSERT INTO [ValueTables] (TableID, Name, TableName) VALUES (%1, 'Arriving', 'MDVal~%1')",
           "SELECT * INTO [MDVal~%1] FROM [ValueTemplate]"}},
     };
@@ -165,8 +165,8 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
                 const QString table = QLatin1String(counter.table);
                 const QString key = QLatin1String(counter.key);
                 // Two ids handed out, their rows gone again.
-                (theApp().*counter.next)();
-                const qint32 handedOut = (theApp().*counter.next)();
+                (theApp().File().*counter.next)();
+                const qint32 handedOut = (theApp().File().*counter.next)();
                 qint32 offered = handedOut;
                 if (c.offer == Offer::BelowTheMark)
                     offered = handedOut - 1;
@@ -198,7 +198,7 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
                 EXPECT_GE(markAfter, arrived);
                 // The counter goes on above it.
                 ASSERT_TRUE(theApp().File().LoadIDSeeds());
-                const qint32 next = (theApp().*counter.next)();
+                const qint32 next = (theApp().File().*counter.next)();
                 EXPECT_GT(next, arrived);
                 EXPECT_GT(next, handedOut);
 

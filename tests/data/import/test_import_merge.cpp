@@ -182,27 +182,28 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
     struct Case
     {
         const char* counter;
-        qint32 (CCollectApp::*next)();
+        qint32 (CCollectionFile::*next)();
         const char* create;
         const char* remove;
         const char* theirs; // the new id of the other file's colliding row
     };
     const Case cases[] = {
-        {"Types", &CCollectApp::NextTypeID, "INSERT INTO [Types] (TypeID, Description) VALUES (%1, 'Gone')",
+        {"Types", &CCollectionFile::NextTypeID,
+         "INSERT INTO [Types] (TypeID, Description) VALUES (%1, 'Gone')",
          "DELETE * FROM [Types] WHERE [TypeID] = %1",
          "SELECT [TypeID] FROM [Types] WHERE [Description] = 'Their own type'"},
-        {"Varieties", &CCollectApp::NextVarietyID,
+        {"Varieties", &CCollectionFile::NextVarietyID,
          "INSERT INTO [Varieties] (VarietyID, TypeID, Variety) VALUES (%1, 9100001, 'Gone')",
          "DELETE * FROM [Varieties] WHERE [VarietyID] = %1",
          "SELECT [VarietyID] FROM [Varieties] WHERE [Variety] = 'Their own variety'"},
-        {"ValueTables", &CCollectApp::NextValueTableNumber,
+        {"ValueTables", &CCollectionFile::NextValueTableNumber,
          "INSERT INTO [ValueTables] (TableID, Name, TableName) VALUES (%1, 'Gone', 'MDVal~%1')",
          "DELETE * FROM [ValueTables] WHERE [TableID] = %1",
          "SELECT [TableID] FROM [ValueTables] WHERE [Name] = 'Theirs'"},
     };
     QList<qint32> deleted;
     for (const Case& c : cases) {
-        const qint32 id = (theApp().*c.next)();
+        const qint32 id = (theApp().File().*c.next)();
         Exec(QString::fromUtf8(c.create).arg(id));
         Exec(QString::fromUtf8(c.remove).arg(id));
         deleted << id;
@@ -223,7 +224,7 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
         Exec(QString::fromUtf8(cases[i].remove).arg(theirs.at(i)));
     ASSERT_TRUE(theApp().File().LoadIDSeeds());
     for (qsizetype i = 0; i < deleted.size(); ++i)
-        EXPECT_GT((theApp().*cases[i].next)(), theirs.at(i)) << cases[i].counter;
+        EXPECT_GT((theApp().File().*cases[i].next)(), theirs.at(i)) << cases[i].counter;
 }
 
 // The open file deleted the notes of the highest ids it handed out: the new
