@@ -9,6 +9,9 @@
 #include "app/preferences.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
+#include "data/appcontext.h"
+#include "data/collectionfile.h"
+#include "data/dataservices.h"
 #include "data/recordselection.h"
 #include "data/weblinks.h"
 #include "platform/dao/daodatabase.h"
@@ -33,7 +36,7 @@ struct FolderCommand
 
 const FolderCommand kFolderCommands[] = {
     {cmd::ID_FILE_GOTO_DATA,
-     [](CCollectApp& app, CZipBackup&) { return QFileInfo(app.GetDatabasePath()).absolutePath(); }},
+     [](CCollectApp& app, CZipBackup&) { return QFileInfo(app.File().GetDatabasePath()).absolutePath(); }},
     {cmd::ID_FILE_MANAGE_BACKUPS, [](CCollectApp&, CZipBackup& backup) { return backup.BackupFolder(); }},
     {cmd::ID_FILE_GOTO_MY_IMAGES,
      [](CCollectApp& app, CZipBackup&) { return app.Settings().GetImagesDirectory(); }},
@@ -134,7 +137,7 @@ bool CAppCommands::WorksWithoutDatabase(int id)
 
 bool CAppCommands::DatabaseOpen() const
 {
-    const CDaoDatabase* pDb = m_app.GetDatabase();
+    const CDaoDatabase* pDb = m_app.File().GetDatabase();
     return pDb && pDb->IsOpen();
 }
 
@@ -271,7 +274,7 @@ void CAppCommands::OnAppAbout()
 
 void CAppCommands::OnEmptyTrash()
 {
-    m_app.EmptyTrash();
+    m_app.Context().DataServices().EmptyTrash();
 }
 
 void CAppCommands::OnBackupDatabase()

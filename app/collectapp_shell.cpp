@@ -71,7 +71,7 @@ void InstallReportProjects(const QString& folder)
 
 } // namespace
 
-CShell::CShell(CCollectApp& app) : m_app(app), m_guardSession(app) {}
+CShell::CShell(CCollectApp& app) : m_app(app), m_guardSession(app.File()) {}
 
 CShell::~CShell()
 {
@@ -94,7 +94,7 @@ bool CShell::InitInstance()
     splash.SetBitmapFile(CSplashWnd::BitmapFileFor(GetProgramFolder()));
     splash.InitInstance();
 
-    const bool started = ReportFailures(m_app, false, [&] {
+    const bool started = ReportFailures(m_app.File(), false, [&] {
         if (!AskForMissingFileFirst())
             return false;
         LoadDataDirectory();
@@ -147,11 +147,11 @@ bool CShell::InitInstance()
         // The open reports its own errors and loads the identifier seeds.
         if (!OpenStartupDatabase())
             return false;
-        m_app.CleanFrNumbers();
+        m_app.File().CleanFrNumbers();
         splash.Pump();
 
         // A file waiting in the import folder is merged when the user agrees.
-        m_app.SetImportResult(m_app.ScanImportFolder(false) ? 1 : 0);
+        m_app.File().SetImportResult(m_app.File().ScanImportFolder(false) ? 1 : 0);
 
         if (!CreateManagers())
             return false;
@@ -171,7 +171,7 @@ bool CShell::InitInstance()
         m_pAppCommands->Attach(*m_pMainWnd);
         if (!m_app.GetAutoBackup())
             m_app.SetAutoBackup(&m_pAppCommands->GetAutoBackup());
-        if (CDaoDatabase* pDatabase = m_app.GetDatabase(); pDatabase && pDatabase->IsOpen())
+        if (CDaoDatabase* pDatabase = m_app.File().GetDatabase(); pDatabase && pDatabase->IsOpen())
             m_pAppCommands->AddRecentFile(pDatabase->GetName());
 
         CNavigationBar* pNavigation = m_pMainWnd->GetNavigationBar();
@@ -211,14 +211,14 @@ bool CShell::InitInstance()
 int CShell::ExitInstance()
 {
     m_app.SetExiting(true);
-    ReportFailures(m_app, false, [&] {
+    ReportFailures(m_app.File(), false, [&] {
         DestroyShell();
         if (m_app.IsInitialized()) {
             SaveViewSettings();
             CValuesMgr::Destroy(m_pValueTables);
             const quint32 starts = m_app.Settings().GetStartCounter();
             const quint32 interval = m_app.Settings().GetBackupInterval();
-            m_app.CloseDatabase(true);
+            m_app.File().CloseDatabase(true);
             // The counter is not reset here: until the interval is stored
             // again, every exit makes a backup.
             CCollectApp::IAutoBackup* pBackup = m_app.GetAutoBackup();
@@ -251,7 +251,7 @@ bool CShell::AskForMissingFileFirst()
             return true;
     }
     const QString path = QDir(DataDirectoryToLoad()).filePath(QStringLiteral("QUILLDB.MDB"));
-    return QFileInfo::exists(path) || m_app.AskMissingDatabaseAhead(path);
+    return QFileInfo::exists(path) || m_app.File().AskMissingDatabaseAhead(path);
 }
 
 bool CShell::OpenStartupDatabase()
@@ -279,18 +279,18 @@ bool CShell::OpenStartupDatabase()
                 MB_OK | MB_ICONEXCLAMATION);
         } else {
             const QString previousFolder = m_app.Settings().GetDataDirectory();
-            const QString previousPassword = m_app.GetDatabasePassword();
+            const QString previousPassword = m_app.File().GetDatabasePassword();
             m_app.Settings().UseDataDirectory(info.absolutePath());
-            if (m_app.OpenDatabase(true)) {
+            if (m_app.File().OpenDatabase(true)) {
                 m_app.Settings().SetDataDirectory(info.absolutePath());
                 return true;
             }
             // The data folder's file opens instead.
             m_app.Settings().UseDataDirectory(previousFolder);
-            m_app.SetDatabasePassword(previousPassword);
+            m_app.File().SetDatabasePassword(previousPassword);
         }
     }
-    return m_app.OpenDatabase(true);
+    return m_app.File().OpenDatabase(true);
 }
 
 void CShell::DestroyShell()
@@ -313,7 +313,7 @@ bool CShell::CreateManagers()
 bool CShell::LoadTypesToExpand()
 {
     return RunReported(DaoReport::Own, [&] {
-        catalogstatements::ReadTypesToExpand(*m_app.GetDatabase(), m_app.Run().GetExpandTypeIds(),
+        catalogstatements::ReadTypesToExpand(*m_app.File().GetDatabase(), m_app.Run().GetExpandTypeIds(),
                                              m_app.Run().GetExpandCollectionIds());
     });
 }

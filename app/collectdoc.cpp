@@ -231,7 +231,7 @@ void CCollectDoc::ReleaseFirstSelection()
 bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst)
 {
     CCoinListView* pList = m_pCoinListView;
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = theApp().File().GetDatabase();
     if (!pList || !pDatabase)
         return false;
 
@@ -352,14 +352,14 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     if (!COtherListView::IsNotesMode(mode))
         return pOther && pOther->ShowRecords(pNode);
 
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = theApp().File().GetDatabase();
     CMDListView* pList = m_pOtherListView;
     if (!pDatabase || !pList)
         return false;
 
     auto pDisplay = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);
     auto pSel = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);
-    const NotesQuery query = ViewByFolderQuery(*pNode, *pDisplay, theApp().GetTrashCanID());
+    const NotesQuery query = ViewByFolderQuery(*pNode, *pDisplay, theApp().File().GetTrashCanID());
     if (query.IsEmpty())
         return false;
     if (!OpenListSets(*pDisplay, *pSel, query))
@@ -499,7 +499,7 @@ void CCollectDoc::ReloadAll()
         pList->ResetRecordPositions();
         CDisplayRecord* pDisplay = pList->GetRecordSet();
         CDisplayRecord* pSel = pList->GetSelRecordSet();
-        if (pDisplay && pSel && pDisplay->m_pDatabase != theApp().GetDatabase()) {
+        if (pDisplay && pSel && pDisplay->m_pDatabase != theApp().File().GetDatabase()) {
             // Sets left on a database object that was replaced cannot be
             // reopened: let them go (the list's reset clears the views).
             pList->SetItemCount(0);
@@ -556,7 +556,7 @@ void CCollectDoc::ReloadAll()
     if (CValuesMgr* pValues = CValuesMgr::Of(theApp().Context()))
         pValues->Reload();
     // Without a collection file nothing is listed, and the caption says so.
-    const CDaoDatabase* pDatabase = theApp().GetDatabase();
+    const CDaoDatabase* pDatabase = theApp().File().GetDatabase();
     if (!pDatabase || !pDatabase->IsOpen()) {
         UpdateAllViews(nullptr, kHintClear);
         ShowCaption(QString());

@@ -26,7 +26,7 @@ bool CCollectDoc::ShowValueObject(CCoinCollObject* pNode, bool bRefresh)
     if (m_pMainFrame && !m_pValueListView)
         m_pMainFrame->ShowValueListView(false);
     CValueListView* pList = m_pValueListView;
-    CDaoDatabase* pDatabase = theApp().GetDatabase();
+    CDaoDatabase* pDatabase = theApp().File().GetDatabase();
     if (!pList || !pDatabase)
         return false;
     Q_UNUSED(bRefresh);

@@ -3,10 +3,12 @@
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
+#include "data/appcontext.h"
 #include "data/attachmentsset.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
+#include "data/dataservices.h"
 #include "data/guarded.h"
 #include "data/namedlistsets.h"
 #include "data/weblinks.h"
@@ -43,7 +45,7 @@ QHash<std::type_index, CDetailsView::RecordOpener>& Openers()
         QHash<std::type_index, CDetailsView::RecordOpener> table;
         table.insert(std::type_index(typeid(CCollectionItemsSet)),
                      [](qint32 id) -> std::unique_ptr<CDisplayRecord> {
-                         CDaoDatabase* pDatabase = theApp().GetDatabase();
+                         CDaoDatabase* pDatabase = theApp().File().GetDatabase();
                          if (!pDatabase)
                              return nullptr;
                          auto pSet = std::make_unique<CCollectionItemsSet>(theApp().Context(), pDatabase);
@@ -425,7 +427,8 @@ bool CDetailsView::OnDropFiles(const QList<QUrl>& urls)
     if (!HasRecord() || paths.isEmpty())
         return false;
     CWaitCursor wait;
-    const bool added = theApp().AddDroppedAttachments(paths, m_nShownId, ShownAttachmentType());
+    const bool added =
+        theApp().Context().DataServices().AddDroppedAttachments(paths, m_nShownId, ShownAttachmentType());
     RedrawRecord();
     return added;
 }
@@ -447,7 +450,7 @@ bool CDetailsView::OnAddAttachment()
         return false;
     CWaitCursor wait;
     const bool added = ReportFailures(DaoReport::Own, false, [&] {
-        CAttachmentsSet attachment(theApp().GetDatabase());
+        CAttachmentsSet attachment(theApp().File().GetDatabase());
         attachment.Open();
         attachment.AddNew();
         attachment.CopyFrom(*pChosen);

@@ -16,9 +16,9 @@
 //   the list headers from their column model, which is made for a context.
 
 // ---- data/
-// The guards' installed session (guard::ScopedSession, data/guarded.h): a
-//   database failure caught by a guard that names no session (hundreds of
-//   guards in every folder) is reported to the session the shell installs
+// The guards' installed collection file (guard::ScopedSession, data/guarded.h): a
+//   database failure caught by a guard that names no file (hundreds of
+//   guards in every folder) is reported to the file the shell installs
 //   for its lifetime: its main window is disabled while the error shows, its
 //   list read again, the damaged file's repair offered. Without one the
 //   error is shown in the same words and no repair is offered.

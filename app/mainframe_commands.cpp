@@ -56,8 +56,8 @@ void CMainFrame::ConnectFrameCommands()
         [this] { return GetActiveListView() != nullptr; });
     // Compaction writes into the backup folder and reloads the views itself.
     SetCommandHandler(cmd::ID_COMPACT_DATABASE,
-                      [this] { m_context.Session().CompactDatabase(QString(), false, true); });
-    SetCommandHandler(cmd::ID_REPAIR_DATABASE, [this] { m_context.Session().RepairDatabase(); });
+                      [this] { m_context.File().CompactDatabase(QString(), false, true); });
+    SetCommandHandler(cmd::ID_REPAIR_DATABASE, [this] { m_context.File().RepairDatabase(); });
     ConnectImportCommands(*this);
     // The keys of the accelerator table that the frame answers itself: copy
     // from the details page, and F6 / Shift+F6 through the panes.

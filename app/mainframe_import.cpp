@@ -6,6 +6,7 @@
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/dataservices.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
 
@@ -26,7 +27,7 @@ void OnImportFile(CCollectApp& app)
     const QFileInfo file(chosen.path);
     if (file.fileName().compare(QLatin1String("HISTORY.TND"), Qt::CaseInsensitive) == 0) {
         // Its dealers, locations and grading services join the open file.
-        app.ImportHistoryFile(file.absoluteFilePath());
+        app.Context().DataServices().ImportHistoryFile(file.absoluteFilePath());
         if (IAppViews* pViews = app.Run().GetViews())
             pViews->ReloadAll();
         return;
@@ -43,7 +44,7 @@ void OnImportFile(CCollectApp& app)
                                QFileInfo(pictures).isDir() ? pictures : file.absolutePath());
     if (!folder)
         return;
-    app.ImportFromFile(file.absoluteFilePath(), *folder);
+    app.File().ImportFromFile(file.absoluteFilePath(), *folder);
 }
 
 } // namespace
@@ -52,5 +53,5 @@ void ConnectImportCommands(CMainFrame& frame)
 {
     frame.SetCommandHandler(cmd::ID_FILE_IMPORT, [&frame] { OnImportFile(frame.Context().Session()); });
     frame.SetCommandHandler(cmd::ID_REMOVE_DUPLICATES,
-                            [&frame] { frame.Context().Session().RemoveDuplicateRecords(); });
+                            [&frame] { frame.Context().File().RemoveDuplicateRecords(); });
 }

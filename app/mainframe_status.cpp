@@ -207,7 +207,7 @@ bool CMainFrame::StartNoteTotals(CMDListView* pList)
     m_pTotalsSet = pList->GetRecordSet();
     m_nTotalsCount = pList->GetItemCount();
     m_bTotalsKeysPending = !pList->HasAllRows();
-    m_nTotalsTicket = TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(m_context.Session()), sql,
+    m_nTotalsTicket = TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(m_context.File()), sql,
                                               VersionOf(*pDatabase), pList->GetQuery().GetValues());
     // Greyed until the answer comes.
     for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
@@ -239,7 +239,7 @@ void CMainFrame::PrepareNoteTotals(const NotesQuery& query)
         return;
     // No ticket is kept: the panes wait for the list's own request.
     RunReported(DaoReport::Quiet, [&] {
-        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(m_context.Session()), sql,
+        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(m_context.File()), sql,
                                 VersionOf(*pDatabase), query.GetValues());
     });
 }

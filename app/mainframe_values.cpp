@@ -64,7 +64,7 @@ void CMainFrame::ConnectValueCommands()
     // The details view opens a value row again by its variety, in the table
     // of the folder the tree has selected.
     CDetailsView::RegisterRecordOpener<CValueItemsSet>([](qint32 id) -> std::unique_ptr<CDisplayRecord> {
-        CDaoDatabase* pDatabase = theApp().GetDatabase();
+        CDaoDatabase* pDatabase = theApp().File().GetDatabase();
         CValuesMgr* pMgr = CValuesMgr::Of(theApp().Context());
         const QString table =
             CValueItemsSet::TableForNode(theApp().Context(), pMgr ? pMgr->GetSelectedNode() : nullptr);

@@ -28,7 +28,7 @@ std::optional<NotePlace> ReadNotePlace(CAppContext& context, qint32 noteId)
     if (noteId == 0 || !pDatabase)
         return std::nullopt;
     NotePlace place;
-    const bool found = ReportFailures(context.Session(), false, [&] {
+    const bool found = ReportFailures(context.File(), false, [&] {
         CCollectionItemsSet note(context, pDatabase);
         note.OpenWithValues(
             dbOpenDynaset, note.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = ?"), {noteId});

@@ -3,7 +3,10 @@
 // a history file (HISTORY.TND) adds its names to the open one.
 #include "app/appcommands.h"
 #include "app/mainframe.h"
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
+#include "data/collectionfile.h"
+#include "data/dataservices.h"
 #include "data/schemacompare.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
@@ -35,25 +38,25 @@ bool CAppCommands::OpenCollectionFile(const QString& path)
     }
     const QString folder = QFileInfo(path).absolutePath();
     const QString previousFolder = m_app.Settings().GetDataDirectory();
-    const QString previousPassword = m_app.GetDatabasePassword();
+    const QString previousPassword = m_app.File().GetDatabasePassword();
     if (IAppViews* pViews = m_app.Run().GetViews())
         pViews->ReleaseRecordsets();
-    m_app.CloseDatabase(false);
+    m_app.File().CloseDatabase(false);
 
     // The folder is the program's only while the file opens: the setting is
     // written once it did.
     m_app.Settings().UseDataDirectory(folder);
-    const bool opened = m_app.OpenDatabase(false);
+    const bool opened = m_app.File().OpenDatabase(false);
     if (opened) {
         m_app.Settings().SetDataDirectory(folder);
         // A file waiting in the new folder's import folder joins it.
-        m_app.ScanImportFolder(true);
+        m_app.File().ScanImportFolder(true);
     } else {
         m_app.Settings().UseDataDirectory(previousFolder);
-        m_app.SetDatabasePassword(previousPassword);
+        m_app.File().SetDatabasePassword(previousPassword);
         // Neither opens: the views stay empty and the file's commands off.
-        if (!m_app.OpenDatabase(false))
-            m_app.CloseDatabase(true);
+        if (!m_app.File().OpenDatabase(false))
+            m_app.File().CloseDatabase(true);
     }
     if (IAppViews* pViews = m_app.Run().GetViews())
         pViews->ReloadAll();
@@ -70,7 +73,7 @@ void CAppCommands::OnOpenFile()
     // file names as they are written, and every file on request.
     request.filter =
         QStringLiteral("Marrowdale Files (QUILLDB.MDB)|QUILLDB.MDB;HISTORY.TND|All Files (*)|*||");
-    request.initialDir = QFileInfo(m_app.GetDatabasePath()).absolutePath();
+    request.initialDir = QFileInfo(m_app.File().GetDatabasePath()).absolutePath();
     request.overwritePrompt = false;
     request.notice = kImportNotice;
     const FileDialogResult chosen = Prompts().GetOpenFileName(request);
@@ -80,7 +83,7 @@ void CAppCommands::OnOpenFile()
     const QFileInfo info(chosen.path);
     if (info.fileName().compare(kHistoryFileName, Qt::CaseInsensitive) == 0) {
         // The names join the open file, which stays open.
-        m_app.ImportHistoryFile(info.absoluteFilePath());
+        m_app.Context().DataServices().ImportHistoryFile(info.absoluteFilePath());
         if (IAppViews* pViews = m_app.Run().GetViews())
             pViews->ReloadAll();
         return;

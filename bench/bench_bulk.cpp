@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         argc, argv, "bench_bulk", {bench::kNotes}, tools::GenOptions(),
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
             const QString& path = fixture.DatabasePath();
-            CDaoDatabase& db = *theApp().GetDatabase();
+            CDaoDatabase& db = *theApp().File().GetDatabase();
             // The list of every note, every row selected.
             CCollectionItemsSet set(theApp().Context(), &db);
             NotesQuery query(set);
@@ -80,9 +80,9 @@ int main(int argc, char** argv)
                      "FROM [My Collection] INNER JOIN [Types] ON [My Collection].[TypeID] = [Types].[TypeID] "
                      "INNER JOIN [Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID])");
 
-            if (!theApp().OpenDatabase(true))
+            if (!theApp().File().OpenDatabase(true))
                 return 1;
-            CDaoDatabase& again = *theApp().GetDatabase();
+            CDaoDatabase& again = *theApp().File().GetDatabase();
             CCollectionItemsSet rows(theApp().Context(), &again);
             rows.Open(dbOpenDynaset, query.ToSql());
             selection.pRows = &rows;

@@ -155,7 +155,7 @@ const char* Met(bool met)
 
 int Run(int notes)
 {
-    const bench::BareDb db(theApp().GetDatabasePath());
+    const bench::BareDb db(theApp().File().GetDatabasePath());
     if (!db.IsOpen())
         return 1;
     // A serial-number prefix of the generated notes held by one note in a
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
             return 1;
     } else {
         // The file is used where it is: the program opens it through a link.
-        const QString path = theApp().GetDatabasePath();
+        const QString path = theApp().File().GetDatabasePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!QFile::link(file, path)) {
             std::fprintf(stderr, "cannot link %s\n", qPrintable(file));
@@ -242,7 +242,7 @@ int main(int argc, char** argv)
         // The notes of the file, counted when it was not generated here.
         int notes = o.notes;
         if (!file.isEmpty()) {
-            const bench::BareDb db(theApp().GetDatabasePath());
+            const bench::BareDb db(theApp().File().GetDatabasePath());
             bench::BareDb::Cursor count(db, QStringLiteral("SELECT count(*) FROM \"My Collection\""));
             notes = count.Next() ? count.Text(0).toInt() : 0;
         }

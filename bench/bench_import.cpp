@@ -310,7 +310,7 @@ double CommandStall(const QString& otherPath, const import::ImportOptions& optio
     dlg.Create();
     dlg.SetRange(0, 16);
     const double stall =
-        bench::LongestStall([&] { import::ImportWithProgress(theApp(), otherPath, options, dlg); });
+        bench::LongestStall([&] { import::ImportWithProgress(theApp().File(), otherPath, options, dlg); });
     dlg.DestroyWindow();
     *boxUp = watch.m_up;
     return stall;
@@ -367,12 +367,12 @@ int ImportFile(const tools::GenOptions& local, const QString& otherPath)
     QTemporaryDir dir;
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    const QString path = theApp().GetDatabasePath();
+    const QString path = theApp().File().GetDatabasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!bench::MakeCollectionFile(path, local))
         return 1;
     return Reported([&]() -> int {
-        if (!theApp().OpenDatabase(true))
+        if (!theApp().File().OpenDatabase(true))
             return 1;
         import::ImportOptions options;
         options.imagesFolder = dir.filePath(QStringLiteral("images"));
@@ -380,7 +380,8 @@ int ImportFile(const tools::GenOptions& local, const QString& otherPath)
         dlg.Create();
         dlg.SetRange(0, 16);
         const auto t0 = Clock::now();
-        const import::ImportSummary summary = import::ImportWithProgress(theApp(), otherPath, options, dlg);
+        const import::ImportSummary summary =
+            import::ImportWithProgress(theApp().File(), otherPath, options, dlg);
         dlg.DestroyWindow();
         std::printf("%d notes imported in %.1f ms\n", summary.notes, Millis(Clock::now() - t0));
         return 0;
@@ -427,7 +428,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    const QString path = theApp().GetDatabasePath();
+    const QString path = theApp().File().GetDatabasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString otherPath = dir.filePath(QStringLiteral("OTHER.MDB"));
     const QString barePath = dir.filePath(QStringLiteral("BARE.MDB"));
@@ -443,7 +444,7 @@ int main(int argc, char** argv)
     const double bare = BareImport(barePath, otherPath);
 
     return Reported([&]() -> int {
-        if (!theApp().OpenDatabase(true)) {
+        if (!theApp().File().OpenDatabase(true)) {
             std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
             return 1;
         }
@@ -453,7 +454,7 @@ int main(int argc, char** argv)
         import::ImportSummary summary;
         const auto t0 = Clock::now();
         const double windowStall = bench::LongestStall(
-            [&] { summary = import::ImportCollectionFile(theApp(), otherPath, options, &steps); });
+            [&] { summary = import::ImportCollectionFile(theApp().File(), otherPath, options, &steps); });
         const double ms = Millis(Clock::now() - t0);
         steps.Step(QStringLiteral("(end)"));
         std::printf("%d notes imported into %d, %d reference rows added\n",
@@ -463,8 +464,8 @@ int main(int argc, char** argv)
                     bare > 0 ? ms / bare : 0.0);
 
         // The command's road on a fresh copy of the open file.
-        theApp().CloseDatabase(false);
-        if (!QFile::remove(path) || !QFile::copy(freshPath, path) || !theApp().OpenDatabase(false)) {
+        theApp().File().CloseDatabase(false);
+        if (!QFile::remove(path) || !QFile::copy(freshPath, path) || !theApp().File().OpenDatabase(false)) {
             std::fprintf(stderr, "cannot open a fresh copy of %s\n", qPrintable(path));
             return 1;
         }

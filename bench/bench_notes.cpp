@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DOCUMENTS_DIR", dir.filePath(QStringLiteral("Documents")).toUtf8());
-    const QString path = theApp().GetDatabasePath();
+    const QString path = theApp().File().GetDatabasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
     if (!tools::GenerateCollectionFile(path, o, &error)) {
@@ -129,13 +129,14 @@ int main(int argc, char** argv)
             codes.push_back(c->GetCode());
 
     try {
-        if (!theApp().OpenDatabase(true)) {
+        if (!theApp().File().OpenDatabase(true)) {
             std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
             return 1;
         }
-        const QString sql = CCollectionItemsSet(theApp().Context(), theApp().GetDatabase()).GetSelectSQL() +
-                            QStringLiteral(" ORDER BY [My Collection].[Serial Number]");
-        CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
+        const QString sql =
+            CCollectionItemsSet(theApp().Context(), theApp().File().GetDatabase()).GetSelectSQL() +
+            QStringLiteral(" ORDER BY [My Collection].[Serial Number]");
+        CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
         set.Open(dbOpenDynaset, sql);
         const qint32 count = set.GetRecordCount();
         if (count <= 0) {
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
             return Micros(Clock::now() - start);
         };
         const double cells = readCells(set, true);
-        CCollectionItemsSet blocks(theApp().Context(), theApp().GetDatabase());
+        CCollectionItemsSet blocks(theApp().Context(), theApp().File().GetDatabase());
         blocks.Open(dbOpenDynaset, sql, dbReadRowsInBlocks);
         const double blockCells = readCells(blocks, false);
         blocks.Close();

@@ -141,7 +141,7 @@ double BareSheet(const bench::BareDb& bare, qint32 typeId)
 // The two measures on the opened file at path.
 int Run(const QString& path, const tools::GenOptions& o)
 {
-    theApp().LoadIDSeeds();
+    theApp().File().LoadIDSeeds();
     CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp().Context());
     if (!pMgr || !pMgr->LoadCatalog()) {
         std::fprintf(stderr, "cannot load the catalogue\n");

@@ -362,9 +362,9 @@ int main(int argc, char** argv)
     // A child prints on the file its parent made (the home is inherited).
     if (childRows > 0) {
         return bench::ReportDatabaseErrors([&] {
-            if (!theApp().OpenDatabase(true))
+            if (!theApp().File().OpenDatabase(true))
                 return 1;
-            CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
+            CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
             set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID]"));
             PrintEngineRows(set, PrintColumns(), std::min(childRows, int(set.GetRecordCount())), dpi,
                             childPdf);
@@ -381,7 +381,7 @@ int main(int argc, char** argv)
     return bench::ReportDatabaseErrors([&] {
         if (!fixture.Open())
             return 1;
-        CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
+        CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
         set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID]"));
         const int count = set.GetRecordCount();
         if (count <= 0) {
@@ -402,7 +402,7 @@ int main(int argc, char** argv)
                       fixture.FilePath(QStringLiteral("bare.pdf")));
         const qint64 heapAfter = HeapBytesInUse();
         set.Close();
-        theApp().CloseDatabase(false);
+        theApp().File().CloseDatabase(false);
 
         const qint64 peakSmall = ChildPeak(small, dpi, fixture.FilePath(QStringLiteral("small.pdf")));
         const qint64 peakAll = ChildPeak(rows, dpi, fixture.FilePath(QStringLiteral("all.pdf")));

@@ -273,7 +273,7 @@ int PlainList(const bench::BareDb& bare, const QString& pdf, int limit, int page
     const int widths[] = {660, 1180, 520, 470, 470, 470};
     // The report's rows and order, its columns named as the translation
     // names its tables.
-    CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
+    CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
     const jet::SelectParts parts =
         jet::translate(
             NodeNotesQuery(nullptr, set, nullptr).SetOrderBy(QStringLiteral("[Types].[Country]")).ToSql())
@@ -392,10 +392,10 @@ int main(int argc, char** argv)
     for (int run = 0; run < 2; ++run) {
         const QString data = dir.filePath(run == 0 ? QStringLiteral("tenth") : QStringLiteral("all"));
         theApp().Settings().SetDataDirectory(data);
-        const QString path = theApp().GetDatabasePath();
+        const QString path = theApp().File().GetDatabasePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!tools::GenerateCollectionFile(path, run == 0 ? tenth : o, &error) ||
-            !theApp().OpenDatabase(true)) {
+            !theApp().File().OpenDatabase(true)) {
             std::fprintf(stderr, "cannot make or open %s: %s\n", qPrintable(path), qPrintable(error));
             return 1;
         }
@@ -457,7 +457,7 @@ int main(int argc, char** argv)
         host.target = rpt::kTargetPdf;
         host.dpi = 0;
         g_lastPage = 0;
-        theApp().CloseDatabase(false);
+        theApp().File().CloseDatabase(false);
     }
 
     std::printf("notes: %d\n", o.notes);

@@ -114,8 +114,8 @@ double ListNode(CValueListView& list, CCoinCollObject* pNode, qint32 kind, qint3
 {
     return Time([&] {
         CValuesMgr::Of(theApp().Context())->SetCurrentObject(pNode);
-        auto display = std::make_unique<CValueItemsSet>(theApp().Context(), theApp().GetDatabase());
-        auto sel = std::make_unique<CValueItemsSet>(theApp().Context(), theApp().GetDatabase());
+        auto display = std::make_unique<CValueItemsSet>(theApp().Context(), theApp().File().GetDatabase());
+        auto sel = std::make_unique<CValueItemsSet>(theApp().Context(), theApp().File().GetDatabase());
         NotesQuery query = display->BuildNodeQuery(pNode);
         query.SetOrderBy(CCollectionModels::Of(theApp().Context()).Columns()->GetOrderByColumns(kind));
         CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
     return bench::Main(
         argc, argv, "bench_values", {bench::kNotes, bench::kVarieties, bench::kTypes}, tools::GenOptions(),
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
-            theApp().LoadIDSeeds();
+            theApp().File().LoadIDSeeds();
             CCollectionMgr* pCollections = CCollectionMgr::CreateFor(theApp().Context());
             std::unique_ptr<CValuesMgr> values = CValuesMgr::CreateFor(theApp().Context());
             CValuesMgr* pMgr = values.get();
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
             QList<double> createsBare;
             for (int round = 0; round < 3; ++round) {
                 creates << Time([&] {
-                    CValueTable* pTable = pMgr->CreateTableFrom(theApp().NextValueTableNumber(),
+                    CValueTable* pTable = pMgr->CreateTableFrom(theApp().File().NextValueTableNumber(),
                                                                 QStringLiteral("Bench %1").arg(round),
                                                                 QString(), QStringLiteral("ValueTemplate"));
                     if (!pNew)
@@ -227,7 +227,7 @@ int main(int argc, char** argv)
                 });
                 const QString bareTable =
                     round == 0 ? QStringLiteral("BareCopy") : QStringLiteral("BareCopy%1").arg(round);
-                theApp().CopyTable(QStringLiteral("ValueTemplate"), bareTable);
+                theApp().File().CopyTable(QStringLiteral("ValueTemplate"), bareTable);
                 createsBare << bareWrite.EachJet(QStringLiteral("INSERT INTO ") + jet::quoteName(bareTable) +
                                                  QStringLiteral(" ([TypeID], [VarietyID]) SELECT [TypeID], "
                                                                 "[VarietyID] FROM Varieties"));
@@ -239,7 +239,7 @@ int main(int argc, char** argv)
             PrintRow("create a table (rows of every variety)", create, createBare, 1.5, 0);
             if (pNew) {
                 const QString t = jet::quoteName(pNew->GetTableName());
-                services::Execute(*theApp().GetDatabase(),
+                services::Execute(*theApp().File().GetDatabase(),
                                   QStringLiteral("DELETE * FROM ") + t +
                                       QStringLiteral(" WHERE [VarietyID] MOD 10 = 0"));
                 bareWrite.EachJet(QStringLiteral("DELETE * FROM [BareCopy] WHERE [VarietyID] MOD 10 = 0"));

@@ -81,9 +81,9 @@ int main(int argc, char** argv)
         argc, argv, "bench_viewby", {bench::kNotes}, tools::GenOptions(),
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
             const bench::BareDb bare(fixture.DatabasePath());
-            CDaoDatabase& db = *theApp().GetDatabase();
-            const qint32 trashId = services::TrashCanId(theApp(), db);
-            const qint32 wantId = services::WantListId(theApp(), db);
+            CDaoDatabase& db = *theApp().File().GetDatabase();
+            const qint32 trashId = services::TrashCanId(theApp().File(), db);
+            const qint32 wantId = services::WantListId(theApp().File(), db);
 
             CCollectDoc doc;
             doc.OnNewDocument();
@@ -209,7 +209,7 @@ int main(int argc, char** argv)
                 doc.SetViewByObject(nullptr);
                 list.ClearList();
             }
-            theApp().CloseDatabase(false);
+            theApp().File().CloseDatabase(false);
             return 0;
         });
 }

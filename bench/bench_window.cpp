@@ -431,9 +431,9 @@ int RunWindow(int pages, bool startupOnly)
         shell.ExitInstance();
         return 0;
     }
-    const bench::BareDb bare(theApp().GetDatabase()->GetName());
+    const bench::BareDb bare(theApp().File().GetDatabase()->GetName());
     // A second connection: a folder click's bare keyset and sums run at once.
-    const bench::BareDb bareSums(theApp().GetDatabase()->GetName());
+    const bench::BareDb bareSums(theApp().File().GetDatabase()->GetName());
 
     // Folder clicks: "World Notes" (from the folder shown at start-up), then
     // the largest folder from it. Each is timed to its first painted rows and

@@ -5,6 +5,7 @@
 #include "catalog/varietiesset.h"
 #include "data/appcontext.h"
 #include "data/collectapp.h"
+#include "data/dataservices.h"
 #include "data/displayrecord.h"
 #include "data/folders.h"
 #include "data/guarded.h"
@@ -112,7 +113,7 @@ bool IsStemShared(const CAppContext& context, qint32 varietyId, const QString& c
         return false;
     // Unknown: keep the file rather than take another variety's picture.
     return ReportFailures(DaoReport::Own, true, [&] {
-        const bool shared = picturestatements::StemSharedByAnotherVariety(services::OpenDb(context.Session()),
+        const bool shared = picturestatements::StemSharedByAnotherVariety(services::OpenDb(context.File()),
                                                                           varietyId, country, stem);
         return shared;
     });
@@ -136,7 +137,7 @@ bool ShowTypePicture(const CAppContext& context, qint32 typeId, bool bReverse, C
     CWaitCursor wait;
     return ReportFailures(DaoReport::Own, false, [&] {
         const std::optional<QString> country =
-            typestatements::Country(services::OpenDb(context.Session()), typeId);
+            typestatements::Country(services::OpenDb(context.File()), typeId);
         control.ClearPicture();
         if (country) {
             bool found = false;
@@ -155,7 +156,7 @@ bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& cont
     control.ClearPicture();
     CCollectApp& app = variety.Context().Session();
     QString country;
-    app.GetTypeCountry(country, variety.m_TypeID);
+    variety.Context().DataServices().GetTypeCountry(country, variety.m_TypeID);
     bool found = false;
     const QString path = app.Settings().GetVarietyImagePath(found, country, bReverse ? 1 : 0,
                                                             variety.m_UseGraphic, variety.m_TypeID);

@@ -14,6 +14,8 @@
 #include "data/catalognumber.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
+#include "data/collectionfile.h"
+#include "data/dataservices.h"
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/money.h"
@@ -110,7 +112,7 @@ CValueItemsSet::~CValueItemsSet() = default;
 
 QString CValueItemsSet::GetDefaultDBName()
 {
-    return m_context.Session().GetDatabasePath();
+    return m_context.File().GetDatabasePath();
 }
 
 QString CValueItemsSet::GetDefaultSQL()
@@ -466,7 +468,7 @@ qint32 CValueItemsSet::GetQuantityOwned()
 
 bool CValueItemsSet::IsWanted()
 {
-    return m_context.Session().IsVarietyInWantList(m_VarietyID);
+    return m_context.DataServices().IsVarietyInWantList(m_VarietyID);
 }
 
 void CValueItemsSet::FillValuesList(QListWidget& list) const

@@ -10,7 +10,7 @@
 #include "catalog/valuetableset.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/keyslices.h"
@@ -117,14 +117,14 @@ QString ApplySliceSql(const QString& quotedTable, int collections, bool bSetZero
 CValueTable* CValuesMgr::CreateTableFrom(qint32 number, const QString& name, const QString& description,
                                          const QString& source)
 {
-    CCollectApp& app = m_context.Session();
+    CCollectionFile& file = m_context.File();
     CDaoDatabase* pDb = m_context.Database();
     if (!pDb)
         return nullptr;
     CWaitCursor wait;
     // A storage name already taken by a table in the file takes the next number.
     QString tableName = StorageName(number);
-    while (app.TableExists(tableName)) {
+    while (file.TableExists(tableName)) {
         number = m_context.NextValueTableNumber();
         tableName = StorageName(number);
     }
@@ -141,7 +141,7 @@ CValueTable* CValuesMgr::CreateTableFrom(qint32 number, const QString& name, con
         set.Update();
         set.Close();
         // CopyTable reports its own failure; the row goes with the rollback.
-        if (source.isEmpty() || !app.CopyTable(source, tableName))
+        if (source.isEmpty() || !file.CopyTable(source, tableName))
             return false;
         if (source == kTemplate)
             InsertVarietyRows(*pDb, tableName);
@@ -452,8 +452,7 @@ bool CValuesMgr::ApplyValuesToCollections(CValueTable* pTable, const QList<CCoin
     // The transaction and its commit go on a connection of their own off the
     // window's thread; where none can be opened, on the window's.
     CDaoWorkspace workspace;
-    std::unique_ptr<CDaoDatabase> writer =
-        writeworker::OpenWriter(m_context.Session(), workspace, kApplyMemory);
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(m_context.File(), workspace, kApplyMemory);
     const ApplyResult result =
         writer ? ApplyOnWorker(*writer, pTable, collections, bSetZero, bOverwrite, progress)
                : ApplyValues(pTable, collections, bSetZero, bOverwrite, [&](const QString& label, int step) {

@@ -11,6 +11,7 @@
 #include "data/catalognumber.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/dataservices.h"
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "data/nullnumbers.h"
@@ -284,7 +285,7 @@ QString CVarietiesSet::SortColumnOf(int columnCode, const QString& sqlExpression
 QString CVarietiesSet::GetFieldText(quint16 columnCode)
 {
     if (columnCode == kOwnedCode)
-        return m_context.Session().GetOwnedCountText(m_VarietyID);
+        return m_context.DataServices().GetOwnedCountText(m_VarietyID);
     if (columnCode == kVarietyTypeCode)
         return {};
     const CodeColumn* entry = FindCode(columnCode);

@@ -6,6 +6,7 @@
 #include "catalog/varietystatements.h"
 #include "data/appcontext.h"
 #include "data/collectapp.h"
+#include "data/dataservices.h"
 #include "data/guarded.h"
 #include "images/scanstatic.h"
 #include "platform/dao/dao.h"
@@ -291,7 +292,7 @@ bool CVarietySheet::OpenForNew(qint32 typeId)
         m_pSet->m_VarietyID = m_context.NextVarietyId();
         m_pSet->m_TypeID = typeId;
         // The type's names for the picture folder and the page texts.
-        m_context.Session().GetTypeCountry(m_pSet->m_Country, typeId);
+        m_context.DataServices().GetTypeCountry(m_pSet->m_Country, typeId);
         HandToPages();
         return true;
     });

@@ -2,7 +2,7 @@
 
 #include "data/appcontext.h"
 #include "data/boundsql.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/guarded.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
@@ -44,7 +44,7 @@ qint32 CountNotes(CAppContext& context, const QList<qint32>& varietyIds)
         return 0;
     return ReportFailures(DaoReport::Own, qint32(0), [&] {
         return qint32(boundsql::FirstInt(
-            services::OpenDb(context.Session()),
+            services::OpenDb(context.File()),
             QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [VarietyID] IN (%1)")
                 .arg(boundsql::Placeholders(varietyIds.size())),
             boundsql::IdValues(varietyIds)));
@@ -57,7 +57,7 @@ bool DeleteVarieties(CAppContext& context, const QList<qint32>& varietyIds)
         return true;
     CWaitCursor wait;
     return ReportFailures(DaoReport::Own, false, [&] {
-        CDaoDatabase& db = services::OpenDb(context.Session());
+        CDaoDatabase& db = services::OpenDb(context.File());
         const QString marks = boundsql::Placeholders(varietyIds.size());
         const QList<QVariant> ids = boundsql::IdValues(varietyIds);
         const QStringList valueTables = ValueTableNames(db);
@@ -110,7 +110,7 @@ bool LinkAttachments(CAppContext& context, qint32 parentId, const QList<qint32>&
         return true;
     return ReportFailures(DaoReport::Own, false, [&] {
         boundsql::Execute(
-            services::OpenDb(context.Session()),
+            services::OpenDb(context.File()),
             QStringLiteral("UPDATE [Attachments] SET [ParentItemID] = ? WHERE [Attachments].[ItemID] "
                            "In (%1)")
                 .arg(boundsql::Placeholders(itemIds.size())),
@@ -124,7 +124,7 @@ bool DeleteAttachments(CAppContext& context, const QList<qint32>& itemIds)
     if (itemIds.isEmpty())
         return true;
     return ReportFailures(DaoReport::Own, false, [&] {
-        boundsql::Execute(services::OpenDb(context.Session()),
+        boundsql::Execute(services::OpenDb(context.File()),
                           QStringLiteral("DELETE * FROM [Attachments] WHERE [ItemID] IN (%1)")
                               .arg(boundsql::Placeholders(itemIds.size())),
                           boundsql::IdValues(itemIds));

@@ -1,59 +1,70 @@
 #include "data/appcontext.h"
 
 #include "data/collectapp.h"
+#include "data/collectionfile.h"
+#include "data/dataservices.h"
 
-CAppContext::CAppContext(CCollectApp& session) : m_session(session), m_referenceLists(session) {}
+CAppContext::CAppContext(CCollectApp& session)
+    : m_session(session), m_referenceLists(session.File(), session.Run()),
+      m_pDataServices(std::make_unique<CDataServices>(*this))
+{
+}
 
 CAppContext::~CAppContext() = default;
 
+CCollectionFile& CAppContext::File() const
+{
+    return m_session.File();
+}
+
 CDaoDatabase* CAppContext::Database() const
 {
-    return m_session.GetDatabase();
+    return m_session.File().GetDatabase();
 }
 
 qint32 CAppContext::WantListId() const
 {
-    return m_session.GetWantListId();
+    return m_session.File().GetWantListId();
 }
 
 qint32 CAppContext::TrashCanId() const
 {
-    return m_session.GetTrashCanID();
+    return m_session.File().GetTrashCanID();
 }
 
 qint32 CAppContext::Type999CollectionId() const
 {
-    return m_session.GetType999CollectionId();
+    return m_session.File().GetType999CollectionId();
 }
 
 void CAppContext::SetWantListId(qint32 id)
 {
-    m_session.SetWantListId(id);
+    m_session.File().SetWantListId(id);
 }
 
 void CAppContext::SetTrashCanId(qint32 id)
 {
-    m_session.SetTrashCanID(id);
+    m_session.File().SetTrashCanID(id);
 }
 
 void CAppContext::SetType999CollectionId(qint32 id)
 {
-    m_session.SetType999CollectionId(id);
+    m_session.File().SetType999CollectionId(id);
 }
 
 qint32 CAppContext::NextTypeId()
 {
-    return m_session.NextTypeID();
+    return m_session.File().NextTypeID();
 }
 
 qint32 CAppContext::NextVarietyId()
 {
-    return m_session.NextVarietyID();
+    return m_session.File().NextVarietyID();
 }
 
 qint32 CAppContext::NextValueTableNumber()
 {
-    return m_session.NextValueTableNumber();
+    return m_session.File().NextValueTableNumber();
 }
 
 CAppSettings& CAppContext::Settings() const
@@ -73,7 +84,7 @@ bool CAppContext::ShowThumbnails() const
 
 int CAppContext::ImportResult() const
 {
-    return m_session.GetImportResult();
+    return m_session.File().GetImportResult();
 }
 
 CRunState& CAppContext::Run() const

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "data/catalogstatements.h"
+#include "data/dataservices.h"
 #include "data/picturechanges.h"
 #include "data/referencelists.h"
 
@@ -21,6 +22,7 @@
 
 class CAppSettings;
 class CCollectApp;
+class CCollectionFile;
 class CDaoDatabase;
 class CDocument;
 class CRunState;
@@ -43,9 +45,11 @@ public:
     CAppContext(const CAppContext&) = delete;
     CAppContext& operator=(const CAppContext&) = delete;
 
-    // ---- the open collection file; null while none is open
+    // ---- the open collection file (data/collectionfile.h); Database() is
+    // null while none is open
+    CCollectionFile& File() const;
     CDaoDatabase* Database() const;
-    CCatalogStatements Statements() const { return CCatalogStatements(m_session); }
+    CCatalogStatements Statements() const { return CCatalogStatements(*this); }
 
     // ---- the special collections (0 until the node model found them)
     qint32 WantListId() const;
@@ -76,6 +80,9 @@ public:
     IAppViews* Views() const;
     INoteSheet* NoteSheet() const;
 
+    // ---- the data services the commands, lists and pages share
+    CDataServices& DataServices() const { return *m_pDataServices; }
+
     // ---- the reference lists and the status list
     CReferenceLists& ReferenceLists() { return m_referenceLists; }
 
@@ -96,4 +103,5 @@ private:
     std::unique_ptr<IPart> m_pCollectionPart;
     CPictureChanges m_pictureChanges;
     CReferenceLists m_referenceLists;
+    std::unique_ptr<CDataServices> m_pDataServices;
 };

@@ -4,9 +4,11 @@
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
+#include "data/dataservices.h"
 #include "data/historyfile.h"
 #include "data/notestatements.h"
+#include "data/runstate.h"
 #include "data/services_db.h"
 #include "data/view.h"
 #include "platform/archive/archiveexception.h"
@@ -22,14 +24,15 @@ using services::OpenDb;
 
 } // namespace
 
-bool CCollectApp::EmptyTrash()
+bool CDataServices::EmptyTrash()
 {
-    CDaoDatabase* pDb = GetDatabase();
+    CCollectionFile& file = m_context.File();
+    CDaoDatabase* pDb = file.GetDatabase();
     if (!pDb || !pDb->IsOpen())
         return false;
-    const qint32 count = ReportFailures(*this, qint32(-1), [&] {
-        CDaoDatabase& db = OpenDb(*this);
-        return notestatements::CountInCollection(db, services::TrashCanId(*this, db));
+    const qint32 count = ReportFailures(file, qint32(-1), [&] {
+        CDaoDatabase& db = OpenDb(file);
+        return notestatements::CountInCollection(db, services::TrashCanId(file, db));
     });
     if (count < 0)
         return false;
@@ -49,18 +52,18 @@ bool CCollectApp::EmptyTrash()
     m_bEmptyingTrash = true;
     const bool deleted = ReportFailures(DaoReport::Own, false, [&] {
         CWaitCursor wait;
-        CDaoDatabase& db = OpenDb(*this);
-        notestatements::DeleteCollectionWithChildren(db, services::TrashCanId(*this, db));
+        CDaoDatabase& db = OpenDb(file);
+        notestatements::DeleteCollectionWithChildren(db, services::TrashCanId(file, db));
         return true;
     });
     // The lists show the current collection again either way.
-    if (IAppViews* pViews = m_run.GetViews())
+    if (IAppViews* pViews = m_context.Run().GetViews())
         pViews->UpdateAllViews(kHintTrashEmptied);
     m_bEmptyingTrash = false;
     return deleted;
 }
 
-bool CCollectApp::ImportHistoryFile(const QString& path)
+bool CDataServices::ImportHistoryFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -73,7 +76,7 @@ bool CCollectApp::ImportHistoryFile(const QString& path)
     }
     // Every name is read before the first is added: a damaged file adds none.
     CWaitCursor wait;
-    CReferenceLists& references = Context().ReferenceLists();
+    CReferenceLists& references = m_context.ReferenceLists();
     qint32 key = 0;
     for (const QString& name : std::as_const(lists.dealers)) {
         if (!name.trimmed().isEmpty() && !references.AddByName(ReferenceTable::Dealers, name, key))
@@ -90,26 +93,28 @@ bool CCollectApp::ImportHistoryFile(const QString& path)
     return true;
 }
 
-bool CCollectApp::GetNoteRecordCount(qint32& count)
+bool CDataServices::GetNoteRecordCount(qint32& count)
 {
+    CCollectionFile& file = m_context.File();
     return ReportFailures(DaoReport::Own, false, [&] {
-        count = notestatements::Count(OpenDb(*this));
+        count = notestatements::Count(OpenDb(file));
         return true;
     });
 }
 
-bool CCollectApp::IsVarietyInWantList(qint32 varietyId)
+bool CDataServices::IsVarietyInWantList(qint32 varietyId)
 {
+    CCollectionFile& file = m_context.File();
     CWaitCursor wait;
     return ReportFailures(DaoReport::Own, false, [&] {
-        CDaoDatabase& db = OpenDb(*this);
-        return notestatements::CountOfVarietyIn(db, services::WantListId(*this, db), varietyId) > 0;
+        CDaoDatabase& db = OpenDb(file);
+        return notestatements::CountOfVarietyIn(db, services::WantListId(file, db), varietyId) > 0;
     });
 }
 
-QString CCollectApp::GetOwnedCountText(qint32 varietyId)
+QString CDataServices::GetOwnedCountText(qint32 varietyId)
 {
-    const qint32 owned = CCatalogStatements(*this).GetQuantityOwned(varietyId);
+    const qint32 owned = m_context.Statements().GetQuantityOwned(varietyId);
     if (owned != 0)
         return QString::number(owned);
     return IsVarietyInWantList(varietyId) ? QStringLiteral("WL") : QStringLiteral("---");

@@ -1,8 +1,9 @@
 #include "data/attachmentsset.h"
 
+#include "data/appcontext.h"
 #include "data/childrowstatements.h"
-#include "data/collectapp.h"
 #include "data/columncodes.h"
+#include "data/dataservices.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"
 #include "data/storedbinding.h"
@@ -98,11 +99,11 @@ bool CAttachmentsSet::FindItem()
     return LocateRow("ItemID", m_ItemID, true);
 }
 
-bool CCollectApp::FillAttachmentsList(qint32 parentId, IAttachmentsList& list, qint32 attachmentType)
+bool CDataServices::FillAttachmentsList(qint32 parentId, IAttachmentsList& list, qint32 attachmentType)
 {
     list.ClearItems();
     return ReportFailures(DaoReport::Own, false, [&] {
-        CAttachmentsSet set(GetDatabase());
+        CAttachmentsSet set(m_context.Database());
         set.OpenWithValues(dbOpenDynaset, childrowstatements::AttachmentsOfSql(), {parentId, attachmentType});
         for (; !set.IsEOF(); set.MoveNext()) {
             auto copy = std::make_unique<CAttachmentsSet>(nullptr);

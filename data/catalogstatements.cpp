@@ -5,11 +5,14 @@
 
 #include "data/catalogstatements.h"
 
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/boundsql.h"
 #include "data/catalognumber.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
+#include "data/dataservices.h"
 #include "data/displayrecord.h"
+#include "data/runstate.h"
 #include "data/savedqueries.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
@@ -48,7 +51,7 @@ struct TypesWhere
     QList<QVariant> values;
 };
 
-void TellTypesDeleted(CCollectApp& app, const QList<qint32>& typeIds)
+void TellTypesDeleted(const CAppContext& app, const QList<qint32>& typeIds)
 {
     ICollectionModel* pModel = app.Run().GetCollectionModel();
     if (!pModel)
@@ -69,11 +72,11 @@ qint64 CountNotesOfTypes(CDaoDatabase& db, const TypesWhere& typesWhere)
 
 // The delete question with the number of notes that go with the types; true
 // for Yes. A count that cannot be read is reported and answers false.
-bool AskBeforeDelete(CCollectApp& app, int stringId, const TypesWhere& typesWhere)
+bool AskBeforeDelete(const CAppContext& app, int stringId, const TypesWhere& typesWhere)
 {
     qint64 notes = 0;
-    if (!ReportFailures(app, false, [&] {
-            notes = CountNotesOfTypes(OpenDb(app), typesWhere);
+    if (!ReportFailures(app.File(), false, [&] {
+            notes = CountNotesOfTypes(OpenDb(app.File()), typesWhere);
             return true;
         }))
         return false;
@@ -120,7 +123,7 @@ QStringList ValueTableNames(CDaoDatabase& db)
 // The rows of one type, without a transaction of its own: its notes with
 // their notebook items and attachments, its value rows, attachments,
 // varieties, expanded-tree rows and the type itself are deleted.
-void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
+void DeleteTypeRows(const CAppContext& app, CDaoDatabase& db, qint32 typeId)
 {
     const QList<QVariant> id = {typeId};
     const QString notes = QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [TypeID] = ?");
@@ -133,7 +136,7 @@ void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
                       kNoteAttachmentKinds + id);
     boundsql::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [TypeID] = ?"), id);
     for (const QString& table : ValueTableNames(db)) {
-        if (app.TableExists(table))
+        if (app.File().TableExists(table))
             boundsql::Execute(
                 db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = ?").arg(jet::quoteName(table)), id);
     }
@@ -149,10 +152,10 @@ void DeleteTypeRows(CCollectApp& app, CDaoDatabase& db, qint32 typeId)
 }
 
 // Every type of a country (and denomination when one is given), in one transaction.
-bool DeleteTypesWhere(CCollectApp& app, const QString& country, const QString* denomination)
+bool DeleteTypesWhere(const CAppContext& app, const QString& country, const QString* denomination)
 {
-    return ReportFailures(app, false, [&] {
-        CDaoDatabase& db = OpenDb(app);
+    return ReportFailures(app.File(), false, [&] {
+        CDaoDatabase& db = OpenDb(app.File());
         const TypesWhere where = CountryWhere(country, denomination);
         QList<qint32> typeIds;
         boundsql::ForEachRow(db, QStringLiteral("SELECT [TypeID] FROM [Types]") + where.sql, where.values,
@@ -178,17 +181,17 @@ bool IsValueTable(CDaoDatabase& db, const QString& tableName)
 // The rows of the variety owned: neither in the trash can nor wanted.
 const char kOwnedRowsWhere[] = " WHERE [CollectionId] <> ? AND [CollectionId] <> ? AND [VarietyID] = ?";
 
-QList<QVariant> OwnedRowsValues(CCollectApp& app, CDaoDatabase& db, qint32 varietyId)
+QList<QVariant> OwnedRowsValues(const CAppContext& app, CDaoDatabase& db, qint32 varietyId)
 {
-    return {services::TrashCanId(app, db), services::WantListId(app, db), varietyId};
+    return {services::TrashCanId(app.File(), db), services::WantListId(app.File(), db), varietyId};
 }
 
 // Seeks a variety on one index of the [Varieties] table and hands the row to read.
 template <class Read>
-bool SeekVariety(CCollectApp& app, const QString& index, const COleVariant& key, Read&& read)
+bool SeekVariety(const CAppContext& app, const QString& index, const COleVariant& key, Read&& read)
 {
-    return ReportFailures(app, false, [&] {
-        CDaoRecordset set(&OpenDb(app));
+    return ReportFailures(app.File(), false, [&] {
+        CDaoRecordset set(&OpenDb(app.File()));
         set.Open(dbOpenTable, QStringLiteral("Varieties"));
         set.SetCurrentIndex(index);
         COleVariant seekKey = key;
@@ -204,13 +207,13 @@ bool SeekVariety(CCollectApp& app, const QString& index, const COleVariant& key,
 
 bool CCatalogStatements::MoveCountryToTrashCan(const QString& country, qint32 collectionId)
 {
-    return ReportFailures(m_session, false, [&] {
-        CDaoDatabase& db = OpenDb(m_session);
+    return ReportFailures(m_context.File(), false, [&] {
+        CDaoDatabase& db = OpenDb(m_context.File());
         boundsql::Execute(
             db,
             QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [TypeID] IN "
                            "(SELECT [TypeID] FROM Types WHERE [Country] = ?) AND [CollectionId] = ?"),
-            {services::TrashCanId(m_session, db), country, collectionId});
+            {services::TrashCanId(m_context.File(), db), country, collectionId});
         return true;
     });
 }
@@ -218,39 +221,39 @@ bool CCatalogStatements::MoveCountryToTrashCan(const QString& country, qint32 co
 bool CCatalogStatements::MoveDenominationToTrashCan(const QString& country, const QString& denomination,
                                                     qint32 collectionId)
 {
-    return ReportFailures(m_session, false, [&] {
-        CDaoDatabase& db = OpenDb(m_session);
+    return ReportFailures(m_context.File(), false, [&] {
+        CDaoDatabase& db = OpenDb(m_context.File());
         boundsql::Execute(
             db,
             QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [TypeID] IN "
                            "(SELECT [TypeID] FROM Types WHERE [Country] = ? AND Denomination = ?) "
                            "AND [CollectionId] = ?"),
-            {services::TrashCanId(m_session, db), country, denomination, collectionId});
+            {services::TrashCanId(m_context.File(), db), country, denomination, collectionId});
         return true;
     });
 }
 
 bool CCatalogStatements::MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName)
 {
-    return ReportFailures(m_session, false, [&] {
+    return ReportFailures(m_context.File(), false, [&] {
         // The name only gates the move: the variety's notes of every collection go.
-        if (!m_session.TableNameInUse(tableName, false))
+        if (!m_context.File().TableNameInUse(tableName, false))
             return true;
-        CDaoDatabase& db = OpenDb(m_session);
+        CDaoDatabase& db = OpenDb(m_context.File());
         boundsql::Execute(
             db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [VarietyID] = ?"),
-            {services::TrashCanId(m_session, db), varietyId});
+            {services::TrashCanId(m_context.File(), db), varietyId});
         return true;
     });
 }
 
 bool CCatalogStatements::DeleteTypeFromTable(qint32 typeId, const QString& tableName)
 {
-    return ReportFailures(m_session, false, [&] {
-        CDaoDatabase& db = OpenDb(m_session);
+    return ReportFailures(m_context.File(), false, [&] {
+        CDaoDatabase& db = OpenDb(m_context.File());
         // A table merely named like a collection may hold notes: only price
         // rows are ever deleted here.
-        if (!m_session.TableExists(tableName) || !IsValueTable(db, tableName))
+        if (!m_context.File().TableExists(tableName) || !IsValueTable(db, tableName))
             return true;
         boundsql::Execute(
             db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = ?").arg(jet::quoteName(tableName)),
@@ -261,10 +264,10 @@ bool CCatalogStatements::DeleteTypeFromTable(qint32 typeId, const QString& table
 
 bool CCatalogStatements::RenameTable(const QString& oldName, const QString& newName)
 {
-    if (m_session.TableExists(newName))
+    if (m_context.File().TableExists(newName))
         return false;
-    return ReportFailures(m_session, false, [&] {
-        CDaoTableDef def(&OpenDb(m_session));
+    return ReportFailures(m_context.File(), false, [&] {
+        CDaoTableDef def(&OpenDb(m_context.File()));
         def.Open(oldName);
         def.SetName(newName);
         def.Close();
@@ -274,12 +277,12 @@ bool CCatalogStatements::RenameTable(const QString& oldName, const QString& newN
 
 bool CCatalogStatements::DeleteType(qint32 typeId, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(m_session, str::kDeleteTypeQuestion, TypeIdWhere(typeId)))
+    if (bConfirm && !AskBeforeDelete(m_context, str::kDeleteTypeQuestion, TypeIdWhere(typeId)))
         return false;
-    return ReportFailures(m_session, false, [&] {
-        CDaoDatabase& db = OpenDb(m_session);
-        InTransaction(db, [&] { DeleteTypeRows(m_session, db, typeId); });
-        TellTypesDeleted(m_session, {typeId});
+    return ReportFailures(m_context.File(), false, [&] {
+        CDaoDatabase& db = OpenDb(m_context.File());
+        InTransaction(db, [&] { DeleteTypeRows(m_context, db, typeId); });
+        TellTypesDeleted(m_context, {typeId});
         return true;
     });
 }
@@ -288,23 +291,23 @@ bool CCatalogStatements::DeleteDenomination(const QString& country, const QStrin
                                             bool bConfirm)
 {
     if (bConfirm &&
-        !AskBeforeDelete(m_session, str::kDeleteDenominationQuestion, CountryWhere(country, &denomination)))
+        !AskBeforeDelete(m_context, str::kDeleteDenominationQuestion, CountryWhere(country, &denomination)))
         return false;
-    return DeleteTypesWhere(m_session, country, &denomination);
+    return DeleteTypesWhere(m_context, country, &denomination);
 }
 
 bool CCatalogStatements::DeleteCountry(const QString& country, bool bConfirm)
 {
-    if (bConfirm && !AskBeforeDelete(m_session, str::kDeleteCountryQuestion, CountryWhere(country, nullptr)))
+    if (bConfirm && !AskBeforeDelete(m_context, str::kDeleteCountryQuestion, CountryWhere(country, nullptr)))
         return false;
-    return DeleteTypesWhere(m_session, country, nullptr);
+    return DeleteTypesWhere(m_context, country, nullptr);
 }
 
 bool CCatalogStatements::DeleteQueryDef(const QString& queryName)
 {
     CWaitCursor wait;
-    return ReportFailures(m_session, false, [&] {
-        savedqueries::Delete(OpenDb(m_session), {queryName});
+    return ReportFailures(m_context.File(), false, [&] {
+        savedqueries::Delete(OpenDb(m_context.File()), {queryName});
         return true;
     });
 }
@@ -312,15 +315,15 @@ bool CCatalogStatements::DeleteQueryDef(const QString& queryName)
 bool CCatalogStatements::QuickAddNote(qint32 typeId, qint32 varietyId)
 {
     CWaitCursor wait;
-    const qint32 collectionId = m_session.GetCollectionForNewNotes();
+    const qint32 collectionId = m_context.DataServices().GetCollectionForNewNotes();
     if (collectionId <= 0)
         return false;
     // The collection's branch of the tree shows the type before the note is in.
-    if (ICollectionModel* pModel = m_session.Run().GetCollectionModel())
+    if (ICollectionModel* pModel = m_context.Run().GetCollectionModel())
         pModel->AddTypeToCollection(collectionId, typeId);
-    return ReportFailures(m_session, false, [&] {
+    return ReportFailures(m_context.File(), false, [&] {
         boundsql::Execute(
-            OpenDb(m_session),
+            OpenDb(m_context.File()),
             QStringLiteral("INSERT INTO [My Collection] (Quantity, CollectionID, [TypeID], [VarietyID]) "
                            "VALUES (1, ?, ?, ?)"),
             {collectionId, typeId, varietyId});
@@ -330,12 +333,17 @@ bool CCatalogStatements::QuickAddNote(qint32 typeId, qint32 varietyId)
 
 bool CCatalogStatements::AddCollection(QString& name, qint32& collectionId)
 {
+    return catalogstatements::AddCollection(m_context.File(), name, collectionId);
+}
+
+bool catalogstatements::AddCollection(CCollectionFile& file, QString& name, qint32& collectionId)
+{
     name.remove(QLatin1Char('*'));
     name.remove(QLatin1Char('\''));
     if (name.isEmpty())
         return false;
-    return ReportFailures(m_session, false, [&] {
-        CDaoRecordset set(&OpenDb(m_session));
+    return ReportFailures(file, false, [&] {
+        CDaoRecordset set(&OpenDb(file));
         set.OpenWithValues(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections] WHERE [Name] = ?"),
                            {name});
         if (set.IsEOF()) {
@@ -352,8 +360,8 @@ bool CCatalogStatements::AddCollection(QString& name, qint32& collectionId)
 
 bool CCatalogStatements::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds)
 {
-    return ReportFailures(m_session, false, [&] {
-        CDaoDatabase& db = OpenDb(m_session);
+    return ReportFailures(m_context.File(), false, [&] {
+        CDaoDatabase& db = OpenDb(m_context.File());
         boundsql::Execute(db, QStringLiteral("DELETE * FROM TypesToExpand"), {});
         const qsizetype count = std::min(typeIds.size(), collectionIds.size());
         for (qsizetype i = 0; i < count; ++i) {
@@ -368,13 +376,13 @@ bool CCatalogStatements::SaveTypesToExpand(const QList<quint32>& typeIds, const 
 qint32 CCatalogStatements::GetQuantityOwned(qint32 varietyId)
 {
     CWaitCursor wait;
-    return ReportFailures(m_session, qint32(0), [&] {
-        CDaoDatabase& db = OpenDb(m_session);
+    return ReportFailures(m_context.File(), qint32(0), [&] {
+        CDaoDatabase& db = OpenDb(m_context.File());
         CDaoRecordset set(&db);
         set.OpenWithValues(dbOpenSnapshot,
                            QStringLiteral("SELECT Sum([Quantity]) AS [Owned] FROM [My Collection]") +
                                QLatin1String(kOwnedRowsWhere),
-                           OwnedRowsValues(m_session, db, varietyId), dbReadOnly | dbForwardOnly);
+                           OwnedRowsValues(m_context, db, varietyId), dbReadOnly | dbForwardOnly);
         const qint32 owned = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
         set.Close();
         return owned;
@@ -384,13 +392,13 @@ qint32 CCatalogStatements::GetQuantityOwned(qint32 varietyId)
 void CCatalogStatements::GetGradesOwned(qint32 varietyId, QString& grades)
 {
     CWaitCursor wait;
-    const QString found = ReportFailures(m_session, QString(), [&] {
-        CDaoDatabase& db = OpenDb(m_session);
+    const QString found = ReportFailures(m_context.File(), QString(), [&] {
+        CDaoDatabase& db = OpenDb(m_context.File());
         CDaoRecordset set(&db);
         set.OpenWithValues(dbOpenDynaset,
                            QStringLiteral("SELECT [Grade] FROM [My Collection]") +
                                QLatin1String(kOwnedRowsWhere),
-                           OwnedRowsValues(m_session, db, varietyId));
+                           OwnedRowsValues(m_context, db, varietyId));
         QStringList list;
         for (; !set.IsEOF(); set.MoveNext()) {
             const QString grade = VarText(set.GetFieldValue(0));
@@ -406,7 +414,7 @@ void CCatalogStatements::GetGradesOwned(qint32 varietyId, QString& grades)
 bool CCatalogStatements::GetVarietyCatalogNumbers(qint32 varietyId, QString& frNum, QString& klNum,
                                                   QString& pickNum, QString& catNum)
 {
-    return SeekVariety(m_session, QStringLiteral("PrimaryKey"), COleVariant(varietyId),
+    return SeekVariety(m_context, QStringLiteral("PrimaryKey"), COleVariant(varietyId),
                        [&](CDaoRecordset& set) {
                            frNum = VarText(set.GetFieldValue(QStringLiteral("FRNum")));
                            klNum = VarText(set.GetFieldValue(QStringLiteral("KLNum")));
@@ -421,7 +429,7 @@ bool CCatalogStatements::FindVarietyByFRNum(const QString& frNum, qint32& variet
     // An empty number names no variety (it would match any unnumbered one).
     if (frNum.isEmpty())
         return false;
-    return SeekVariety(m_session, QStringLiteral("FRNum"), COleVariant(frNum), [&](CDaoRecordset& set) {
+    return SeekVariety(m_context, QStringLiteral("FRNum"), COleVariant(frNum), [&](CDaoRecordset& set) {
         varietyId = VarLong(set.GetFieldValue(QStringLiteral("VarietyID")));
         typeId = VarLong(set.GetFieldValue(QStringLiteral("TypeID")));
         klNum = VarText(set.GetFieldValue(QStringLiteral("KLNum")));
@@ -433,7 +441,7 @@ bool CCatalogStatements::FindVarietyByKLNum(const QString& klNum, qint32& variet
 {
     if (klNum.isEmpty())
         return false;
-    return SeekVariety(m_session, QStringLiteral("KLNum"), COleVariant(klNum), [&](CDaoRecordset& set) {
+    return SeekVariety(m_context, QStringLiteral("KLNum"), COleVariant(klNum), [&](CDaoRecordset& set) {
         varietyId = VarLong(set.GetFieldValue(QStringLiteral("VarietyID")));
         typeId = VarLong(set.GetFieldValue(QStringLiteral("TypeID")));
         frNum = VarText(set.GetFieldValue(QStringLiteral("FRNum")));

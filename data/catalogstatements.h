@@ -5,8 +5,8 @@
 // straight from a variety, the collections and the expanded types, owned
 // quantities and grades, catalogue-number look-ups.
 //
-// Made over the session (the application object: the open database, the
-// special collections, and the node model told of each deleted type).
+// Made over the context (the open collection file with its special
+// collections, and the node model told of each deleted type).
 // Database errors are reported inside each member; none escapes.
 #pragma once
 
@@ -14,12 +14,21 @@
 #include <QString>
 #include <QtGlobal>
 
-class CCollectApp;
+class CAppContext;
+class CCollectionFile;
+
+namespace catalogstatements {
+
+// Strips "*" and "'" from name (in place); finds or adds the collection of
+// that name in the file. False for an empty name or a reported failure.
+bool AddCollection(CCollectionFile& file, QString& name, qint32& collectionId);
+
+} // namespace catalogstatements
 
 class CCatalogStatements
 {
 public:
-    explicit CCatalogStatements(CCollectApp& session) : m_session(session) {}
+    explicit CCatalogStatements(const CAppContext& context) : m_context(context) {}
 
     // ---- notes to the trash can
     bool MoveCountryToTrashCan(const QString& country, qint32 collectionId);
@@ -57,7 +66,7 @@ public:
     bool FindVarietyByKLNum(const QString& klNum, qint32& varietyId, qint32& typeId, QString& frNum);
 
 private:
-    CCollectApp& m_session;
+    const CAppContext& m_context;
 };
 
 class CDaoDatabase;

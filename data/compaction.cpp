@@ -2,12 +2,13 @@
 // command and every backup) and the Repair Database command, each under its
 // wait window with the main window disabled.
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
-#include "data/compactdlg.h"
+#include "data/collectionfile.h"
+#include "data/collectionfilehost.h"
 #include "data/databasepassword.h"
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "data/paths.h"
+#include "data/runstate.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -38,11 +39,10 @@ QString DatedCopyName(const QString& folder)
 
 } // namespace
 
-bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh)
+bool CCollectionFile::CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh)
 {
     m_bCompacting = true;
-    CCompactDlg wait(kCompactCaption);
-    wait.Create();
+    const std::unique_ptr<ICollectionFileHost::IWaitWindow> wait = m_host.ShowWaitWindow(kCompactCaption);
 
     // The file to compact is the one in use (the local default after a Yes
     // to the missing-file question), with the password that opened it.
@@ -55,14 +55,14 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
     if (password.isEmpty())
         password = GetDatabasePassword().isEmpty() ? GetStoredDatabasePassword() : GetDatabasePassword();
 
-    if (!m_bExiting && m_run.GetViews())
+    if (!m_host.IsExiting() && m_run.GetViews())
         m_run.GetViews()->ReleaseRecordsets();
     CloseDatabase(false);
 
     const bool compacted = ReportFailures(*this, false, [&] {
         QString folder = targetFolder;
         if (folder.isEmpty())
-            folder = m_settings.GetBackupDirectory();
+            folder = m_host.BackupFolder();
         if (folder.isEmpty())
             folder = GetProductFolder(QStringLiteral("Backup"));
         folder = WithSeparator(folder);
@@ -105,7 +105,7 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
 
     // The live file is opened again after a failure too: the program goes on
     // working on it, and the views that were emptied above are filled again.
-    if (!bKeepClosed && !m_bExiting) {
+    if (!bKeepClosed && !m_host.IsExiting()) {
         const bool reopened = OpenDatabase(false);
         if (reopened && m_run.GetViews() && (bRefresh || !compacted))
             m_run.GetViews()->ReloadAll();
@@ -113,7 +113,7 @@ bool CCollectApp::CompactDatabase(const QString& targetFolder, bool bKeepClosed,
     return compacted;
 }
 
-bool CCollectApp::RepairDatabase()
+bool CCollectionFile::RepairDatabase()
 {
     // The file in use, as the open found it.
     QString path;
@@ -122,8 +122,7 @@ bool CCollectApp::RepairDatabase()
     if (path.isEmpty())
         path = GetDatabasePath();
 
-    CCompactDlg wait(kRepairCaption);
-    wait.Create();
+    const std::unique_ptr<ICollectionFileHost::IWaitWindow> wait = m_host.ShowWaitWindow(kRepairCaption);
     if (m_run.GetViews())
         m_run.GetViews()->ReleaseRecordsets();
     CloseDatabase(false);

@@ -1,13 +1,12 @@
 // Opening and closing the collection file: the missing-file question, the
 // password prompts, the repair of a damaged file, the schema check and
 // upgrade, the identifier seeds and the FrNum clean-up.
-#include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
+#include "data/collectionfilehost.h"
 #include "data/databasepassword.h"
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "data/keyslices.h"
-#include "data/passworddlg.h"
 #include "data/schemacompare.h"
 #include "data/services_db.h"
 #include "data/sliceprogress.h"
@@ -43,6 +42,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -154,7 +154,7 @@ bool HoldsPlannerStatistics(CDaoDatabase& db)
 
 } // namespace
 
-void CCollectApp::RepairFileKeepingDamaged(const QString& path)
+void CCollectionFile::RepairFileKeepingDamaged(const QString& path)
 {
     const QSet<QString> before = KeptDamagedCopies(path);
     CDaoWorkspace::RepairDatabase(path);
@@ -171,7 +171,7 @@ void CCollectApp::RepairFileKeepingDamaged(const QString& path)
     }
 }
 
-bool CCollectApp::OpenDatabase(bool bCreate)
+bool CCollectionFile::OpenDatabase(bool bCreate)
 {
     if (bCreate || !m_pDatabase) {
         CloseDatabase(true);
@@ -193,8 +193,7 @@ bool CCollectApp::OpenDatabase(bool bCreate)
             path = GetDocumentsFolder() + QStringLiteral("/Marrowdale/Data/") + kDatabaseFileName;
             // A first start: local mode begins on a copy of the starter
             // collection.
-            if (!QFileInfo::exists(path) &&
-                !startercollection::PlaceOrTell(m_settings.GetStarterCollection(), path))
+            if (!QFileInfo::exists(path) && !startercollection::PlaceOrTell(m_host.StarterCollection(), path))
                 return false;
         }
 
@@ -232,11 +231,11 @@ bool CCollectApp::OpenDatabase(bool bCreate)
                     }
                     e->Delete();
                     ++prompts;
-                    CPasswordDlg dlg;
-                    if (dlg.DoModal() != IDOK)
+                    const std::optional<QString> typed = m_host.AskDatabasePassword();
+                    if (!typed)
                         return false;
-                    SetDatabasePassword(dlg.m_strPassword);
-                    password = dlg.m_strPassword;
+                    SetDatabasePassword(*typed);
+                    password = *typed;
                     continue;
                 }
                 if (code == 3049 && !repairDone) {
@@ -301,14 +300,12 @@ bool CCollectApp::OpenDatabase(bool bCreate)
     // The identifier counters follow the file now open, so that new ids
     // never collide with its rows.
     LoadIDSeeds();
-    // Pictures may have been changed by hand while no file was open (no
-    // context yet: nothing remembered).
-    if (m_pContext)
-        m_pContext->PictureChanges().PicturePaths().Forget();
+    // Pictures may have been changed by hand while no file was open.
+    m_host.ForgetPicturePaths();
     return true;
 }
 
-bool CCollectApp::AskMissingDatabaseAhead(const QString& path)
+bool CCollectionFile::AskMissingDatabaseAhead(const QString& path)
 {
     QString question;
     AfxFormatString1(question, str::kDatabaseMissing, QDir::toNativeSeparators(path));
@@ -318,12 +315,11 @@ bool CCollectApp::AskMissingDatabaseAhead(const QString& path)
     return true;
 }
 
-void CCollectApp::CloseDatabase(bool bDelete)
+void CCollectionFile::CloseDatabase(bool bDelete)
 {
     if (!m_pDatabase)
         return;
-    if (m_pContext)
-        m_pContext->PictureChanges().PicturePaths().Forget();
+    m_host.ForgetPicturePaths();
     RunReported(DaoReport::Own, [&]() { m_pDatabase->Close(); });
     if (bDelete) {
         delete m_pDatabase;
@@ -332,7 +328,7 @@ void CCollectApp::CloseDatabase(bool bDelete)
     }
 }
 
-bool CCollectApp::NeedsSchemaUpgrade()
+bool CCollectionFile::NeedsSchemaUpgrade()
 {
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         CDaoTableDef notes(m_pDatabase);
@@ -350,7 +346,7 @@ bool CCollectApp::NeedsSchemaUpgrade()
     });
 }
 
-void CCollectApp::UpgradeSchema()
+void CCollectionFile::UpgradeSchema()
 {
     // Runs one statement; the error numbers in silent (and, with
     // silentWithoutInfo, an error without information) pass unseen, since
@@ -409,7 +405,7 @@ void CCollectApp::UpgradeSchema()
     MakeMissingIndexes(m_pDatabase, make);
 }
 
-bool CCollectApp::CleanFrNumbers()
+bool CCollectionFile::CleanFrNumbers()
 {
     return ReportFailures(DaoReport::Own, false, [&]() -> bool {
         // Looked for first: an UPDATE that changes nothing still takes the

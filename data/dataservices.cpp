@@ -1,7 +1,11 @@
 // The small look-ups the note form and the lists share: a type's country and
 // the collection new notes go to.
 
-#include "data/collectapp.h"
+#include "data/dataservices.h"
+
+#include "data/appcontext.h"
+#include "data/collectionfile.h"
+#include "data/runstate.h"
 #include "data/services_db.h"
 #include "data/typestatements.h"
 #include "platform/dao/daoconst.h"
@@ -34,16 +38,17 @@ qint32 FirstOrdinaryCollection(CDaoDatabase& db, qint32 trashId, qint32 wantId, 
     return result;
 }
 
-qint32 ChooseCollectionForNewNotes(CCollectApp& app, bool skipWantList)
+qint32 ChooseCollectionForNewNotes(CDataServices& data, CAppContext& context, bool skipWantList)
 {
-    return ReportFailures(app, qint32(0), [&] {
-        CDaoDatabase& db = OpenDb(app);
-        const qint32 trashId = services::TrashCanId(app, db);
-        const qint32 wantId = services::WantListId(app, db);
-        const qint32 current = app.Run().GetCurrentCollectionID();
+    CCollectionFile& file = context.File();
+    return ReportFailures(file, qint32(0), [&] {
+        CDaoDatabase& db = OpenDb(file);
+        const qint32 trashId = services::TrashCanId(file, db);
+        const qint32 wantId = services::WantListId(file, db);
+        const qint32 current = context.Run().GetCurrentCollectionID();
         if (current > 0 && current != trashId && !(skipWantList && current == wantId))
             return current;
-        const qint32 first = skipWantList ? app.FindFirstOrdinaryCollection()
+        const qint32 first = skipWantList ? data.FindFirstOrdinaryCollection()
                                           : FirstOrdinaryCollection(db, trashId, wantId, false);
         if (first > 0 && first != trashId)
             return first;
@@ -57,29 +62,31 @@ qint32 ChooseCollectionForNewNotes(CCollectApp& app, bool skipWantList)
 
 } // namespace
 
-void CCollectApp::GetTypeCountry(QString& country, qint32 typeId)
+void CDataServices::GetTypeCountry(QString& country, qint32 typeId)
 {
+    CCollectionFile& file = m_context.File();
     country = ReportFailures(
-        *this, QString(), [&] { return typestatements::Country(OpenDb(*this), typeId).value_or(QString()); });
+        file, QString(), [&] { return typestatements::Country(OpenDb(file), typeId).value_or(QString()); });
 }
 
-qint32 CCollectApp::FindFirstOrdinaryCollection()
+qint32 CDataServices::FindFirstOrdinaryCollection()
 {
-    qint32 trashId = GetTrashCanID();
-    const qint32 first = ReportFailures(*this, qint32(0), [&] {
-        CDaoDatabase& db = OpenDb(*this);
-        trashId = services::TrashCanId(*this, db);
-        return FirstOrdinaryCollection(db, trashId, services::WantListId(*this, db), true);
+    CCollectionFile& file = m_context.File();
+    qint32 trashId = file.GetTrashCanID();
+    const qint32 first = ReportFailures(file, qint32(0), [&] {
+        CDaoDatabase& db = OpenDb(file);
+        trashId = services::TrashCanId(file, db);
+        return FirstOrdinaryCollection(db, trashId, services::WantListId(file, db), true);
     });
     return first > 0 ? first : trashId;
 }
 
-qint32 CCollectApp::GetCollectionForNewNotes()
+qint32 CDataServices::GetCollectionForNewNotes()
 {
-    return ChooseCollectionForNewNotes(*this, true);
+    return ChooseCollectionForNewNotes(*this, m_context, true);
 }
 
-qint32 CCollectApp::GetTargetCollectionID()
+qint32 CDataServices::GetTargetCollectionID()
 {
-    return ChooseCollectionForNewNotes(*this, false);
+    return ChooseCollectionForNewNotes(*this, m_context, false);
 }

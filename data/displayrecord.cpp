@@ -1,7 +1,7 @@
 #include "data/displayrecord.h"
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/money.h"
 #include "data/picturechanges.h"
 #include "data/pictures.h"
@@ -123,7 +123,7 @@ CDaoDatabase* CDisplayRecord::OwnOrContextDatabase() const
 
 QString CDisplayRecord::GetDefaultDBName()
 {
-    return m_pContext ? m_pContext->Session().GetDatabasePath() : QString();
+    return m_pContext ? m_pContext->File().GetDatabasePath() : QString();
 }
 
 bool CDisplayRecord::PasteImageFromClipboard()

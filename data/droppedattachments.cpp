@@ -1,16 +1,17 @@
 // Files dropped on a record's page become attachments of that record.
+#include "data/appcontext.h"
 #include "data/childrowstatements.h"
-#include "data/collectapp.h"
+#include "data/dataservices.h"
 #include "data/services_db.h"
 
 #include <QFileInfo>
 
-bool CCollectApp::AddDroppedAttachments(const QStringList& paths, qint32 parentId, qint32 attachmentType)
+bool CDataServices::AddDroppedAttachments(const QStringList& paths, qint32 parentId, qint32 attachmentType)
 {
     int added = 0;
     // A failure is reported and ends the loop; the rows added before it stay.
     ReportFailures(DaoReport::Own, false, [&] {
-        CDaoDatabase& db = services::OpenDb(*this);
+        CDaoDatabase& db = services::OpenDb(m_context.File());
         for (const QString& path : paths) {
             if (path.isEmpty())
                 continue;

@@ -1,6 +1,6 @@
 #include "data/guarded.h"
 
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "platform/ui/prompt.h"
 
 #include <atomic>
@@ -12,19 +12,19 @@ namespace {
 // "Cannot open database ... the file may be corrupt."
 constexpr qint32 kDamagedFileError = 3049;
 
-std::atomic<CCollectApp*>& InstalledSession()
+std::atomic<CCollectionFile*>& InstalledFile()
 {
-    static std::atomic<CCollectApp*> session{nullptr};
-    return session;
+    static std::atomic<CCollectionFile*> file{nullptr};
+    return file;
 }
 
 } // namespace
 
-ScopedSession::ScopedSession(CCollectApp& session) : m_pPrevious(InstalledSession().exchange(&session)) {}
+ScopedSession::ScopedSession(CCollectionFile& file) : m_pPrevious(InstalledFile().exchange(&file)) {}
 
 ScopedSession::~ScopedSession()
 {
-    InstalledSession().store(m_pPrevious);
+    InstalledFile().store(m_pPrevious);
 }
 
 void ShowDaoError(CDaoException* e)
@@ -47,9 +47,9 @@ void ShowException(const std::exception& e)
     AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void Report(CCollectApp* pApp, DaoReport how, CDaoException* e)
+void Report(CCollectionFile* pFile, DaoReport how, CDaoException* e)
 {
-    CCollectApp* pSession = pApp ? pApp : InstalledSession().load();
+    CCollectionFile* pSession = pFile ? pFile : InstalledFile().load();
     // Damage is not the caller's to fall back from: the repair is offered
     // whatever the report.
     if (pSession && e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == kDamagedFileError)
@@ -69,7 +69,7 @@ void Report(CCollectApp* pApp, DaoReport how, CDaoException* e)
     }
 }
 
-void Report(CCollectApp* /*pApp*/, DaoReport how, const std::exception& e)
+void Report(CCollectionFile* /*pFile*/, DaoReport how, const std::exception& e)
 {
     if (how != DaoReport::Quiet)
         ShowException(e);

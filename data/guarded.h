@@ -3,7 +3,7 @@
 // std::exception, memory included - is reported to the user and answered
 // with a fallback instead of travelling into the caller or the event loop.
 //
-//     return ReportFailures(app, false, [&] { ...; return true; });
+//     return ReportFailures(file, false, [&] { ...; return true; });
 //     ReportFailures(DaoReport::Own, 0, [&] { ... }, [&] { m_lCrntRecord = -1; });
 //     ReportFailures(DaoReport::Quiet, QString(), [&] { ... },
 //                    [&](const QString& description) { ShowStatusText(description); });
@@ -17,12 +17,12 @@
 #include <type_traits>
 #include <utility>
 
-class CCollectApp;
+class CCollectionFile;
 
 // How a guard tells the user of a database failure. A std::exception is
 // reported through guard::ShowException unless the guard is quiet.
 enum class DaoReport {
-    // CCollectApp::ReportDaoError: the description and the DAO number.
+    // CCollectionFile::ReportDaoError: the description and the DAO number.
     Numbered,
     // The exception's own report (CDaoException::ReportError): the description.
     Own,
@@ -49,11 +49,11 @@ template <class Cleanup> void Clean(Cleanup& cleanup, const QString& description
         cleanup();
 }
 
-// Reports through app; when null, through the session installed for the
+// Reports through pFile; when null, through the file installed for the
 // guards that name none (ScopedSession), else in the same words through the
-// message boxes alone (no session holds the file: no repair is offered).
-void Report(CCollectApp* pApp, DaoReport how, CDaoException* e);
-void Report(CCollectApp* pApp, DaoReport how, const std::exception& e);
+// message boxes alone (no file is known: no repair is offered).
+void Report(CCollectionFile* pFile, DaoReport how, CDaoException* e);
+void Report(CCollectionFile* pFile, DaoReport how, const std::exception& e);
 
 // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
 // exception's own text when it carries no error information.
@@ -62,33 +62,33 @@ void ShowDaoError(CDaoException* e);
 // errors) with its own text.
 void ShowException(const std::exception& e);
 
-// The session the guards that name none report to while this lives (the
-// shell's, for its lifetime); the one installed before comes back after it.
+// The collection file the guards that name none report to while this lives
+// (the shell's, for its lifetime); the one installed before comes back after it.
 class ScopedSession
 {
 public:
-    explicit ScopedSession(CCollectApp& session);
+    explicit ScopedSession(CCollectionFile& file);
     ~ScopedSession();
     ScopedSession(const ScopedSession&) = delete;
     ScopedSession& operator=(const ScopedSession&) = delete;
 
 private:
-    CCollectApp* m_pPrevious;
+    CCollectionFile* m_pPrevious;
 };
 
 template <class Result, class Body, class Cleanup>
-Result Run(CCollectApp* pApp, DaoReport how, Result fallback, Body&& body, Cleanup&& cleanup)
+Result Run(CCollectionFile* pFile, DaoReport how, Result fallback, Body&& body, Cleanup&& cleanup)
 {
     try {
         return std::forward<Body>(body)();
     } catch (CDaoException* e) {
         // State is put right before a message box lets anything repaint.
         Clean(cleanup, e->m_pErrorInfo ? e->m_pErrorInfo->m_strDescription : QString());
-        Report(pApp, how, e);
+        Report(pFile, how, e);
         e->Delete();
     } catch (const std::exception& e) {
         Clean(cleanup, QString());
-        Report(pApp, how, e);
+        Report(pFile, how, e);
     }
     return fallback;
 }
@@ -104,14 +104,14 @@ Result ReportFailures(DaoReport how, Result fallback, Body&& body, Cleanup&& cle
                       std::forward<Cleanup>(cleanup));
 }
 
-// The same with the database failure numbered, reported through app.
-template <class Result, class Body> Result ReportFailures(CCollectApp& app, Result fallback, Body&& body)
+// The same with the database failure numbered, reported through the file.
+template <class Result, class Body> Result ReportFailures(CCollectionFile& file, Result fallback, Body&& body)
 {
-    return guard::Run(&app, DaoReport::Numbered, std::move(fallback), std::forward<Body>(body),
+    return guard::Run(&file, DaoReport::Numbered, std::move(fallback), std::forward<Body>(body),
                       guard::NoCleanup());
 }
 
-// The same through the installed session (guard::ScopedSession).
+// The same through the installed file (guard::ScopedSession).
 template <class Result, class Body> Result ReportFailures(Result fallback, Body&& body)
 {
     return guard::Run(nullptr, DaoReport::Numbered, std::move(fallback), std::forward<Body>(body),

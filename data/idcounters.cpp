@@ -7,7 +7,7 @@
 // highest id stored.
 
 #include "data/boundsql.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/guarded.h"
 #include "data/idmarks.h"
 #include "data/services_db.h"
@@ -93,7 +93,7 @@ qint32 ReadHighestId(CDaoDatabase& db, const QString& table, const QString& colu
 
 } // namespace
 
-bool CCollectApp::LoadIDSeeds()
+bool CCollectionFile::LoadIDSeeds()
 {
     qint32 variety = GetLastVarietyId();
     qint32 type = GetLastTypeId();
@@ -116,7 +116,7 @@ bool CCollectApp::LoadIDSeeds()
     });
 }
 
-void CCollectApp::StoreIdMark(const char* counter, qint32 value)
+void CCollectionFile::StoreIdMark(const char* counter, qint32 value)
 {
     if (!IsOpen(m_pDatabase))
         return;
@@ -125,21 +125,21 @@ void CCollectApp::StoreIdMark(const char* counter, qint32 value)
     RunReported(DaoReport::Quiet, [&] { StoreMark(*m_pDatabase, QString::fromLatin1(counter), value); });
 }
 
-qint32 CCollectApp::NextTypeID()
+qint32 CCollectionFile::NextTypeID()
 {
     const qint32 id = NextId(m_nLastTypeId, idmarks::kTypeIdThreshold, idmarks::kTypeIdFloor);
     StoreIdMark(kTypeCounter, id);
     return id;
 }
 
-qint32 CCollectApp::NextVarietyID()
+qint32 CCollectionFile::NextVarietyID()
 {
     const qint32 id = NextId(m_nLastVarietyId, idmarks::kVarietyIdThreshold, idmarks::kVarietyIdFloor);
     StoreIdMark(kVarietyCounter, id);
     return id;
 }
 
-qint32 CCollectApp::NextValueTableNumber()
+qint32 CCollectionFile::NextValueTableNumber()
 {
     const qint32 id = NextId(m_nLastTableId, idmarks::kTableIdThreshold, idmarks::kTableIdFloor);
     StoreIdMark(kTableCounter, id);
@@ -161,13 +161,13 @@ void idmarks::Raise(CDaoDatabase& db, const QString& table, qint32 value)
     StoreMark(db, table, value);
 }
 
-void idmarks::RaiseToCounters(CDaoDatabase& db, const CCollectApp& app)
+void idmarks::RaiseToCounters(CDaoDatabase& db, const CCollectionFile& file)
 {
     // Below its threshold a counter has handed nothing out yet.
     const std::pair<const char*, std::pair<qint32, qint32>> counters[] = {
-        {kTypeCounter, {app.GetLastTypeId(), idmarks::kTypeIdThreshold}},
-        {kVarietyCounter, {app.GetLastVarietyId(), idmarks::kVarietyIdThreshold}},
-        {kTableCounter, {app.GetLastTableId(), idmarks::kTableIdThreshold}},
+        {kTypeCounter, {file.GetLastTypeId(), idmarks::kTypeIdThreshold}},
+        {kVarietyCounter, {file.GetLastVarietyId(), idmarks::kVarietyIdThreshold}},
+        {kTableCounter, {file.GetLastTableId(), idmarks::kTableIdThreshold}},
     };
     for (const auto& [counter, last] : counters) {
         if (last.first >= last.second)

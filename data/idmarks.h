@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-class CCollectApp;
+class CCollectionFile;
 class CDaoDatabase;
 
 namespace idmarks {
@@ -31,6 +31,6 @@ qint32 Read(CDaoDatabase& db, const QString& table);
 void Raise(CDaoDatabase& db, const QString& table, qint32 value);
 // Raises the marks to the ids the application's counters have handed out
 // (a mark whose write failed stays behind its counter otherwise).
-void RaiseToCounters(CDaoDatabase& db, const CCollectApp& app);
+void RaiseToCounters(CDaoDatabase& db, const CCollectionFile& file);
 
 } // namespace idmarks

@@ -3,6 +3,7 @@
 #include "data/appcontext.h"
 #include "data/childrowstatements.h"
 #include "data/collectapp.h"
+#include "data/dataservices.h"
 #include "data/guarded.h"
 #include "data/money.h"
 #include "data/notecolumns.h"
@@ -94,7 +95,7 @@ bool CNotebookItemSet::DeleteRecords(const QList<qint32>& ids)
     if (ids.isEmpty())
         return true;
     return ReportFailures(DaoReport::Own, false, [&] {
-        childrowstatements::Delete(services::OpenDb(m_context.Session()),
+        childrowstatements::Delete(services::OpenDb(m_context.File()),
                                    childrowstatements::ChildTable::NotebookItems, ids);
         return true;
     });
@@ -163,14 +164,14 @@ bool CNotebookItemSet::FindItem()
     return LocateRow("ItemID", m_ItemID, true);
 }
 
-bool CCollectApp::FillNotebookItemsList(qint32 noteId, INotebookItemsList& list)
+bool CDataServices::FillNotebookItemsList(qint32 noteId, INotebookItemsList& list)
 {
     list.ClearItems();
     return ReportFailures(DaoReport::Own, false, [&] {
-        CNotebookItemSet set(Context(), GetDatabase());
+        CNotebookItemSet set(m_context, m_context.Database());
         set.OpenWithValues(dbOpenDynaset, childrowstatements::NotebookItemsOfSql(), {noteId});
         for (; !set.IsEOF(); set.MoveNext()) {
-            auto copy = std::make_unique<CNotebookItemSet>(Context(), nullptr);
+            auto copy = std::make_unique<CNotebookItemSet>(m_context, nullptr);
             copy->CopyFrom(set);
             list.AddItem(std::move(copy));
         }

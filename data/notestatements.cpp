@@ -170,6 +170,13 @@ qint32 CountInCollection(CDaoDatabase& db, qint32 collectionId)
         db, QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] = ?"), {collectionId}));
 }
 
+bool Exists(CDaoDatabase& db, qint32 noteId)
+{
+    return boundsql::FirstInt(
+               db, QStringLiteral("SELECT Count(*) FROM ") + CCollectionItemsSet::NotesJoin() + ByIdWhere(),
+               {noteId}) > 0;
+}
+
 qint32 CountOfVarietyIn(CDaoDatabase& db, qint32 collectionId, qint32 varietyId)
 {
     return qint32(boundsql::FirstInt(db,

@@ -89,6 +89,9 @@ QString ByIdWhere();
 qint32 Count(CDaoDatabase& db);
 qint32 CountInCollection(CDaoDatabase& db, qint32 collectionId);
 qint32 CountOfVarietyIn(CDaoDatabase& db, qint32 collectionId, qint32 varietyId);
+// Whether a notes set would list the note of that id (its type and variety
+// are there). Throws CDaoException* on failure.
+bool Exists(CDaoDatabase& db, qint32 noteId);
 
 // The statuses of the notes outside a collection, each once. Throws
 // CDaoException* on failure.

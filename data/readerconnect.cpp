@@ -1,13 +1,13 @@
 #include "data/readerconnect.h"
 
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "platform/dao/daodatabase.h"
 
-QString ReaderConnect(const CCollectApp& app)
+QString ReaderConnect(const CCollectionFile& file)
 {
-    const CDaoDatabase* pDatabase = app.GetDatabase();
+    const CDaoDatabase* pDatabase = file.GetDatabase();
     if (!pDatabase)
         return {};
-    const QString password = app.GetPasswordInEffect();
+    const QString password = file.GetPasswordInEffect();
     return password.isEmpty() ? pDatabase->GetConnect() : QStringLiteral(";PWD=") + password;
 }

@@ -1,7 +1,7 @@
 #include "data/referencelists.h"
 
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/notestatements.h"
 #include "data/referencestatements.h"
 #include "data/runstate.h"
@@ -20,14 +20,14 @@ using services::OpenDb;
 using services::VarLong;
 using services::VarText;
 
-CReferenceLists::CReferenceLists(CCollectApp& session) : m_session(session) {}
+CReferenceLists::CReferenceLists(CCollectionFile& file, CRunState& run) : m_file(file), m_run(run) {}
 
 bool CReferenceLists::Fill(ReferenceTable table, IComboList& combo)
 {
     const ReferenceDescription& list = Describe(table);
     combo.ResetContent();
-    return ReportFailures(m_session, false, [&] {
-        CDaoRecordset set(&OpenDb(m_session));
+    return ReportFailures(m_file, false, [&] {
+        CDaoRecordset set(&OpenDb(m_file));
         set.Open(dbOpenDynaset, referencestatements::WholeTableSql(list));
         const QString name = QLatin1String(list.nameColumn);
         const QString key = QLatin1String(list.keyColumn);
@@ -43,8 +43,8 @@ bool CReferenceLists::Fill(ReferenceTable table, IComboList& combo)
 bool CReferenceLists::AddByName(ReferenceTable table, const QString& name, qint32& key)
 {
     const ReferenceDescription& list = Describe(table);
-    return ReportFailures(m_session, false, [&] {
-        CDaoRecordset set(&OpenDb(m_session));
+    return ReportFailures(m_file, false, [&] {
+        CDaoRecordset set(&OpenDb(m_file));
         set.Open(dbOpenDynaset, referencestatements::WholeTableSql(list));
         set.AddNew();
         set.SetFieldValue(QLatin1String(list.nameColumn), COleVariant(name));
@@ -75,15 +75,15 @@ qint32 CReferenceLists::FindOrAdd(ReferenceTable table, const QString& name, ICo
 
 QString CReferenceLists::Name(ReferenceTable table, qint32 key)
 {
-    return ReportFailures(m_session, QString(),
-                          [&] { return referencestatements::Name(OpenDb(m_session), Describe(table), key); });
+    return ReportFailures(m_file, QString(),
+                          [&] { return referencestatements::Name(OpenDb(m_file), Describe(table), key); });
 }
 
 bool CReferenceLists::Delete(ReferenceTable table, qint32 key, const QString& displayName)
 {
     const ReferenceDescription& list = Describe(table);
-    return ReportFailures(m_session, false, [&] {
-        CDaoDatabase& db = OpenDb(m_session);
+    return ReportFailures(m_file, false, [&] {
+        CDaoDatabase& db = OpenDb(m_file);
         // Notes in every collection count, the trash can and the want list included.
         const qint32 count = referencestatements::ReferringNoteCount(db, list, key);
         if (count >= 1) {
@@ -107,8 +107,8 @@ bool CReferenceLists::DeleteUnreferenced(ReferenceTable table, const QList<qint3
     if (unique.isEmpty())
         return true;
     const ReferenceDescription& list = Describe(table);
-    return ReportFailures(m_session, false, [&] {
-        CDaoDatabase& db = OpenDb(m_session);
+    return ReportFailures(m_file, false, [&] {
+        CDaoDatabase& db = OpenDb(m_file);
         const QHash<qint32, qint32> counts = referencestatements::ReferringNoteCounts(db, list, unique);
         QStringList refused;
         QList<qint32> free;
@@ -142,7 +142,7 @@ bool CReferenceLists::ConfirmDelete(const QString& displayName)
 
 void CReferenceLists::RefreshViewByTree()
 {
-    IAppViews* pViews = m_session.Run().GetViews();
+    IAppViews* pViews = m_run.GetViews();
     if (pViews && !pViews->IsViewByPaneActive())
         pViews->ResetViewByTree();
 }
@@ -150,9 +150,9 @@ void CReferenceLists::RefreshViewByTree()
 bool CReferenceLists::LoadStatusList()
 {
     m_statusList.clear();
-    const bool loaded = ReportFailures(m_session, false, [&] {
-        CDaoDatabase& db = OpenDb(m_session);
-        for (const QString& status : notestatements::StatusesOutside(db, services::TrashCanId(m_session, db)))
+    const bool loaded = ReportFailures(m_file, false, [&] {
+        CDaoDatabase& db = OpenDb(m_file);
+        for (const QString& status : notestatements::StatusesOutside(db, services::TrashCanId(m_file, db)))
             AddStatusText(status);
         return true;
     });

@@ -11,7 +11,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
-class CCollectApp;
+class CCollectionFile;
+class CRunState;
 class IComboList;
 
 // The reference lists by their table.
@@ -20,7 +21,7 @@ enum class ReferenceTable { Dealers, Customers, Sets, Locations, GradingServices
 class CReferenceLists
 {
 public:
-    explicit CReferenceLists(CCollectApp& session);
+    CReferenceLists(CCollectionFile& file, CRunState& run);
     CReferenceLists(const CReferenceLists&) = delete;
     CReferenceLists& operator=(const CReferenceLists&) = delete;
 
@@ -59,6 +60,7 @@ private:
     bool LoadStatusList();
     void AddStatusText(const QString& text);
 
-    CCollectApp& m_session;
+    CCollectionFile& m_file;
+    CRunState& m_run;
     QStringList m_statusList;
 };

@@ -40,9 +40,9 @@ qint32 VarLong(const COleVariant& value)
     return number.lVal;
 }
 
-CDaoDatabase& OpenDb(CCollectApp& app)
+CDaoDatabase& OpenDb(CCollectionFile& file)
 {
-    CDaoDatabase* db = app.GetDatabase();
+    CDaoDatabase* db = file.GetDatabase();
     if (!db || !db->IsOpen())
         dao::ThrowAfxDaoError(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
     return *db;
@@ -65,15 +65,15 @@ qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType)
         {collectionType}));
 }
 
-qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db)
+qint32 TrashCanId(CCollectionFile& file, CDaoDatabase& db)
 {
-    const qint32 id = app.GetTrashCanID();
+    const qint32 id = file.GetTrashCanID();
     return id > 0 ? id : CollectionIdOfType(db, kTrashCanType);
 }
 
-qint32 WantListId(CCollectApp& app, CDaoDatabase& db)
+qint32 WantListId(CCollectionFile& file, CDaoDatabase& db)
 {
-    const qint32 id = app.GetWantListId();
+    const qint32 id = file.GetWantListId();
     return id > 0 ? id : CollectionIdOfType(db, kWantListType);
 }
 

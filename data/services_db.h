@@ -3,7 +3,7 @@
 // Each service guards its entry with ReportFailures (data/guarded.h).
 #pragma once
 
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/guarded.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
@@ -33,15 +33,15 @@ qint32 VarLong(const COleVariant& value);
 qint32 FirstLong(CDaoDatabase& db, const QString& sql, qint32 ifNone = 0);
 
 // The database the services work on; throws a DAO "not open" error when the
-// application has none, so that the caller's guard reports it.
-CDaoDatabase& OpenDb(CCollectApp& app);
+// file has none, so that the caller's guard reports it.
+CDaoDatabase& OpenDb(CCollectionFile& file);
 
 // The id of the first collection of that type (0 when there is none).
 qint32 CollectionIdOfType(CDaoDatabase& db, qint32 collectionType);
 // The trash can's and the want list's ids as the collection manager handed
 // them over, else as the file has them (0 when the file has none).
-qint32 TrashCanId(CCollectApp& app, CDaoDatabase& db);
-qint32 WantListId(CCollectApp& app, CDaoDatabase& db);
+qint32 TrashCanId(CCollectionFile& file, CDaoDatabase& db);
+qint32 WantListId(CCollectionFile& file, CDaoDatabase& db);
 
 // Runs a look-up by name that throws DAO error 3265 (no such item) for a name
 // that is not there: false then, true when it ran through. Other failures

@@ -2,7 +2,7 @@
 // questions about it: whether a note exists, which collection comes first.
 #include "data/tabledefs.h"
 
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"
@@ -41,12 +41,12 @@ bool HasTable(CDaoDatabase* pDatabase, const QString& tableName)
     return ReportFailures(false, [&]() -> bool { return FindTableDef(*pDatabase, tableName); });
 }
 
-bool CCollectApp::TableExists(const QString& tableName, qint32)
+bool CCollectionFile::TableExists(const QString& tableName, qint32)
 {
     return HasTable(m_pDatabase, tableName);
 }
 
-bool CCollectApp::TableNameInUse(const QString& name, bool bMessage)
+bool CCollectionFile::TableNameInUse(const QString& name, bool bMessage)
 {
     if (!TableExists(name))
         return false;
@@ -55,7 +55,7 @@ bool CCollectApp::TableNameInUse(const QString& name, bool bMessage)
     return true;
 }
 
-bool CCollectApp::CopyTable(const QString& source, const QString& newName)
+bool CCollectionFile::CopyTable(const QString& source, const QString& newName)
 {
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return false;
@@ -101,20 +101,15 @@ bool CCollectApp::CopyTable(const QString& source, const QString& newName)
     return copied;
 }
 
-bool CCollectApp::NoteExists(qint32 noteId)
+bool CCollectionFile::NoteExists(qint32 noteId)
 {
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return false;
-    return ReportFailures(DaoReport::Own, false, [&] {
-        CCollectionItemsSet notes(Context(), m_pDatabase);
-        notes.OpenWithValues(dbOpenDynaset, notes.GetSelectSQL() + notestatements::ByIdWhere(), {noteId});
-        const bool found = !notes.IsEOF();
-        notes.Close();
-        return found;
-    });
+    return ReportFailures(DaoReport::Own, false,
+                          [&] { return notestatements::Exists(*m_pDatabase, noteId); });
 }
 
-qint32 CCollectApp::GetFirstCollectionId()
+qint32 CCollectionFile::GetFirstCollectionId()
 {
     return ReportFailures(DaoReport::Own, GetTrashCanID(), [&] {
         CDaoDatabase& db = services::OpenDb(*this);

@@ -1,6 +1,6 @@
 #include "data/writeworker.h"
 
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/databasepassword.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
@@ -21,14 +21,14 @@ constexpr int kTurnMs = 20;
 
 } // namespace
 
-std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& workspace,
+std::unique_ptr<CDaoDatabase> OpenWriter(CCollectionFile& file, CDaoWorkspace& workspace,
                                          const WriterMemory& memory)
 {
-    CDaoDatabase* pMain = app.GetDatabase();
+    CDaoDatabase* pMain = file.GetDatabase();
     if (!pMain || !pMain->IsOpen() || !pMain->connection() || pMain->connection()->readOnly())
         return nullptr;
     const QString password =
-        app.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : app.GetPasswordInEffect();
+        file.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : file.GetPasswordInEffect();
     auto db = std::make_unique<CDaoDatabase>(&workspace);
     try {
         db->Open(pMain->GetName(), false, false,

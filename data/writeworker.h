@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class CCollectApp;
+class CCollectionFile;
 class CDaoDatabase;
 class CDaoWorkspace;
 
@@ -30,10 +30,10 @@ struct WriterMemory
     qint64 mmapBytes = 0;
 };
 
-// A read-write connection to the open file of app with its own workspace
+// A read-write connection to the open collection file with its own workspace
 // (its transaction is its own), with memory's bounds; null when it cannot be
 // opened, then the caller does the work on the window's connection.
-std::unique_ptr<CDaoDatabase> OpenWriter(CCollectApp& app, CDaoWorkspace& workspace,
+std::unique_ptr<CDaoDatabase> OpenWriter(CCollectionFile& file, CDaoWorkspace& workspace,
                                          const WriterMemory& memory = {});
 
 struct Outcome

@@ -1,7 +1,7 @@
 #include "notes/attachmentspanes.h"
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/dataservices.h"
 #include "data/guarded.h"
 #include "notes/attachmentslist.h"
 #include "notes/dialogtexts.h"
@@ -86,7 +86,8 @@ bool CAttachmentsPane::Fill(qint32 parentId, qint32 attachmentType)
     m_nAttachmentType = attachmentType;
     m_pList->SetParentItemId(parentId);
     m_pList->SetAttachmentType(attachmentType);
-    const bool filled = m_pList->Context().Session().FillAttachmentsList(parentId, *m_pList, attachmentType);
+    const bool filled =
+        m_pList->Context().DataServices().FillAttachmentsList(parentId, *m_pList, attachmentType);
     // The saved sort of the attachments lists, without turning it.
     const CMDListModel* pModel = m_pList->GetListModel();
     for (int column = 0; filled && column < pModel->GetColumnCount(); ++column) {

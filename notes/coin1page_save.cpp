@@ -9,8 +9,8 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/dataservices.h"
 #include "data/guarded.h"
 #include "data/scopedtransaction.h"
 #include "notes/coin1page.h"
@@ -102,7 +102,8 @@ bool CCoin1Page::SaveNotes()
     const bool bAdd = !m_pSheet->IsEditMode();
     const qint32 typeId = pType->GetID();
     const qint32 oldTypeId = pSet->m_TypeID;
-    const qint32 collectionId = bAdd ? m_context.Session().GetTargetCollectionID() : pSet->m_CollectionId;
+    const qint32 collectionId =
+        bAdd ? m_context.DataServices().GetTargetCollectionID() : pSet->m_CollectionId;
     CValueTable* pValueTable = GetValueTable();
     // What every page put into the record: the further notes carry it too.
     CCollectionItemsSet values(m_context, nullptr);

@@ -2,6 +2,7 @@
 
 #include "collection/model/referencenodes.h"
 #include "data/appcontext.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "data/money.h"

@@ -6,7 +6,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/readerconnect.h"
@@ -303,7 +303,7 @@ void CSearchDlg::OnSearch()
             QString keySql;
             int keyCount = 0;
             if (OpenResultSet(&keySql, &keyCount)) {
-                m_pSearch = GetSearchWorker().Start(pDatabase->GetName(), ReaderConnect(m_context.Session()),
+                m_pSearch = GetSearchWorker().Start(pDatabase->GetName(), ReaderConnect(m_context.File()),
                                                     keySql, keyCount);
                 m_bFirstRows = true;
                 m_sinceTake.start();

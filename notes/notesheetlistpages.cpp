@@ -3,6 +3,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/dataservices.h"
 #include "data/guarded.h"
 #include "data/money.h"
 #include "data/notebookitemset.h"
@@ -110,7 +111,7 @@ bool CItemNotebookPage::OnInitDialog()
 bool CItemNotebookPage::OnSetActive()
 {
     if (m_host.IsEditMode() && m_pSet)
-        m_host.Context().Session().FillNotebookItemsList(NoteId(), *m_pList);
+        m_host.Context().DataServices().FillNotebookItemsList(NoteId(), *m_pList);
     UpdateButtons();
     UpdateTotal();
     return true;
@@ -267,7 +268,7 @@ bool CAttachmentsPage::OnInitDialog()
 bool CAttachmentsPage::OnSetActive()
 {
     if (m_host.IsEditMode() && m_pSet)
-        m_host.Context().Session().FillAttachmentsList(NoteId(), *m_pList, CAttachmentsSet::kNoteType);
+        m_host.Context().DataServices().FillAttachmentsList(NoteId(), *m_pList, CAttachmentsSet::kNoteType);
     m_pList->SetParentItemId(NoteId());
     UpdateButtons();
     return true;

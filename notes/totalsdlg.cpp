@@ -2,7 +2,7 @@
 
 #include "collection/lists/mdlistview.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/databasepassword.h"
 #include "data/guarded.h"
 #include "data/money.h"
@@ -72,8 +72,8 @@ bool CTotalsDlg::ComputeBeside(CAppContext& context, CMDListView* pList, QWidget
         return true;
     // The file as the window opened it; without a password in effect (a file
     // opened by other means than the start) the program's own.
-    QString connect = ReaderConnect(context.Session());
-    if (context.Session().GetPasswordInEffect().isEmpty() && !GetStoredDatabasePassword().isEmpty())
+    QString connect = ReaderConnect(context.File());
+    if (context.File().GetPasswordInEffect().isEmpty() && !GetStoredDatabasePassword().isEmpty())
         connect = QStringLiteral(";PWD=") + GetStoredDatabasePassword();
     // The window turns its events while the sums are taken: the list may go.
     const QPointer<CMDListView> list(pList);

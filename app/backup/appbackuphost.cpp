@@ -12,17 +12,17 @@ QString CAppBackupHost::GetDatabasePath()
 {
     // The file in use, which after a missing-file answer is not the data
     // folder's.
-    if (CDaoDatabase* db = m_app.GetDatabase(); db && db->IsOpen())
+    if (CDaoDatabase* db = m_app.File().GetDatabase(); db && db->IsOpen())
         return db->GetName();
-    return m_app.GetDatabasePath();
+    return m_app.File().GetDatabasePath();
 }
 
 QString CAppBackupHost::GetDatabasePassword()
 {
-    if (!m_app.GetPasswordInEffect().isEmpty())
-        return m_app.GetPasswordInEffect();
-    if (!m_app.GetDatabasePassword().isEmpty())
-        return m_app.GetDatabasePassword();
+    if (!m_app.File().GetPasswordInEffect().isEmpty())
+        return m_app.File().GetPasswordInEffect();
+    if (!m_app.File().GetDatabasePassword().isEmpty())
+        return m_app.File().GetDatabasePassword();
     return GetStoredDatabasePassword();
 }
 
@@ -45,15 +45,15 @@ void CAppBackupHost::CloseDatabase()
 {
     if (!m_app.IsExiting() && m_app.Run().GetViews())
         m_app.Run().GetViews()->ReleaseRecordsets();
-    m_app.CloseDatabase(false);
+    m_app.File().CloseDatabase(false);
 }
 
 bool CAppBackupHost::OpenDatabase(const QString& password)
 {
     // The open tries the stored password, then the one kept for the run.
     if (!password.isEmpty() && password != GetStoredDatabasePassword())
-        m_app.SetDatabasePassword(password);
-    return m_app.OpenDatabase(false);
+        m_app.File().SetDatabasePassword(password);
+    return m_app.File().OpenDatabase(false);
 }
 
 void CAppBackupHost::ReloadAll()

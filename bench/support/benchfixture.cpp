@@ -30,7 +30,7 @@ qint64 HeapBytesInUse()
 double KeysetOpen(const QString& sql)
 {
     const auto t0 = Clock::now();
-    CDaoRecordset rs(theApp().GetDatabase());
+    CDaoRecordset rs(theApp().File().GetDatabase());
     rs.Open(dbOpenDynaset, sql);
     const qint32 count = rs.GetRecordCount();
     rs.Close();
@@ -92,14 +92,14 @@ bool MakeCollectionFile(const QString& path, const tools::GenOptions& o)
 
 bool Fixture::Generate(const tools::GenOptions& o)
 {
-    m_path = theApp().GetDatabasePath();
+    m_path = theApp().File().GetDatabasePath();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     return MakeCollectionFile(m_path, o);
 }
 
 bool Fixture::Open()
 {
-    if (!theApp().OpenDatabase(true)) {
+    if (!theApp().File().OpenDatabase(true)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(m_path));
         return false;
     }

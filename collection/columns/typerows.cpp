@@ -29,7 +29,7 @@ bool WriteTypeSortToDatabase(CAppContext& context, qint32 typeId, qint32 sortCol
     CDaoDatabase* db = context.Database();
     if (!db || !db->IsOpen())
         return false;
-    return ReportFailures(context.Session(), false, [&] {
+    return ReportFailures(context.File(), false, [&] {
         typestatements::WriteSort(*db, typeId, sortColumn, descending);
         return true;
     });

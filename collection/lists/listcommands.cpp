@@ -6,7 +6,7 @@
 #include "collection/model/folderroutines.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "data/guarded.h"
@@ -54,8 +54,8 @@ bool CMDListView::DeleteSelected(bool bAsk)
             }
             m_lCrntRecord = -1;
             if (IsNotesKind(m_nListKind)) {
-                CDaoDatabase& db = services::OpenDb(m_context.Session());
-                const qint32 trashId = services::TrashCanId(m_context.Session(), db);
+                CDaoDatabase& db = services::OpenDb(m_context.File());
+                const qint32 trashId = services::TrashCanId(m_context.File(), db);
                 auto* pCollection = dynamic_cast<CCollection*>(GetSelectedNode());
                 if (pCollection && pCollection->IsTrashCan()) {
                     // Notes deleted from "Deleted Items" are gone for good,

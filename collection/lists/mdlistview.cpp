@@ -8,8 +8,9 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
+#include "data/dataservices.h"
 #include "data/displayrecord.h"
 #include "data/document.h"
 #include "data/guarded.h"
@@ -478,8 +479,8 @@ void CMDListView::OnPaintError(const QString& description, const QString& fieldN
 
 QString CMDListView::GetCellText(int row, int code)
 {
-    CCollectApp& app = m_context.Session();
-    if (!m_pRecordSet || app.IsEmptyingTrash() || app.IsCompacting() || GetItemCount() == 0)
+    if (!m_pRecordSet || m_context.DataServices().IsEmptyingTrash() || m_context.File().IsCompacting() ||
+        GetItemCount() == 0)
         return {};
     QString name;
     return ReportFailures(
@@ -601,8 +602,8 @@ QString CMDListView::VariantToText(const COleVariant& value, int size)
 
 QImage CMDListView::GetCellImage(int row)
 {
-    CCollectApp& app = m_context.Session();
-    if (!m_pRecordSet || !m_bThumbnails || app.IsEmptyingTrash() || app.IsCompacting())
+    if (!m_pRecordSet || !m_bThumbnails || m_context.DataServices().IsEmptyingTrash() ||
+        m_context.File().IsCompacting())
         return {};
     // One cache per shown kind: a record id names a picture only within its table.
     if (m_nThumbnailKind != m_nListKind) {

@@ -9,7 +9,7 @@
 #include "collection/model/foldersortbatch.h"
 #include "collection/model/typerowcache.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/document.h"
 #include "data/guarded.h"
@@ -57,7 +57,7 @@ template <class Add> bool AddAtTypePlace(const CCollection& collection, qint32 t
 {
     if (collection.IsTrashCan())
         return false;
-    return ReportFailures(collection.Context().Session(), false, [&]() -> bool {
+    return ReportFailures(collection.Context().File(), false, [&]() -> bool {
         const std::optional<TypePlace> place =
             ReadTypePlace(&collection, collection.Context().Database(), typeId);
         if (!place)
@@ -289,7 +289,7 @@ bool CCollection::AddToTreeUnfilled(ITreeControl* pTree)
         return false;
     // One index seek: the expander shows on a collection that has a branch
     // to read, as it did when the branch was read at once.
-    return ReportFailures(m_context.Session(), false, [&]() -> bool {
+    return ReportFailures(m_context.File(), false, [&]() -> bool {
         m_TreeItem.SetHasChildren(collectionstatements::HasNotesWithType(*pDatabase, GetID()));
         return true;
     });
@@ -309,7 +309,7 @@ bool CCollection::LoadTypes(const CTreeItemRef& parentItem, bool bExpand)
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
-    return ReportFailures(m_context.Session(), false, [&]() -> bool {
+    return ReportFailures(m_context.File(), false, [&]() -> bool {
         const QList<qint32> typeIds = collectionstatements::TypeIdsOfNotes(*pDatabase, GetID());
         const bool bWithItems = parentItem.HasTree();
         CTypeRowCache rowCache(m_pTypeRows, pDatabase, typeIds, GetID());
@@ -394,7 +394,7 @@ bool CCollection::UpdateRow(const QString& name, const QString& description, qui
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
-    const bool updated = ReportFailures(m_context.Session(), false, [&] {
+    const bool updated = ReportFailures(m_context.File(), false, [&] {
         CCollectionsSet row(pDatabase);
         row.OpenWithValues(dbOpenDynaset, collectionstatements::RowSql(), {GetID()});
         if (row.IsEOF()) {

@@ -105,7 +105,7 @@ bool CCollectionMgr::LoadCatalog()
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return true;
-    return ReportFailures(m_context.Session(), true, [&]() -> bool {
+    return ReportFailures(m_context.File(), true, [&]() -> bool {
         typestatements::ForEachTreeRow(*pDatabase, [&](const typestatements::TreeRow& row) {
             m_Catalog.AddCatalogType(row.typeId, row.country, row.denomination,
                                      CType::MakeLabel(row.description, row.yearsPrinted), row.typeWeight,
@@ -123,7 +123,7 @@ bool CCollectionMgr::LoadCollections()
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
-    return ReportFailures(m_context.Session(), false, [&]() -> bool {
+    return ReportFailures(m_context.File(), false, [&]() -> bool {
         CCollectionsSet rows(pDatabase);
         rows.Open();
         if (rows.GetRecordCount() > 0) {
@@ -284,7 +284,7 @@ bool CCollectionMgr::IsNameInUse(const QString& name) const
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return true;
-    return ReportFailures(m_context.Session(), true, [&] {
+    return ReportFailures(m_context.File(), true, [&] {
         return collectionstatements::NameUsedByOther(*pDatabase, StripNameCharacters(name), 0);
     });
 }
@@ -317,7 +317,7 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
         return false;
     CDaoWorkspace* pWorkspace = pDatabase->m_pWorkspace;
     bool bInTransaction = false;
-    ReportFailures(m_context.Session(), false, [&] {
+    ReportFailures(m_context.File(), false, [&] {
         // The notes go to the trash can with the row, or neither happens.
         pWorkspace->BeginTrans();
         bInTransaction = true;

@@ -35,7 +35,7 @@ bool CCollection::MoveNote(CCollectionItemsSet& display)
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
-    return ReportFailures(m_context.Session(), false, [&] {
+    return ReportFailures(m_context.File(), false, [&] {
         notestatements::MoveToCollection(*pDatabase, GetID(), {display.GetID()});
         AddTypeById(display.m_TypeID);
         return true;
@@ -87,7 +87,7 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
 
     int row = -1;
     int done = 0;
-    const bool walked = ReportFailures(m_context.Session(), false, [&] {
+    const bool walked = ReportFailures(m_context.File(), false, [&] {
         for (;;) {
             if (progress && (!progress->IsWindow() || progress->IsCancelled()))
                 break;

@@ -11,7 +11,7 @@
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/document.h"
 #include "data/guarded.h"
 #include "platform/dao/daoexception.h"
@@ -49,7 +49,7 @@ bool COVFolderTree::OpenNoteSheet(CCoinCollObject* pNode)
     IFolderNoteSheet* pSheet = CCollectionModels::Of(m_context).NoteSheet();
     if (!pSheet)
         return false;
-    return ReportFailures(m_context.Session(), false, [&] { return pSheet->OpenForNewNotes(pNode, this); });
+    return ReportFailures(m_context.File(), false, [&] { return pSheet->OpenForNewNotes(pNode, this); });
 }
 
 void COVFolderTree::AddNotes()

@@ -144,9 +144,9 @@ BranchQuery MonthValues(const char* column)
 bool ReadValues(CCollectApp& session, CDaoDatabase& db, const BranchQuery& query, const QString& what,
                 QList<BranchRow>& rows)
 {
-    QVariantList ids{services::TrashCanId(session, db)};
+    QVariantList ids{services::TrashCanId(session.File(), db)};
     if (query.wantList)
-        ids << services::WantListId(session, db);
+        ids << services::WantListId(session.File(), db);
     QSet<QString> seen;
     QSet<qint64> days;
     slices::Query values(db, query.sql);
@@ -279,7 +279,7 @@ Gathered GatherBranch(CCollectApp& session, int branch, const QString& what)
     CWaitCursor wait;
     bool cancelled = false;
     const bool read = RunReported(pKind->numberedReport ? DaoReport::Numbered : DaoReport::Own, [&] {
-        CDaoDatabase& db = services::OpenDb(session);
+        CDaoDatabase& db = services::OpenDb(session.File());
         switch (pKind->source) {
         case BranchKind::Reference:
             ReadReference(db, branch, gathered.rows);

@@ -1,6 +1,6 @@
 #include "data/import/collectionimport.h"
 
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/databasepassword.h"
 #include "data/idmarks.h"
 #include "data/import/importsource.h"
@@ -130,9 +130,9 @@ qint32 FindOrAddCollection(CDaoDatabase& db, const QString& name, qint32 type)
 class ImportRun
 {
 public:
-    ImportRun(CCollectApp& app, CDaoDatabase& db, ImportSource& source, IImportProgress* progress,
+    ImportRun(CCollectionFile& file, CDaoDatabase& db, ImportSource& source, IImportProgress* progress,
               ImportSummary& summary)
-        : m_app(app), m_db(db), m_source(source), m_progress(progress), m_summary(summary)
+        : m_file(file), m_db(db), m_source(source), m_progress(progress), m_summary(summary)
     {
     }
 
@@ -165,7 +165,7 @@ private:
     void CopyNotebookItems();
     void WantListAndOrphans();
 
-    CCollectApp& m_app;
+    CCollectionFile& m_file;
     CDaoDatabase& m_db;
     ImportSource& m_source;
     IImportProgress* m_progress;
@@ -564,13 +564,13 @@ QString ImportSummary::Text() const
     return lines.join(u'\n');
 }
 
-ImportResult ImportIntoDatabase(CCollectApp& app, CDaoDatabase& db, const QString& otherPath,
+ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const QString& otherPath,
                                 IImportProgress* progress)
 {
     if (QFileInfo(otherPath).canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath())
         throw ImportRefused("The open collection file cannot be imported into itself.");
     const QString password =
-        app.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : app.GetPasswordInEffect();
+        file.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : file.GetPasswordInEffect();
     ImportSource source(otherPath, password);
     for (const char* needed : {"Types", "Varieties"}) {
         if (!source.Has(QLatin1String(needed)))
@@ -580,9 +580,9 @@ ImportResult ImportIntoDatabase(CCollectApp& app, CDaoDatabase& db, const QStrin
     }
 
     ImportResult result;
-    ImportRun run(app, db, source, progress, result.summary);
+    ImportRun run(file, db, source, progress, result.summary);
     InImportTransaction(db, source, [&] {
-        idmarks::RaiseToCounters(db, app);
+        idmarks::RaiseToCounters(db, file);
         run.Run();
     });
     result.range = run.m_range;
@@ -590,21 +590,21 @@ ImportResult ImportIntoDatabase(CCollectApp& app, CDaoDatabase& db, const QStrin
     return result;
 }
 
-ImportSummary FinishImport(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
+ImportSummary FinishImport(CCollectionFile& file, const QString& otherPath, const ImportOptions& options,
                            ImportResult& result)
 {
     // New user types, varieties and value tables raised the file's marks.
-    app.LoadIDSeeds();
-    CopyImportedPictures(services::OpenDb(app), result.range, options, otherPath, result.legacyPictures,
+    file.LoadIDSeeds();
+    CopyImportedPictures(services::OpenDb(file), result.range, options, otherPath, result.legacyPictures,
                          result.summary);
     return result.summary;
 }
 
-ImportSummary ImportCollectionFile(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
-                                   IImportProgress* progress)
+ImportSummary ImportCollectionFile(CCollectionFile& file, const QString& otherPath,
+                                   const ImportOptions& options, IImportProgress* progress)
 {
-    ImportResult result = ImportIntoDatabase(app, services::OpenDb(app), otherPath, progress);
-    return FinishImport(app, otherPath, options, result);
+    ImportResult result = ImportIntoDatabase(file, services::OpenDb(file), otherPath, progress);
+    return FinishImport(file, otherPath, options, result);
 }
 
 } // namespace import

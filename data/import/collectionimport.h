@@ -23,7 +23,7 @@
 #include <QtGlobal>
 #include <stdexcept>
 
-class CCollectApp;
+class CCollectionFile;
 class CDaoDatabase;
 
 namespace import {
@@ -108,15 +108,15 @@ struct ImportedRange
 // The picture file of a note: folder/BankNote<id>(<number>).jpg.
 QString NotePicturePath(const QString& folder, qint32 noteId, int number);
 
-// Runs the whole import of otherPath into the open file of app. Throws
+// Runs the whole import of otherPath into the open collection file. Throws
 // (CDaoException*, ImportCancelled, ImportRefused or another
 // std::exception) when nothing was changed; answers what was done.
-ImportSummary ImportCollectionFile(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
-                                   IImportProgress* progress);
+ImportSummary ImportCollectionFile(CCollectionFile& file, const QString& otherPath,
+                                   const ImportOptions& options, IImportProgress* progress);
 
 // The import in two parts, so that the long one can run on a connection of
 // its own off the window's thread: the transaction, on db (a connection to
-// the open file of app), which throws as ImportCollectionFile does with
+// the open collection file), which throws as ImportCollectionFile does with
 // nothing changed; then, after the commit and on the window's thread, the
 // counters and the pictures.
 struct ImportResult
@@ -125,9 +125,9 @@ struct ImportResult
     ImportedRange range;
     QList<LegacyPicture> legacyPictures;
 };
-ImportResult ImportIntoDatabase(CCollectApp& app, CDaoDatabase& db, const QString& otherPath,
+ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const QString& otherPath,
                                 IImportProgress* progress);
-ImportSummary FinishImport(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
+ImportSummary FinishImport(CCollectionFile& file, const QString& otherPath, const ImportOptions& options,
                            ImportResult& result);
 
 } // namespace import

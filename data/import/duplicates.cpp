@@ -2,9 +2,10 @@
 // notes equal in every column the user sees, the lowest id stays and the
 // others move to "Deleted Items" in one statement.
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"
+#include "data/runstate.h"
 #include "data/services_db.h"
 #include "data/view.h"
 #include "platform/dao/daoconst.h"
@@ -13,7 +14,7 @@
 
 #include <stdexcept>
 
-bool CCollectApp::RemoveDuplicateRecords()
+bool CCollectionFile::RemoveDuplicateRecords()
 {
     const QString question = QStringLiteral(
         "This should only be used when all your bank note records have been duplicated as a result "

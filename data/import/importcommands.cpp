@@ -3,7 +3,8 @@
 // the collections that run around both.
 #include "data/appinterfaces.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
+#include "data/collectionfilehost.h"
 #include "data/databasepassword.h"
 #include "data/folders.h"
 #include "data/guarded.h"
@@ -11,6 +12,7 @@
 #include "data/import/collectionimport.h"
 #include "data/import/importsource.h"
 #include "data/import/importworker.h"
+#include "data/runstate.h"
 #include "data/services_db.h"
 #include "data/specialcollections.h"
 #include "platform/dao/daoconst.h"
@@ -34,19 +36,19 @@ constexpr int kImportSteps = 16;
 
 } // namespace
 
-QString CCollectApp::GetImportFolder()
+QString CCollectionFile::GetImportFolder()
 {
     return GetDocumentsFolder() + QStringLiteral("/Marrowdale/Import");
 }
 
-bool CCollectApp::ImportFromFile(const QString& path, const QString& pictureFolder)
+bool CCollectionFile::ImportFromFile(const QString& path, const QString& pictureFolder)
 {
     CProgressDlg dlg(str::kImportCaption);
     dlg.Create();
     dlg.setWindowTitle(QDir::toNativeSeparators(path));
     dlg.SetRange(0, kImportSteps);
     import::ImportSummary summary;
-    const import::ImportOptions options{pictureFolder, m_settings.GetImagesDirectory()};
+    const import::ImportOptions options{pictureFolder, m_host.ImagesFolder()};
     const bool imported =
         RunReported(DaoReport::Own, [&] { summary = import::ImportWithProgress(*this, path, options, dlg); });
     dlg.DestroyWindow();
@@ -58,7 +60,7 @@ bool CCollectApp::ImportFromFile(const QString& path, const QString& pictureFold
     return true;
 }
 
-bool CCollectApp::ImportUpdateDatabase(const QString& path)
+bool CCollectionFile::ImportUpdateDatabase(const QString& path)
 {
     return ReportFailures(DaoReport::Own, false, [&] {
         CDaoDatabase& db = services::OpenDb(*this);
@@ -96,7 +98,7 @@ bool CCollectApp::ImportUpdateDatabase(const QString& path)
 });
 }
 
-bool CCollectApp::ScanImportFolder(bool bAfterUpgrade)
+bool CCollectionFile::ScanImportFolder(bool bAfterUpgrade)
 {
     const QDir folder(GetImportFolder());
     if (!folder.exists())
@@ -132,7 +134,7 @@ bool CCollectApp::ScanImportFolder(bool bAfterUpgrade)
     return true;
 }
 
-void CCollectApp::EnsureWantListCollection()
+void CCollectionFile::EnsureWantListCollection()
 {
     RunReported(DaoReport::Own, [&] {
         CDaoDatabase& db = services::OpenDb(*this);
@@ -142,7 +144,7 @@ void CCollectApp::EnsureWantListCollection()
     });
 }
 
-bool CCollectApp::FixOrphanedRecords(CProgressDlg* pProgress)
+bool CCollectionFile::FixOrphanedRecords(CProgressDlg* pProgress)
 {
     if (pProgress)
         pProgress->SetStatus(QStringLiteral("Checking for Orphaned Records"));
@@ -152,7 +154,7 @@ bool CCollectApp::FixOrphanedRecords(CProgressDlg* pProgress)
             return;
         QString name = QStringLiteral("Orphaned Records");
         qint32 id = 0;
-        if (!CCatalogStatements(*this).AddCollection(name, id) || id <= 0)
+        if (!catalogstatements::AddCollection(*this, name, id) || id <= 0)
             return;
         import::MoveOrphans(db, id);
     });

@@ -1,6 +1,6 @@
 #include "data/import/importworker.h"
 
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/services_db.h"
 #include "data/writeworker.h"
 #include "platform/dao/daoconnection.h"
@@ -83,14 +83,14 @@ void SetImportStepHookForTests(std::function<void(const QString&)> hook)
     StepHook() = std::move(hook);
 }
 
-ImportSummary ImportWithProgress(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
-                                 CProgressDlg& dlg)
+ImportSummary ImportWithProgress(CCollectionFile& file, const QString& otherPath,
+                                 const ImportOptions& options, CProgressDlg& dlg)
 {
     CDaoWorkspace workspace;
-    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(app, workspace);
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(file, workspace);
     if (!writer) {
         DialogProgress progress(dlg);
-        return ImportCollectionFile(app, otherPath, options, &progress);
+        return ImportCollectionFile(file, otherPath, options, &progress);
     }
     // The import reads through the page cache, not a memory map: each page
     // read through the map stays resident, so a memo of hundreds of MB would
@@ -106,7 +106,7 @@ ImportSummary ImportWithProgress(CCollectApp& app, const QString& otherPath, con
     ImportResult result;
     int shown = 0;
     const writeworker::Outcome outcome = writeworker::Run(
-        *writer, [&] { result = ImportIntoDatabase(app, *writer, otherPath, &progress); },
+        *writer, [&] { result = ImportIntoDatabase(file, *writer, otherPath, &progress); },
         [&] {
             QString status;
             const int steps = progress.Steps(status);
@@ -140,7 +140,7 @@ ImportSummary ImportWithProgress(CCollectApp& app, const QString& otherPath, con
         }
         std::rethrow_exception(failure);
     }
-    return FinishImport(app, otherPath, options, result);
+    return FinishImport(file, otherPath, options, result);
 }
 
 } // namespace import

@@ -17,8 +17,8 @@ namespace import {
 // with dlg (created, its range the steps) following the steps; throws
 // ImportCancelled after a Cancel, with nothing changed. Where no second
 // connection can be opened the import runs on the window's connection.
-ImportSummary ImportWithProgress(CCollectApp& app, const QString& otherPath, const ImportOptions& options,
-                                 CProgressDlg& dlg);
+ImportSummary ImportWithProgress(CCollectionFile& file, const QString& otherPath,
+                                 const ImportOptions& options, CProgressDlg& dlg);
 
 // Called on the worker at every step with its status (tests stop there).
 void SetImportStepHookForTests(std::function<void(const QString&)> hook);

@@ -1,7 +1,7 @@
 // "BankNote": the values of one note for list fields and card variables.
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/money.h"
 #include "data/notecolumns.h"
@@ -112,9 +112,9 @@ void Date(IReportDefiner& out, const char* name, const COleDateTime& value)
         out.DefineTyped(key, text, rpt::kTypeDate);
 }
 
-QString SetName(CCollectApp& app, bool present, qint32 id)
+QString SetName(CAppContext& context, bool present, qint32 id)
 {
-    return present ? app.Context().ReferenceLists().Name(ReferenceTable::Sets, id) : QString();
+    return present ? context.ReferenceLists().Name(ReferenceTable::Sets, id) : QString();
 }
 
 // The fields the column table names over a stored text, amount or date.
@@ -146,7 +146,6 @@ void DefineStoredColumns(IReportDefiner& out, CCollectionItemsSet& s)
 
 void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
 {
-    CCollectApp& app = s.Context().Session();
     DefineStoredColumns(out, s);
     // The type field prints the stored description, not the Type column's
     // variety type.
@@ -157,11 +156,11 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
     if (out.IsUsed(QStringLiteral("BankNote.Description")))
         out.Define(QStringLiteral("BankNote.Description"), s.GetDisplayName());
     if (out.IsUsed(QStringLiteral("BankNote.Set1")))
-        out.Define(QStringLiteral("BankNote.Set1"), SetName(app, s.HasSet1(), s.m_SetId));
+        out.Define(QStringLiteral("BankNote.Set1"), SetName(s.Context(), s.HasSet1(), s.m_SetId));
     if (out.IsUsed(QStringLiteral("BankNote.Set2")))
-        out.Define(QStringLiteral("BankNote.Set2"), SetName(app, s.HasSet2(), s.m_SetId2));
+        out.Define(QStringLiteral("BankNote.Set2"), SetName(s.Context(), s.HasSet2(), s.m_SetId2));
     if (out.IsUsed(QStringLiteral("BankNote.Set3")))
-        out.Define(QStringLiteral("BankNote.Set3"), SetName(app, s.HasSet3(), s.m_SetId3));
+        out.Define(QStringLiteral("BankNote.Set3"), SetName(s.Context(), s.HasSet3(), s.m_SetId3));
 
     if (out.IsUsed(QStringLiteral("BankNote.ItemDetail"))) {
         QString html;

@@ -9,6 +9,7 @@
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"
@@ -177,7 +178,7 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     // The report's sets read through a connection of its own; the root
     // tables are opened off the window's thread.
-    CReportReader reader(m_host.Context().Database(), m_host.Context().Session().GetPasswordInEffect());
+    CReportReader reader(m_host.Context().Database(), m_host.Context().File().GetPasswordInEffect());
     CReportTables tables(m_host.Context(), reader.Database(), m_catalog);
     m_pReadTables = &tables;
     const RowsReader rowsReader(m_pRowsReader, reader);
@@ -591,7 +592,7 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
 
 LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CReportReader reader(m_host.Context().Database(), m_host.Context().Session().GetPasswordInEffect());
+    CReportReader reader(m_host.Context().Database(), m_host.Context().File().GetPasswordInEffect());
     CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);
@@ -608,7 +609,7 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
 
 LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CReportReader reader(m_host.Context().Database(), m_host.Context().Session().GetPasswordInEffect());
+    CReportReader reader(m_host.Context().Database(), m_host.Context().File().GetPasswordInEffect());
     const std::unique_ptr<CDisplayRecord> pSet = m_catalog.MakeVarieties(m_host.Context(), reader.Database());
     CDisplayRecord& set = *pSet;
     qint32 rowCount = -1;
@@ -625,7 +626,7 @@ LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject
 
 LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CReportReader reader(m_host.Context().Database(), m_host.Context().Session().GetPasswordInEffect());
+    CReportReader reader(m_host.Context().Database(), m_host.Context().File().GetPasswordInEffect());
     const std::unique_ptr<CDisplayRecord> pSet = m_catalog.MakeValues(m_host.Context(), reader.Database());
     CDisplayRecord& set = *pSet;
     qint32 rowCount = -1;
@@ -646,7 +647,7 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
 LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     const QString printer = PrinterText(job);
-    CReportReader reader(m_host.Context().Database(), m_host.Context().Session().GetPasswordInEffect());
+    CReportReader reader(m_host.Context().Database(), m_host.Context().File().GetPasswordInEffect());
     CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);

@@ -7,6 +7,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "data/collectionfile.h"
 #include "res/commands.h"
 #include "res/menus.h"
 
@@ -43,7 +44,7 @@ TEST_F(CommandsTest, FolderCommandsOpenTheProgramsFoldersMakingMissingOnes)
         int id;
         QString folder;
     } cases[] = {
-        {cmd::ID_FILE_GOTO_DATA, QFileInfo(theApp().GetDatabasePath()).absolutePath()},
+        {cmd::ID_FILE_GOTO_DATA, QFileInfo(theApp().File().GetDatabasePath()).absolutePath()},
         {cmd::ID_FILE_MANAGE_BACKUPS, root + QStringLiteral("/backups")},
         {cmd::ID_FILE_GOTO_MY_IMAGES, root + QStringLiteral("/pictures")},
         {cmd::ID_FILE_GOTO_IMAGES, QDir::cleanPath(theApp().Settings().GetCatalogImagesFolder())},
@@ -233,7 +234,7 @@ TEST_F(CommandsTest, WithoutACollectionFileOnlyTheCommandsThatNeedNoneStayOn)
     EXPECT_TRUE(Enabled(cmd::ID_FILE_BACKUP));
     EXPECT_TRUE(Enabled(cmd::ID_EMPTY_TRASH));
     doc->ReleaseRecordsets();
-    theApp().CloseDatabase(true);
+    theApp().File().CloseDatabase(true);
     for (const int id : {cmd::ID_FILE_BACKUP, cmd::ID_EMPTY_TRASH, cmd::ID_FILE_NEW_COLLECTION,
                          cmd::ID_FILE_EXPORT, cmd::ID_COMPACT_DATABASE, cmd::ID_BACKUP_INTERNET})
         EXPECT_FALSE(Enabled(id)) << id;

@@ -14,6 +14,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
+#include "data/collectionfile.h"
 #include "data/money.h"
 #include "platform/ui/inplaceedit.h"
 #include "res/commands.h"
@@ -35,7 +36,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
         theApp().Settings().SetShowThumbnails(false);
-        ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~5")));
+        ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~5")));
         const char* rows[] = {
             "INSERT INTO [ValueTables] ([TableID], [Name], [Description], [TableName]) "
             "VALUES (5, 'Spring', '', 'MDVal~5')",

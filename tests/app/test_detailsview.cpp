@@ -8,6 +8,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
 #include "data/attachmentsset.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/recordhtml.h"
 #include "platform/ui/scriptedprompts.h"
@@ -36,7 +37,7 @@ public:
 // The page a note writes, from a set of its own.
 QString PageOf(qint32 noteId)
 {
-    CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
+    CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
     EXPECT_TRUE(set.OpenByID(noteId));
     PageRecorder recorder;
     set.GetHtmlPage(&recorder);
@@ -370,7 +371,7 @@ TEST_F(DetailsViewTest, AddAnAttachmentJoinsTheShownNoteAndShowsOnItsPage)
         ++asked;
         if (!answer)
             return nullptr;
-        auto pChosen = std::make_unique<CAttachmentsSet>(theApp().GetDatabase());
+        auto pChosen = std::make_unique<CAttachmentsSet>(theApp().File().GetDatabase());
         pChosen->m_Description = QStringLiteral("Ann's receipt");
         pChosen->m_Path = QStringLiteral("/receipts/ann.pdf");
         // Whatever the dialog left there, the shown note decides.

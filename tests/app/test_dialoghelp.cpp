@@ -16,6 +16,7 @@
 #include "collection/lists/movecoinsdlg.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collectiondlgs.h"
+#include "data/collectionfile.h"
 #include "data/weblinks.h"
 #include "images/previewfiledialog.h"
 #include "images/sanesource.h"
@@ -445,7 +446,7 @@ protected:
             CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         theApp().Settings().SetShowThumbnails(false);
-        theApp().LoadIDSeeds();
+        theApp().File().LoadIDSeeds();
         helpguide::InstallDialogHelp();
         ASSERT_FALSE(helpguide::GuideFolder().isEmpty()) << "the build puts the guide beside the program";
     }

@@ -2,6 +2,7 @@
 // list shows the new picture, not the one the file held before.
 #include "collection/lists/mdlistview.h"
 #include "data/appcontext.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/picturechanges.h"
 #include "test_mainframe_fixture.h"
@@ -68,7 +69,7 @@ protected:
     // note's own save.
     static void SaveFirstPicture(qint32 noteId, const QImage& picture)
     {
-        CCollectionItemsSet note(theApp().Context(), theApp().GetDatabase());
+        CCollectionItemsSet note(theApp().Context(), theApp().File().GetDatabase());
         ASSERT_TRUE(note.OpenByID(noteId));
         ASSERT_FALSE(note.IsEOF());
         note.SetImage(1, picture.isNull() ? nullptr : std::make_shared<CImage>(picture), true);

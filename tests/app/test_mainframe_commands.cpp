@@ -8,6 +8,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collectiondlgs.h"
 #include "collection/trees/collfoldertree.h"
+#include "data/collectionfile.h"
 #include "data/displayrecord.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
@@ -69,7 +70,7 @@ TEST_F(FrameTest, NewCollectionCommandAddsTheNamedCollection)
     // The Collections page is shown for it.
     EXPECT_EQ(frame->GetActiveNavigationPage(), CMainFrame::kCollectionsPage);
 
-    CDaoRecordset rs(theApp().GetDatabase());
+    CDaoRecordset rs(theApp().File().GetDatabase());
     rs.Open(dbOpenSnapshot,
             QStringLiteral(
                 "SELECT [Name], [Comments] FROM [Collections] WHERE [CollectionID] > 3 AND [Type] = 0"));
@@ -99,7 +100,7 @@ TEST_F(FrameTest, NewCollectionRefusesANameInUseAndKeepsWhatWasTyped)
         {"empty* box", kEmpty},   {"want LIST", kWant},
     };
     const auto names = [] {
-        return testsupport::IntColumn(*theApp().GetDatabase(),
+        return testsupport::IntColumn(*theApp().File().GetDatabase(),
                                       QStringLiteral("SELECT Count(*) FROM [Collections]"));
     };
     const QList<qint32> collectionsBefore = names();
@@ -136,7 +137,7 @@ TEST_F(FrameTest, NewCollectionRefusesANameInUseAndKeepsWhatWasTyped)
         EXPECT_EQ(names(), collectionsBefore);
         EXPECT_EQ(pMgr->GetCurrentCollection(), pMgr->FindCollection(kOther))
             << "the collection of that name was not chosen";
-        EXPECT_EQ(testsupport::IntColumn(*theApp().GetDatabase(),
+        EXPECT_EQ(testsupport::IntColumn(*theApp().File().GetDatabase(),
                                          QStringLiteral("SELECT Count(*) FROM [Collections] WHERE "
                                                         "[Comments] = 'typed notes'")),
                   QList<qint32>({0}));

@@ -10,6 +10,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmodels.h"
+#include "data/collectionfile.h"
 #include "data/displayrecord.h"
 #include "images/dibview.h"
 #include "notes/finddlg.h"
@@ -35,7 +36,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
-        ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~5")));
+        ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~5")));
         const char* rows[] = {
             "INSERT INTO [ValueTables] ([TableID], [Name], [Description], [TableName]) "
             "VALUES (5, 'Spring', '', 'MDVal~5')",

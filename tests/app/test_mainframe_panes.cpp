@@ -10,6 +10,7 @@
 #include "collection/trees/collectiondlgs.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/qtreecontrol.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "images/dibview.h"
@@ -243,7 +244,7 @@ TEST_F(PanesFrameTest, ABranchTheProgramOpensListsItsCountriesInOrder)
         {"a found note", [this] { frame->GoToNoteInCollection(2); }},
         {"a note added",
          [this] {
-             CCollectionItemsSet note(theApp().Context(), theApp().GetDatabase());
+             CCollectionItemsSet note(theApp().Context(), theApp().File().GetDatabase());
              ASSERT_TRUE(note.OpenByID(2));
              doc->OnNoteChanged(&note, 1, true);
          }},

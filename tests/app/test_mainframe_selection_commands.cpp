@@ -11,6 +11,7 @@
 #include "collection/trees/collfoldertree.h"
 #include "data/appinterfaces.h"
 #include "data/attachmentsset.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/reportsort.h"
 #include "notes/notesheetopener.h"
@@ -132,7 +133,7 @@ protected:
 
     qint32 Count(const QString& sql)
     {
-        return testsupport::QueryLong(*theApp().GetDatabase(), sql).value_or(-1);
+        return testsupport::QueryLong(*theApp().File().GetDatabase(), sql).value_or(-1);
     }
 
     QString pictures;
@@ -230,7 +231,7 @@ TEST_F(SelectionCommands, EachLiveCommandDoesWhatItsHandlerSays)
     ASSERT_TRUE(image.save(picture));
     QString slot;
     {
-        CCollectionItemsSet shown(theApp().Context(), theApp().GetDatabase());
+        CCollectionItemsSet shown(theApp().Context(), theApp().File().GetDatabase());
         ASSERT_TRUE(shown.OpenByID(note));
         slot = shown.GetImagePath(1);
     }
@@ -241,7 +242,7 @@ TEST_F(SelectionCommands, EachLiveCommandDoesWhatItsHandlerSays)
 
     // Add an Attachment: the attachment the dialog gives goes to the note.
     frame->SetAttachmentChooser([](QWidget*) {
-        auto pChosen = std::make_unique<CAttachmentsSet>(theApp().GetDatabase());
+        auto pChosen = std::make_unique<CAttachmentsSet>(theApp().File().GetDatabase());
         pChosen->m_Description = QStringLiteral("receipt");
         pChosen->m_Path = QStringLiteral("/scans/receipt.pdf");
         return pChosen;

@@ -13,6 +13,7 @@
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/otherfoldertree.h"
 #include "data/attachmentsset.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/savedqueries.h"
 #include "notes/querybuilder.h"
@@ -68,7 +69,7 @@ protected:
             notes, {kMine}, querybuilder::Match::All,
             {{QStringLiteral("Quantity"), QStringLiteral("= (Equals)"), QStringLiteral("3")}});
         for (const char* name : names)
-            savedqueries::Create(*theApp().GetDatabase(), QString::fromLatin1(name), sql);
+            savedqueries::Create(*theApp().File().GetDatabase(), QString::fromLatin1(name), sql);
         COtherFolderTree* pTree = frame->GetOtherFolderTree();
         ASSERT_NE(pTree, nullptr);
         const auto root = pTree->GetBranchItem(COtherFolderTree::kQueries);
@@ -121,7 +122,7 @@ TEST_F(ViewByFrameTest, SavedQueriesReachTheTreeAndTheirDialogs)
     const QString sql = querybuilder::Statement(
         notes, {kMine}, querybuilder::Match::All,
         {{QStringLiteral("Quantity"), QStringLiteral("= (Equals)"), QStringLiteral("3")}});
-    savedqueries::Create(*theApp().GetDatabase(), QStringLiteral("Three of a kind"), sql);
+    savedqueries::Create(*theApp().File().GetDatabase(), QStringLiteral("Three of a kind"), sql);
     savedqueries::IQueriesBranch* pBranch = frame->GetQueryRoads();
     frame->ShowCollectionsPane(true);
     pBranch->ShowQuery(QStringLiteral("three OF a kind"));
@@ -181,7 +182,7 @@ protected:
             const QString sql = querybuilder::Statement(
                 notes, {kMine}, querybuilder::Match::All,
                 {{QStringLiteral("Quantity"), QStringLiteral("= (Equals)"), QString::fromLatin1(quantity)}});
-            savedqueries::Create(*theApp().GetDatabase(), QString::fromLatin1(name), sql);
+            savedqueries::Create(*theApp().File().GetDatabase(), QString::fromLatin1(name), sql);
         }
         frame->ShowViewByPane(true);
         tree = frame->GetOtherFolderTree();
@@ -325,7 +326,7 @@ TEST_F(ViewByFrameTest, AddAnAttachmentJoinsTheSelectedQueries)
     COtherListView* pList = ViewByList();
     // The frame's attachment dialog answers as the user would.
     frame->SetAttachmentChooser([](QWidget*) -> std::unique_ptr<CAttachmentsSet> {
-        auto pChosen = std::make_unique<CAttachmentsSet>(theApp().GetDatabase());
+        auto pChosen = std::make_unique<CAttachmentsSet>(theApp().File().GetDatabase());
         pChosen->m_Description = QStringLiteral("Query notes");
         pChosen->m_Path = QStringLiteral("/notes/query.txt");
         return pChosen;
@@ -343,17 +344,17 @@ TEST_F(ViewByFrameTest, AddAnAttachmentJoinsTheSelectedQueries)
     QList<qint32> expected;
     for (int row : {0, 2}) {
         savedqueries::SavedQuery query;
-        ASSERT_TRUE(savedqueries::At(*theApp().GetDatabase(), row, query));
+        ASSERT_TRUE(savedqueries::At(*theApp().File().GetDatabase(), row, query));
         expected << query.id;
     }
     QList<qint32> parents;
     for (int i = 0; i < 3; ++i) {
         savedqueries::SavedQuery query;
-        ASSERT_TRUE(savedqueries::At(*theApp().GetDatabase(), i, query));
+        ASSERT_TRUE(savedqueries::At(*theApp().File().GetDatabase(), i, query));
         const QString count = QStringLiteral("SELECT COUNT(*) FROM [Attachments] WHERE [AttachmentType] = 8 "
                                              "AND [Description] = 'Query notes' AND [ParentItemID] = ") +
                               QString::number(query.id);
-        if (testsupport::QueryLong(*theApp().GetDatabase(), count).value_or(-1) == 1)
+        if (testsupport::QueryLong(*theApp().File().GetDatabase(), count).value_or(-1) == 1)
             parents << query.id;
     }
     EXPECT_EQ(parents, expected);

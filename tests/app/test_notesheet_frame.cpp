@@ -6,6 +6,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
+#include "data/collectionfile.h"
 #include "data/displayrecord.h"
 #include "notes/coin1page.h"
 #include "notes/notesheetopener.h"
@@ -30,7 +31,7 @@ protected:
             CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
         theApp().Settings().SetShowThumbnails(false);
-        theApp().LoadIDSeeds();
+        theApp().File().LoadIDSeeds();
         theApp().Run().SetNoteSheet(&MainFrameNoteSheets());
         CCollectionModels::Of(theApp().Context()).SetNoteSheet(&MainFrameNoteSheets());
     }

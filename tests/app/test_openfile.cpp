@@ -10,6 +10,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
+#include "data/collectionfile.h"
 #include "data/historyfile.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daostorage.h"
@@ -108,7 +109,7 @@ protected:
     }
     bool IsOpenOn(const QString& path)
     {
-        CDaoDatabase* pDb = theApp().GetDatabase();
+        CDaoDatabase* pDb = theApp().File().GetDatabase();
         return pDb && pDb->IsOpen() &&
                QFileInfo(pDb->GetName()).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
     }
@@ -148,8 +149,8 @@ TEST_F(OpenFileTest, ACatalogueFileWaitingInTheImportFolderJoinsTheOpenedFile)
     const QString other = MakeCollectionFile(Elsewhere("Other"), QStringLiteral("Elsewhere Box"));
     ASSERT_FALSE(other.isEmpty());
     const QString password = QString::fromLatin1(kDefaultDatabasePassword);
-    ASSERT_TRUE(QDir().mkpath(theApp().GetImportFolder()));
-    const QString waiting = testsupport::MakeTestDatabase(theApp().GetImportFolder(), false, password,
+    ASSERT_TRUE(QDir().mkpath(theApp().File().GetImportFolder()));
+    const QString waiting = testsupport::MakeTestDatabase(theApp().File().GetImportFolder(), false, password,
                                                           QStringLiteral("QUILLDB2024.MDB"));
     ASSERT_FALSE(waiting.isEmpty());
     {
@@ -165,7 +166,7 @@ TEST_F(OpenFileTest, ACatalogueFileWaitingInTheImportFolderJoinsTheOpenedFile)
     Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
     ASSERT_TRUE(IsOpenOn(other));
     EXPECT_EQ(
-        testsupport::QueryText(*theApp().GetDatabase(),
+        testsupport::QueryText(*theApp().File().GetDatabase(),
                                QStringLiteral("SELECT [Description] FROM [Types] WHERE [TypeID] = 500")),
         QStringLiteral("Ann's catalogue"));
     EXPECT_TRUE(Collections().contains(QStringLiteral("Want List")));
@@ -286,7 +287,7 @@ TEST_F(OpenFileTest, WhenNeitherFileOpensTheViewsEmptyAndTheFilesCommandsGoOff)
     m_prompts.Cancel(PromptKind::Text);
     m_prompts.AnswerMessage(IDNO);
     Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
-    EXPECT_EQ(theApp().GetDatabase(), nullptr);
+    EXPECT_EQ(theApp().File().GetDatabase(), nullptr);
     EXPECT_EQ(frame->GetActiveListView()->GetItemCount(), 0);
     EXPECT_EQ(frame->GetCollectionTree()->topLevelItemCount(), 0);
     EXPECT_FALSE(Enabled(cmd::ID_FILE_BACKUP));

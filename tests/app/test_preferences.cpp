@@ -11,6 +11,7 @@
 #include "collection/model/collectionexport.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appinterfaces.h"
+#include "data/collectionfile.h"
 #include "data/controls/draglists.h"
 #include "platform/core/settings.h"
 #include "platform/keyring/passwordstore.h"
@@ -252,7 +253,7 @@ TEST_F(PreferencesTest, ADataFolderWhoseFileIsNoCollectionIsNotTaken)
     EXPECT_EQ(m_prompts.Questions()[2].text, expected);
     EXPECT_EQ(theApp().Settings().GetDataDirectory(), kept);
     EXPECT_FALSE(Stored("DataDirectory").has_value());
-    EXPECT_TRUE(theApp().GetDatabase() && theApp().GetDatabase()->IsOpen());
+    EXPECT_TRUE(theApp().File().GetDatabase() && theApp().File().GetDatabase()->IsOpen());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 }

@@ -49,7 +49,7 @@ public:
     void BackupToZip(bool bShowProgress, bool bAsk) override
     {
         ++calls;
-        databaseOpen = theApp().GetDatabase() != nullptr;
+        databaseOpen = theApp().File().GetDatabase() != nullptr;
         exiting = theApp().IsExiting();
         showProgress = bShowProgress;
         ask = bAsk;
@@ -197,20 +197,20 @@ TEST_F(Startup, GoodStartShowsTheWindowOnTheCollectionsPage)
     // Settings were read, the file and the managers are up.
     EXPECT_FALSE(theApp().Settings().GetShowThumbnails());
     EXPECT_DOUBLE_EQ(theApp().Settings().GetCurrencyConversion(), 0.5);
-    EXPECT_NE(theApp().GetDatabase(), nullptr);
+    EXPECT_NE(theApp().File().GetDatabase(), nullptr);
     ASSERT_NE(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
-    EXPECT_NE(theApp().GetTrashCanID(), 0);
+    EXPECT_NE(theApp().File().GetTrashCanID(), 0);
     EXPECT_NE(theApp().GetClipboardFormat(), 0u);
     EXPECT_EQ(theApp().Settings().GetStartCounter(), 1u);
     EXPECT_EQ(Stored("CompactDatabase"), QStringLiteral("1"));
     // The starter catalogue lies below the floor of user-made type ids.
-    EXPECT_EQ(theApp().NextTempTypeId(), idmarks::kTypeIdFloor);
+    EXPECT_EQ(theApp().File().NextTempTypeId(), idmarks::kTypeIdFloor);
     EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'\n').toStdString();
     EXPECT_TRUE(m_prompts.Satisfied());
 
     EXPECT_EQ(Shell().ExitInstance(), 0);
     EXPECT_TRUE(MainWindows().isEmpty());
-    EXPECT_EQ(theApp().GetDatabase(), nullptr);
+    EXPECT_EQ(theApp().File().GetDatabase(), nullptr);
     EXPECT_EQ(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
     // Exit saved the view switches and the column model; no backup was due.
     EXPECT_EQ(Stored("ShowThumbnails"), QStringLiteral("0"));
@@ -240,7 +240,7 @@ TEST_F(Startup, ExitTakesTheWindowDownBeforeTheDocumentAndBothBeforeTheDatabase)
     } atListEnd;
     QObject::connect(list, &QObject::destroyed, [&] {
         atListEnd.gone = true;
-        const CDaoDatabase* pDatabase = theApp().GetDatabase();
+        const CDaoDatabase* pDatabase = theApp().File().GetDatabase();
         atListEnd.databaseOpen = pDatabase && pDatabase->IsOpen();
         atListEnd.documentThere = theApp().Run().GetViews() != nullptr;
     });
@@ -270,8 +270,8 @@ TEST_F(Startup, AShellDroppedWithoutExitTakesItsWindowAndCommandsAlong)
     // Nothing points into the commands that went with the shell.
     EXPECT_EQ(theApp().GetAutoBackup(), nullptr);
     // The data side is untouched: the file stays open for its own close.
-    ASSERT_NE(theApp().GetDatabase(), nullptr);
-    EXPECT_TRUE(theApp().GetDatabase()->IsOpen());
+    ASSERT_NE(theApp().File().GetDatabase(), nullptr);
+    EXPECT_TRUE(theApp().File().GetDatabase()->IsOpen());
 }
 
 TEST_F(Startup, StoredDataFolderIsReadBeforeTheFileIsOpened)
@@ -282,7 +282,7 @@ TEST_F(Startup, StoredDataFolderIsReadBeforeTheFileIsOpened)
     Store("DataDirectory", elsewhere);
 
     ASSERT_TRUE(Shell().InitInstance());
-    EXPECT_EQ(theApp().GetDatabasePath(), elsewhere + QStringLiteral("QUILLDB.MDB"));
+    EXPECT_EQ(theApp().File().GetDatabasePath(), elsewhere + QStringLiteral("QUILLDB.MDB"));
     EXPECT_FALSE(QFileInfo::exists(home().dataDir() + QStringLiteral("/QUILLDB.MDB")));
     Shell().ExitInstance();
 }
@@ -400,7 +400,7 @@ TEST_F(Startup, CompactDatabaseListsTheSameNotesAgain)
 
     // The compaction closes the file under the list and opens it again: the
     // list shows its rows again, not blank ones.
-    ASSERT_TRUE(theApp().CompactDatabase(QString(), false, true));
+    ASSERT_TRUE(theApp().File().CompactDatabase(QString(), false, true));
     QCoreApplication::processEvents();
     list = frame->GetActiveListView();
     ASSERT_NE(list, nullptr);
@@ -471,7 +471,7 @@ TEST_F(Startup, CancelledPasswordMeansNoWindowAndNoExitSaving)
     m_prompts.Cancel(PromptKind::Text);
 
     EXPECT_FALSE(Shell().InitInstance());
-    EXPECT_EQ(theApp().GetDatabasePassword(), QString());
+    EXPECT_EQ(theApp().File().GetDatabasePassword(), QString());
     ASSERT_EQ(m_prompts.Questions().size(), 1);
     EXPECT_TRUE(m_prompts.Questions()[0].masked);
     EXPECT_TRUE(m_prompts.Satisfied());
@@ -485,7 +485,7 @@ TEST_F(Startup, TypedPasswordOpensTheFile)
 
     ASSERT_TRUE(Shell().InitInstance());
     EXPECT_NE(Shell().GetMainWnd(), nullptr);
-    EXPECT_EQ(theApp().GetPasswordInEffect(), QStringLiteral("another secret"));
+    EXPECT_EQ(theApp().File().GetPasswordInEffect(), QStringLiteral("another secret"));
     EXPECT_TRUE(m_prompts.Satisfied());
     Shell().ExitInstance();
 }

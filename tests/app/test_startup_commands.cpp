@@ -41,7 +41,7 @@ protected:
     }
     QString OpenFile() const
     {
-        return theApp().GetDatabase() ? theApp().GetDatabase()->GetName() : QString();
+        return theApp().File().GetDatabase() ? theApp().File().GetDatabase()->GetName() : QString();
     }
     QString DataFolderFile() { return home().dataDir() + QStringLiteral("/QUILLDB.MDB"); }
 

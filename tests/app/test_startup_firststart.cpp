@@ -199,10 +199,11 @@ TEST_F(FirstStart, YesToTheMissingFileStartsOnACopyOfTheStarterWithTheQuestionIn
 
     // The data folder holds a copy of the starter, and the window is on it.
     ASSERT_TRUE(QFileInfo(LocalFile()).isFile());
-    ASSERT_NE(theApp().GetDatabase(), nullptr);
-    EXPECT_EQ(QFileInfo(theApp().GetDatabase()->GetName()).canonicalFilePath(),
+    ASSERT_NE(theApp().File().GetDatabase(), nullptr);
+    EXPECT_EQ(QFileInfo(theApp().File().GetDatabase()->GetName()).canonicalFilePath(),
               QFileInfo(LocalFile()).canonicalFilePath());
-    EXPECT_EQ(testsupport::QueryLong(*theApp().GetDatabase(), QStringLiteral("SELECT COUNT(*) FROM [Types]")),
+    EXPECT_EQ(testsupport::QueryLong(*theApp().File().GetDatabase(),
+                                     QStringLiteral("SELECT COUNT(*) FROM [Types]")),
               starterTypes);
     ASSERT_NE(Shell().GetMainWnd(), nullptr);
     EXPECT_TRUE(Shell().GetMainWnd()->isVisible());

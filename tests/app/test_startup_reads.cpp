@@ -90,7 +90,7 @@ protected:
     }
     static qint32 Count(const QString& sql)
     {
-        return testsupport::QueryLong(*theApp().GetDatabase(), sql).value_or(-1);
+        return testsupport::QueryLong(*theApp().File().GetDatabase(), sql).value_or(-1);
     }
 };
 

@@ -130,12 +130,12 @@ TEST_F(StartupWrites, StartReadsTheIdCountersOnce)
                     "VALUES (10400000)");
     ResetAppAndShell();
     theApp().SetAutoBackup(&m_noBackup);
-    const int before = theApp().GetSeedLoadCount();
+    const int before = theApp().File().GetSeedLoadCount();
     ASSERT_TRUE(Shell().InitInstance());
-    EXPECT_EQ(theApp().GetSeedLoadCount() - before, 1);
+    EXPECT_EQ(theApp().File().GetSeedLoadCount() - before, 1);
     // The counters follow the file's highest ids.
-    EXPECT_EQ(theApp().NextTypeID(), 9300001);
-    EXPECT_EQ(theApp().NextVarietyID(), 10400001);
+    EXPECT_EQ(theApp().File().NextTypeID(), 9300001);
+    EXPECT_EQ(theApp().File().NextVarietyID(), 10400001);
     Shell().ExitInstance();
 }
 
@@ -144,13 +144,13 @@ TEST_F(StartupWrites, IdCountersAreReadFromTheKeyIndexes)
     ResetAppAndShell();
     theApp().SetAutoBackup(&m_noBackup);
     ASSERT_TRUE(Shell().InitInstance());
-    ASSERT_NE(theApp().GetDatabase(), nullptr);
-    const auto connection = theApp().GetDatabase()->connection();
+    ASSERT_NE(theApp().File().GetDatabase(), nullptr);
+    const auto connection = theApp().File().GetDatabase()->connection();
     ASSERT_NE(connection, nullptr);
     QStringList reads;
     {
         testsupport::StatementTrace trace(connection->handle());
-        ASSERT_TRUE(theApp().LoadIDSeeds());
+        ASSERT_TRUE(theApp().File().LoadIDSeeds());
         for (const QString& sql : trace.Statements()) {
             for (const char* table : {"Varieties", "Types", "ValueTables"}) {
                 if (!sql.contains(QStringLiteral("\"%1\"").arg(QLatin1String(table))) &&

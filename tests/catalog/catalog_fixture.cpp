@@ -40,7 +40,7 @@ bool FakeAttachmentsPane::Fill(qint32 parent, qint32 type)
     parentId = parent;
     attachmentType = type;
     rows = testsupport::IntColumn(
-        *theApp().GetDatabase(),
+        *theApp().File().GetDatabase(),
         QStringLiteral("SELECT [ItemID] FROM [Attachments] WHERE [ParentItemID] = %1 AND "
                        "[AttachmentType] = %2 ORDER BY [Description]")
             .arg(parent)
@@ -54,7 +54,7 @@ qint32 FakeAttachmentsPane::AddNew()
     const QString description = NextDescription();
     if (description.isEmpty())
         return -1;
-    CDaoRecordset set(theApp().GetDatabase());
+    CDaoRecordset set(theApp().File().GetDatabase());
     set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Attachments]"));
     set.AddNew();
     set.SetFieldValue(QStringLiteral("Description"), COleVariant(description));
@@ -74,7 +74,7 @@ bool FakeAttachmentsPane::DeleteSelected()
     if (!HasSelection())
         return false;
     testsupport::ExecOrAddFailure(
-        *theApp().GetDatabase(),
+        *theApp().File().GetDatabase(),
         QStringLiteral("DELETE * FROM [Attachments] WHERE [ItemID] = %1").arg(rows.at(selected)));
     rows.removeAt(selected);
     selected = -1;
@@ -154,9 +154,9 @@ void CatalogDb::SetUp()
         "INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [VF]) VALUES (101, 1100, 7)",
     };
     ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-    theApp().SetTrashCanID(kTrash);
-    theApp().SetWantListId(kWantList);
-    theApp().LoadIDSeeds();
+    theApp().File().SetTrashCanID(kTrash);
+    theApp().File().SetWantListId(kWantList);
+    theApp().File().LoadIDSeeds();
     CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp().Context());
     ASSERT_NE(pMgr, nullptr);
     pMgr->LoadCatalog();
@@ -226,7 +226,7 @@ void CatalogDb::Reopen()
     ResetTheApp();
     ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), m_path));
     // As the program's open does once the file is open.
-    ASSERT_TRUE(theApp().LoadIDSeeds());
+    ASSERT_TRUE(theApp().File().LoadIDSeeds());
     CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
     theApp().Settings().SetShowThumbnails(false);
 }

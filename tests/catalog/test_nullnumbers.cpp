@@ -3,6 +3,7 @@
 #include "catalog/typepages.h"
 #include "catalog/typesset.h"
 #include "catalog/varietiesset.h"
+#include "data/collectionfile.h"
 #include "data/nullnumbers.h"
 #include "tests/catalog/catalog_fixture.h"
 
@@ -55,7 +56,7 @@ TEST_F(NullNumbersTest, TheTypePageShowsNothingForANullWeight)
     for (const WeightCase& c : kWeightCases) {
         SCOPED_TRACE(testing::Message() << c.denomWeight << " " << c.typeWeight);
         ASSERT_NO_FATAL_FAILURE(SetWeights(c));
-        CTypesSet set(theApp().Context(), theApp().GetDatabase());
+        CTypesSet set(theApp().Context(), theApp().File().GetDatabase());
         ASSERT_TRUE(set.OpenType(kDollarType, false));
         CAddTypePage page(theApp().Context());
         page.OnInitDialog();
@@ -68,7 +69,7 @@ TEST_F(NullNumbersTest, TheTypePageShowsNothingForANullWeight)
 
 TEST_F(NullNumbersTest, ANewTypeStartsWithEmptyWeights)
 {
-    CTypesSet set(theApp().Context(), theApp().GetDatabase());
+    CTypesSet set(theApp().Context(), theApp().File().GetDatabase());
     set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Types]"));
     set.AddNew();
     CAddTypePage page(theApp().Context());
@@ -85,7 +86,7 @@ TEST_F(NullNumbersTest, TheVarietyListShowsNothingForANullWeight)
     for (const WeightCase& c : kWeightCases) {
         SCOPED_TRACE(testing::Message() << c.denomWeight << " " << c.typeWeight);
         ASSERT_NO_FATAL_FAILURE(SetWeights(c));
-        CVarietiesSet set(theApp().Context(), theApp().GetDatabase());
+        CVarietiesSet set(theApp().Context(), theApp().File().GetDatabase());
         set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" WHERE [Varieties].[VarietyID] = ") +
                                     QString::number(kDollar1));
         ASSERT_FALSE(set.IsEOF());

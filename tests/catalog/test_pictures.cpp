@@ -8,6 +8,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
 #include "data/appcontext.h"
+#include "data/collectionfile.h"
 #include "data/picturechanges.h"
 #include "images/dibview.h"
 #include "images/scanner.h"
@@ -37,7 +38,7 @@ QImage ReadJpeg(const QString& path)
 
 std::unique_ptr<CVarietiesSet> OpenVariety(qint32 varietyId)
 {
-    auto set = std::make_unique<CVarietiesSet>(theApp().Context(), theApp().GetDatabase());
+    auto set = std::make_unique<CVarietiesSet>(theApp().Context(), theApp().File().GetDatabase());
     set->Open(dbOpenDynaset,
               set->GetSelectSQL() + QStringLiteral(" WHERE [Varieties].[VarietyID] = %1").arg(varietyId));
     return set;

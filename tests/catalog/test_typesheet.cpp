@@ -5,6 +5,7 @@
 #include "catalog/typepages.h"
 #include "catalog/typesheet.h"
 #include "catalog/typesset.h"
+#include "data/collectionfile.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QImage>
@@ -39,7 +40,7 @@ int CountOfCode(QListWidget* list, int code)
 QList<int> StoredCodes()
 {
     QList<int> codes;
-    CTypesSet set(theApp().Context(), theApp().GetDatabase());
+    CTypesSet set(theApp().Context(), theApp().File().GetDatabase());
     if (set.OpenType(kIvoryType, false)) {
         for (char c : set.m_ColumnsToShow)
             codes.append(int(quint8(c)));

@@ -3,6 +3,7 @@
 #include "catalog/typesset.h"
 #include "collection/columns/columninfo.h"
 #include "collection/model/collectionmodels.h"
+#include "data/collectionfile.h"
 #include "data/idmarks.h"
 #include "data/tabledefs.h"
 #include "res/grades.h"
@@ -17,7 +18,7 @@ namespace {
 void SetMask(const QString& mask)
 {
     testsupport::ExecOrFail(
-        *theApp().GetDatabase(),
+        *theApp().File().GetDatabase(),
         QStringLiteral("UPDATE [Types] SET [GradesToShow] = '%1' WHERE [TypeID] = 100").arg(mask));
 }
 
@@ -265,8 +266,8 @@ class IdCountersTest : public CatalogDb
 
 TEST_F(IdCountersTest, DeletedNewestIdsAreNotHandedOutAgainAfterReopening)
 {
-    const qint32 type = theApp().NextTypeID();
-    const qint32 variety = theApp().NextVarietyID();
+    const qint32 type = theApp().File().NextTypeID();
+    const qint32 variety = theApp().File().NextVarietyID();
     EXPECT_EQ(type, idmarks::kTypeIdFloor);
     EXPECT_EQ(variety, idmarks::kVarietyIdFloor);
     ASSERT_NO_FATAL_FAILURE(
@@ -280,29 +281,29 @@ TEST_F(IdCountersTest, DeletedNewestIdsAreNotHandedOutAgainAfterReopening)
         Exec(QStringLiteral("DELETE * FROM [Varieties] WHERE [VarietyID] = %1").arg(variety)));
     ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("DELETE * FROM [Types] WHERE [TypeID] = %1").arg(type)));
     ASSERT_NO_FATAL_FAILURE(Reopen());
-    EXPECT_EQ(theApp().NextTypeID(), type + 1);
-    EXPECT_EQ(theApp().NextVarietyID(), variety + 1);
-    EXPECT_EQ(theApp().NextValueTableNumber(), idmarks::kTableIdFloor);
+    EXPECT_EQ(theApp().File().NextTypeID(), type + 1);
+    EXPECT_EQ(theApp().File().NextVarietyID(), variety + 1);
+    EXPECT_EQ(theApp().File().NextValueTableNumber(), idmarks::kTableIdFloor);
 }
 
 TEST_F(IdCountersTest, ABurntIdStaysBurntAndImportedIdsRaiseTheSeed)
 {
-    const qint32 first = theApp().NextVarietyID();
+    const qint32 first = theApp().File().NextVarietyID();
     // Nothing stored under it (a cancelled entry).
     ASSERT_NO_FATAL_FAILURE(Reopen());
-    EXPECT_EQ(theApp().NextVarietyID(), first + 1);
+    EXPECT_EQ(theApp().File().NextVarietyID(), first + 1);
 
     // Rows arrive with higher ids than the marks (an import): the seed follows them.
     ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("INSERT INTO [Types] ([TypeID]) VALUES (9500000)")));
     ASSERT_NO_FATAL_FAILURE(
         Exec(QStringLiteral("INSERT INTO [Varieties] ([VarietyID], [TypeID]) VALUES (12000000, 9500000)")));
-    ASSERT_TRUE(theApp().LoadIDSeeds());
-    EXPECT_EQ(theApp().NextTypeID(), 9500001);
-    EXPECT_EQ(theApp().NextVarietyID(), 12000001);
+    ASSERT_TRUE(theApp().File().LoadIDSeeds());
+    EXPECT_EQ(theApp().File().NextTypeID(), 9500001);
+    EXPECT_EQ(theApp().File().NextVarietyID(), 12000001);
 
     // A file whose counter table was lost gets a new one at open.
     ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("DROP TABLE [%1]").arg(idmarks::CounterTableName())));
     ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_TRUE(HasTable(Db(), idmarks::CounterTableName()));
-    EXPECT_EQ(theApp().NextVarietyID(), 12000001);
+    EXPECT_EQ(theApp().File().NextVarietyID(), 12000001);
 }

@@ -609,7 +609,7 @@ TEST_F(ApplyValues, AKilledApplyIsRolledBackWhenTheNextStartOpensTheFile)
     // The start refuses a price table not in the program's shape: the
     // fixture's short one is made again from the template.
     Exec(QStringLiteral("DROP TABLE [MDVal~1]"));
-    ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
+    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
     const QMap<qint32, qint64> before = Values();
     ASSERT_NE(before, Expected(true, true));
     const QString journal = m_path + QStringLiteral("-journal");
@@ -628,8 +628,8 @@ TEST_F(ApplyValues, AKilledApplyIsRolledBackWhenTheNextStartOpensTheFile)
     // The next start: a new run of the program opens its file.
     CValuesMgr::Destroy(m_pValues);
     ResetTheApp();
-    ASSERT_TRUE(theApp().OpenDatabase(false));
-    ASSERT_EQ(QFileInfo(theApp().GetDatabasePath()).canonicalFilePath(),
+    ASSERT_TRUE(theApp().File().OpenDatabase(false));
+    ASSERT_EQ(QFileInfo(theApp().File().GetDatabasePath()).canonicalFilePath(),
               QFileInfo(m_path).canonicalFilePath());
     EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_EQ(Values(), before);

@@ -307,8 +307,9 @@ TEST_F(ValueItems, SeriesFoldersFollowTheCurrentTable)
     EXPECT_EQ(Varieties(set.BuildNodeQuery(pUs)), QList<qint32>{1100});
 
     // Another table becomes current: the same folder lists its rows.
-    CValueTable* pEmpty = Mgr().CreateTableFrom(theApp().NextValueTableNumber(), QStringLiteral("Fresh"),
-                                                QString(), QStringLiteral("ValueTemplate"));
+    CValueTable* pEmpty =
+        Mgr().CreateTableFrom(theApp().File().NextValueTableNumber(), QStringLiteral("Fresh"), QString(),
+                              QStringLiteral("ValueTemplate"));
     ASSERT_NE(pEmpty, nullptr);
     Exec(QStringLiteral("DELETE * FROM %1 WHERE [VarietyID] = 1100")
              .arg(jet::quoteName(pEmpty->GetTableName())));

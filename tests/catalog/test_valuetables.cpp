@@ -94,17 +94,17 @@ TEST_F(ValuesDb, NewNumbersStartAtTheFloorAndNeverRepeat)
     for (const Case& c : cases) {
         if (c.setup)
             Exec(QString::fromLatin1(c.setup));
-        theApp().LoadIDSeeds();
-        const qint32 first = theApp().NextValueTableNumber();
+        theApp().File().LoadIDSeeds();
+        const qint32 first = theApp().File().NextValueTableNumber();
         EXPECT_EQ(first, c.first);
         // A cancelled sheet uses up its number: the next one skips it.
-        EXPECT_EQ(theApp().NextValueTableNumber(), first + 1);
+        EXPECT_EQ(theApp().File().NextValueTableNumber(), first + 1);
     }
 }
 
 TEST_F(ValuesDb, CreateEmptyTableHasOneRowPerVariety)
 {
-    const qint32 number = theApp().NextValueTableNumber();
+    const qint32 number = theApp().File().NextValueTableNumber();
     CValueTable* pTable = Mgr().CreateTableFrom(number, QStringLiteral("O'Brien's list"), QStringLiteral("d"),
                                                 QStringLiteral("ValueTemplate"));
     ASSERT_NE(pTable, nullptr);
@@ -124,7 +124,7 @@ TEST_F(ValuesDb, CreateEmptyTableHasOneRowPerVariety)
 
 TEST_F(ValuesDb, CopyKeepsTheSourceRowsAndPrices)
 {
-    const qint32 number = theApp().NextValueTableNumber();
+    const qint32 number = theApp().File().NextValueTableNumber();
     CValueTable* pTable =
         Mgr().CreateTableFrom(number, QStringLiteral("Copy"), QString(), Dealer()->GetTableName());
     ASSERT_NE(pTable, nullptr);
@@ -136,8 +136,8 @@ TEST_F(ValuesDb, CopyKeepsTheSourceRowsAndPrices)
 
 TEST_F(ValuesDb, StorageNameInUseTakesTheNextNumber)
 {
-    const qint32 number = theApp().NextValueTableNumber();
-    ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), CValuesMgr::StorageName(number)));
+    const qint32 number = theApp().File().NextValueTableNumber();
+    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), CValuesMgr::StorageName(number)));
     CValueTable* pTable =
         Mgr().CreateTableFrom(number, QStringLiteral("Next"), QString(), QStringLiteral("ValueTemplate"));
     ASSERT_NE(pTable, nullptr);
@@ -149,14 +149,14 @@ TEST_F(ValuesDb, StorageNameInUseTakesTheNextNumber)
 
 TEST_F(ValuesDb, FailedCopyLeavesNeitherRowNorTable)
 {
-    const qint32 number = theApp().NextValueTableNumber();
+    const qint32 number = theApp().File().NextValueTableNumber();
     prompts.AnswerMessage(IDOK);
     EXPECT_EQ(
         Mgr().CreateTableFrom(number, QStringLiteral("Broken"), QString(), QStringLiteral("NoSuchTable")),
         nullptr);
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [ValueTables] WHERE [TableID] = %1").arg(number)),
               0);
-    EXPECT_FALSE(theApp().TableExists(CValuesMgr::StorageName(number)));
+    EXPECT_FALSE(theApp().File().TableExists(CValuesMgr::StorageName(number)));
     EXPECT_EQ(Mgr().GetTables().size(), 1);
 }
 
@@ -187,7 +187,7 @@ TEST_F(ValuesDb, DropRemovesStorageAndRow)
     Mgr().SetCurrentTable(pTable);
     Mgr().SetCurrentObject(pTable);
     ASSERT_TRUE(pTable->DeleteNode());
-    EXPECT_FALSE(theApp().TableExists(kDealerStorage));
+    EXPECT_FALSE(theApp().File().TableExists(kDealerStorage));
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [ValueTables] WHERE [TableID] = 2")), 0);
     EXPECT_TRUE(Mgr().GetTables().isEmpty());
     EXPECT_EQ(Mgr().GetCurrentTable(), nullptr);

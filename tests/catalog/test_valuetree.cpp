@@ -100,7 +100,7 @@ protected:
 
 TEST_F(ValueTree, FillsTablesThenTheCatalogueRootAndExpandsLazily)
 {
-    Mgr().CreateTableFrom(theApp().NextValueTableNumber(), QStringLiteral("A newer list"), QString(),
+    Mgr().CreateTableFrom(theApp().File().NextValueTableNumber(), QStringLiteral("A newer list"), QString(),
                           QStringLiteral("ValueTemplate"));
     // A new table refills the tree: it comes first, the catalogue root last.
     EXPECT_EQ(Texts(0), (QStringList{QStringLiteral("A newer list"), QStringLiteral("Dealer's Prices"),
@@ -334,8 +334,8 @@ TEST_F(ValueTree, ReloadRefillsWithTheNewNodes)
 TEST_F(ValueTree, FindsATypeUnderTheSelectedTableFirst)
 {
     CValueTable* pNewer =
-        Mgr().CreateTableFrom(theApp().NextValueTableNumber(), QStringLiteral("A newer list"), QString(),
-                              QStringLiteral("ValueTemplate"));
+        Mgr().CreateTableFrom(theApp().File().NextValueTableNumber(), QStringLiteral("A newer list"),
+                              QString(), QStringLiteral("ValueTemplate"));
     ASSERT_NE(pNewer, nullptr);
     Exec(QStringLiteral("DELETE FROM %1").arg(jet::quoteName(pNewer->GetTableName())));
     Exec(QStringLiteral("INSERT INTO %1 ([TypeID], [VarietyID]) VALUES (101, 1100)")

@@ -8,6 +8,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/varietystatements.h"
 #include "catalog/yearslistctrl.h"
+#include "data/collectionfile.h"
 #include "data/weblinks.h"
 #include "res/commands.h"
 #include "tests/catalog/catalog_fixture.h"
@@ -36,7 +37,7 @@ QString Snapshot()
                             "SELECT [ItemID] FROM [Attachments] ORDER BY [ItemID]",
                             "SELECT [VarietyID] FROM [MDVal~1] ORDER BY [VarietyID]"}) {
         QStringList ids;
-        for (qint32 id : testsupport::IntColumn(*theApp().GetDatabase(), QString::fromLatin1(sql)))
+        for (qint32 id : testsupport::IntColumn(*theApp().File().GetDatabase(), QString::fromLatin1(sql)))
             ids.append(QString::number(id));
         parts.append(ids.join(u','));
     }

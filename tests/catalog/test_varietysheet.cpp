@@ -7,6 +7,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/varietysheet.h"
 #include "catalog/yearslistctrl.h"
+#include "data/collectionfile.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QDialogButtonBox>
@@ -85,7 +86,7 @@ TEST_F(VarietySheetTest, ApplyStoresAndStartsTheNextVarietyWithTheSameEntries)
     EXPECT_TRUE(AttachmentParents(QStringLiteral("third-*")).isEmpty());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Varieties] WHERE [TypeID] = 101")), 4);
     // Its id was burnt: the next variety gets a higher one.
-    EXPECT_GT(theApp().NextVarietyID(), second + 1);
+    EXPECT_GT(theApp().File().NextVarietyID(), second + 1);
 }
 
 // Whatever entry the user types first, Apply becomes available: a variety

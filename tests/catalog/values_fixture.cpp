@@ -8,7 +8,7 @@ namespace catalogtest {
 void ValuesDb::SetUp()
 {
     ASSERT_NO_FATAL_FAILURE(CatalogDb::SetUp());
-    ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), kDealerStorage));
+    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), kDealerStorage));
     const char* rows[] = {
         "INSERT INTO [ValueTables] ([TableID], [Name], [Description], [TableName]) VALUES (2, 'Dealer''s "
         "Prices', "

@@ -10,6 +10,17 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+// The same for the collection file the application object owns.
+class CCollectionFileTestAccess
+{
+public:
+    static void SetPasswordInEffect(CCollectionFile& file, const QString& password)
+    {
+        file.m_strPasswordInEffect = password;
+    }
+    static void SetDatabase(CCollectionFile& file, CDaoDatabase* pDatabase) { file.m_pDatabase = pDatabase; }
+};
+
 class CCollectAppTestAccess
 {
 public:
@@ -17,7 +28,7 @@ public:
     // the file again on their threads.
     static void SetPasswordInEffect(CCollectApp& app, const QString& password)
     {
-        app.m_strPasswordInEffect = password;
+        CCollectionFileTestAccess::SetPasswordInEffect(app.File(), password);
     }
 
     // Opens the file with the default password and hands it to the
@@ -37,7 +48,7 @@ public:
             ADD_FAILURE() << "cannot open " << qPrintable(path) << ": " << qPrintable(message);
             return false;
         }
-        app.m_pDatabase = db;
+        CCollectionFileTestAccess::SetDatabase(app.File(), db);
         return true;
     }
 };

@@ -29,7 +29,7 @@ protected:
         m_previousReporter =
             SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
         testsupport::FailOnUnscripted(m_prompts);
-        theApp().SetTrashCanID(kTrash);
+        theApp().File().SetTrashCanID(kTrash);
         const char* rows[] = {
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (99, 'Deleted Items', 666)",

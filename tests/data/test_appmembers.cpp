@@ -2,8 +2,11 @@
 // attachments, the database error report around the main window, the sort
 // header painter, the Close button of a saved sheet and the wait window of
 // compaction.
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
+#include "data/collectionfile.h"
 #include "data/compactdlg.h"
+#include "data/dataservices.h"
 #include "data/formatting.h"
 #include "data/sheetbuttons.h"
 #include "platform/dao/daoexception.h"
@@ -35,24 +38,25 @@ TEST_F(AppMembers, NoteExistsFindsOnlyNotesThatAreThere)
     AddType(9200001, QStringLiteral("Côte d'Ivoire <b>Nord</b>"), QStringLiteral("5 Francs d'Or"));
     AddVariety(9300001, 9200001);
     const qint32 note = AddNote(kMine, 9200001, 9300001);
-    EXPECT_TRUE(m_app.NoteExists(note));
-    EXPECT_FALSE(m_app.NoteExists(note + 1));
-    EXPECT_FALSE(m_app.NoteExists(0));
+    EXPECT_TRUE(m_app.File().NoteExists(note));
+    EXPECT_FALSE(m_app.File().NoteExists(note + 1));
+    EXPECT_FALSE(m_app.File().NoteExists(0));
 }
 
 TEST_F(AppMembers, FirstCollectionPassesOverTheTrashCanOrAnswersIt)
 {
-    m_app.SetTrashCanID(kTrash);
-    EXPECT_EQ(m_app.GetFirstCollectionId(), kWant);
+    m_app.File().SetTrashCanID(kTrash);
+    EXPECT_EQ(m_app.File().GetFirstCollectionId(), kWant);
     Exec(QStringLiteral("DELETE * FROM [Collections] WHERE [CollectionID] <> %1").arg(kTrash));
-    EXPECT_EQ(m_app.GetFirstCollectionId(), kTrash);
+    EXPECT_EQ(m_app.File().GetFirstCollectionId(), kTrash);
 }
 
 TEST_F(AppMembers, DroppedFilesBecomeAttachmentsOfTheRecord)
 {
     const QString odd = QStringLiteral("/tmp/O'Brien <scan> & co.png");
-    EXPECT_FALSE(m_app.AddDroppedAttachments({}, 7, 11));
-    ASSERT_TRUE(m_app.AddDroppedAttachments({odd, QString(), QStringLiteral("/tmp/receipt.pdf")}, 7, 11));
+    EXPECT_FALSE(m_app.Context().DataServices().AddDroppedAttachments({}, 7, 11));
+    ASSERT_TRUE(m_app.Context().DataServices().AddDroppedAttachments(
+        {odd, QString(), QStringLiteral("/tmp/receipt.pdf")}, 7, 11));
     EXPECT_EQ(Column("SELECT [Description] FROM [Attachments] ORDER BY [Description]"),
               (QStringList{QStringLiteral("O'Brien <scan> & co.png"), QStringLiteral("receipt.pdf")}));
     EXPECT_EQ(Column("SELECT [Path] FROM [Attachments] ORDER BY [Description]"),
@@ -70,7 +74,7 @@ TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIs
     try {
         dao::ThrowDaoError(3010, QStringList{QStringLiteral("O'Brien")});
     } catch (CDaoException* e) {
-        app.ReportDaoError(e);
+        app.File().ReportDaoError(e);
         e->Delete();
     }
     ASSERT_EQ(prompts.Questions().size(), 1);

@@ -1,7 +1,9 @@
 // The services behind the shell's commands: emptying the trash can, the
 // history file and its import, and a variety's Want List mark.
+#include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectapp.h"
+#include "data/dataservices.h"
 #include "data/historyfile.h"
 #include "data/view.h"
 #include "platform/archive/archiveexception.h"
@@ -25,7 +27,7 @@ public:
     void UpdateAllViews(int hint) override
     {
         hints.append(hint);
-        emptyingSeen = theApp().IsEmptyingTrash();
+        emptyingSeen = theApp().Context().DataServices().IsEmptyingTrash();
     }
     void ShowHtml(const QString&) override {}
     bool IsViewByPaneActive() const override { return false; }
@@ -68,8 +70,8 @@ protected:
             "VALUES ('variety', 2, 9)",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        theApp().SetTrashCanID(99);
-        theApp().SetWantListId(98);
+        theApp().File().SetTrashCanID(99);
+        theApp().File().SetWantListId(98);
     }
     void TearDown() override
     {
@@ -86,7 +88,7 @@ protected:
 TEST_F(ServicesTest, EmptyTrashAsksWithTheCountAndNoKeepsEverything)
 {
     m_prompts.AnswerMessage(IDNO, QStringLiteral("Delete the 2 notes in the 'Deleted Items' folder"));
-    EXPECT_FALSE(theApp().EmptyTrash());
+    EXPECT_FALSE(theApp().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 2, 3, 4}));
     EXPECT_EQ(Ids("SELECT Count(*) FROM [NotebookItems]"), QList<qint32>{3});
     EXPECT_EQ(Ids("SELECT Count(*) FROM [Attachments]"), QList<qint32>{3});
@@ -96,14 +98,14 @@ TEST_F(ServicesTest, EmptyTrashAsksWithTheCountAndNoKeepsEverything)
 TEST_F(ServicesTest, EmptyTrashDeletesTheNotesWithTheirNotebookAndAttachmentsOnly)
 {
     m_prompts.AnswerMessage(IDYES, QStringLiteral("2 notes"));
-    EXPECT_TRUE(theApp().EmptyTrash());
+    EXPECT_TRUE(theApp().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 4}));
     EXPECT_EQ(Ids("SELECT [ParentItemID] FROM [NotebookItems]"), QList<qint32>{1});
     EXPECT_EQ(Ids("SELECT [ParentItemID] FROM [Attachments] ORDER BY [ItemID]"), (QList<qint32>{1, 2}));
     EXPECT_EQ(Ids("SELECT [AttachmentType] FROM [Attachments] ORDER BY [ItemID]"), (QList<qint32>{0, 9}));
     EXPECT_EQ(m_views.hints, QList<int>{kHintTrashEmptied});
     EXPECT_TRUE(m_views.emptyingSeen);
-    EXPECT_FALSE(theApp().IsEmptyingTrash());
+    EXPECT_FALSE(theApp().Context().DataServices().IsEmptyingTrash());
 }
 
 // A statement that fails halfway (the notes refuse to go) is reported and
@@ -122,19 +124,19 @@ TEST_F(ServicesTest, EmptyTrashThatFailsHalfwayDeletesNothing)
     sqlite3_free(error);
     sqlite3_close(raw);
     m_prompts.AnswerMessage(IDYES, QStringLiteral("2 notes"));
-    EXPECT_FALSE(theApp().EmptyTrash());
+    EXPECT_FALSE(theApp().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 2, 3, 4}));
     EXPECT_EQ(Ids("SELECT Count(*) FROM [NotebookItems]"), QList<qint32>{3});
     EXPECT_EQ(Ids("SELECT Count(*) FROM [Attachments]"), QList<qint32>{3});
     EXPECT_EQ(m_views.hints, QList<int>{kHintTrashEmptied});
-    EXPECT_FALSE(theApp().IsEmptyingTrash());
+    EXPECT_FALSE(theApp().Context().DataServices().IsEmptyingTrash());
 }
 
 TEST_F(ServicesTest, EmptyTrashOfAnEmptyFolderSaysSoAndDeletesNothing)
 {
     Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [CollectionId] = 99"));
     m_prompts.AnswerMessage(IDOK, QStringLiteral("is empty"));
-    EXPECT_FALSE(theApp().EmptyTrash());
+    EXPECT_FALSE(theApp().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT Count(*) FROM [NotebookItems]"), QList<qint32>{3});
 }
 
@@ -142,23 +144,24 @@ TEST_F(ServicesTest, OneNoteInTheTrashIsNamedAsOne)
 {
     Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = 3"));
     m_prompts.AnswerMessage(IDYES, QStringLiteral("Delete the note in the 'Deleted Items' folder for good?"));
-    EXPECT_TRUE(theApp().EmptyTrash());
+    EXPECT_TRUE(theApp().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 4}));
 }
 
 TEST_F(ServicesTest, WantListMarksAndOwnedCounts)
 {
-    EXPECT_TRUE(theApp().IsVarietyInWantList(14));
-    EXPECT_FALSE(theApp().IsVarietyInWantList(11));
+    EXPECT_TRUE(theApp().Context().DataServices().IsVarietyInWantList(14));
+    EXPECT_FALSE(theApp().Context().DataServices().IsVarietyInWantList(11));
     const struct
     {
         qint32 variety;
         const char* text;
     } cases[] = {{11, "2"}, {14, "WL"}, {12, "---"}, {77, "---"}};
     for (const auto& c : cases)
-        EXPECT_EQ(theApp().GetOwnedCountText(c.variety), QString::fromLatin1(c.text)) << c.variety;
+        EXPECT_EQ(theApp().Context().DataServices().GetOwnedCountText(c.variety), QString::fromLatin1(c.text))
+            << c.variety;
     qint32 count = 0;
-    EXPECT_TRUE(theApp().GetNoteRecordCount(count));
+    EXPECT_TRUE(theApp().Context().DataServices().GetNoteRecordCount(count));
     EXPECT_EQ(count, 4);
 }
 
@@ -182,7 +185,7 @@ TEST_F(ServicesTest, HistoryFileRoundTripAndImportAddsEveryName)
     EXPECT_EQ(back.locations, SampleLists().locations);
     EXPECT_EQ(back.gradingServices, SampleLists().gradingServices);
 
-    EXPECT_TRUE(theApp().ImportHistoryFile(path));
+    EXPECT_TRUE(theApp().Context().DataServices().ImportHistoryFile(path));
     EXPECT_EQ(testsupport::QueryText(*Db(), QStringLiteral("SELECT [DealerName] FROM [Dealers] WHERE "
                                                            "[DealerName] LIKE 'Ü*'")),
               QStringLiteral("Ünïcode Dealer"));
@@ -224,10 +227,11 @@ TEST_F(ServicesTest, DamagedHistoryFilesAreRefusedWholeAndAddNothing)
         out.close();
         EXPECT_THROW(ReadHistoryFile(path), CArchiveException);
         m_prompts.AnswerMessage(IDOK);
-        EXPECT_FALSE(theApp().ImportHistoryFile(path));
+        EXPECT_FALSE(theApp().Context().DataServices().ImportHistoryFile(path));
         EXPECT_EQ(Ids("SELECT Count(*) FROM [Dealers]"), QList<qint32>{0});
     }
-    EXPECT_FALSE(theApp().ImportHistoryFile(QStringLiteral("/nonexistent/HISTORY.TND")));
+    EXPECT_FALSE(
+        theApp().Context().DataServices().ImportHistoryFile(QStringLiteral("/nonexistent/HISTORY.TND")));
 }
 
 } // namespace

@@ -53,12 +53,13 @@ TEST_P(IdCounters, RaiseByOneAndLiftToTheFloor)
 {
     const CounterCase& c = GetParam();
     CCollectApp app;
-    qint32 (CCollectApp::*next)() = c.counter == 0   ? &CCollectApp::NextTypeID
-                                    : c.counter == 1 ? &CCollectApp::NextVarietyID
-                                                     : &CCollectApp::NextValueTableNumber;
-    app.SetIDSeeds(c.counter == 1 ? c.seed : 1, c.counter == 0 ? c.seed : 1, c.counter == 2 ? c.seed : 1);
-    EXPECT_EQ((app.*next)(), c.first);
-    EXPECT_EQ((app.*next)(), c.second);
+    qint32 (CCollectionFile::*next)() = c.counter == 0   ? &CCollectionFile::NextTypeID
+                                        : c.counter == 1 ? &CCollectionFile::NextVarietyID
+                                                         : &CCollectionFile::NextValueTableNumber;
+    app.File().SetIDSeeds(c.counter == 1 ? c.seed : 1, c.counter == 0 ? c.seed : 1,
+                          c.counter == 2 ? c.seed : 1);
+    EXPECT_EQ((app.File().*next)(), c.first);
+    EXPECT_EQ((app.File().*next)(), c.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,21 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IdCountersIndependent, EachCounterKeepsItsOwnValue)
 {
     CCollectApp app;
-    app.SetIDSeeds(10100010, 5000, 1200);
-    EXPECT_EQ(app.NextTypeID(), 9100000);
-    EXPECT_EQ(app.NextTempTypeId(), 9100001);
-    EXPECT_EQ(app.NextVarietyID(), 10100011);
-    EXPECT_EQ(app.NextValueTableNumber(), 1201);
-    EXPECT_EQ(app.GetLastTypeId(), 9100001);
-    EXPECT_EQ(app.GetLastVarietyId(), 10100011);
-    EXPECT_EQ(app.GetLastTableId(), 1201);
+    app.File().SetIDSeeds(10100010, 5000, 1200);
+    EXPECT_EQ(app.File().NextTypeID(), 9100000);
+    EXPECT_EQ(app.File().NextTempTypeId(), 9100001);
+    EXPECT_EQ(app.File().NextVarietyID(), 10100011);
+    EXPECT_EQ(app.File().NextValueTableNumber(), 1201);
+    EXPECT_EQ(app.File().GetLastTypeId(), 9100001);
+    EXPECT_EQ(app.File().GetLastVarietyId(), 10100011);
+    EXPECT_EQ(app.File().GetLastTableId(), 1201);
 }
 
 TEST(IdCountersIndependent, HighestIdDoesNotWrapNegative)
 {
     CCollectApp app;
-    app.SetIDSeeds(1, std::numeric_limits<qint32>::max(), 1);
-    EXPECT_GT(app.NextTypeID(), 0);
+    app.File().SetIDSeeds(1, std::numeric_limits<qint32>::max(), 1);
+    EXPECT_GT(app.File().NextTypeID(), 0);
 }
 
 class DatabasePasswordSetting : public TempHome
@@ -104,8 +105,8 @@ TEST_F(DatabasePasswordSetting, DefaultsToTheBuiltInPasswordAndIsNeverWritten)
 {
     EXPECT_EQ(GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
     CCollectApp app;
-    app.SetDatabasePassword(QStringLiteral("typed secret"));
-    EXPECT_EQ(app.GetDatabasePassword(), QStringLiteral("typed secret"));
+    app.File().SetDatabasePassword(QStringLiteral("typed secret"));
+    EXPECT_EQ(app.File().GetDatabasePassword(), QStringLiteral("typed secret"));
     EXPECT_FALSE(Settings::HasEntry(QString(), QString::fromLatin1(kDatabasePasswordSetting)));
     EXPECT_EQ(GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
 }
@@ -125,7 +126,7 @@ TEST(ReportDaoError, ShowsDescriptionAndNumber)
     try {
         dao::ThrowDaoError(3010, QStringList{QStringLiteral("Côte d'Ivoire")});
     } catch (CDaoException* e) {
-        app.ReportDaoError(e);
+        app.File().ReportDaoError(e);
         e->Delete();
     }
     ASSERT_EQ(prompts.Questions().size(), 1);
@@ -142,7 +143,7 @@ TEST(ReportDaoError, WithoutErrorInformationShowsTheExceptionsOwnText)
     try {
         dao::ThrowAfxDaoError(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
     } catch (CDaoException* e) {
-        app.ReportDaoError(e);
+        app.File().ReportDaoError(e);
         e->Delete();
     }
     ASSERT_EQ(prompts.Questions().size(), 1);

@@ -56,7 +56,8 @@ public:
 private:
     void Record(const QString& what)
     {
-        calls.append({what, m_app.IsCompacting(), m_app.GetDatabase() && m_app.GetDatabase()->IsOpen()});
+        calls.append({what, m_app.File().IsCompacting(),
+                      m_app.File().GetDatabase() && m_app.File().GetDatabase()->IsOpen()});
     }
     CCollectApp& m_app;
 };
@@ -109,13 +110,13 @@ protected:
         m_views = std::make_unique<RecordingViews>(*m_app);
         m_live = testsupport::MakeTestDatabase(home().dataDir(), true);
         ASSERT_FALSE(m_live.isEmpty());
-        ASSERT_TRUE(m_app->OpenDatabase(true));
+        ASSERT_TRUE(m_app->File().OpenDatabase(true));
         AddNotes(Db(), 3);
         m_app->Run().SetViews(m_views.get());
         m_target = QDir(home().home()).filePath(QStringLiteral("backup"));
     }
 
-    CDaoDatabase& Db() { return *m_app->GetDatabase(); }
+    CDaoDatabase& Db() { return *m_app->File().GetDatabase(); }
     QString Target(const QString& name = QStringLiteral("QUILLDB.MDB"))
     {
         return QDir(m_target).filePath(name);
@@ -131,7 +132,7 @@ TEST_F(Compaction, WritesACopyAndKeepsWorkingOnTheLiveFile)
     const qint32 notes = NoteCount(Db());
     ASSERT_GT(notes, 0);
 
-    EXPECT_TRUE(App().CompactDatabase(m_target, false, true));
+    EXPECT_TRUE(App().File().CompactDatabase(m_target, false, true));
 
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
     EXPECT_EQ(Files(m_target), QStringList{QStringLiteral("QUILLDB.MDB")});
@@ -140,7 +141,7 @@ TEST_F(Compaction, WritesACopyAndKeepsWorkingOnTheLiveFile)
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(QFileInfo(Db().GetName()).canonicalFilePath(), QFileInfo(m_live).canonicalFilePath());
     EXPECT_EQ(NoteCount(Db()), notes);
-    EXPECT_FALSE(App().IsCompacting());
+    EXPECT_FALSE(App().File().IsCompacting());
 
     // Views released before the file was closed with the compacting flag up,
     // reloaded once it was open again with the flag down, so the rows they
@@ -154,12 +155,12 @@ TEST_F(Compaction, WritesACopyAndKeepsWorkingOnTheLiveFile)
 
 TEST_F(Compaction, AnEarlierCopyKeepsADatedName)
 {
-    ASSERT_TRUE(App().CompactDatabase(m_target, false, true));
+    ASSERT_TRUE(App().File().CompactDatabase(m_target, false, true));
     const qint32 before = NoteCount(Db());
     AddNotes(Db(), 2);
-    ASSERT_TRUE(App().CompactDatabase(m_target, false, true));
+    ASSERT_TRUE(App().File().CompactDatabase(m_target, false, true));
     AddNotes(Db(), 1);
-    ASSERT_TRUE(App().CompactDatabase(m_target, false, true));
+    ASSERT_TRUE(App().File().CompactDatabase(m_target, false, true));
 
     const QStringList files = Files(m_target);
     ASSERT_EQ(files.size(), 3) << qPrintable(files.join(u' '));
@@ -182,7 +183,7 @@ TEST_F(Compaction, IntoTheDataFolderItself)
     // The compacted copy takes the live file's place; the file as it was
     // stays under a dated name, and the program works on the new one.
     const qint32 notes = NoteCount(Db());
-    EXPECT_TRUE(App().CompactDatabase(home().dataDir(), false, true));
+    EXPECT_TRUE(App().File().CompactDatabase(home().dataDir(), false, true));
     const QStringList files = Files(home().dataDir());
     ASSERT_EQ(files.size(), 2) << qPrintable(files.join(u' '));
     const QString dated = files.at(files.first() == QLatin1String("QUILLDB.MDB") ? 1 : 0);
@@ -214,11 +215,11 @@ TEST_F(Compaction, FlagsDecideReopenAndReload)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!IsOpen()) {
-            ASSERT_TRUE(App().OpenDatabase(false));
+            ASSERT_TRUE(App().File().OpenDatabase(false));
         }
         m_views->calls.clear();
         const QString folder = m_target + QString::number(++run);
-        EXPECT_TRUE(App().CompactDatabase(folder, c.keepClosed, c.refresh));
+        EXPECT_TRUE(App().File().CompactDatabase(folder, c.keepClosed, c.refresh));
         EXPECT_EQ(m_views->Names(), c.calls);
         EXPECT_EQ(IsOpen(), c.openAfter);
         EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("QUILLDB.MDB"))));
@@ -228,7 +229,7 @@ TEST_F(Compaction, FlagsDecideReopenAndReload)
 
 TEST_F(Compaction, DefaultsToTheBackupFolder)
 {
-    EXPECT_TRUE(App().CompactDatabase(QString(), false, true));
+    EXPECT_TRUE(App().File().CompactDatabase(QString(), false, true));
     const QString backup = home().documentsDir() + QStringLiteral("/Marrowdale/Backup/QUILLDB.MDB");
     EXPECT_TRUE(QFileInfo::exists(backup));
     EXPECT_EQ(NoteCountOf(backup), NoteCount(Db()));
@@ -237,16 +238,16 @@ TEST_F(Compaction, DefaultsToTheBackupFolder)
 TEST_F(Compaction, UsesThePasswordThatOpenedTheFile)
 {
     // A file with a password of its own, opened with a typed password.
-    App().CloseDatabase(true);
+    App().File().CloseDatabase(true);
     const QString password = QStringLiteral("only-typed");
     const QString otherDir = QDir(home().home()).filePath(QStringLiteral("typed"));
     testsupport::MakeTestDatabase(otherDir, false, password);
     CAppSettingsTestAccess::SetDataDir(App().Settings(), otherDir);
     m_prompts.AnswerText(password);
-    ASSERT_TRUE(App().OpenDatabase(true));
+    ASSERT_TRUE(App().File().OpenDatabase(true));
     m_views->calls.clear();
 
-    EXPECT_TRUE(App().CompactDatabase(m_target, false, true));
+    EXPECT_TRUE(App().File().CompactDatabase(m_target, false, true));
     EXPECT_EQ(m_prompts.Questions().size(), 1); // the first open's prompt only
     EXPECT_EQ(NoteCountOf(Target(), password), 0);
     EXPECT_TRUE(IsOpen());
@@ -256,19 +257,19 @@ TEST_F(Compaction, UsesThePasswordThatOpenedTheFile)
 TEST_F(Compaction, APasswordTypedForAnotherFileIsNotUsed)
 {
     // Earlier in the run the user typed a password for another file.
-    App().CloseDatabase(true);
+    App().File().CloseDatabase(true);
     const QString otherDir = QDir(home().home()).filePath(QStringLiteral("typed"));
     testsupport::MakeTestDatabase(otherDir, false, QStringLiteral("for-the-other-file"));
     CAppSettingsTestAccess::SetDataDir(App().Settings(), otherDir);
     m_prompts.AnswerText(QStringLiteral("for-the-other-file"));
-    ASSERT_TRUE(App().OpenDatabase(true));
+    ASSERT_TRUE(App().File().OpenDatabase(true));
     // Back to the usual file, which opens with the stored password.
-    App().CloseDatabase(false);
+    App().File().CloseDatabase(false);
     CAppSettingsTestAccess::SetDataDir(App().Settings(), home().dataDir());
-    ASSERT_TRUE(App().OpenDatabase(false));
-    ASSERT_EQ(App().GetDatabasePassword(), QStringLiteral("for-the-other-file"));
+    ASSERT_TRUE(App().File().OpenDatabase(false));
+    ASSERT_EQ(App().File().GetDatabasePassword(), QStringLiteral("for-the-other-file"));
 
-    EXPECT_TRUE(App().CompactDatabase(m_target, false, true));
+    EXPECT_TRUE(App().File().CompactDatabase(m_target, false, true));
     EXPECT_EQ(NoteCountOf(Target()), NoteCount(Db()));
     EXPECT_EQ(m_prompts.Questions().size(), 1);
 }
@@ -283,7 +284,7 @@ TEST_F(Compaction, TheCopyIsMadeInAWorkFolderAndNothingOfTheUsersGoes)
         ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
         mine.write("the user's file");
     }
-    EXPECT_TRUE(App().CompactDatabase(m_target, false, true));
+    EXPECT_TRUE(App().File().CompactDatabase(m_target, false, true));
     EXPECT_EQ(Files(m_target),
               (QStringList{QStringLiteral("QUILLDB.MDB"), QStringLiteral("QUILLDB.MDB.compacting")}));
     QFile mine(Target(QStringLiteral("QUILLDB.MDB.compacting")));
@@ -303,10 +304,10 @@ TEST_F(Compaction, TargetThatCannotBeWrittenIsReportedAndTheLiveFileReopened)
     const qint32 notes = NoteCount(Db());
     m_prompts.AnswerMessage(IDOK, QStringLiteral("(3044)\n\n"));
 
-    EXPECT_FALSE(App().CompactDatabase(m_target, false, false));
+    EXPECT_FALSE(App().File().CompactDatabase(m_target, false, false));
 
     EXPECT_EQ(MessageTexts().size(), 1);
-    EXPECT_FALSE(App().IsCompacting());
+    EXPECT_FALSE(App().File().IsCompacting());
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(NoteCount(Db()), notes);
     // The views emptied for the compaction are filled again even though the
@@ -329,11 +330,11 @@ TEST_F(Compaction, SourceThatCannotBeReadIsReportedAndTheLiveFileReopened)
     m_prompts.AnswerMessage(IDOK, QStringLiteral("Not a valid password. (3031)\n\n"));
     m_prompts.AnswerText(QStringLiteral("changed"));
 
-    EXPECT_FALSE(App().CompactDatabase(m_target, false, true));
+    EXPECT_FALSE(App().File().CompactDatabase(m_target, false, true));
 
     EXPECT_TRUE(m_prompts.Satisfied());
     EXPECT_TRUE(IsOpen());
-    EXPECT_EQ(App().GetPasswordInEffect(), QStringLiteral("changed"));
+    EXPECT_EQ(App().File().GetPasswordInEffect(), QStringLiteral("changed"));
     EXPECT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
     // Nothing half-written is left in the target folder.
     EXPECT_TRUE(Files(m_target).isEmpty()) << qPrintable(Files(m_target).join(u' '));
@@ -351,11 +352,11 @@ TEST_F(Compaction, RefusedReopenLeavesTheDatabaseClosed)
     m_prompts.AnswerMessage(IDOK, QStringLiteral("(3031)"));
     m_prompts.Cancel(PromptKind::Text);
 
-    EXPECT_FALSE(App().CompactDatabase(m_target, false, true));
+    EXPECT_FALSE(App().File().CompactDatabase(m_target, false, true));
     EXPECT_TRUE(m_prompts.Satisfied());
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(m_views->Names(), QStringList{QStringLiteral("release")}); // nothing to reload
-    EXPECT_FALSE(App().IsCompacting());
+    EXPECT_FALSE(App().File().IsCompacting());
 }
 
 // ---- repair
@@ -363,7 +364,7 @@ TEST_F(Compaction, RefusedReopenLeavesTheDatabaseClosed)
 TEST_F(Compaction, RepairOfAHealthyFileReleasesAndReloads)
 {
     const qint32 notes = NoteCount(Db());
-    EXPECT_TRUE(App().RepairDatabase());
+    EXPECT_TRUE(App().File().RepairDatabase());
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(NoteCount(Db()), notes);
@@ -376,7 +377,7 @@ TEST_F(Compaction, RepairOfAHealthyFileReleasesAndReloads)
 TEST_F(Compaction, RepairMendsTheDataFolderFile)
 {
     // The open file gets damaged on disk while the program runs.
-    App().CloseDatabase(false);
+    App().File().CloseDatabase(false);
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(m_live).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
@@ -388,11 +389,11 @@ TEST_F(Compaction, RepairMendsTheDataFolderFile)
                      nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
     }
-    ASSERT_TRUE(App().OpenDatabase(false));
+    ASSERT_TRUE(App().File().OpenDatabase(false));
     ASSERT_TRUE(testsupport::DamageMiddleLeafPage(m_live, QStringLiteral("My Collection"), '\x5A'));
     m_views->calls.clear();
 
-    EXPECT_TRUE(App().RepairDatabase());
+    EXPECT_TRUE(App().File().RepairDatabase());
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
@@ -406,7 +407,7 @@ TEST_F(Compaction, RepairMendsTheDataFolderFile)
 
 TEST_F(Compaction, RepairThatFindsNothingToSaveIsReported)
 {
-    App().CloseDatabase(false);
+    App().File().CloseDatabase(false);
     {
         QFile f(m_live);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -414,7 +415,7 @@ TEST_F(Compaction, RepairThatFindsNothingToSaveIsReported)
     }
     m_prompts.AnswerMessage(IDOK, QStringLiteral("Cannot open database"));
 
-    EXPECT_FALSE(App().RepairDatabase());
+    EXPECT_FALSE(App().File().RepairDatabase());
     EXPECT_TRUE(m_prompts.Satisfied());
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(m_views->Names(), QStringList{QStringLiteral("release")});

@@ -142,7 +142,7 @@ protected:
     QStringList Column(const QString& sql)
     {
         QStringList values;
-        CDaoRecordset rs(App().GetDatabase());
+        CDaoRecordset rs(App().File().GetDatabase());
         rs.Open(dbOpenSnapshot, sql);
         while (!rs.IsEOF()) {
             const COleVariant v = rs.GetFieldValue(0);
@@ -201,25 +201,25 @@ TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
         if (c.report)
             prompts.AnswerMessage(IDOK, QString::fromLatin1(c.report));
 
-        EXPECT_EQ(app.OpenDatabase(true), c.opens);
+        EXPECT_EQ(app.File().OpenDatabase(true), c.opens);
         EXPECT_TRUE(prompts.Satisfied());
         ASSERT_GE(prompts.Questions().size(), 1);
         EXPECT_EQ(prompts.Questions().first().flags & MB_TYPEMASK, MB_YESNO);
-        EXPECT_EQ(app.GetDatabase() && app.GetDatabase()->IsOpen(), c.opens);
+        EXPECT_EQ(app.File().GetDatabase() && app.File().GetDatabase()->IsOpen(), c.opens);
         if (c.opens) {
-            EXPECT_EQ(QFileInfo(app.GetDatabase()->GetName()).canonicalFilePath(),
+            EXPECT_EQ(QFileInfo(app.File().GetDatabase()->GetName()).canonicalFilePath(),
                       QFileInfo(localPath).canonicalFilePath());
             // The local file is the one that was there, else the starter's
             // rows: the file without them has no types.
-            const qint32 types =
-                testsupport::QueryLong(*app.GetDatabase(), QStringLiteral("SELECT COUNT(*) FROM [Types]"))
-                    .value_or(-1);
+            const qint32 types = testsupport::QueryLong(*app.File().GetDatabase(),
+                                                        QStringLiteral("SELECT COUNT(*) FROM [Types]"))
+                                     .value_or(-1);
             if (c.localFilePresent)
                 EXPECT_EQ(types, 0);
             else
                 EXPECT_GT(types, 0);
         }
-        app.CloseDatabase(true);
+        app.File().CloseDatabase(true);
         if (!c.localFilePresent) {
             // A copy, whole, where local mode looks; the starter itself is untouched.
             EXPECT_EQ(QFileInfo::exists(localPath), c.opens);
@@ -272,7 +272,7 @@ TEST_F(DatabaseOpen, PasswordPrompts)
             prompts.AnswerMessage(IDOK, QStringLiteral("Not a valid password."));
         CCollectApp app;
 
-        EXPECT_EQ(app.OpenDatabase(true), c.opens);
+        EXPECT_EQ(app.File().OpenDatabase(true), c.opens);
         EXPECT_TRUE(prompts.Satisfied());
         int textPrompts = 0;
         int messages = 0;
@@ -288,10 +288,10 @@ TEST_F(DatabaseOpen, PasswordPrompts)
         }
         EXPECT_EQ(textPrompts, c.typed.size());
         EXPECT_EQ(messages, c.refusalShown ? 1 : 0); // a cancel shows no DAO message
-        EXPECT_EQ(app.GetDatabase() && app.GetDatabase()->IsOpen(), c.opens);
+        EXPECT_EQ(app.File().GetDatabase() && app.File().GetDatabase()->IsOpen(), c.opens);
         if (c.opens) {
-            EXPECT_EQ(app.GetDatabasePassword(), password);
-            EXPECT_EQ(app.GetPasswordInEffect(), password);
+            EXPECT_EQ(app.File().GetDatabasePassword(), password);
+            EXPECT_EQ(app.File().GetPasswordInEffect(), password);
         }
     }
     // Nothing typed is written anywhere.
@@ -305,10 +305,10 @@ TEST_F(DatabaseOpen, StoredPasswordComesFromTheSetting)
     MakeFile(false, password);
     ASSERT_TRUE(
         Settings::WriteProfileString(QString(), QString::fromLatin1(kDatabasePasswordSetting), password));
-    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(App().File().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
-    EXPECT_EQ(App().GetPasswordInEffect(), password);
-    EXPECT_TRUE(App().GetDatabasePassword().isEmpty());
+    EXPECT_EQ(App().File().GetPasswordInEffect(), password);
+    EXPECT_TRUE(App().File().GetDatabasePassword().isEmpty());
 }
 
 TEST_F(DatabaseOpen, ReopenUsesThePasswordTypedEarlier)
@@ -316,12 +316,12 @@ TEST_F(DatabaseOpen, ReopenUsesThePasswordTypedEarlier)
     const QString password = QStringLiteral("typed-once");
     MakeFile(false, password);
     m_prompts.AnswerText(password);
-    ASSERT_TRUE(App().OpenDatabase(true));
-    App().CloseDatabase(false);
-    ASSERT_NE(App().GetDatabase(), nullptr);
-    EXPECT_FALSE(App().GetDatabase()->IsOpen());
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    App().File().CloseDatabase(false);
+    ASSERT_NE(App().File().GetDatabase(), nullptr);
+    EXPECT_FALSE(App().File().GetDatabase()->IsOpen());
 
-    EXPECT_TRUE(App().OpenDatabase(false));
+    EXPECT_TRUE(App().File().OpenDatabase(false));
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ(PasswordPrompts(), 1); // only the first open asked
 }
@@ -335,16 +335,16 @@ TEST_F(DatabaseOpen, DamageMetByAStatementOffersTheRepairThatKeepsTheDamagedFile
     DamageNotesPages(path, notes);
 
     // The open reads the header and the schema only: the damage is not met yet.
-    ASSERT_TRUE(App().OpenDatabase(true));
+    ASSERT_TRUE(App().File().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
     ASSERT_TRUE(IsOpen());
-    EXPECT_TRUE(App().GetDatabase()->IsFileDamaged());
+    EXPECT_TRUE(App().File().GetDatabase()->IsFileDamaged());
 
     // The first statement that reads the damaged page fails with 3049, which
     // names the file; once the failing command is over the repair is offered.
     m_prompts.AnswerMessage(IDOK, QStringLiteral("Cannot open database"))
         .AnswerMessage(IDYES, QStringLiteral("The collection database is damaged. Repair it now?"));
-    EXPECT_FALSE(ReportFailures(App(), false, [&] {
+    EXPECT_FALSE(ReportFailures(App().File(), false, [&] {
         Column(QStringLiteral("SELECT Comments FROM [My Collection] ORDER BY ID"));
         return true;
     }));
@@ -371,11 +371,11 @@ TEST_F(DatabaseOpen, DamageMetByAStatementOffersTheRepairThatKeepsTheDamagedFile
     EXPECT_TRUE(QDir(home().dataDir()).entryList({QStringLiteral("*.damaged*")}, QDir::Files).isEmpty());
 
     // What could be read is there; the rest of the file works as before.
-    EXPECT_FALSE(App().GetDatabase()->IsFileDamaged());
+    EXPECT_FALSE(App().File().GetDatabase()->IsFileDamaged());
     const QStringList quantities = Column(QStringLiteral("SELECT Quantity FROM [My Collection] ORDER BY ID"));
     EXPECT_GT(quantities.size(), 0);
     EXPECT_LT(quantities.size(), notes);
-    EXPECT_FALSE(App().NeedsSchemaUpgrade());
+    EXPECT_FALSE(App().File().NeedsSchemaUpgrade());
 }
 
 TEST_F(DatabaseOpen, RepairIsOfferedOnlyForDamageOfTheOpenFile)
@@ -396,18 +396,18 @@ TEST_F(DatabaseOpen, RepairIsOfferedOnlyForDamageOfTheOpenFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        App().CloseDatabase(true);
+        App().File().CloseDatabase(true);
         QDir(home().dataDir()).removeRecursively();
         const qsizetype asked = MessageTexts().size();
         const QString path = MakeFile(false);
         if (c.damage)
             DamageNotesPages(path, 800);
-        ASSERT_TRUE(App().OpenDatabase(true));
+        ASSERT_TRUE(App().File().OpenDatabase(true));
         const QByteArray before = FileBytes(path);
         m_prompts.AnswerMessage(IDOK, QStringLiteral("Cannot open database"));
         if (c.answer)
             m_prompts.AnswerMessage(c.answer, QStringLiteral("The collection database is damaged."));
-        ReportFailures(App(), false,
+        ReportFailures(App().File(), false,
                        []() -> bool { dao::ThrowDaoError(3049, QStringList{QStringLiteral("other.mdb")}); });
         QCoreApplication::processEvents();
         EXPECT_EQ(MessageTexts().size() - asked, c.messages);
@@ -427,7 +427,7 @@ TEST_F(DatabaseOpen, UnrepairableFileIsReportedOnceAndLeftAlone)
     }
     m_prompts.AnswerMessage(IDOK, QStringLiteral("Cannot open database"));
 
-    EXPECT_FALSE(App().OpenDatabase(true));
+    EXPECT_FALSE(App().File().OpenDatabase(true));
     EXPECT_EQ(MessageTexts().size(), 1); // one repair attempt, one report, no loop
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(FileBytes(path), QByteArray(8192, 'x'));
@@ -443,10 +443,10 @@ TEST_F(DatabaseOpen, CurrentFileIsNotUpgraded)
     RawExec(path, QStringLiteral("ALTER TABLE Customers ADD COLUMN Name TEXT(50)"));
     ASSERT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), kNoteColumns);
 
-    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(App().File().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
-    EXPECT_FALSE(App().NeedsSchemaUpgrade());
-    App().CloseDatabase(true);
+    EXPECT_FALSE(App().File().NeedsSchemaUpgrade());
+    App().File().CloseDatabase(true);
     EXPECT_TRUE(RawColumns(path, QStringLiteral("Customers")).contains(QStringLiteral("Name")));
 }
 
@@ -496,12 +496,12 @@ TEST_F(DatabaseOpen, AFileWithoutTheSortIndexesGetsThemWhenItOpens)
             }
     });
     watch.start(0);
-    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(App().File().OpenDatabase(true));
     watch.stop();
     EXPECT_EQ(shown, QStringList{QStringLiteral("Preparing the sort indexes of the collection file...")});
     EXPECT_GT(lastPos, 0);
     EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
-    App().CloseDatabase(true);
+    App().File().CloseDatabase(true);
     for (const Index& index : indexes)
         EXPECT_EQ(RawIndex(path, QString::fromUtf8(index.name)), index.tableAndColumns) << index.name;
 }
@@ -542,9 +542,9 @@ TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
                                  "DROP TABLE Attachments; DROP TABLE NotebookItems;"));
     ASSERT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), kNoteColumns - 1);
 
-    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(App().File().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
-    EXPECT_FALSE(App().NeedsSchemaUpgrade());
+    EXPECT_FALSE(App().File().NeedsSchemaUpgrade());
 
     struct Expect
     {
@@ -556,7 +556,7 @@ TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
         {"TypesToExpand", "CollectionId"}, {"Attachments", "Imported"},   {"Attachments", "Path"},
         {"NotebookItems", "Cost"},         {"NotebookItems", "Imported"},
     };
-    App().CloseDatabase(true);
+    App().File().CloseDatabase(true);
     for (const Expect& e : columns) {
         SCOPED_TRACE(e.column);
         EXPECT_TRUE(RawColumns(path, QString::fromLatin1(e.table)).contains(QString::fromLatin1(e.column)))
@@ -567,8 +567,8 @@ TEST_F(DatabaseOpen, OlderFileIsUpgradedSilently)
               (QStringList{QStringLiteral("My Collection"), QStringLiteral("Status")}));
 
     // The created tables have their key and number rows themselves.
-    ASSERT_TRUE(App().OpenDatabase(true));
-    CDaoDatabase& db = *App().GetDatabase();
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    CDaoDatabase& db = *App().File().GetDatabase();
     db.Execute(QStringLiteral("INSERT INTO Attachments (Description) VALUES ('a')"));
     db.Execute(QStringLiteral("INSERT INTO Attachments (Description) VALUES ('b')"));
     EXPECT_EQ(Column(QStringLiteral("SELECT ItemID FROM Attachments ORDER BY ItemID")),
@@ -630,10 +630,10 @@ TEST_F(DatabaseOpen, FileOfTheFirstLayoutGetsEveryLaterColumn)
                 << a.table << "." << a.column << " is not of the first layout";
         ASSERT_EQ(RawColumns(path, QStringLiteral("My Collection")).size(), 43);
 
-        EXPECT_TRUE(App().OpenDatabase(true));
+        EXPECT_TRUE(App().File().OpenDatabase(true));
         EXPECT_TRUE(prompts.Questions().isEmpty());
-        EXPECT_FALSE(App().NeedsSchemaUpgrade());
-        App().CloseDatabase(true);
+        EXPECT_FALSE(App().File().NeedsSchemaUpgrade());
+        App().File().CloseDatabase(true);
         for (const Added& a : added)
             EXPECT_TRUE(RawColumns(path, QLatin1String(a.table)).contains(QLatin1String(a.column)))
                 << a.table << "." << a.column;
@@ -678,7 +678,7 @@ TEST_F(DatabaseOpen, OldNameColumnsAreMoved)
     }
     RawExec(path, reshape);
 
-    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(App().File().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
     for (const List& l : lists) {
         SCOPED_TRACE(l.table);
@@ -687,7 +687,7 @@ TEST_F(DatabaseOpen, OldNameColumnsAreMoved)
                   (QStringList{QStringLiteral("Farmers' National Bank"),
                                QStringLiteral("Côte ") + QLatin1String(l.table)}));
     }
-    App().CloseDatabase(true);
+    App().File().CloseDatabase(true);
     for (const List& l : lists)
         EXPECT_FALSE(RawColumns(path, QString::fromLatin1(l.table)).contains(QStringLiteral("Name")))
             << l.table;
@@ -706,10 +706,10 @@ TEST_F(DatabaseOpen, UpgradeShowsRealErrorsAndGoesOn)
     // The open refuses a file without that table before anything is written:
     // the upgrade runs here on the file opened as it is.
     ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(App(), path));
-    App().UpgradeSchema();
+    App().File().UpgradeSchema();
     ASSERT_EQ(MessageTexts().size(), 1);
     EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("TypesToExpand")));
-    App().CloseDatabase(true);
+    App().File().CloseDatabase(true);
     EXPECT_TRUE(RawColumns(path, QStringLiteral("Attachments")).contains(QStringLiteral("Imported")));
     EXPECT_TRUE(RawColumns(path, QStringLiteral("My Collection")).contains(QStringLiteral("ShortDesc")));
 }
@@ -764,10 +764,10 @@ TEST_F(DatabaseOpen, ForgedPlannerStatisticsDoNotSteerThePlans)
     const QString forged = RawPlan(path, query);
     ASSERT_NE(forged, own) << "the forged rows steer SQLite's own plan";
 
-    ASSERT_TRUE(App().OpenDatabase(true));
+    ASSERT_TRUE(App().File().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
-    EXPECT_EQ(PlanOf(App().GetDatabase()->connection()->handle(), query), own);
-    App().CloseDatabase(true);
+    EXPECT_EQ(PlanOf(App().File().GetDatabase()->connection()->handle(), query), own);
+    App().File().CloseDatabase(true);
     EXPECT_EQ(RawPlan(path, query), own);
     EXPECT_FALSE(RawColumns(path, QStringLiteral("sqlite_stat1")).size() > 0) << "the statistics are gone";
 }
@@ -778,12 +778,12 @@ TEST_F(DatabaseOpen, ForgedPlannerStatisticsDoNotSteerThePlans)
 TEST_F(DatabaseOpen, APriceTableIsHeldToTheShapeOfTheValueTemplate)
 {
     const QString path = MakeFile(false);
-    ASSERT_TRUE(App().OpenDatabase(true));
-    ASSERT_TRUE(App().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1001")));
-    App().CloseDatabase(false);
-    EXPECT_TRUE(App().OpenDatabase(false));
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    ASSERT_TRUE(App().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1001")));
+    App().File().CloseDatabase(false);
+    EXPECT_TRUE(App().File().OpenDatabase(false));
     EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
-    App().CloseDatabase(false);
+    App().File().CloseDatabase(false);
 
     RawExec(path,
             QStringLiteral("DROP TABLE [MDVal~1001];"
@@ -793,7 +793,7 @@ TEST_F(DatabaseOpen, APriceTableIsHeldToTheShapeOfTheValueTemplate)
                            "CURRENCY, [AU] CURRENCY, [UNC] CURRENCY, [CH CU] CURRENCY, [GEM CU] CURRENCY);"
                            "CREATE UNIQUE INDEX [MDVal~1001.PrimaryKey] ON [MDVal~1001] ([VarietyID]);"));
     m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
-    EXPECT_FALSE(App().OpenDatabase(false));
+    EXPECT_FALSE(App().File().OpenDatabase(false));
     ASSERT_EQ(MessageTexts().size(), 1);
     EXPECT_TRUE(
         MessageTexts()[0].endsWith(QStringLiteral("\n\nThe column \"POOR\" of its table \"MDVal~1001\" has "
@@ -831,14 +831,14 @@ TEST_F(DatabaseOpen, AFileLeftInTheMiddleOfAWriteIsCheckedOnceItOpens)
     sqlite3_close_v2(db);
 
     m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
-    EXPECT_FALSE(App().OpenDatabase(true));
+    EXPECT_FALSE(App().File().OpenDatabase(true));
     ASSERT_EQ(MessageTexts().size(), 1);
     EXPECT_EQ(MessageTexts()[0],
               QDir::toNativeSeparators(path) +
                   QStringLiteral(" is not a Marrowdale collection file that can be opened, so it "
                                  "was closed again.\n\nIts table \"Locations\" has a column "
                                  "\"Guard\" the program does not make."));
-    EXPECT_FALSE(App().GetDatabase() && App().GetDatabase()->IsOpen());
+    EXPECT_FALSE(App().File().GetDatabase() && App().File().GetDatabase()->IsOpen());
 }
 
 TEST_F(DatabaseOpen, SchemaCheck)
@@ -869,7 +869,7 @@ TEST_F(DatabaseOpen, SchemaCheck)
             prompts.AnswerMessage(IDOK);
         CCollectApp app;
         ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(app, path));
-        EXPECT_EQ(app.NeedsSchemaUpgrade(), c.needsUpgrade);
+        EXPECT_EQ(app.File().NeedsSchemaUpgrade(), c.needsUpgrade);
         EXPECT_TRUE(prompts.Satisfied());
     }
 }
@@ -879,13 +879,13 @@ TEST_F(DatabaseOpen, SchemaCheck)
 TEST_F(DatabaseOpen, SeedsOnEmptyTablesStartAtOne)
 {
     MakeFile(false);
-    ASSERT_TRUE(App().OpenDatabase(true));
-    EXPECT_EQ(App().GetLastVarietyId(), 1);
-    EXPECT_EQ(App().GetLastTypeId(), 1);
-    EXPECT_EQ(App().GetLastTableId(), 1);
-    EXPECT_EQ(App().NextVarietyID(), idmarks::kVarietyIdFloor);
-    EXPECT_EQ(App().NextTypeID(), idmarks::kTypeIdFloor);
-    EXPECT_EQ(App().NextValueTableNumber(), idmarks::kTableIdFloor);
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    EXPECT_EQ(App().File().GetLastVarietyId(), 1);
+    EXPECT_EQ(App().File().GetLastTypeId(), 1);
+    EXPECT_EQ(App().File().GetLastTableId(), 1);
+    EXPECT_EQ(App().File().NextVarietyID(), idmarks::kVarietyIdFloor);
+    EXPECT_EQ(App().File().NextTypeID(), idmarks::kTypeIdFloor);
+    EXPECT_EQ(App().File().NextValueTableNumber(), idmarks::kTableIdFloor);
 }
 
 TEST_F(DatabaseOpen, SeedsFollowEveryFileOpened)
@@ -894,20 +894,20 @@ TEST_F(DatabaseOpen, SeedsFollowEveryFileOpened)
     RawExec(first, QStringLiteral("INSERT INTO Varieties (VarietyID) VALUES (5), (10200007), (40);"
                                   "INSERT INTO Types (TypeID) VALUES (5000), (12);"
                                   "INSERT INTO ValueTables (TableID) VALUES (1200), (3);"));
-    ASSERT_TRUE(App().OpenDatabase(true));
-    EXPECT_EQ(App().NextVarietyID(), 10200008);
-    EXPECT_EQ(App().NextTypeID(), idmarks::kTypeIdFloor); // 5001 is below the threshold
-    EXPECT_EQ(App().NextValueTableNumber(), 1201);
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    EXPECT_EQ(App().File().NextVarietyID(), 10200008);
+    EXPECT_EQ(App().File().NextTypeID(), idmarks::kTypeIdFloor); // 5001 is below the threshold
+    EXPECT_EQ(App().File().NextValueTableNumber(), 1201);
 
     // Another file, opened again later in the run: the counters follow it.
     const QString otherDir = QDir(home().home()).filePath(QStringLiteral("other"));
     const QString second = testsupport::MakeTestDatabase(otherDir, false);
     RawExec(second, QStringLiteral("INSERT INTO Types (TypeID) VALUES (9500000)"));
-    App().CloseDatabase(false);
+    App().File().CloseDatabase(false);
     CAppSettingsTestAccess::SetDataDir(App().Settings(), otherDir);
-    ASSERT_TRUE(App().OpenDatabase(false));
-    EXPECT_EQ(App().NextTypeID(), 9500001);
-    EXPECT_EQ(App().NextVarietyID(), idmarks::kVarietyIdFloor);
+    ASSERT_TRUE(App().File().OpenDatabase(false));
+    EXPECT_EQ(App().File().NextTypeID(), 9500001);
+    EXPECT_EQ(App().File().NextVarietyID(), idmarks::kVarietyIdFloor);
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
 }
 
@@ -918,13 +918,13 @@ TEST_F(DatabaseOpen, SeedsKeepCountersWhoseQueryFailed)
                                  "INSERT INTO Types (TypeID) VALUES (9200000);"
                                  "DROP TABLE ValueTables;"));
     ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(App(), path));
-    App().SetIDSeeds(7, 8, 1234);
+    App().File().SetIDSeeds(7, 8, 1234);
     m_prompts.AnswerMessage(IDOK, QStringLiteral("ValueTables"));
 
-    EXPECT_FALSE(App().LoadIDSeeds());
-    EXPECT_EQ(App().GetLastVarietyId(), 10300000);
-    EXPECT_EQ(App().GetLastTypeId(), 9200000);
-    EXPECT_EQ(App().GetLastTableId(), 1234);
+    EXPECT_FALSE(App().File().LoadIDSeeds());
+    EXPECT_EQ(App().File().GetLastVarietyId(), 10300000);
+    EXPECT_EQ(App().File().GetLastTypeId(), 9200000);
+    EXPECT_EQ(App().File().GetLastTableId(), 1234);
 }
 
 // ---- FrNum clean-up
@@ -934,16 +934,16 @@ TEST_F(DatabaseOpen, FrNumCleanUp)
     const QString path = MakeFile(false);
     RawExec(path, QStringLiteral("INSERT INTO Varieties (VarietyID, FRNum) VALUES "
                                  "(1, NULL), (2, '---'), (3, '--'), (4, 'FR 1'), (5, ''), (6, '----')"));
-    ASSERT_TRUE(App().OpenDatabase(true));
-    EXPECT_TRUE(App().CleanFrNumbers());
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    EXPECT_TRUE(App().File().CleanFrNumbers());
     EXPECT_EQ(Column(QStringLiteral("SELECT FrNum FROM Varieties ORDER BY VarietyID")),
               (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("--"),
                            QStringLiteral("FR 1"), QString(), QStringLiteral("----")}));
 
     // Without an open database the statement fails, is shown, and answers false.
-    App().CloseDatabase(false);
+    App().File().CloseDatabase(false);
     m_prompts.AnswerMessage(IDOK);
-    EXPECT_FALSE(App().CleanFrNumbers());
+    EXPECT_FALSE(App().File().CleanFrNumbers());
     EXPECT_EQ(MessageTexts().size(), 1);
 }
 
@@ -952,20 +952,20 @@ TEST_F(DatabaseOpen, FrNumCleanUp)
 TEST_F(DatabaseOpen, CloseKeepsOrDropsTheObject)
 {
     MakeFile(false);
-    App().CloseDatabase(true); // nothing open yet: nothing happens
-    EXPECT_EQ(App().GetDatabase(), nullptr);
+    App().File().CloseDatabase(true); // nothing open yet: nothing happens
+    EXPECT_EQ(App().File().GetDatabase(), nullptr);
 
-    ASSERT_TRUE(App().OpenDatabase(true));
-    CDaoDatabase* object = App().GetDatabase();
-    App().CloseDatabase(false);
-    EXPECT_EQ(App().GetDatabase(), object);
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    CDaoDatabase* object = App().File().GetDatabase();
+    App().File().CloseDatabase(false);
+    EXPECT_EQ(App().File().GetDatabase(), object);
     EXPECT_FALSE(object->IsOpen());
 
-    ASSERT_TRUE(App().OpenDatabase(false));
-    EXPECT_EQ(App().GetDatabase(), object); // the same object opened again
+    ASSERT_TRUE(App().File().OpenDatabase(false));
+    EXPECT_EQ(App().File().GetDatabase(), object); // the same object opened again
     EXPECT_TRUE(object->IsOpen());
-    App().CloseDatabase(true);
-    EXPECT_EQ(App().GetDatabase(), nullptr);
+    App().File().CloseDatabase(true);
+    EXPECT_EQ(App().File().GetDatabase(), nullptr);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ protected:
 TEST_F(ProgramFolders, EmptyDataFolderGivesTheDefaultDatabasePath)
 {
     CCollectApp app;
-    EXPECT_EQ(app.GetDatabasePath(), Docs() + QStringLiteral("/Marrowdale/Data/QUILLDB.MDB"));
+    EXPECT_EQ(app.File().GetDatabasePath(), Docs() + QStringLiteral("/Marrowdale/Data/QUILLDB.MDB"));
     EXPECT_EQ(CAppSettingsTestAccess::DataDir(app.Settings()), Docs() + QStringLiteral("/Marrowdale/Data/"));
 }
 
@@ -36,9 +36,9 @@ TEST_F(ProgramFolders, StoredDataFolderGetsItsSeparatorOnce)
     CCollectApp app;
     const QString coll = home().home() + QStringLiteral("/Coll");
     CAppSettingsTestAccess::SetDataDir(app.Settings(), coll);
-    EXPECT_EQ(app.GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
+    EXPECT_EQ(app.File().GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
     EXPECT_EQ(CAppSettingsTestAccess::DataDir(app.Settings()), coll + u'/');
-    EXPECT_EQ(app.GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
+    EXPECT_EQ(app.File().GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
 }
 
 TEST_F(ProgramFolders, ProductFolderIsCreatedWithItsSubFolder)

@@ -53,7 +53,7 @@ TEST_F(GuardTest, MemoryAndOtherFailuresAreReportedUnlessQuiet)
 {
     m_prompts.AnswerMessage(IDOK).AnswerMessage(IDOK);
     EXPECT_FALSE(RunReported(DaoReport::Own, [] { throw std::bad_alloc(); }));
-    EXPECT_EQ(ReportFailures(App(), QString(QStringLiteral("fallback")),
+    EXPECT_EQ(ReportFailures(App().File(), QString(QStringLiteral("fallback")),
                              []() -> QString { throw std::runtime_error("disk on fire"); }),
               QStringLiteral("fallback"));
     EXPECT_FALSE(RunReported(DaoReport::Quiet, [] { throw std::runtime_error("not shown"); }));
@@ -69,7 +69,7 @@ TEST_F(GuardTest, BodyThatRunsThroughAnswersItsOwnResultAndReportsNothing)
                   DaoReport::Own, -1, [] { return 42; }, [&] { ++cleanups; }),
               42);
     EXPECT_TRUE(RunReported(DaoReport::Numbered, [] {}));
-    EXPECT_EQ(ReportFailures(App(), false, [] { return true; }), true);
+    EXPECT_EQ(ReportFailures(App().File(), false, [] { return true; }), true);
     EXPECT_EQ(cleanups, 0);
     EXPECT_TRUE(MessageTexts().isEmpty());
 }
@@ -124,7 +124,7 @@ TEST_F(GuardTest, AGuardThatNamesNoSessionReportsToTheInstalledOneOnly)
         {
             std::optional<guard::ScopedSession> session;
             if (c.install)
-                session.emplace(App());
+                session.emplace(App().File());
             EXPECT_FALSE(RunReported(DaoReport::Numbered, [] { ThrowTableExists(); }));
         }
         // The same words either way.
@@ -146,9 +146,9 @@ TEST_F(GuardTest, AnInstalledSessionGivesWayToTheOneBeforeItWhenItGoes)
     inner.Run().SetViews(&innerViews);
     m_prompts.AnswerMessage(IDOK).AnswerMessage(IDOK);
     {
-        guard::ScopedSession outer(App());
+        guard::ScopedSession outer(App().File());
         {
-            guard::ScopedSession nested(inner);
+            guard::ScopedSession nested(inner.File());
             RunReported(DaoReport::Numbered, [] { ThrowTableExists(); });
         }
         RunReported(DaoReport::Numbered, [] { ThrowTableExists(); });

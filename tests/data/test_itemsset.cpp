@@ -39,7 +39,7 @@ protected:
         const QString path = testsupport::MakeTestDatabase(home().dataDir(), true);
         ASSERT_FALSE(path.isEmpty());
         ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
-        m_db = theApp().GetDatabase();
+        m_db = theApp().File().GetDatabase();
 
         // A type and variety with a distinct text in every column, and a
         // bare pair that holds almost nothing.

@@ -29,7 +29,7 @@ protected:
         const QString path = testsupport::MakeTestDatabase(home().dataDir(), true);
         ASSERT_FALSE(path.isEmpty());
         ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
-        m_db = theApp().GetDatabase();
+        m_db = theApp().File().GetDatabase();
         Exec(QStringLiteral("INSERT INTO [Types] ([TypeID], [Description], [Denomination], [Country]) "
                             "VALUES (%1, 'T-Description', '$10', 'Côte d''Ivoire')")
                  .arg(kTypeId));

@@ -70,7 +70,7 @@ protected:
             m_reported.append(message);
             return 1;
         });
-        m_set = std::make_unique<CCollectionItemsSet>(theApp().Context(), theApp().GetDatabase());
+        m_set = std::make_unique<CCollectionItemsSet>(theApp().Context(), theApp().File().GetDatabase());
         m_set->m_crCaptionBk = QColor(0x80, 0x80, 0x80);
         m_set->m_ID = 5;
         m_set->m_VarietyID = 77;
@@ -85,7 +85,7 @@ protected:
         TempHome::TearDown();
     }
 
-    void Execute(const QString& sql) { theApp().GetDatabase()->Execute(sql); }
+    void Execute(const QString& sql) { theApp().File().GetDatabase()->Execute(sql); }
 
     QString DetailsPage()
     {

@@ -1,8 +1,11 @@
 // Reference-list services, status list, delete confirmation, collection for
 // new notes and the small look-ups of the application object.
 
+#include "data/appcontext.h"
 #include "data/catalognumber.h"
 #include "data/catalogstatements.h"
+#include "data/collectionfile.h"
+#include "data/dataservices.h"
 #include "data/notestatements.h"
 #include "data/referencetables.h"
 #include "data/services_combo.h"
@@ -427,21 +430,22 @@ TEST_F(ServicesDb, CollectionForNewNotesPassesOverTrashAndWantListButTheTargetKe
     ScopedScriptedPrompts prompts;
     {
         ScopedCurrentCollection current(m_app, kOther);
-        EXPECT_EQ(m_app.GetCollectionForNewNotes(), kOther);
-        EXPECT_EQ(m_app.GetTargetCollectionID(), kOther);
+        EXPECT_EQ(m_app.Context().DataServices().GetCollectionForNewNotes(), kOther);
+        EXPECT_EQ(m_app.Context().DataServices().GetTargetCollectionID(), kOther);
     }
     {
         ScopedCurrentCollection current(m_app, kWant);
-        EXPECT_EQ(m_app.GetCollectionForNewNotes(), kMine);
-        EXPECT_EQ(m_app.GetTargetCollectionID(), kWant);
+        EXPECT_EQ(m_app.Context().DataServices().GetCollectionForNewNotes(), kMine);
+        EXPECT_EQ(m_app.Context().DataServices().GetTargetCollectionID(), kWant);
     }
     {
         ScopedCurrentCollection current(m_app, kTrash);
-        EXPECT_EQ(m_app.GetCollectionForNewNotes(), kMine);
-        EXPECT_EQ(m_app.GetTargetCollectionID(), kWant); // the first collection that is not the trash can
+        EXPECT_EQ(m_app.Context().DataServices().GetCollectionForNewNotes(), kMine);
+        EXPECT_EQ(m_app.Context().DataServices().GetTargetCollectionID(),
+                  kWant); // the first collection that is not the trash can
     }
     // No manager at all: the first ordinary collection.
-    EXPECT_EQ(m_app.GetCollectionForNewNotes(), kMine);
+    EXPECT_EQ(m_app.Context().DataServices().GetCollectionForNewNotes(), kMine);
     EXPECT_TRUE(prompts.Questions().isEmpty());
 }
 
@@ -452,8 +456,8 @@ TEST_F(ServicesDb, OnlyTheTrashCanLeftGivesItsIdWithTheMessage)
     const QString message = QStringLiteral("Items will be added to the 'Deleted Items' folder as no other "
                                            "collections are defined.  Create A New Collection");
     prompts.AnswerMessage(IDOK, message).AnswerMessage(IDOK, message);
-    EXPECT_EQ(m_app.GetCollectionForNewNotes(), kTrash);
-    EXPECT_EQ(m_app.GetTargetCollectionID(), kTrash);
+    EXPECT_EQ(m_app.Context().DataServices().GetCollectionForNewNotes(), kTrash);
+    EXPECT_EQ(m_app.Context().DataServices().GetTargetCollectionID(), kTrash);
     EXPECT_TRUE(prompts.Satisfied());
 }
 
@@ -474,15 +478,15 @@ TEST_F(ServicesDb, FirstOrdinaryCollectionPassesOverTrashAndWantList)
         SCOPED_TRACE(c.change);
         if (*c.change)
             Exec(c.change);
-        EXPECT_EQ(m_app.FindFirstOrdinaryCollection(), c.first);
+        EXPECT_EQ(m_app.Context().DataServices().FindFirstOrdinaryCollection(), c.first);
     }
     EXPECT_TRUE(prompts.Questions().isEmpty());
 
     // A table that cannot be read: reported, and the trash can's id.
-    m_app.SetTrashCanID(kTrash);
+    m_app.File().SetTrashCanID(kTrash);
     Exec("DROP TABLE [Collections]");
     prompts.AnswerMessage(IDOK);
-    EXPECT_EQ(m_app.FindFirstOrdinaryCollection(), kTrash);
+    EXPECT_EQ(m_app.Context().DataServices().FindFirstOrdinaryCollection(), kTrash);
     EXPECT_TRUE(prompts.Satisfied());
 }
 
@@ -490,9 +494,9 @@ TEST_F(ServicesDb, TypeCountryWithAnApostrophe)
 {
     AddType(9100001, QStringLiteral("Côte d'Ivoire"), QStringLiteral("500 Francs"));
     QString country = QStringLiteral("stale");
-    m_app.GetTypeCountry(country, 9100001);
+    m_app.Context().DataServices().GetTypeCountry(country, 9100001);
     EXPECT_EQ(country, QStringLiteral("Côte d'Ivoire"));
-    m_app.GetTypeCountry(country, 9100002);
+    m_app.Context().DataServices().GetTypeCountry(country, 9100002);
     EXPECT_EQ(country, QString());
 }
 
@@ -581,8 +585,8 @@ TEST(DataServicesWithoutDatabase, ReportTheErrorAndAnswerEmpty)
     QComboBoxList combo(widget);
     EXPECT_FALSE(app.Context().ReferenceLists().Fill(ReferenceTable::Dealers, combo));
     EXPECT_EQ(app.Context().ReferenceLists().Name(ReferenceTable::Locations, 1), QString());
-    EXPECT_EQ(CCatalogStatements(app).GetQuantityOwned(1), 0);
-    EXPECT_FALSE(CCatalogStatements(app).DeleteType(1, false));
+    EXPECT_EQ(CCatalogStatements(app.Context()).GetQuantityOwned(1), 0);
+    EXPECT_FALSE(CCatalogStatements(app.Context()).DeleteType(1, false));
     // Each operation told the user once; nothing escaped.
     EXPECT_EQ(prompts.Questions().size(), 4);
 }

@@ -41,7 +41,7 @@ protected:
                   QString::number(kTrash));
     }
 
-    CDaoDatabase& Db() { return *m_app.GetDatabase(); }
+    CDaoDatabase& Db() { return *m_app.File().GetDatabase(); }
     CReferenceLists& Lists() { return m_app.Context().ReferenceLists(); }
 
     void Exec(const QString& sql) { testsupport::ExecOrAddFailure(Db(), sql); }

@@ -1,8 +1,10 @@
 // The catalogue statements (CCatalogStatements) over the session of a small
 // fixture file, and the catalogue-number texts.
 
+#include "data/appcontext.h"
 #include "data/catalognumber.h"
 #include "data/catalogstatements.h"
+#include "data/collectionfile.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/ui/scriptedprompts.h"
@@ -78,7 +80,7 @@ protected:
                  .arg(jet::quoteText(QString::fromUtf8(description))));
     }
 
-    CCatalogStatements m_catalog{m_app};
+    CCatalogStatements m_catalog{m_app.Context()};
 
     QString CollectionOf(qint32 noteId)
     {
@@ -150,8 +152,8 @@ TEST_F(Statements, RenameTableRefusesATakenNameSilently)
     EXPECT_FALSE(m_catalog.RenameTable(QStringLiteral("MDVal~1"), QStringLiteral("MDVal~2")));
     EXPECT_EQ(Count("[MDVal~1]"), 4);
     EXPECT_TRUE(m_catalog.RenameTable(QStringLiteral("MDVal~1"), QStringLiteral("Farmers' Values")));
-    EXPECT_TRUE(m_app.TableExists(QStringLiteral("Farmers' Values")));
-    EXPECT_FALSE(m_app.TableExists(QStringLiteral("MDVal~1")));
+    EXPECT_TRUE(m_app.File().TableExists(QStringLiteral("Farmers' Values")));
+    EXPECT_FALSE(m_app.File().TableExists(QStringLiteral("MDVal~1")));
     EXPECT_TRUE(prompts.Questions().isEmpty());
 }
 

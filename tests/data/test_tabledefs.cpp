@@ -25,7 +25,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(m_app, home().dataDir(), false, &m_path));
     }
 
-    CDaoDatabase& Db() { return *m_app.GetDatabase(); }
+    CDaoDatabase& Db() { return *m_app.File().GetDatabase(); }
 
     void Exec(const QString& sql) { testsupport::ExecOrFail(Db(), sql); }
 
@@ -62,15 +62,15 @@ protected:
 TEST_F(TableDefs, TableExistsMatchesTheWholeNameExactly)
 {
     ScopedScriptedPrompts prompts;
-    EXPECT_TRUE(m_app.TableExists(QStringLiteral("Types")));
-    EXPECT_TRUE(m_app.TableExists(QStringLiteral("My Collection")));
-    EXPECT_TRUE(m_app.TableExists(QStringLiteral("MSysQueryDefs"))); // system tables count too
-    EXPECT_FALSE(m_app.TableExists(QStringLiteral("types")));
-    EXPECT_FALSE(m_app.TableExists(QStringLiteral("TYPES")));
-    EXPECT_FALSE(m_app.TableExists(QStringLiteral("Type")));
-    EXPECT_FALSE(m_app.TableExists(QStringLiteral("Types ")));
-    EXPECT_FALSE(m_app.TableExists(QStringLiteral("[Types]")));
-    EXPECT_FALSE(m_app.TableExists(QString()));
+    EXPECT_TRUE(m_app.File().TableExists(QStringLiteral("Types")));
+    EXPECT_TRUE(m_app.File().TableExists(QStringLiteral("My Collection")));
+    EXPECT_TRUE(m_app.File().TableExists(QStringLiteral("MSysQueryDefs"))); // system tables count too
+    EXPECT_FALSE(m_app.File().TableExists(QStringLiteral("types")));
+    EXPECT_FALSE(m_app.File().TableExists(QStringLiteral("TYPES")));
+    EXPECT_FALSE(m_app.File().TableExists(QStringLiteral("Type")));
+    EXPECT_FALSE(m_app.File().TableExists(QStringLiteral("Types ")));
+    EXPECT_FALSE(m_app.File().TableExists(QStringLiteral("[Types]")));
+    EXPECT_FALSE(m_app.File().TableExists(QString()));
     EXPECT_TRUE(HasTable(&Db(), QStringLiteral("Attachments")));
     EXPECT_FALSE(HasTable(&Db(), QStringLiteral("attachments")));
     EXPECT_FALSE(HasTable(nullptr, QStringLiteral("Attachments")));
@@ -81,7 +81,7 @@ TEST_F(TableDefs, TableExistsSeesTablesCreatedAndDroppedByTheirExactName)
 {
     ScopedScriptedPrompts prompts;
     Exec(QStringLiteral("CREATE TABLE [Farmers' Values] (VarietyID LONG)"));
-    ASSERT_TRUE(m_app.CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~7")));
+    ASSERT_TRUE(m_app.File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~7")));
     const struct
     {
         const char* name;
@@ -93,10 +93,10 @@ TEST_F(TableDefs, TableExistsSeesTablesCreatedAndDroppedByTheirExactName)
         {"sqlite_master", false},  {"sqlite_schema", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(m_app.TableExists(QString::fromUtf8(c.name)), c.exists) << c.name;
+        EXPECT_EQ(m_app.File().TableExists(QString::fromUtf8(c.name)), c.exists) << c.name;
     Exec(QStringLiteral("DROP TABLE [MDVal~7]"));
-    EXPECT_FALSE(m_app.TableExists(QStringLiteral("MDVal~7")));
-    EXPECT_TRUE(m_app.TableExists(QStringLiteral("Farmers' Values")));
+    EXPECT_FALSE(m_app.File().TableExists(QStringLiteral("MDVal~7")));
+    EXPECT_TRUE(m_app.File().TableExists(QStringLiteral("Farmers' Values")));
     EXPECT_TRUE(prompts.Satisfied());
 }
 
@@ -104,21 +104,21 @@ TEST_F(TableDefs, WithoutADatabaseNothingExists)
 {
     ScopedScriptedPrompts prompts;
     CCollectApp bare;
-    EXPECT_FALSE(bare.TableExists(QStringLiteral("Types")));
-    EXPECT_FALSE(bare.TableNameInUse(QStringLiteral("Types"), true));
-    EXPECT_FALSE(bare.CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1100")));
+    EXPECT_FALSE(bare.File().TableExists(QStringLiteral("Types")));
+    EXPECT_FALSE(bare.File().TableNameInUse(QStringLiteral("Types"), true));
+    EXPECT_FALSE(bare.File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1100")));
     EXPECT_TRUE(prompts.Satisfied());
 }
 
 TEST_F(TableDefs, NameInUseShowsTheMessageOnlyWhenAsked)
 {
     ScopedScriptedPrompts prompts;
-    EXPECT_TRUE(m_app.TableNameInUse(QStringLiteral("Dealers"), false));
-    EXPECT_FALSE(m_app.TableNameInUse(QStringLiteral("Nowhere"), true));
+    EXPECT_TRUE(m_app.File().TableNameInUse(QStringLiteral("Dealers"), false));
+    EXPECT_FALSE(m_app.File().TableNameInUse(QStringLiteral("Nowhere"), true));
     EXPECT_TRUE(prompts.Questions().isEmpty());
 
     prompts.AnswerMessage(IDOK, QStringLiteral("A Collection with this name already exists."));
-    EXPECT_TRUE(m_app.TableNameInUse(QStringLiteral("Dealers"), true));
+    EXPECT_TRUE(m_app.File().TableNameInUse(QStringLiteral("Dealers"), true));
     EXPECT_TRUE(prompts.Satisfied());
 }
 
@@ -129,9 +129,9 @@ TEST_F(TableDefs, CopyTableCopiesFieldsRowsAndIndexes)
         "INSERT INTO ValueTemplate (TypeID, VarietyID, [POOR], [GEM CU]) VALUES (5, 101, 1.25, 900)"));
     Exec(QStringLiteral("INSERT INTO ValueTemplate (TypeID, VarietyID, [VF]) VALUES (5, 102, 12.5)"));
 
-    ASSERT_TRUE(m_app.CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1100")));
+    ASSERT_TRUE(m_app.File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1100")));
     EXPECT_TRUE(prompts.Satisfied());
-    ASSERT_TRUE(m_app.TableExists(QStringLiteral("MDVal~1100")));
+    ASSERT_TRUE(m_app.File().TableExists(QStringLiteral("MDVal~1100")));
 
     CDaoTableDef src(&Db());
     CDaoTableDef copy(&Db());
@@ -173,9 +173,9 @@ TEST_F(TableDefs, CopyOntoAnExistingTableFailsAndKeepsThatTable)
     const qint64 before = Count(QStringLiteral("Locations"));
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK, QStringLiteral("(3010)"));
-    EXPECT_FALSE(m_app.CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("Locations")));
+    EXPECT_FALSE(m_app.File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("Locations")));
     EXPECT_TRUE(prompts.Satisfied());
-    EXPECT_TRUE(m_app.TableExists(QStringLiteral("Locations")));
+    EXPECT_TRUE(m_app.File().TableExists(QStringLiteral("Locations")));
     EXPECT_EQ(Count(QStringLiteral("Locations")), before);
 }
 
@@ -183,9 +183,9 @@ TEST_F(TableDefs, MissingSourceIsReportedAndCreatesNothing)
 {
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK, QStringLiteral("(3265)"));
-    EXPECT_FALSE(m_app.CopyTable(QStringLiteral("NoSuchTable"), QStringLiteral("MDVal~1101")));
+    EXPECT_FALSE(m_app.File().CopyTable(QStringLiteral("NoSuchTable"), QStringLiteral("MDVal~1101")));
     EXPECT_TRUE(prompts.Satisfied());
-    EXPECT_FALSE(m_app.TableExists(QStringLiteral("MDVal~1101")));
+    EXPECT_FALSE(m_app.File().TableExists(QStringLiteral("MDVal~1101")));
 }
 
 TEST_F(TableDefs, FailureAfterTheRowsLeavesNoPartialTable)
@@ -200,9 +200,9 @@ TEST_F(TableDefs, FailureAfterTheRowsLeavesNoPartialTable)
 
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK, QStringLiteral("(3022)"));
-    EXPECT_FALSE(m_app.CopyTable(QStringLiteral("Odd Source"), QStringLiteral("Odd Copy")));
+    EXPECT_FALSE(m_app.File().CopyTable(QStringLiteral("Odd Source"), QStringLiteral("Odd Copy")));
     EXPECT_TRUE(prompts.Satisfied());
-    EXPECT_FALSE(m_app.TableExists(QStringLiteral("Odd Copy")));
+    EXPECT_FALSE(m_app.File().TableExists(QStringLiteral("Odd Copy")));
     EXPECT_EQ(Count(QStringLiteral("Odd Source")), 2);
 }
 
@@ -211,7 +211,8 @@ TEST_F(TableDefs, NamesWithBracketsAndApostrophesAreCopied)
     ScopedScriptedPrompts prompts;
     Exec(QStringLiteral("CREATE TABLE [Côte d'Ivoire]]s] (Code INTEGER4)"));
     Exec(QStringLiteral("INSERT INTO [Côte d'Ivoire]]s] (Code) VALUES (7)"));
-    ASSERT_TRUE(m_app.CopyTable(QStringLiteral("Côte d'Ivoire]s"), QStringLiteral("Copy of d'Ivoire]s")));
+    ASSERT_TRUE(
+        m_app.File().CopyTable(QStringLiteral("Côte d'Ivoire]s"), QStringLiteral("Copy of d'Ivoire]s")));
     EXPECT_EQ(Count(QStringLiteral("Copy of d'Ivoire]s")), 1);
     EXPECT_TRUE(prompts.Satisfied());
 }

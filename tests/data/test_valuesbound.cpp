@@ -2,9 +2,12 @@
 // id and text a command runs with is bound, so a hostile text stays text
 // and each statement reaches exactly its rows.
 
+#include "data/appcontext.h"
 #include "data/attachmentsset.h"
 #include "data/childrowstatements.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
+#include "data/dataservices.h"
 #include "data/notestatements.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/ui/scriptedprompts.h"
@@ -88,7 +91,10 @@ TEST_F(ValuesBound, EveryCommandReachesItsRowsWithItsValuesOutOfTheText)
     const QString id = QString::number(kGone);
     const Case cases[] = {
         {"a dropped file",
-         [&] { return QString::number(m_app.AddDroppedAttachments({dropped}, kParent, 11)); },
+         [&] {
+             return QString::number(
+                 m_app.Context().DataServices().AddDroppedAttachments({dropped}, kParent, 11));
+         },
          [&] {
              return Column(QStringLiteral("SELECT [Path] FROM [Attachments] WHERE [ParentItemID] = %1 AND "
                                           "[AttachmentType] = 11")
@@ -119,12 +125,12 @@ TEST_F(ValuesBound, EveryCommandReachesItsRowsWithItsValuesOutOfTheText)
          QStringLiteral("scan"),
          {id}},
         {"a note read by its id",
-         [&] { return QString::number(m_app.NoteExists(kKept)); },
+         [&] { return QString::number(m_app.File().NoteExists(kKept)); },
          {},
          QStringLiteral("1"),
          {QString::number(kKept)}},
         {"a variety in the want list",
-         [&] { return QString::number(m_app.IsVarietyInWantList(kVariety)); },
+         [&] { return QString::number(m_app.Context().DataServices().IsVarietyInWantList(kVariety)); },
          {},
          QStringLiteral("1"),
          {QString::number(kVariety)}},
@@ -141,7 +147,7 @@ TEST_F(ValuesBound, EveryCommandReachesItsRowsWithItsValuesOutOfTheText)
         {"a type's country",
          [&] {
              QString country;
-             m_app.GetTypeCountry(country, kType);
+             m_app.Context().DataServices().GetTypeCountry(country, kType);
              return country;
          },
          {},

@@ -9,6 +9,7 @@
 #include "catalog/valuesmgr.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/collectionmgr.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "notes/coin1page.h"
@@ -97,12 +98,12 @@ protected:
             "INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [FAIR], [F]) VALUES (200, 202, 4, 8)",
             "INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [FAIR], [F]) VALUES (200, 203, 5, 9)",
         };
-        ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
+        ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
         valueTables = CValuesMgr::CreateFor(theApp().Context());
         ASSERT_NE(valueTables, nullptr);
         shell.valueTables = valueTables.get();
-        theApp().LoadIDSeeds();
+        theApp().File().LoadIDSeeds();
         CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp().Context());
         ASSERT_NE(pMgr, nullptr);
         pMgr->LoadCatalog();

@@ -1,7 +1,10 @@
 // Attachments and notebook entries: their record sets, the lists that show
 // them, their dialogs, the Purchases date range, and the national bank
 // directory's look-up and report orders.
+#include "data/appcontext.h"
 #include "data/attachmentsset.h"
+#include "data/collectionfile.h"
+#include "data/dataservices.h"
 #include "data/nationaldataset.h"
 #include "data/notebookitemset.h"
 #include "data/weblinks.h"
@@ -99,12 +102,12 @@ TEST_F(AttachmentsAndNotebook, ListShowsTheParentsOwnKindSortedAndDropsFiles)
 {
     CAttachmentsList list(theApp().Context());
     list.SetParentItemId(1);
-    ASSERT_TRUE(theApp().FillAttachmentsList(1, list, 0));
+    ASSERT_TRUE(theApp().Context().DataServices().FillAttachmentsList(1, list, 0));
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetAttachment(0)->m_Description, QStringLiteral("another note file"));
     EXPECT_EQ(list.GetAttachment(1)->m_Description, QStringLiteral("note file"));
     EXPECT_FALSE(list.GetAttachment(0)->IsOpen());
-    ASSERT_TRUE(theApp().FillAttachmentsList(1, list, 4));
+    ASSERT_TRUE(theApp().Context().DataServices().FillAttachmentsList(1, list, 4));
     ASSERT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(list.GetAttachment(0)->m_Description, QStringLiteral("safe photo"));
 
@@ -208,7 +211,7 @@ TEST_F(AttachmentsAndNotebook, NotebookTextsOrdersFiltersAndDelete)
     EXPECT_EQ(set.GetFieldName(87), QString());
 
     CNotebookItemList list(theApp().Context());
-    ASSERT_TRUE(theApp().FillNotebookItemsList(1, list));
+    ASSERT_TRUE(theApp().Context().DataServices().FillNotebookItemsList(1, list));
     ASSERT_EQ(list.GetItemCount(), 3);
     const auto cost = [&list](int row) {
         return static_cast<const CNotebookItemSet*>(list.GetRecordAt(row))->GetColumnText(89);
@@ -318,9 +321,9 @@ TEST_F(AttachmentsAndNotebook, RowsGoToTheFileOfTheirContext)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         const qint32 here = count(*Db(), c.table);
-        const qint32 there = count(*other.GetDatabase(), c.table);
+        const qint32 there = count(*other.File().GetDatabase(), c.table);
         c.write(other.Context());
-        EXPECT_EQ(count(*other.GetDatabase(), c.table), there + 1);
+        EXPECT_EQ(count(*other.File().GetDatabase(), c.table), there + 1);
         EXPECT_EQ(count(*Db(), c.table), here);
     }
 }

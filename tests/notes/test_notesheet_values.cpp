@@ -7,6 +7,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
+#include "data/collectionfile.h"
 #include "notes/coin2page.h"
 #include "tests/notes/notesheetfixture.h"
 
@@ -152,7 +153,7 @@ TEST_F(NoteSheetValues, ZeroAmountsSurviveAnEditThatLeavesThemAlone)
 
 TEST_F(NoteSheetValues, TheValueTableChosenInThePageGivesThePrices)
 {
-    ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~2")));
+    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~2")));
     const char* rows[] = {
         "INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (2, 'Auction ''24', 'MDVal~2')",
         "INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [F], [UNC]) VALUES (200, 201, 70, 120)",
@@ -189,7 +190,7 @@ TEST_F(NoteSheetValues, TheValueTableChosenInThePageGivesThePrices)
 // A value table's long name shows whole in the page's combo.
 TEST_F(NoteSheetValues, TheValueTableComboShowsALongNameWhole)
 {
-    ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~2")));
+    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~2")));
     const QString name = QStringLiteral("Sample values (not market data)");
     const char* rows[] = {"INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (2, "
                           "'Sample values (not market data)', 'MDVal~2')"};

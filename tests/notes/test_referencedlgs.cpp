@@ -2,6 +2,7 @@
 // locations and sets; the reference editor the record sets reach them
 // through; and the View By entries built from their rows.
 #include "collection/model/referencenodes.h"
+#include "data/collectionfile.h"
 #include "data/contactsets.h"
 #include "data/namedlistsets.h"
 #include "data/weblinks.h"
@@ -497,7 +498,7 @@ TEST_F(ReferenceDialogs, DialogsWriteToTheirContextsCollection)
     ASSERT_TRUE(QDir().mkpath(otherDir));
     ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, otherDir, false));
     const auto otherCount = [&other](const char* table) {
-        return testsupport::IntColumn(*other.GetDatabase(),
+        return testsupport::IntColumn(*other.File().GetDatabase(),
                                       QStringLiteral("SELECT Count(*) FROM [%1]").arg(QLatin1String(table)))
             .value(0);
     };
@@ -545,7 +546,7 @@ TEST_F(ReferenceDialogs, DialogsWriteToTheirContextsCollection)
     });
     EXPECT_TRUE(EditReferenceNode(other.Context(), &node, nullptr));
     EXPECT_EQ(
-        testsupport::QueryText(*other.GetDatabase(),
+        testsupport::QueryText(*other.File().GetDatabase(),
                                QStringLiteral("SELECT [Name] FROM [Sets] WHERE [NameId] = %1").arg(setId)),
         QStringLiteral("Renamed"));
 }

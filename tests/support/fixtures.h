@@ -83,7 +83,7 @@ protected:
         TempHome::TearDown();
     }
 
-    static CDaoDatabase* Db() { return theApp().GetDatabase(); }
+    static CDaoDatabase* Db() { return theApp().File().GetDatabase(); }
     static void Exec(const QString& sql) { ExecOrFail(*Db(), sql); }
     // Runs the statements in order, stopping at the first that fails.
     template <std::size_t N> static void ExecAll(const char* const (&rows)[N])
@@ -121,7 +121,7 @@ protected:
     }
 
     CCollectApp& App() { return *m_app; }
-    bool IsOpen() { return m_app->GetDatabase() && m_app->GetDatabase()->IsOpen(); }
+    bool IsOpen() { return m_app->File().GetDatabase() && m_app->File().GetDatabase()->IsOpen(); }
     QStringList MessageTexts() const { return testsupport::MessageTexts(m_prompts); }
 
     ScopedScriptedPrompts m_prompts;

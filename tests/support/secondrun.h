@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dirB));
         ASSERT_NO_FATAL_FAILURE(OpenFreshDatabase(other, dirB, false, &m_pathB));
         for (const char* sql : rowsB)
-            ASSERT_NO_FATAL_FAILURE(ExecOrFail(*other.GetDatabase(), QString::fromUtf8(sql)));
+            ASSERT_NO_FATAL_FAILURE(ExecOrFail(*other.File().GetDatabase(), QString::fromUtf8(sql)));
     }
 
     CCollectApp other;

@@ -22,13 +22,13 @@ protected:
         App().Settings().SetDataDirectory(product + QStringLiteral("/Data/"));
         App().Settings().SetImagesDirectory(product + QStringLiteral("/NoteImages/"));
         ASSERT_TRUE(WriteFile(product + QStringLiteral("/NoteImages/BankNote4(1).jpg"), "four"));
-        ASSERT_TRUE(App().OpenDatabase(false));
+        ASSERT_TRUE(App().File().OpenDatabase(false));
         Exec(QStringLiteral("INSERT INTO Locations (LocationName) VALUES ('app')"));
     }
-    void Exec(const QString& sql) { testsupport::ExecOrFail(*App().GetDatabase(), sql); }
+    void Exec(const QString& sql) { testsupport::ExecOrFail(*App().File().GetDatabase(), sql); }
     QString Marker()
     {
-        return testsupport::QueryText(*App().GetDatabase(),
+        return testsupport::QueryText(*App().File().GetDatabase(),
                                       QStringLiteral("SELECT LocationName FROM Locations"));
     }
 };
@@ -37,7 +37,7 @@ TEST_F(AppBackupHostTest, BackupAndRestoreGoThroughTheApplicationsFile)
 {
     CAppBackupHost host(App());
     CZipBackup backup(host);
-    EXPECT_EQ(host.GetDatabasePath(), App().GetDatabase()->GetName());
+    EXPECT_EQ(host.GetDatabasePath(), App().File().GetDatabase()->GetName());
     EXPECT_EQ(host.GetDefaultBackupDirectory(),
               home().documentsDir() + QStringLiteral("/Marrowdale/Backup/"));
 
@@ -71,7 +71,7 @@ TEST_F(AppBackupHostTest, RestoredFileOfAnotherPasswordOpensWithTheTypedOne)
     m_prompts.AnswerText(QStringLiteral("sesame"));
     ASSERT_TRUE(backup.RestoreFromZip(archive)) << MessageTexts().join(u'|').toStdString();
     ASSERT_TRUE(IsOpen());
-    EXPECT_EQ(App().GetPasswordInEffect(), QStringLiteral("sesame"));
+    EXPECT_EQ(App().File().GetPasswordInEffect(), QStringLiteral("sesame"));
     ASSERT_EQ(m_prompts.Questions().size(), 2) << "asked once, by the check; the open used it unasked";
     EXPECT_EQ(m_prompts.Questions()[1].caption, QStringLiteral("Enter Password"));
     EXPECT_TRUE(Marker().isEmpty());

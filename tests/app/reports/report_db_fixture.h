@@ -129,10 +129,10 @@ protected:
             "INSERT INTO [MDVal~1100] ([TypeID], [VarietyID], [VF]) VALUES (2, 12, NULL)",
         };
         // The value table is laid out as every value table is.
-        ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), m_values.name));
+        ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), m_values.name));
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        theApp().SetTrashCanID(99);
-        theApp().SetWantListId(98);
+        theApp().File().SetTrashCanID(99);
+        theApp().File().SetWantListId(98);
         theApp().Run().SetValueTables(&m_values);
         ASSERT_TRUE(
             theApp().Settings().SetImagesDirectory(QDir(home().home()).filePath(QStringLiteral("Pictures"))));

@@ -8,6 +8,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "notes/notebookitemdlgs.h"
@@ -317,7 +318,7 @@ const DriverCase kCases[] = {
      "Marrowdale"},
     {"PrintListCtrlReport prints the note of each item under the caption bar's text",
      [](CReportDrivers& d, IReportRows&, TestHost&) {
-         NoteItems items(theApp().GetDatabase());
+         NoteItems items(theApp().File().GetDatabase());
          d.PrintListCtrlReport(QStringLiteral("BankNoteList.lst"), items);
      },
      nullptr,
@@ -327,7 +328,7 @@ const DriverCase kCases[] = {
      nullptr},
     {"PrintListCtrlReport of a missing project touches no engine",
      [](CReportDrivers& d, IReportRows&, TestHost&) {
-         NoteItems items(theApp().GetDatabase());
+         NoteItems items(theApp().File().GetDatabase());
          d.PrintListCtrlReport(QStringLiteral("Missing.lst"), items);
      },
      nullptr,
@@ -734,7 +735,7 @@ TEST_F(ReportDrivers, EachDriverGivesTheEngineItsOptions)
          "0 22 100 pictures=8"},
         {"PrintListCtrlReport",
          [](CReportDrivers& d, IReportRows&) {
-             NoteItems items(theApp().GetDatabase());
+             NoteItems items(theApp().File().GetDatabase());
              d.PrintListCtrlReport(QStringLiteral("BankNoteList.lst"), items);
          },
          "0 20 22 32 100 117 118 mail"},

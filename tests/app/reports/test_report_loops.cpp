@@ -9,6 +9,7 @@
 #include "collection/model/folderroutines.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/seriesnodes.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "gathering_fixture.h"
 #include "report_db_fixture.h"
@@ -257,7 +258,7 @@ public:
 
 TEST_F(ReportLoops, DatabaseFoldersPrintTheirVarietiesAndValueRows)
 {
-    ASSERT_TRUE(theApp().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("Other Prices")));
+    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("Other Prices")));
     Exec(QStringLiteral("INSERT INTO [Other Prices] ([TypeID], [VarietyID], [VF]) VALUES (2, 13, 7)"));
     Exec(QStringLiteral("INSERT INTO [Other Prices] ([TypeID], [VarietyID], [VF]) VALUES (1, 11, 3)"));
     // The Database page's "Country / Series" branch with its two countries.

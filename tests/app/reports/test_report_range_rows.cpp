@@ -4,6 +4,7 @@
 // those of the whole report.
 #include "catalog/reportcatalog.h"
 #include "collection/model/catalognodes.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "gathering_fixture.h"
 #include "platform/dao/daoconst.h"
@@ -90,7 +91,7 @@ protected:
 // list and its slices give them.
 QList<qint32> WholeIds(const NotesQuery& query)
 {
-    CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
+    CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
     query.Open(set, dbOpenForwardOnly, dbReadOnly);
     QList<qint32> ids;
     for (; !set.IsEOF(); set.MoveNext())
@@ -101,8 +102,8 @@ QList<qint32> WholeIds(const NotesQuery& query)
 
 QList<qint32> KeyedIds(const NotesQuery& query)
 {
-    CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
-    CKeyedNoteRows rows(theApp().GetDatabase(), set, query);
+    CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
+    CKeyedNoteRows rows(theApp().File().GetDatabase(), set, query);
     rows.Open();
     QList<qint32> ids;
     while (!set.IsEOF()) {
@@ -153,7 +154,7 @@ TEST_F(RangeRows, TheSlicesGiveTheRowsOfTheWholeStatementInItsOrderTiesByKey)
         std::unique_ptr<CCountry> country;
         if (c.country)
             country = std::make_unique<CCountry>(QLatin1String(c.country));
-        CCollectionItemsSet set(theApp().Context(), theApp().GetDatabase());
+        CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
         const NotesQuery query =
             ReportTableQuery(set, QStringLiteral("BankNote"), country.get(), QLatin1String(c.sort), 0,
                              QString(), CCatalogReportTables());
@@ -168,7 +169,7 @@ TEST_F(RangeRows, TheSlicesGiveTheRowsOfTheWholeStatementInItsOrderTiesByKey)
         EXPECT_EQ(KeyedIds(query), whole);
 
         // Notes of one sort value follow one another by key.
-        CCollectionItemsSet read(theApp().Context(), theApp().GetDatabase());
+        CCollectionItemsSet read(theApp().Context(), theApp().File().GetDatabase());
         query.Open(read, dbOpenForwardOnly, dbReadOnly);
         QString previousValue;
         qint32 previousId = 0;

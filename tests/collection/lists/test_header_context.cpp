@@ -91,7 +91,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SecondRunTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartBothRuns(kRowsA, kRowsB));
         ASSERT_NO_FATAL_FAILURE(SetColumnsOfType2(*Db(), QByteArray("\x05", 1)));
-        ASSERT_NO_FATAL_FAILURE(SetColumnsOfType2(*other.GetDatabase(), QByteArray("\x12\x05", 2)));
+        ASSERT_NO_FATAL_FAILURE(SetColumnsOfType2(*other.File().GetDatabase(), QByteArray("\x12\x05", 2)));
         testsupport::FailOnUnscripted(m_prompts);
     }
 
@@ -145,10 +145,10 @@ TEST_F(HeaderContextTest, ATypesColumnsAreReadAndItsSortStoredInTheModelsFile)
 
     // A click on the quantity sorts the type on it, in B's row only.
     ASSERT_NE(CListHeaders(mgr).OnTypeHeaderClick(&header, 2, 0), nullptr);
-    EXPECT_EQ(SortColumnOfType2(*other.GetDatabase()), 0);
+    EXPECT_EQ(SortColumnOfType2(*other.File().GetDatabase()), 0);
     EXPECT_EQ(SortColumnOfType2(*Db()), 0);
     ASSERT_NE(CListHeaders(mgr).OnTypeHeaderClick(&header, 2, 1), nullptr);
-    EXPECT_EQ(SortColumnOfType2(*other.GetDatabase()), 1);
+    EXPECT_EQ(SortColumnOfType2(*other.File().GetDatabase()), 1);
     EXPECT_EQ(SortColumnOfType2(*Db()), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "collection/columns/columnsets.h"
 #include "collection/lists/exporttabledlg.h"
 #include "collection/model/collectionmodels.h"
+#include "data/collectionfile.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
 #include "test_listview_fixture.h"
@@ -29,12 +30,12 @@ protected:
         ListFixture::SetUp();
         if (HasFatalFailure())
             return;
-        theApp().SetTrashCanID(kTrash);
+        theApp().File().SetTrashCanID(kTrash);
         BuildHeader();
     }
     void TearDown() override
     {
-        theApp().SetTrashCanID(0);
+        theApp().File().SetTrashCanID(0);
         ListFixture::TearDown();
     }
 

@@ -6,6 +6,7 @@
 #include "collection/lists/rowcommandhints.h"
 #include "collection/model/collectionmodels.h"
 #include "data/attachmentsset.h"
+#include "data/collectionfile.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
 #include "test_listview_fixture.h"
@@ -27,12 +28,12 @@ protected:
         ListFixture::SetUp();
         if (HasFatalFailure())
             return;
-        theApp().SetTrashCanID(kTrash);
+        theApp().File().SetTrashCanID(kTrash);
         BuildHeader();
     }
     void TearDown() override
     {
-        theApp().SetTrashCanID(0);
+        theApp().File().SetTrashCanID(0);
         ListFixture::TearDown();
     }
     void SelectRows(const QList<int>& rows)

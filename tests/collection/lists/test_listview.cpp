@@ -1,6 +1,7 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
+#include "data/collectionfile.h"
 #include "platform/dao/daoexception.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 
@@ -490,7 +491,7 @@ TEST_F(ListFixture, TotalsAddCostOnceAndValueTimesQuantity)
 
 TEST_F(ListFixture, TrashingACollectionOrATypeFolderMovesOnlyItsNotes)
 {
-    theApp().SetTrashCanID(nodetest::kTrash);
+    theApp().File().SetTrashCanID(nodetest::kTrash);
     // Type 1 has notes in collection 1 (ids 1, 2) and in the bulk collection.
     CCollection mine(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
     mine.AddType(1, QStringLiteral("United States"), QStringLiteral("$1"), false);

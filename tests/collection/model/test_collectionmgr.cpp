@@ -7,9 +7,11 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/collectionsset.h"
+#include "data/appcontext.h"
 #include "data/catalogstatements.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "data/dataservices.h"
 #include "platform/archive/archive.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
@@ -297,8 +299,8 @@ TEST_F(CollectionMgrTest, FillingFindsTheSpecialCollectionsAndHandsTheirIdsOver)
     ASSERT_NE(mgr.GetWantList(), nullptr);
     EXPECT_EQ(mgr.GetTrashCan()->GetID(), kTrashId);
     EXPECT_EQ(mgr.GetWantList()->GetID(), kWantId);
-    EXPECT_EQ(theApp().GetTrashCanID(), kTrashId);
-    EXPECT_EQ(theApp().GetWantListId(), kWantId);
+    EXPECT_EQ(theApp().File().GetTrashCanID(), kTrashId);
+    EXPECT_EQ(theApp().File().GetWantListId(), kWantId);
     EXPECT_EQ(mgr.GetDefaultCollection()->GetID(), kMyCollectionId);
 
     // Root items by name, the trash can last, each carrying its node and images.
@@ -364,7 +366,7 @@ TEST_F(CollectionMgrTest, WhenTwoCollectionsShareASpecialTypeTheLastInArrayOrder
     // The newest row comes first in the array, so the first row wins.
     EXPECT_NE(secondTrash, kTrashId);
     EXPECT_EQ(mgr.GetTrashCan()->GetID(), kTrashId);
-    EXPECT_EQ(theApp().GetTrashCanID(), kTrashId);
+    EXPECT_EQ(theApp().File().GetTrashCanID(), kTrashId);
 }
 
 TEST_F(CollectionMgrTest, LastCollectionSettingChoosesTheCurrentCollection)
@@ -989,14 +991,14 @@ TEST_F(CollectionMgrTest, TheApplicationsManagerAnswersForTheDataServices)
 
     // New notes go to the current collection.
     mgr.SetCurrentCollection(mgr.FindCollection(alpha));
-    EXPECT_EQ(theApp().GetCollectionForNewNotes(), alpha);
+    EXPECT_EQ(theApp().Context().DataServices().GetCollectionForNewNotes(), alpha);
 
     // A type deleted from the catalogue leaves the collections' branches.
     CDenomination* one = mgr.FindCollection(kMyCollectionId)
                              ->FindCountry(QStringLiteral("United States"))
                              ->FindDenomination(QStringLiteral("$1"));
     ASSERT_NE(one->FindType(kType1934), nullptr);
-    ASSERT_TRUE(CCatalogStatements(theApp()).DeleteType(kType1934, false));
+    ASSERT_TRUE(CCatalogStatements(theApp().Context()).DeleteType(kType1934, false));
     EXPECT_EQ(one->FindType(kType1934), nullptr);
     EXPECT_NE(one->FindType(kType1928), nullptr);
 }

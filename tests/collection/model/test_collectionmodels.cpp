@@ -42,7 +42,7 @@ struct DropLog
         CCollectApp* pApp = &app;
         return std::shared_ptr<T>(pObject, [this, name, pApp](T* p) {
             names.append(name);
-            databaseOpen.append(pApp->GetDatabase() != nullptr);
+            databaseOpen.append(pApp->File().GetDatabase() != nullptr);
             delete p;
         });
     }
@@ -107,7 +107,7 @@ TEST_F(CollectionModels, GoWithTheirApplicationObjectAfterItsDatabase)
 {
     DropLog log;
     CCollectApp& old = theApp();
-    ASSERT_NE(old.GetDatabase(), nullptr);
+    ASSERT_NE(old.File().GetDatabase(), nullptr);
     TrackedColumns factory(log, old);
     CCollectionModels& models = CCollectionModels::Of(old.Context());
     models.SetManager(log.Track(new CCollectionMgr(old.Context()), QStringLiteral("nodes"), old));

@@ -53,8 +53,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExecAll(collections));
         for (const char* sql : FileRows())
             ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
-        theApp().SetTrashCanID(kTrash);
-        theApp().SetWantListId(kWant);
+        theApp().File().SetTrashCanID(kTrash);
+        theApp().File().SetWantListId(kWant);
         ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
         ASSERT_NE(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
     }

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
-        theApp().SetTrashCanID(kTrash);
+        theApp().File().SetTrashCanID(kTrash);
         const char* rows[] = {
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Other', 0)",

@@ -5,6 +5,7 @@
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
+#include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "platform/ui/scriptedprompts.h"
 #include "test_nodes_fixture.h"
@@ -530,7 +531,7 @@ protected:
 
 TEST_F(NodeBase, DefaultNodeAndBaseClauses)
 {
-    theApp().SetTrashCanID(42);
+    theApp().File().SetTrashCanID(42);
     CCoinCollObject node;
     node.SetContext(&theApp().Context());
     EXPECT_EQ(node.GetKind(), 0);
@@ -652,7 +653,7 @@ TEST_F(NodeBase, MonthFoldersSortNewestFirst)
 
 TEST_F(NodeBase, UnreadableMonthSelectsNothing)
 {
-    theApp().SetTrashCanID(7);
+    theApp().File().SetTrashCanID(7);
     CViewPurchases bad(QStringLiteral("not a month"));
     bad.SetContext(&theApp().Context());
     QString first, last;

@@ -77,10 +77,10 @@ TEST_F(AppContextTest, NodeModelReadsOnlyTheFileOfItsContext)
 
     // The special collections go to the context's session, not to theApp().
     ASSERT_TRUE(pMgr->AddCollectionsToTree(nullptr, 0, true));
-    EXPECT_EQ(other.GetTrashCanID(), 8);
-    EXPECT_EQ(other.GetWantListId(), 7);
-    EXPECT_EQ(theApp().GetTrashCanID(), 0);
-    EXPECT_EQ(theApp().GetWantListId(), 0);
+    EXPECT_EQ(other.File().GetTrashCanID(), 8);
+    EXPECT_EQ(other.File().GetWantListId(), 7);
+    EXPECT_EQ(theApp().File().GetTrashCanID(), 0);
+    EXPECT_EQ(theApp().File().GetWantListId(), 0);
 
     // The model is the context's: theApp() has none, the second session has it.
     EXPECT_EQ(CCollectionModels::Of(other.Context()).Manager(), pMgr);
@@ -107,8 +107,8 @@ TEST_F(AppContextTest, TreeMadeWithAContextShowsThatRunsCollections)
     roots.sort();
     EXPECT_EQ(roots, (QStringList{"Binder", "Cellar Box", "Deleted Items", "Want List"}));
     // Filling the tree set the trash can of its own run only.
-    EXPECT_EQ(other.GetTrashCanID(), 8);
-    EXPECT_EQ(theApp().GetTrashCanID(), 0);
+    EXPECT_EQ(other.File().GetTrashCanID(), 8);
+    EXPECT_EQ(theApp().File().GetTrashCanID(), 0);
 }
 
 TEST_F(AppContextTest, ContextFollowsTheFileOpenedInPlaceOfTheFirst)
@@ -119,13 +119,13 @@ TEST_F(AppContextTest, ContextFollowsTheFileOpenedInPlaceOfTheFirst)
     EXPECT_EQ(Names(*pBefore), (QStringList{"Attic Box", "Deleted Items"}));
 
     // File B takes file A's place in theApp() (a new database object).
-    other.CloseDatabase(true);
+    other.File().CloseDatabase(true);
     ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), m_pathB));
 
     // The same context object, now over file B: a model made after the
     // reopen reads the new file.
     EXPECT_EQ(&theApp().Context(), &context);
-    EXPECT_EQ(context.Database(), theApp().GetDatabase());
+    EXPECT_EQ(context.Database(), theApp().File().GetDatabase());
     CCollectionMgr* pAfter = CCollectionMgr::CreateFor(context);
     ASSERT_NE(pAfter, nullptr);
     EXPECT_EQ(Names(*pAfter), (QStringList{"Binder", "Cellar Box", "Deleted Items", "Want List"}));

@@ -416,7 +416,7 @@ class NoteSource : public testsupport::SelectedNotes
 {
 public:
     NoteSource(qint32 collectionId, QList<int> selected)
-        : SelectedNotes(theApp().GetDatabase(), collectionId, std::move(selected))
+        : SelectedNotes(theApp().File().GetDatabase(), collectionId, std::move(selected))
     {
     }
 };

@@ -56,8 +56,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(SecondRunTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartBothRuns(kRowsA, kRowsB));
-        theApp().SetTrashCanID(kTrashA);
-        other.SetTrashCanID(kTrashB);
+        theApp().File().SetTrashCanID(kTrashA);
+        other.File().SetTrashCanID(kTrashB);
         testsupport::FailOnUnscripted(m_prompts);
     }
 
@@ -84,7 +84,7 @@ TEST_F(NodeContextTest, ABranchReadsAndDeletesInTheRunOfItsCollection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(testsupport::ExecOrFail(
-            *other.GetDatabase(), QStringLiteral("UPDATE [My Collection] SET [CollectionId] = 5")));
+            *other.File().GetDatabase(), QStringLiteral("UPDATE [My Collection] SET [CollectionId] = 5")));
         CCollection binder(other.Context(), QStringLiteral("Binder"), QString(), 0, 5);
         ASSERT_TRUE(binder.AddToTree(nullptr, false, 0, true, false));
         ASSERT_EQ(binder.GetCountries().size(), 1);
@@ -97,7 +97,7 @@ TEST_F(NodeContextTest, ABranchReadsAndDeletesInTheRunOfItsCollection)
         EXPECT_EQ(pType->GetContext(), &other.Context());
 
         EXPECT_TRUE(c.deleteNode(country));
-        EXPECT_EQ(CollectionOfNote1(*other.GetDatabase()), kTrashB);
+        EXPECT_EQ(CollectionOfNote1(*other.File().GetDatabase()), kTrashB);
         EXPECT_EQ(CollectionOfNote1(*Db()), 1);
     }
 }
@@ -140,7 +140,7 @@ TEST_F(NodeContextTest, ADealerIsDeletedFromTheFileOfItsRun)
     dealer.SetContext(&other.Context());
     EXPECT_TRUE(dealer.DeleteNode());
     const QString count = QStringLiteral("SELECT Count(*) FROM [Dealers] WHERE [DealerId] = 3");
-    EXPECT_EQ(testsupport::QueryLong(*other.GetDatabase(), count), 0);
+    EXPECT_EQ(testsupport::QueryLong(*other.File().GetDatabase(), count), 0);
     EXPECT_EQ(testsupport::QueryLong(*Db(), count), 1);
 
     // A node of no run deletes nothing.

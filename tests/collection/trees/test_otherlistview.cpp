@@ -6,6 +6,7 @@
 #include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
+#include "data/collectionfile.h"
 #include "data/contactsets.h"
 #include "data/querydisplayset.h"
 #include "data/savedqueries.h"
@@ -86,7 +87,7 @@ TEST_F(OtherListTest, RowsKeepTheModelContractThroughModesAndRecords)
 QStringList QueryNames()
 {
     QStringList names;
-    for (const savedqueries::SavedQuery& query : savedqueries::List(*theApp().GetDatabase()))
+    for (const savedqueries::SavedQuery& query : savedqueries::List(*theApp().File().GetDatabase()))
         names << query.name;
     return names;
 }
@@ -115,7 +116,7 @@ public:
     bool EditQuery(QString& name, QString& sql) override
     {
         edited << name;
-        savedqueries::Update(*theApp().GetDatabase(), name, newName, sql);
+        savedqueries::Update(*theApp().File().GetDatabase(), name, newName, sql);
         name = newName;
         return true;
     }

@@ -68,8 +68,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         testsupport::FailOnUnscripted(m_prompts);
-        theApp().SetTrashCanID(kTrashId);
-        theApp().SetWantListId(kWantId);
+        theApp().File().SetTrashCanID(kTrashId);
+        theApp().File().SetWantListId(kWantId);
         const qint32 v1928 = FirstVariety(kType1928);
         const qint32 v1934 = FirstVariety(kType1934);
         const char* const rows[] = {

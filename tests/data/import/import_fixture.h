@@ -235,7 +235,7 @@ protected:
     }
 
     import::ImportSummary Import(import::IImportProgress* progress = nullptr) {
-        return import::ImportCollectionFile(theApp(), m_otherPath, m_options, progress);
+        return import::ImportCollectionFile(theApp().File(), m_otherPath, m_options, progress);
 } static qint32 Long(const QString& sql)
 {
     return testsupport::QueryLong(*Db(), sql).value_or(-1);

@@ -1,5 +1,6 @@
 // The ids an import hands out: never past the largest id, and never one the
 // open file handed out before (its marks only ever go up).
+#include "data/collectionfile.h"
 #include "data/idmarks.h"
 #include "import_fixture.h"
 
@@ -108,14 +109,14 @@ TEST_F(ImportIdsTest, NewIdsPastTheLargestRefuseTheImportAndWriteNothing)
 
 TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
 {
-    ASSERT_TRUE(theApp().LoadIDSeeds());
+    ASSERT_TRUE(theApp().File().LoadIDSeeds());
     // The counters of the open file have handed out (and burnt) a few ids.
     struct Counter
     {
         const char* table;
         const char* key;
         const char* nameColumn;
-        qint32 (CCollectApp::*next)();
+        qint32 (CCollectionFile::*next)();
         // Rows of the other file with the key %1 and the name 'Arriving'.
         QStringList offer;
     };
@@ -123,17 +124,17 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
         {"Types",
          "TypeID",
          "Description",
-         &CCollectApp::NextTypeID,
+         &CCollectionFile::NextTypeID,
          {"INSERT INTO [Types] (TypeID, Description, Country) VALUES (%1, 'Arriving', 'USA')"}},
         {"Varieties",
          "VarietyID",
          "Variety",
-         &CCollectApp::NextVarietyID,
+         &CCollectionFile::NextVarietyID,
          {"INSERT INTO [Varieties] (VarietyID, TypeID, Variety) VALUES (%1, 9100001, 'Arriving')"}},
         {"ValueTables",
          "TableID",
          "Name",
-         &CCollectApp::NextValueTableNumber,
+         &CCollectionFile::NextValueTableNumber,
          {"INSERT INTO [ValueTables] (TableID, Name, TableName) VALUES (%1, 'Arriving', 'MDVal~%1')",
           "SELECT * INTO [MDVal~%1] FROM [ValueTemplate]"}},
     };
@@ -155,7 +156,7 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
     // The merge of a collection file, and the catalogue update from one.
     const std::pair<const char*, std::function<void()>> routes[] = {
         {"merge", [&] { Import(); }},
-        {"update", [&] { ASSERT_TRUE(theApp().ImportUpdateDatabase(m_otherPath)); }},
+        {"update", [&] { ASSERT_TRUE(theApp().File().ImportUpdateDatabase(m_otherPath)); }},
     };
     for (const auto& [route, runImport] : routes)
         for (const Counter& counter : counters) {
@@ -164,8 +165,8 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
                 const QString table = QLatin1String(counter.table);
                 const QString key = QLatin1String(counter.key);
                 // Two ids handed out, their rows gone again.
-                (theApp().*counter.next)();
-                const qint32 handedOut = (theApp().*counter.next)();
+                (theApp().File().*counter.next)();
+                const qint32 handedOut = (theApp().File().*counter.next)();
                 qint32 offered = handedOut;
                 if (c.offer == Offer::BelowTheMark)
                     offered = handedOut - 1;
@@ -196,8 +197,8 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
                 EXPECT_GE(markAfter, markBefore);
                 EXPECT_GE(markAfter, arrived);
                 // The counter goes on above it.
-                ASSERT_TRUE(theApp().LoadIDSeeds());
-                const qint32 next = (theApp().*counter.next)();
+                ASSERT_TRUE(theApp().File().LoadIDSeeds());
+                const qint32 next = (theApp().File().*counter.next)();
                 EXPECT_GT(next, arrived);
                 EXPECT_GT(next, handedOut);
 

@@ -1,6 +1,7 @@
 // An import killed in the middle of its transaction leaves the open file's
 // journal beside it; the next start opens the file, and that open rolls the
 // journal back: none is left, and the file holds what it held before.
+#include "data/collectionfile.h"
 #include "import_fixture.h"
 #include "support/killedrun.h"
 
@@ -30,7 +31,7 @@ TEST_F(ImportTest, AKilledImportIsRolledBackWhenTheNextStartOpensTheFile)
 {
     // The file as the program's own open keeps it (its counters table made).
     ResetTheApp();
-    ASSERT_TRUE(theApp().OpenDatabase(false));
+    ASSERT_TRUE(theApp().File().OpenDatabase(false));
     const QStringList before = FileContent(m_path);
     ASSERT_FALSE(before.isEmpty());
     const QString journal = m_path + QStringLiteral("-journal");
@@ -44,8 +45,8 @@ TEST_F(ImportTest, AKilledImportIsRolledBackWhenTheNextStartOpensTheFile)
 
         // The next start: a new run of the program opens its file.
         ResetTheApp();
-        ASSERT_TRUE(theApp().OpenDatabase(false));
-        ASSERT_EQ(QFileInfo(theApp().GetDatabasePath()).canonicalFilePath(),
+        ASSERT_TRUE(theApp().File().OpenDatabase(false));
+        ASSERT_EQ(QFileInfo(theApp().File().GetDatabasePath()).canonicalFilePath(),
                   QFileInfo(m_path).canonicalFilePath());
         EXPECT_FALSE(QFileInfo::exists(journal));
         EXPECT_EQ(FileContent(m_path), before);

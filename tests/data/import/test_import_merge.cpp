@@ -1,4 +1,5 @@
 // The import of another collection file, end to end over the fixture pair.
+#include "data/collectionfile.h"
 #include "data/idmarks.h"
 #include "data/tabledefs.h"
 #include "import_fixture.h"
@@ -177,31 +178,32 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
 {
     // Each counter hands out the id one above the highest key of either
     // file; its record is deleted again, so only the file's mark knows it.
-    ASSERT_TRUE(theApp().LoadIDSeeds());
+    ASSERT_TRUE(theApp().File().LoadIDSeeds());
     struct Case
     {
         const char* counter;
-        qint32 (CCollectApp::*next)();
+        qint32 (CCollectionFile::*next)();
         const char* create;
         const char* remove;
         const char* theirs; // the new id of the other file's colliding row
     };
     const Case cases[] = {
-        {"Types", &CCollectApp::NextTypeID, "INSERT INTO [Types] (TypeID, Description) VALUES (%1, 'Gone')",
+        {"Types", &CCollectionFile::NextTypeID,
+         "INSERT INTO [Types] (TypeID, Description) VALUES (%1, 'Gone')",
          "DELETE * FROM [Types] WHERE [TypeID] = %1",
          "SELECT [TypeID] FROM [Types] WHERE [Description] = 'Their own type'"},
-        {"Varieties", &CCollectApp::NextVarietyID,
+        {"Varieties", &CCollectionFile::NextVarietyID,
          "INSERT INTO [Varieties] (VarietyID, TypeID, Variety) VALUES (%1, 9100001, 'Gone')",
          "DELETE * FROM [Varieties] WHERE [VarietyID] = %1",
          "SELECT [VarietyID] FROM [Varieties] WHERE [Variety] = 'Their own variety'"},
-        {"ValueTables", &CCollectApp::NextValueTableNumber,
+        {"ValueTables", &CCollectionFile::NextValueTableNumber,
          "INSERT INTO [ValueTables] (TableID, Name, TableName) VALUES (%1, 'Gone', 'MDVal~%1')",
          "DELETE * FROM [ValueTables] WHERE [TableID] = %1",
          "SELECT [TableID] FROM [ValueTables] WHERE [Name] = 'Theirs'"},
     };
     QList<qint32> deleted;
     for (const Case& c : cases) {
-        const qint32 id = (theApp().*c.next)();
+        const qint32 id = (theApp().File().*c.next)();
         Exec(QString::fromUtf8(c.create).arg(id));
         Exec(QString::fromUtf8(c.remove).arg(id));
         deleted << id;
@@ -220,9 +222,9 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
     // started again, they are not handed out a second time.
     for (qsizetype i = 0; i < deleted.size(); ++i)
         Exec(QString::fromUtf8(cases[i].remove).arg(theirs.at(i)));
-    ASSERT_TRUE(theApp().LoadIDSeeds());
+    ASSERT_TRUE(theApp().File().LoadIDSeeds());
     for (qsizetype i = 0; i < deleted.size(); ++i)
-        EXPECT_GT((theApp().*cases[i].next)(), theirs.at(i)) << cases[i].counter;
+        EXPECT_GT((theApp().File().*cases[i].next)(), theirs.at(i)) << cases[i].counter;
 }
 
 // The open file deleted the notes of the highest ids it handed out: the new
@@ -323,7 +325,7 @@ TEST_F(ImportMergeTest, FilesThatAreNotCollectionsAreRefusedWithNothingChanged)
     for (const QString& path : {notDb, bare, m_path, m_otherDir + QStringLiteral("/missing.MDB")}) {
         bool failed = false;
         try {
-            import::ImportCollectionFile(theApp(), path, m_options, nullptr);
+            import::ImportCollectionFile(theApp().File(), path, m_options, nullptr);
         } catch (CDaoException* e) {
             e->Delete();
             failed = true;
