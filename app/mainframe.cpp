@@ -430,7 +430,7 @@ void CMainFrame::RestoreWindowPlacement()
 
 void CMainFrame::SaveSettings()
 {
-    CCollectApp& app = m_context.Session();
+    const CAppSettings& settings = m_context.Settings();
     // The navigation pane's width, as RestoreWindowPlacement sets it.
     const QWidget* dock = m_pNavigation ? m_pNavigation->parentWidget() : nullptr;
     const int folderWidth = dock ? dock->width() : 0;
@@ -438,10 +438,9 @@ void CMainFrame::SaveSettings()
     CMDListView* pList = GetActiveListView();
     Settings::WriteProfileInt(kAppKey, QStringLiteral("ListWidth"), pList ? pList->width() : 0);
     Settings::WriteProfileString(kAppKey, QStringLiteral("CurrencyConversion"),
-                                 QString::asprintf("%12.03f", app.Settings().GetCurrencyConversion()));
-    Settings::WriteProfileString(kAppKey, QStringLiteral("CurrencySymbol"),
-                                 app.Settings().GetCurrencySymbol());
-    Settings::WriteProfileInt(kAppKey, QStringLiteral("ValueMode"), app.Settings().GetValueMode());
+                                 QString::asprintf("%12.03f", settings.GetCurrencyConversion()));
+    Settings::WriteProfileString(kAppKey, QStringLiteral("CurrencySymbol"), settings.GetCurrencySymbol());
+    Settings::WriteProfileInt(kAppKey, QStringLiteral("ValueMode"), settings.GetValueMode());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

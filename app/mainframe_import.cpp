@@ -16,7 +16,7 @@
 namespace {
 
 // File > Import: the other file, then the folder of its pictures.
-void OnImportFile(CCollectApp& app)
+void OnImportFile(CAppContext& context)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Import Marrowdale File");
@@ -27,8 +27,8 @@ void OnImportFile(CCollectApp& app)
     const QFileInfo file(chosen.path);
     if (file.fileName().compare(QLatin1String("HISTORY.TND"), Qt::CaseInsensitive) == 0) {
         // Its dealers, locations and grading services join the open file.
-        app.Context().DataServices().ImportHistoryFile(file.absoluteFilePath());
-        if (IAppViews* pViews = app.Run().GetViews())
+        context.DataServices().ImportHistoryFile(file.absoluteFilePath());
+        if (IAppViews* pViews = context.Run().GetViews())
             pViews->ReloadAll();
         return;
     }
@@ -44,14 +44,14 @@ void OnImportFile(CCollectApp& app)
                                QFileInfo(pictures).isDir() ? pictures : file.absolutePath());
     if (!folder)
         return;
-    app.File().ImportFromFile(file.absoluteFilePath(), *folder);
+    context.File().ImportFromFile(file.absoluteFilePath(), *folder);
 }
 
 } // namespace
 
 void ConnectImportCommands(CMainFrame& frame)
 {
-    frame.SetCommandHandler(cmd::ID_FILE_IMPORT, [&frame] { OnImportFile(frame.Context().Session()); });
+    frame.SetCommandHandler(cmd::ID_FILE_IMPORT, [&frame] { OnImportFile(frame.Context()); });
     frame.SetCommandHandler(cmd::ID_REMOVE_DUPLICATES,
                             [&frame] { frame.Context().File().RemoveDuplicateRecords(); });
 }

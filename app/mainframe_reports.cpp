@@ -83,7 +83,7 @@ void CMainFrame::OnFilePrintDynamic()
 void CMainFrame::ConnectReportCommands()
 {
     GetReportDrivers();
-    m_context.Session().Run().SetReportRoutines(m_pReportHost.get());
+    m_context.Run().SetReportRoutines(m_pReportHost.get());
     CCollectionModels::Of(m_context).SetReports(m_pReportHost.get());
 
     for (int id : kFixedReports) {
@@ -125,8 +125,8 @@ void CMainFrame::ConnectReportCommands()
 
 void CMainFrame::DisconnectReportCommands()
 {
-    if (m_pReportHost && m_context.Session().Run().GetReportRoutines() == m_pReportHost.get())
-        m_context.Session().Run().SetReportRoutines(nullptr);
+    if (m_pReportHost && m_context.Run().GetReportRoutines() == m_pReportHost.get())
+        m_context.Run().SetReportRoutines(nullptr);
     CCollectionModels& models = CCollectionModels::Of(m_context);
     if (m_pReportHost && models.Reports() == m_pReportHost.get())
         models.SetReports(nullptr);

@@ -4,7 +4,7 @@
 #include "catalog/typesset.h"
 #include "catalog/varietiesset.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/dataservices.h"
 #include "data/displayrecord.h"
 #include "data/folders.h"
@@ -154,12 +154,11 @@ bool ShowVarietyPicture(CVarietiesSet& variety, bool bReverse, CScanStatic& cont
 {
     CWaitCursor wait;
     control.ClearPicture();
-    CCollectApp& app = variety.Context().Session();
     QString country;
     variety.Context().DataServices().GetTypeCountry(country, variety.m_TypeID);
     bool found = false;
-    const QString path = app.Settings().GetVarietyImagePath(found, country, bReverse ? 1 : 0,
-                                                            variety.m_UseGraphic, variety.m_TypeID);
+    const QString path = variety.Context().Settings().GetVarietyImagePath(
+        found, country, bReverse ? 1 : 0, variety.m_UseGraphic, variety.m_TypeID);
     if (path.isEmpty()) {
         control.SetDib(QByteArray());
         control.EraseImage();

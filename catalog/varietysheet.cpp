@@ -5,7 +5,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/varietystatements.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/dataservices.h"
 #include "data/guarded.h"
 #include "images/scanstatic.h"

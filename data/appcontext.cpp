@@ -1,11 +1,12 @@
 #include "data/appcontext.h"
 
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/collectionfile.h"
 #include "data/dataservices.h"
+#include "data/runstate.h"
 
-CAppContext::CAppContext(CCollectApp& session)
-    : m_session(session), m_referenceLists(session.File(), session.Run()),
+CAppContext::CAppContext(CCollectionFile& file, CAppSettings& settings, CRunState& run)
+    : m_file(file), m_settings(settings), m_run(run), m_referenceLists(file, run),
       m_pDataServices(std::make_unique<CDataServices>(*this))
 {
 }
@@ -14,97 +15,97 @@ CAppContext::~CAppContext() = default;
 
 CCollectionFile& CAppContext::File() const
 {
-    return m_session.File();
+    return m_file;
 }
 
 CDaoDatabase* CAppContext::Database() const
 {
-    return m_session.File().GetDatabase();
+    return m_file.GetDatabase();
 }
 
 qint32 CAppContext::WantListId() const
 {
-    return m_session.File().GetWantListId();
+    return m_file.GetWantListId();
 }
 
 qint32 CAppContext::TrashCanId() const
 {
-    return m_session.File().GetTrashCanID();
+    return m_file.GetTrashCanID();
 }
 
 qint32 CAppContext::Type999CollectionId() const
 {
-    return m_session.File().GetType999CollectionId();
+    return m_file.GetType999CollectionId();
 }
 
 void CAppContext::SetWantListId(qint32 id)
 {
-    m_session.File().SetWantListId(id);
+    m_file.SetWantListId(id);
 }
 
 void CAppContext::SetTrashCanId(qint32 id)
 {
-    m_session.File().SetTrashCanID(id);
+    m_file.SetTrashCanID(id);
 }
 
 void CAppContext::SetType999CollectionId(qint32 id)
 {
-    m_session.File().SetType999CollectionId(id);
+    m_file.SetType999CollectionId(id);
 }
 
 qint32 CAppContext::NextTypeId()
 {
-    return m_session.File().NextTypeID();
+    return m_file.NextTypeID();
 }
 
 qint32 CAppContext::NextVarietyId()
 {
-    return m_session.File().NextVarietyID();
+    return m_file.NextVarietyID();
 }
 
 qint32 CAppContext::NextValueTableNumber()
 {
-    return m_session.File().NextValueTableNumber();
+    return m_file.NextValueTableNumber();
 }
 
 CAppSettings& CAppContext::Settings() const
 {
-    return m_session.Settings();
+    return m_settings;
 }
 
 QString CAppContext::ExportsFolder() const
 {
-    return m_session.Settings().GetExportsFolder();
+    return m_settings.GetExportsFolder();
 }
 
 bool CAppContext::ShowThumbnails() const
 {
-    return m_session.Settings().GetShowThumbnails();
+    return m_settings.GetShowThumbnails();
 }
 
 int CAppContext::ImportResult() const
 {
-    return m_session.File().GetImportResult();
+    return m_file.GetImportResult();
 }
 
 CRunState& CAppContext::Run() const
 {
-    return m_session.Run();
+    return m_run;
 }
 
 CDocument* CAppContext::Document() const
 {
-    return m_session.Run().GetDocument();
+    return m_run.GetDocument();
 }
 
 IAppViews* CAppContext::Views() const
 {
-    return m_session.Run().GetViews();
+    return m_run.GetViews();
 }
 
 INoteSheet* CAppContext::NoteSheet() const
 {
-    return m_session.Run().GetNoteSheet();
+    return m_run.GetNoteSheet();
 }
 
 void CAppContext::SetCollectionPart(std::unique_ptr<IPart> pPart)

@@ -6,8 +6,9 @@
 // and handed down by constructor: each class keeps the reference its maker
 // gave it.
 //
-// Every answer is the session's at the time it is asked, so a collection
-// file opened in place of another is the one read from then on, and two
+// It holds the application object's parts, never the application object:
+// every answer is the part's at the time it is asked, so a collection file
+// opened in place of another is the one read from then on, and two
 // application objects (tests) give two contexts that never share a file.
 #pragma once
 
@@ -21,7 +22,6 @@
 #include <memory>
 
 class CAppSettings;
-class CCollectApp;
 class CCollectionFile;
 class CDaoDatabase;
 class CDocument;
@@ -40,7 +40,7 @@ public:
         virtual ~IPart() = default;
     };
 
-    explicit CAppContext(CCollectApp& session);
+    CAppContext(CCollectionFile& file, CAppSettings& settings, CRunState& run);
     ~CAppContext();
     CAppContext(const CAppContext&) = delete;
     CAppContext& operator=(const CAppContext&) = delete;
@@ -90,16 +90,14 @@ public:
     // pages that write them tell it, the document listens
     CPictureChanges& PictureChanges() { return m_pictureChanges; }
 
-    // ---- the session's services (questions, error reports, report
-    // commands)
-    CCollectApp& Session() const { return m_session; }
-
     // ---- the higher folders' parts
     IPart* CollectionPart() const { return m_pCollectionPart.get(); }
     void SetCollectionPart(std::unique_ptr<IPart> pPart);
 
 private:
-    CCollectApp& m_session;
+    CCollectionFile& m_file;
+    CAppSettings& m_settings;
+    CRunState& m_run;
     std::unique_ptr<IPart> m_pCollectionPart;
     CPictureChanges m_pictureChanges;
     CReferenceLists m_referenceLists;

@@ -40,7 +40,7 @@ CCollectApp::~CCollectApp()
 CAppContext& CCollectApp::Context()
 {
     if (!m_pContext)
-        m_pContext = std::make_unique<CAppContext>(*this);
+        m_pContext = std::make_unique<CAppContext>(m_file, m_settings, m_run);
     return *m_pContext;
 }
 

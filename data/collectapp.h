@@ -15,8 +15,10 @@
 //                            (ICollectionFileHost): folders, the password
 //                            prompt, the wait window
 //
-// This header stays free of GUI includes because every folder includes it;
-// the classes of higher folders it holds are named, never included.
+// Only the shell (app/), its own two files here and the tests include it: the
+// classes below the shell reach the parts through their CAppContext, which
+// never hands out the application object. It stays here, and free of GUI
+// includes, because the tests of every folder make application objects.
 #pragma once
 
 #include "data/appsettings.h"

@@ -1,8 +1,8 @@
 #include "data/notebookitemset.h"
 
 #include "data/appcontext.h"
+#include "data/appsettings.h"
 #include "data/childrowstatements.h"
-#include "data/collectapp.h"
 #include "data/dataservices.h"
 #include "data/guarded.h"
 #include "data/money.h"

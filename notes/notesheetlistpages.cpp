@@ -1,7 +1,7 @@
 #include "notes/notesheetlistpages.h"
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "data/appsettings.h"
 #include "data/collectionitemsset.h"
 #include "data/dataservices.h"
 #include "data/guarded.h"

@@ -14,7 +14,6 @@
 #include <functional>
 
 class CAppContext;
-class CCollectApp;
 class QComboBox;
 class QListWidget;
 

@@ -8,7 +8,6 @@
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/viewbyfillers.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/document.h"
 #include "data/guarded.h"
@@ -315,7 +314,7 @@ bool COtherFolderTree::ReadBranch(Branch branch)
     m_bReading = true;
     // The old children stay until the read is complete: a cancelled read
     // leaves the branch as it was, closed.
-    const viewby::Gathered gathered = viewby::GatherBranch(Context().Session(), branch, GetItemText(root));
+    const viewby::Gathered gathered = viewby::GatherBranch(Context().File(), branch, GetItemText(root));
     if (gathered.outcome == viewby::Gathered::Outcome::Cancelled) {
         Collapse(root);
         m_bReading = false;

@@ -3,7 +3,6 @@
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/otherfoldertree.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "data/keyslices.h"
 #include "data/notestatements.h"
@@ -141,12 +140,12 @@ BranchQuery MonthValues(const char* column)
 
 // The distinct values of a value branch in key order; each value once,
 // ignoring case as the text columns compare, first spelling kept.
-bool ReadValues(CCollectApp& session, CDaoDatabase& db, const BranchQuery& query, const QString& what,
+bool ReadValues(CCollectionFile& file, CDaoDatabase& db, const BranchQuery& query, const QString& what,
                 QList<BranchRow>& rows)
 {
-    QVariantList ids{services::TrashCanId(session.File(), db)};
+    QVariantList ids{services::TrashCanId(file, db)};
     if (query.wantList)
-        ids << services::WantListId(session.File(), db);
+        ids << services::WantListId(file, db);
     QSet<QString> seen;
     QSet<qint64> days;
     slices::Query values(db, query.sql);
@@ -270,7 +269,7 @@ BranchQuery BranchStatement(int branch)
     }
 }
 
-Gathered GatherBranch(CCollectApp& session, int branch, const QString& what)
+Gathered GatherBranch(CCollectionFile& file, int branch, const QString& what)
 {
     Gathered gathered;
     const BranchKind* pKind = KindOf(branch);
@@ -279,13 +278,13 @@ Gathered GatherBranch(CCollectApp& session, int branch, const QString& what)
     CWaitCursor wait;
     bool cancelled = false;
     const bool read = RunReported(pKind->numberedReport ? DaoReport::Numbered : DaoReport::Own, [&] {
-        CDaoDatabase& db = services::OpenDb(session.File());
+        CDaoDatabase& db = services::OpenDb(file);
         switch (pKind->source) {
         case BranchKind::Reference:
             ReadReference(db, branch, gathered.rows);
             break;
         case BranchKind::Values:
-            cancelled = !ReadValues(session, db, BranchStatement(branch), what, gathered.rows);
+            cancelled = !ReadValues(file, db, BranchStatement(branch), what, gathered.rows);
             break;
         case BranchKind::Queries:
             ReadQueries(db, gathered.rows);

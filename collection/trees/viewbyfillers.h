@@ -16,7 +16,7 @@
 
 class CAppContext;
 
-class CCollectApp;
+class CCollectionFile;
 
 namespace viewby {
 
@@ -45,8 +45,8 @@ struct Gathered
 };
 
 // The branches, numbered as COtherFolderTree::Branch; what names the branch
-// in the progress window; the branches are read from the session's file.
-Gathered GatherBranch(CCollectApp& session, int branch, const QString& what);
+// in the progress window; the branches are read from the open collection file.
+Gathered GatherBranch(CCollectionFile& file, int branch, const QString& what);
 // False after a failed read (its rows are appended, unsorted, without the
 // placeholder). The nodes made are of the tree's run, context.
 bool FillBranch(CAppContext& context, int branch, const CTreeItemRef& root, const Gathered& gathered);

@@ -519,9 +519,9 @@ TEST_F(DatabaseOpen, AnOlderMakeOfASortIndexIsMadeAgainWhenTheFileOpens)
     ASSERT_EQ(RawIndex(path, QStringLiteral("My Collection.By Amount Paid")),
               (QStringList{QStringLiteral("My Collection"), QStringLiteral("Amount Paid")}));
 
-    EXPECT_TRUE(App().OpenDatabase(true));
+    EXPECT_TRUE(App().File().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty()) << qPrintable(MessageTexts().join(u'|'));
-    App().CloseDatabase(true);
+    App().File().CloseDatabase(true);
     EXPECT_EQ(RawIndex(path, QStringLiteral("My Collection.By Amount Paid")),
               (QStringList{QStringLiteral("My Collection"), QStringLiteral("Amount Paid"),
                            QStringLiteral("CollectionId")}));
