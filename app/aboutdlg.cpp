@@ -1,7 +1,7 @@
 #include "app/aboutdlg.h"
 
-#include "data/controls/hyperlink.h"
-#include "data/weblinks.h"
+#include "display/controls/hyperlink.h"
+#include "display/weblinks.h"
 #include "res/strings.h"
 
 #include <QGridLayout>

@@ -10,8 +10,8 @@
 #include "app/backup/internetbackup.h"
 #include "app/backup/zipbackup.h"
 #include "app/recentfiles.h"
-#include "data/auctionsearches.h"
 #include "data/collectapp.h"
+#include "display/auctionsearches.h"
 
 #include <QList>
 #include <QPointer>

@@ -27,7 +27,7 @@
 #include "data/displayrecord.h"
 #include "data/folders.h"
 #include "data/guarded.h"
-#include "data/placeholderpicture.h"
+#include "display/placeholderpicture.h"
 #include "images/previewfiledialog.h"
 #include "notes/notesheetopener.h"
 #include "notes/referenceeditor.h"

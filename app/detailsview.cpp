@@ -11,7 +11,7 @@
 #include "data/dataservices.h"
 #include "data/guarded.h"
 #include "data/namedlistsets.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"

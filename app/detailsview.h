@@ -8,9 +8,9 @@
 #pragma once
 
 #include "data/displayrecord.h"
-#include "data/printing.h"
-#include "data/recordprinter.h"
 #include "data/view.h"
+#include "display/printing.h"
+#include "display/recordprinter.h"
 
 #include <QString>
 #include <QTextBrowser>

@@ -1,6 +1,6 @@
 #include "app/helpguide.h"
 
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "platform/ui/prompt.h"
 
 #include <QCoreApplication>

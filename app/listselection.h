@@ -3,7 +3,7 @@
 #pragma once
 
 #include "collection/lists/mdlistview.h"
-#include "data/recordselection.h"
+#include "display/recordselection.h"
 
 class CListSelection : public IRecordSelection
 {

@@ -12,7 +12,7 @@
 #include "catalog/valuesmgr.h"
 #include "data/collectapp.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/commands.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoreaderfile.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/olevariant.h"
+#include "platform/values/olevariant.h"
 
 #include <exception>
 

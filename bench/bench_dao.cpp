@@ -15,7 +15,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/olevariant.h"
+#include "platform/values/olevariant.h"
 #include "res/defaults.h"
 #include "tools/collectiongen.h"
 

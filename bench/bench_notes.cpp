@@ -10,7 +10,7 @@
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorowblock.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "tools/collectiongen.h"
 
 #include <QCoreApplication>

@@ -21,7 +21,7 @@
 #include "collection/columns/headermgr.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "reports/page.h"
 
 #include <QApplication>

@@ -40,7 +40,7 @@
 #include "collection/model/notesquery.h"
 #include "data/collectapp.h"
 #include "data/collectionitemsset.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/progressdlg.h"
 #include "reports/drivers/reportdrivers.h"
 #include "reports/engine/engineui.h"

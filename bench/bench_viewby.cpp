@@ -26,7 +26,7 @@
 #include "data/collectapp.h"
 #include "data/services_db.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QApplication>
 #include <QSet>

@@ -14,7 +14,7 @@
 #include "data/typestatements.h"
 #include "images/scanstatic.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "data/picturewrite.h"
 #include "data/recordhtml.h"
 #include "data/view.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "platform/dao/dao.h"
 
 #include <QClipboard>

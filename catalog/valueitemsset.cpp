@@ -24,7 +24,7 @@
 #include "data/varietytexts.h"
 #include "data/view.h"
 #include "platform/dao/daofieldexchange.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QListWidget>
 #include <QLocale>

@@ -11,7 +11,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/folderroutines.h"
 #include "data/appinterfaces.h"
-#include "platform/dao/olecurrency.h"
+#include "platform/values/olecurrency.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "data/keyslices.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/grades.h"
 
 #include <QStringList>

@@ -23,7 +23,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoschema.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"

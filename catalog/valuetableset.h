@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/oledatetime.h"
+#include "platform/values/oledatetime.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -19,7 +19,7 @@
 #include "data/typestatements.h"
 #include "data/varietytexts.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QDir>
 #include <array>

@@ -4,7 +4,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/varietyhtml.h"
 #include "data/attachmentsset.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 
 QString CVarietiesSet::GetPictureHtml()
 {

@@ -8,7 +8,7 @@
 #include "data/services_db.h"
 #include "data/tabledefs.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QStringList>

@@ -13,7 +13,7 @@
 #include "data/pictures.h"
 #include "platform/core/regularfile.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/inplaceedit.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"

@@ -17,6 +17,7 @@ file(GLOB_RECURSE _md_checked_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/res/*.h ${PROJECT_SOURCE_DIR}/res/*.cpp
      ${PROJECT_SOURCE_DIR}/platform/*.h ${PROJECT_SOURCE_DIR}/platform/*.cpp
      ${PROJECT_SOURCE_DIR}/data/*.h ${PROJECT_SOURCE_DIR}/data/*.cpp
+     ${PROJECT_SOURCE_DIR}/display/*.h ${PROJECT_SOURCE_DIR}/display/*.cpp
      ${PROJECT_SOURCE_DIR}/collection/*.h ${PROJECT_SOURCE_DIR}/collection/*.cpp
      ${PROJECT_SOURCE_DIR}/images/*.h ${PROJECT_SOURCE_DIR}/images/*.cpp
      ${PROJECT_SOURCE_DIR}/reports/*.h ${PROJECT_SOURCE_DIR}/reports/*.cpp

@@ -22,7 +22,7 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/daoworkspace.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "res/stringids.h"

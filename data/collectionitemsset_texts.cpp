@@ -6,8 +6,8 @@
 #include "data/money.h"
 #include "data/notepage.h"
 #include "data/referencelists.h"
-#include "platform/dao/olecurrency.h"
-#include "platform/dao/oledatetime.h"
+#include "platform/values/olecurrency.h"
+#include "platform/values/oledatetime.h"
 
 using notepage::IsAmountPresent;
 using notepage::IsDatePresent;

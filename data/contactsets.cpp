@@ -4,7 +4,7 @@
 #include "data/guarded.h"
 #include "data/notecolumns.h"
 #include "platform/dao/daodatabase.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 namespace {
 

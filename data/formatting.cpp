@@ -5,9 +5,9 @@
 #include "data/money.h"
 #include "data/notecolumns.h"
 #include "data/printfont.h"
-#include "platform/dao/olecurrency.h"
-#include "platform/dao/oledatetime.h"
 #include "platform/ui/icons.h"
+#include "platform/values/olecurrency.h"
+#include "platform/values/oledatetime.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 

@@ -4,7 +4,7 @@
 // through it.
 #pragma once
 
-#include "platform/dao/olecurrency.h"
+#include "platform/values/olecurrency.h"
 
 #include <QString>
 #include <QtGlobal>

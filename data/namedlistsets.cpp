@@ -2,7 +2,7 @@
 
 #include "data/columncodes.h"
 #include "data/notecolumns.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 CNamedListSet::CNamedListSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout)
     : CReferenceSet(context, pDatabase, layout.table, Opening::WholeTable), m_layout(layout)

@@ -21,9 +21,9 @@
 #include "data/webaddresses.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/olecurrency.h"
-#include "platform/dao/oledatetime.h"
-#include "platform/dao/olevariant.h"
+#include "platform/values/olecurrency.h"
+#include "platform/values/oledatetime.h"
+#include "platform/values/olevariant.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "data/collectionitemsset.h"
 #include "data/scopedtransaction.h"
 #include "platform/dao/daoconnection.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"
 
 #include <QString>

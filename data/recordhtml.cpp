@@ -10,7 +10,7 @@
 #include "data/webaddresses.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/olevariant.h"
+#include "platform/values/olevariant.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -9,7 +9,7 @@
 #include "data/namedlistsets.h"
 #include "data/recordhtml.h"
 #include "data/runstate.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QSet>
 

@@ -7,7 +7,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/dao/daoqueryids.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 namespace savedqueries {
 

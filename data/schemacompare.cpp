@@ -4,7 +4,7 @@
 #include "platform/dao/daodefences.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daostorage.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"
 
 #include <QDir>

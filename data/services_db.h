@@ -7,7 +7,7 @@
 #include "data/guarded.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
-#include "platform/dao/olevariant.h"
+#include "platform/values/olevariant.h"
 
 #include <QString>
 #include <exception>

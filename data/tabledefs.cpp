@@ -13,7 +13,7 @@
 #include "platform/dao/daoquerydef.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/daotabledef.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/prompt.h"
 #include "res/stringids.h"
 

@@ -1,7 +1,7 @@
 #include "data/tableset.h"
 
 #include "data/guarded.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 namespace tableset {
 

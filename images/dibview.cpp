@@ -3,7 +3,7 @@
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "data/pictures.h"
-#include "data/printing.h"
+#include "display/printing.h"
 #include "images/imagefilter.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"

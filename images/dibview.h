@@ -6,8 +6,8 @@
 // The document's update hints arrive through OnUpdate.
 #pragma once
 
-#include "data/recordprinter.h"
 #include "data/view.h"
+#include "display/recordprinter.h"
 #include "res/commands.h"
 
 #include <QFrame>

@@ -4,7 +4,7 @@
 #include "data/columncodes.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "notes/attachmentpropertiesdlg.h"
 #include "notes/dialogtexts.h"
 #include "platform/ui/prompt.h"

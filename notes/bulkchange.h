@@ -4,7 +4,7 @@
 // reach the statement through a scratch table, inside one transaction.
 #pragma once
 
-#include "platform/dao/olevariant.h"
+#include "platform/values/olevariant.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "data/money.h"
-#include "data/services_qtcombo.h"
+#include "display/services_qtcombo.h"
 #include "notes/charterlookup.h"
 #include "notes/limitedtextedit.h"
 #include "notes/notebookitemdlgs.h"

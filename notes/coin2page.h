@@ -7,8 +7,8 @@
 
 #include "data/historyfile.h"
 #include "notes/notesheetpages.h"
-#include "platform/dao/olecurrency.h"
 #include "platform/ui/propertysheet.h"
+#include "platform/values/olecurrency.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "notes/contactdlgs.h"
 
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "notes/dialogtexts.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/prompt.h"

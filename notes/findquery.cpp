@@ -2,7 +2,7 @@
 
 #include "collection/model/coincollobject.h"
 #include "data/displayrecord.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <algorithm>
 #include <iterator>

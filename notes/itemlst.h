@@ -6,8 +6,8 @@
 #pragma once
 
 #include "collection/lists/listmodel.h"
-#include "data/auctionsearches.h"
-#include "data/recordselection.h"
+#include "display/auctionsearches.h"
+#include "display/recordselection.h"
 
 #include <QTableView>
 #include <QTimer>

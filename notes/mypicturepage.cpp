@@ -6,7 +6,7 @@
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "data/pictures.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "images/scanstatic.h"
 #include "images/webcam.h"
 #include "platform/ui/pastetimer.h"

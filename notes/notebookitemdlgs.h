@@ -3,8 +3,8 @@
 // asks for before it prints.
 #pragma once
 
-#include "platform/dao/olecurrency.h"
-#include "platform/dao/oledatetime.h"
+#include "platform/values/olecurrency.h"
+#include "platform/values/oledatetime.h"
 
 #include <QDialog>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "data/notestatements.h"
 #include "data/tabledefs.h"
 #include "platform/dao/daodatabase.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // exactly in ten-thousandths and empty amounts are skipped.
 #pragma once
 
-#include "platform/dao/olecurrency.h"
+#include "platform/values/olecurrency.h"
 
 #include <QList>
 #include <QtGlobal>

@@ -1,11 +1,11 @@
 #include "notes/propertiesdlg.h"
 
 #include "data/appcontext.h"
-#include "data/services_qtcombo.h"
+#include "display/services_qtcombo.h"
 #include "notes/limitedtextedit.h"
-#include "platform/dao/oledatetime.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/optionaldatectrl.h"
+#include "platform/values/oledatetime.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 

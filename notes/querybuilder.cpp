@@ -2,7 +2,7 @@
 
 #include "collection/model/notesquery.h"
 #include "data/displayrecord.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QDate>
 #include <QLocale>

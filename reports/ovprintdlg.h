@@ -4,7 +4,7 @@
 // and widths go into the column model only at OK.
 #pragma once
 
-#include "data/printing.h"
+#include "display/printing.h"
 
 #include <QDialog>
 #include <QTableWidget>

@@ -13,7 +13,7 @@
 // its writer (CPrinter), its regions and the layouts of its tables.
 #pragma once
 
-#include "data/printing.h"
+#include "display/printing.h"
 #include "reports/printcontext.h"
 #include "reports/printer.h"
 #include "reports/printregion.h"

@@ -3,8 +3,8 @@
 // copies; copying copies every field.
 #pragma once
 
-#include "data/dc.h"
-#include "data/printing.h"
+#include "display/dc.h"
+#include "display/printing.h"
 
 #include <QRect>
 #include <QString>

@@ -2,7 +2,7 @@
 // device capabilities, the list print dialog, printing and the preview.
 #pragma once
 
-#include "data/printing.h"
+#include "display/printing.h"
 
 class CAppContext;
 

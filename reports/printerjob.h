@@ -5,8 +5,8 @@
 // loop).
 #pragma once
 
-#include "data/dc.h"
-#include "data/printing.h"
+#include "display/dc.h"
+#include "display/printing.h"
 
 #include <QString>
 #include <memory>

@@ -5,7 +5,7 @@
 // by their page.
 #pragma once
 
-#include "data/printing.h"
+#include "display/printing.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // one for each definition it prints (CPage::PrintTable) and owns it.
 #pragma once
 
-#include "data/printing.h"
+#include "display/printing.h"
 
 #include <QString>
 

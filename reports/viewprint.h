@@ -3,7 +3,7 @@
 // the preview runs the same hooks on Qt's preview window.
 #pragma once
 
-#include "data/printing.h"
+#include "display/printing.h"
 #include "reports/printerjob.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daostorage.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/defaults.h"
 #include "res/schema/schemaresources.h"
 

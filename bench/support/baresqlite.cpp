@@ -1,7 +1,7 @@
 #include "bench/support/baresqlite.h"
 
 #include "bench/support/benchfixture.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QFile>
 #include <cstdio>

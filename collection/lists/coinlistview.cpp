@@ -18,7 +18,7 @@
 #include "data/document.h"
 #include "data/guarded.h"
 #include "data/services_db.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/progressdlg.h"

@@ -9,7 +9,7 @@
 #include "data/appsettings.h"
 #include "data/displayrecord.h"
 #include "data/document.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 
 #include <QDir>
 #include <QFileInfo>

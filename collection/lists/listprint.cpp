@@ -15,9 +15,9 @@
 #include "data/displayrecord.h"
 #include "data/guarded.h"
 #include "data/money.h"
-#include "data/recordprinter.h"
-#include "platform/dao/oledatetime.h"
+#include "display/recordprinter.h"
 #include "platform/ui/prompt.h"
+#include "platform/values/oledatetime.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 

@@ -17,7 +17,7 @@
 #include "data/money.h"
 #include "data/pictures.h"
 #include "platform/dao/daorowblock.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"

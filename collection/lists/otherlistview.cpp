@@ -20,7 +20,7 @@
 #include "data/querydisplayset.h"
 #include "data/savedqueries.h"
 #include "data/services_db.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"

@@ -11,7 +11,7 @@
 #include "data/typestatements.h"
 #include "platform/archive/archive.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QSet>
 #include <new>

@@ -4,7 +4,7 @@
 #include "data/storedbinding.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #include "collection/model/exportstatements.h"
 
 #include "data/services_db.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 namespace exportstatements {
 

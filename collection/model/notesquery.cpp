@@ -6,8 +6,8 @@
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/jetsql.h"
-#include "platform/dao/jettokens.h"
+#include "platform/jetsql/jetsql.h"
+#include "platform/jetsql/jettokens.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include "data/runstate.h"
 #include "data/typestatements.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <limits>
 #include <new>

@@ -6,7 +6,7 @@
 #include "data/collectionitemsset.h"
 #include "data/formatting.h"
 #include "platform/dao/daoconst.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "collection/model/coincollobject.h"
-#include "platform/dao/oledatetime.h"
+#include "platform/values/oledatetime.h"
 
 #include <QString>
 

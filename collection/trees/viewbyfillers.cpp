@@ -11,7 +11,7 @@
 #include "data/sliceprogress.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
-#include "platform/dao/jetfunctions.h"
+#include "platform/jetsql/jetfunctions.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/waitcursor.h"
 

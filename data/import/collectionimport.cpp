@@ -11,7 +11,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QDir>
 #include <QFileInfo>

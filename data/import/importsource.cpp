@@ -13,7 +13,7 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/daoworkspace.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "data/services_db.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 namespace import {
 

@@ -1,7 +1,7 @@
 #include "platform/dao/daocolumncache.h"
 
 #include "platform/dao/daoconnection.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 namespace dao {
 

@@ -9,7 +9,7 @@
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daoschema.h"
 #include "platform/dao/daostorage.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QDir>
 #include <QFile>

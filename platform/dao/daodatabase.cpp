@@ -8,7 +8,7 @@
 #include "platform/dao/daoschema.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/daoworkspace.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
     : m_pWorkspace(pWorkspace ? pWorkspace : CDaoWorkspace::Default())

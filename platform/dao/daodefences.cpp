@@ -3,7 +3,7 @@
 #include "platform/core/shownname.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daopassword.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QFile>
 #include <QHash>

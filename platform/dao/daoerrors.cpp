@@ -2,8 +2,8 @@
 
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
-#include "platform/dao/jetsql.h"
-#include "platform/dao/jettranslator.h"
+#include "platform/jetsql/jetsql.h"
+#include "platform/jetsql/jettranslator.h"
 
 #include <sqlite3.h>
 

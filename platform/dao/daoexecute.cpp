@@ -5,8 +5,8 @@
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoschema.h"
-#include "platform/dao/jetsql.h"
-#include "platform/dao/jettranslator.h"
+#include "platform/jetsql/jetsql.h"
+#include "platform/jetsql/jettranslator.h"
 
 #include <QSet>
 

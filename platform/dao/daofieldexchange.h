@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/dao/daoconst.h"
-#include "platform/dao/olecurrency.h"
-#include "platform/dao/oledatetime.h"
+#include "platform/values/olecurrency.h"
+#include "platform/values/oledatetime.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // The information structures of the DAO collections.
 #pragma once
 
-#include "platform/dao/oledatetime.h"
+#include "platform/values/oledatetime.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QObject>
 #include <exception>

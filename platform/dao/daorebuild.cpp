@@ -4,7 +4,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daostorage.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -13,7 +13,7 @@
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daofieldexchange.h"
 #include "platform/dao/daoinfo.h"
-#include "platform/dao/olevariant.h"
+#include "platform/values/olevariant.h"
 
 #include <QList>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/daorowblock.h"
 #include "platform/dao/daovalue.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QHash>
 #include <QList>

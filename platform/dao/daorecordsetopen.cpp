@@ -14,7 +14,7 @@
 #include "platform/dao/daorecordsetimpl.h"
 #include "platform/dao/daoschema.h"
 #include "platform/dao/daotabledef.h"
-#include "platform/dao/jettokens.h"
+#include "platform/jetsql/jettokens.h"
 
 #include <QRegularExpression>
 #include <utility>

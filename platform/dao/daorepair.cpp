@@ -4,7 +4,7 @@
 
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoschema.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QDateTime>
 #include <QFile>

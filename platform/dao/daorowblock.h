@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/dao/daoconnection.h"
-#include "platform/dao/olevariant.h"
+#include "platform/values/olevariant.h"
 
 #include <QList>
 #include <QString>

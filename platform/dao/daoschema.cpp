@@ -4,8 +4,8 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
-#include "platform/dao/jetsql.h"
-#include "platform/dao/olecurrency.h"
+#include "platform/jetsql/jetsql.h"
+#include "platform/values/olecurrency.h"
 
 #include <QHash>
 #include <QLocale>

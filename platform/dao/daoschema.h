@@ -5,7 +5,7 @@
 
 #include "platform/dao/daoinfo.h"
 #include "platform/dao/daovalue.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QString>
 #include <QStringList>

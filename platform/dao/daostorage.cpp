@@ -4,7 +4,7 @@
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodefences.h"
 #include "platform/dao/daoschema.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 namespace dao {
 namespace {

@@ -3,8 +3,8 @@
 // variant type of a value.
 #pragma once
 
-#include "platform/dao/jetsql.h"
-#include "platform/dao/olevariant.h"
+#include "platform/jetsql/jetsql.h"
+#include "platform/values/olevariant.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorepair.h"
 #include "platform/dao/daoschema.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // emitted), while typing into the fields of a closed picker tells it.
 #pragma once
 
-#include "platform/dao/oledatetime.h"
+#include "platform/values/oledatetime.h"
 
 #include <QDateTimeEdit>
 

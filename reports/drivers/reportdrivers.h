@@ -8,7 +8,7 @@
 #pragma once
 
 #include "collection/model/rowsource.h"
-#include "platform/dao/oledatetime.h"
+#include "platform/values/oledatetime.h"
 #include "reports/engine/reportdata.h"
 
 #include <QList>

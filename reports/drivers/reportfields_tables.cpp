@@ -11,7 +11,7 @@
 #include "data/nullnumbers.h"
 #include "data/reportsort.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/oledatetime.h"
+#include "platform/values/oledatetime.h"
 #include "reports/drivers/reportcatalog.h"
 #include "reports/drivers/reportfieldhelpers.h"
 #include "reports/drivers/reportfields.h"

@@ -6,7 +6,7 @@
 #include "app/appcommands.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "platform/ui/scriptedprompts.h"
 #include "test_mainframe_fixture.h"
 

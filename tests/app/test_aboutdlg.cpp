@@ -3,8 +3,8 @@
 // and starts from the first line on every visit. The pictures for the
 // documentation are taken here too (MARROWDALE_SCREENSHOT_DIR).
 #include "app/aboutdlg.h"
-#include "data/controls/hyperlink.h"
-#include "data/weblinks.h"
+#include "display/controls/hyperlink.h"
+#include "display/weblinks.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 #include "screenshot.h"

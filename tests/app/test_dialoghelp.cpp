@@ -17,7 +17,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collectiondlgs.h"
 #include "data/collectionfile.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "images/previewfiledialog.h"
 #include "images/sanesource.h"
 #include "images/scannerdialogs.h"

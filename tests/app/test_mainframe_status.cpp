@@ -4,7 +4,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/notesquery.h"
 #include "data/money.h"
-#include "platform/dao/olecurrency.h"
+#include "platform/values/olecurrency.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
 

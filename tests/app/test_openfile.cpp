@@ -14,7 +14,7 @@
 #include "data/historyfile.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daostorage.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/commands.h"
 #include "support/rawsql.h"
 

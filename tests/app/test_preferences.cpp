@@ -12,7 +12,7 @@
 #include "collection/model/collectionmodels.h"
 #include "data/appinterfaces.h"
 #include "data/collectionfile.h"
-#include "data/controls/draglists.h"
+#include "display/controls/draglists.h"
 #include "platform/core/settings.h"
 #include "platform/keyring/passwordstore.h"
 #include "res/commands.h"

@@ -3,7 +3,7 @@
 // program's one statement is checked against.
 
 #include "data/collectionitemsset.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/grades.h"
 
 namespace catalogtest {

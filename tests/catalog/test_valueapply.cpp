@@ -12,7 +12,7 @@
 #include "pernote_price_rule.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/progressdlg.h"
 #include "tests/support/cancelwhenheld.h"
 #include "tests/support/killedrun.h"

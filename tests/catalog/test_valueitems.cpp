@@ -8,7 +8,7 @@
 #include "data/boundsql.h"
 #include "data/collectapp.h"
 #include "data/money.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "values_fixture.h"
 
 #include <QFile>

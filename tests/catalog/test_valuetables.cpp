@@ -5,7 +5,7 @@
 #include "data/appcontext.h"
 #include "data/collectapp.h"
 #include "platform/core/settings.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "values_fixture.h"
 
 #include <QComboBox>

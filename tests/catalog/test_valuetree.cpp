@@ -11,7 +11,7 @@
 #include "collection/model/seriesnodes.h"
 #include "data/collectapp.h"
 #include "data/services_db.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/inplaceedit.h"
 #include "tests/catalog/valuesdocument.h"
 #include "tests/collection/model/testdocument.h"

@@ -9,7 +9,7 @@
 #include "catalog/varietystatements.h"
 #include "catalog/yearslistctrl.h"
 #include "data/collectionfile.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "res/commands.h"
 #include "tests/catalog/catalog_fixture.h"
 

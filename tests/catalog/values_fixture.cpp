@@ -1,7 +1,7 @@
 #include "values_fixture.h"
 
 #include "data/collectapp.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 namespace catalogtest {
 

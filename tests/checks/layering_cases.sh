@@ -17,6 +17,11 @@ catalog/a.cpp|notes/b.h|fail
 notes/a.cpp|catalog/b.h|pass
 notes/a.cpp|app/b.h|fail
 data/a.cpp|collection/model/b.h|fail
+data/a.cpp|display/b.h|fail
+display/a.cpp|data/b.h|pass
+display/a.cpp|collection/model/b.h|fail
+collection/model/a.cpp|display/b.h|pass
+tests/data/a.cpp|<display/b.h>|fail
 collection/model/a.cpp|collection/lists/b.h|fail
 collection/lists/a.cpp|collection/model/b.h|pass
 platform/dao/a.cpp|data/b.h|fail

@@ -13,6 +13,9 @@ trap 'rm -rf "$work"' EXIT
 # reference to it that defines nothing) | expected
 cases='
 data|f|app:f|fail
+data|f|display:f|fail
+display|f|collection:f|fail
+display|f|data:f|pass
 data|v|app:v|fail
 images|f|reports:f|fail
 reports|f|catalog:f|fail

@@ -3,8 +3,8 @@
 #include "data/money.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoexception.h"
-#include "platform/dao/olecurrency.h"
 #include "platform/ui/scriptedprompts.h"
+#include "platform/values/olecurrency.h"
 #include "res/defaults.h"
 #include "support/testdb.h"
 

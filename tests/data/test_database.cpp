@@ -13,7 +13,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/schema/storedfields.h"

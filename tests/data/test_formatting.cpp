@@ -3,8 +3,8 @@
 #include "data/money.h"
 #include "data/notecolumns.h"
 #include "data/printfont.h"
-#include "platform/dao/olecurrency.h"
-#include "platform/dao/oledatetime.h"
+#include "platform/values/olecurrency.h"
+#include "platform/values/oledatetime.h"
 
 #include <QColor>
 #include <QFont>

@@ -5,7 +5,7 @@
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"
 #include "support/catalognumbercases.h"
 #include "support/fakemodels.h"

@@ -6,9 +6,9 @@
 #include "data/webaddresses.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
-#include "platform/dao/jetsql.h"
-#include "platform/dao/olecurrency.h"
-#include "platform/dao/oledatetime.h"
+#include "platform/jetsql/jetsql.h"
+#include "platform/values/olecurrency.h"
+#include "platform/values/oledatetime.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
 

@@ -2,7 +2,7 @@
 #include "data/recordhtml.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
 

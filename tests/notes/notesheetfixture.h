@@ -16,7 +16,7 @@
 #include "notes/coinformsheet.h"
 #include "notes/notesheetopener.h"
 #include "platform/core/settings.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "tests/notes/notesfixture.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "data/dataservices.h"
 #include "data/nationaldataset.h"
 #include "data/notebookitemset.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "notes/attachmentpropertiesdlg.h"
 #include "notes/attachmentslist.h"
 #include "notes/limitedtextedit.h"

@@ -10,8 +10,8 @@
 #include "notes/noteselection.h"
 #include "notes/notetotals.h"
 #include "notes/propertiesdlg.h"
-#include "platform/dao/oledatetime.h"
 #include "platform/ui/optionaldatectrl.h"
+#include "platform/values/oledatetime.h"
 #include "tests/notes/notesfixture.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // "Item Notebook" and "Attachments" on their own, and the attachments pane
 // of the type and variety sheets: rows added for a note not saved yet are
 // told to the sheet (dropped files too), edit mode keeps its writes.
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "notes/attachmentpropertiesdlg.h"
 #include "notes/attachmentslist.h"
 #include "notes/attachmentspanes.h"

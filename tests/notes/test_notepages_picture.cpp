@@ -1,7 +1,7 @@
 // "Picture of my Note" on its own: the four slots, what fills them, Clear,
 // Edit... (written first, refused for a new note, never a program), and the
 // webcam group over a fake camera.
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "images/scanstatic.h"
 #include "images/webcam.h"
 #include "notes/mypicturepage.h"

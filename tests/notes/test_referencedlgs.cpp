@@ -5,7 +5,7 @@
 #include "data/collectionfile.h"
 #include "data/contactsets.h"
 #include "data/namedlistsets.h"
-#include "data/weblinks.h"
+#include "display/weblinks.h"
 #include "notes/contactdlgs.h"
 #include "notes/limitedtextedit.h"
 #include "notes/namedlistdlgs.h"

@@ -6,7 +6,7 @@
 #include "data/collectapp.h"
 #include "data/contactsets.h"
 #include "data/folders.h"
-#include "data/recordprinter.h"
+#include "display/recordprinter.h"
 #include "reports/page.h"
 #include "reports/recordingprinter.h"
 #include "test_print_support.h"

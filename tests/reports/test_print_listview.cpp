@@ -9,7 +9,7 @@
 #include "collection/model/collectionmodels.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoexception.h"
-#include "platform/dao/oledatetime.h"
+#include "platform/values/oledatetime.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
 #include "reports/ovprintdlg.h"

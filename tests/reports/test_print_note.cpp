@@ -4,9 +4,9 @@
 // from a PDF (and kept as a picture for the documentation when asked).
 
 #include "data/collectionitemsset.h"
-#include "data/recordprinter.h"
-#include "platform/dao/olecurrency.h"
-#include "platform/dao/oledatetime.h"
+#include "display/recordprinter.h"
+#include "platform/values/olecurrency.h"
+#include "platform/values/oledatetime.h"
 #include "reports/page.h"
 #include "reports/recordingprinter.h"
 #include "support/fixtures.h"

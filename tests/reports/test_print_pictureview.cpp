@@ -2,7 +2,7 @@
 // first, then its pictures over the page's content column; a failing extra
 // print stops the job.
 
-#include "data/recordprinter.h"
+#include "display/recordprinter.h"
 #include "images/dibview.h"
 #include "platform/ui/scriptedprompts.h"
 #include "reports/page.h"

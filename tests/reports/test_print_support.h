@@ -3,7 +3,7 @@
 // and margins that is read back with poppler's pdftotext and pdfinfo.
 #pragma once
 
-#include "data/dc.h"
+#include "display/dc.h"
 
 #include <QImage>
 #include <QList>

@@ -3,7 +3,7 @@
 // foreign shape the program's own layer would refuse to make.
 #pragma once
 
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QFile>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "platform/core/settings.h"
 #include "platform/dao/daopassword.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "support/buildpaths.h"
 #include "tools/collectionfile.h"
 

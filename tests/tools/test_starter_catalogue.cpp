@@ -2,7 +2,7 @@
 // apart, and a generated file keeps the starter's catalogue as the program
 // leaves it at its first open and adds its own types, varieties and value
 // table above it.
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/openupkeep.h"
 #include "sqlitequery.h"
 #include "support/buildpaths.h"

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Fails on an #include that goes up the stack of the program's folders:
 #
-#   res -> platform -> data -> collection -> images -> reports -> catalog
+#   res -> platform -> data -> display -> collection -> images -> reports
+#       -> catalog
 #       -> notes -> app -> bench
 #
 # A file may include headers of its own folder and of the folders below it.
+# - display holds the printing and widget side of data (page interfaces,
+#   record printers, widgets, the browser openers), right above it: no file
+#   of data includes it, and the linker check refuses a call from data into it.
 # - The subfolders of platform may include platform and res only; three of
 #   them are a stack of their own: values -> jetsql -> dao (the value types,
 #   the Jet SQL translator, the DAO objects).
@@ -33,7 +37,7 @@ sources() {
     if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h'
     else
-        find res platform data collection images reports catalog notes app bench tools tests \
+        find res platform data display collection images reports catalog notes app bench tools tests \
             \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null || true
     fi
 }
@@ -48,7 +52,7 @@ existing() {
 
 # The program's folders, lowest first. tools/ is not in it: it sits on
 # platform, beside the rest, and only tools, bench and the tests include it.
-STACK="res platform data collection images reports catalog notes app bench"
+STACK="res platform data display collection images reports catalog notes app bench"
 
 list="$(mktemp)"
 trap 'rm -f "$list"' EXIT

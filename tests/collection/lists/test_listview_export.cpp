@@ -1,6 +1,6 @@
 #include "data/tabledefs.h"
 #include "platform/dao/daoexception.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/defaults.h"
 #include "tests/collection/lists/test_listview_fixture.h"

@@ -15,7 +15,7 @@
 #include "platform/archive/archive.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 

@@ -8,7 +8,7 @@
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 #include "tests/collection/model/test_selected_notes.h"

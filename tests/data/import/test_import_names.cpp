@@ -2,7 +2,7 @@
 // spells them, found again under those spellings, and the notes pointing at
 // them.
 #include "import_fixture.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 using namespace importtest;
 

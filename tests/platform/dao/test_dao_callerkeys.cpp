@@ -4,7 +4,7 @@
 // dynaset of the same statement shows, outer-join nulls included.
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daorowblock.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "test_dao_support.h"
 
 #include <QList>

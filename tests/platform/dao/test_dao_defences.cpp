@@ -3,7 +3,7 @@
 // accepted; and a connection never runs code a file brought with it.
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodefences.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/openupkeep.h"
 #include "res/schema/schemaresources.h"
 #include "support/testdb.h"

@@ -4,7 +4,7 @@
 // whatever was written or closed meanwhile.
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daokeyreader.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "test_dao_support.h"
 
 #include <QCoreApplication>

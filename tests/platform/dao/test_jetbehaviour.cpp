@@ -3,7 +3,7 @@
 // shown as a table of statements over one small table.
 #include "jet_stock_fixture.h"
 #include "platform/dao/daostorage.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 #include "test_dao_support.h"
 
 #include <QDate>

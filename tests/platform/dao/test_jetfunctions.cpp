@@ -1,9 +1,9 @@
 // The Jet functions as the translated SQL calls them on a connection.
-#include "platform/dao/jetdates.h"
-#include "platform/dao/jetfunctions.h"
-#include "platform/dao/jetlike.h"
-#include "platform/dao/jetsql.h"
-#include "platform/dao/olecurrency.h"
+#include "platform/jetsql/jetdates.h"
+#include "platform/jetsql/jetfunctions.h"
+#include "platform/jetsql/jetlike.h"
+#include "platform/jetsql/jetsql.h"
+#include "platform/values/olecurrency.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,8 +1,8 @@
 // Translation of the program's Jet SQL texts: tokens, exact SQLite output for
 // the statements the program builds, statement facts and refused input.
-#include "platform/dao/jetdates.h"
-#include "platform/dao/jetsql.h"
-#include "platform/dao/jettokens.h"
+#include "platform/jetsql/jetdates.h"
+#include "platform/jetsql/jetsql.h"
+#include "platform/jetsql/jettokens.h"
 
 #include <gtest/gtest.h>
 

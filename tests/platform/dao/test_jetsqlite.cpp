@@ -1,7 +1,7 @@
 // The program's Jet statements, translated and run on an SQLite database
 // built in the test: the results are what the program relies on.
 #include "platform/dao/daovalue.h"
-#include "platform/dao/jetsql.h"
+#include "platform/jetsql/jetsql.h"
 
 #include <QDir>
 #include <QTemporaryDir>

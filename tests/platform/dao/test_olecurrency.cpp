@@ -1,5 +1,5 @@
-#include "platform/dao/olecurrency.h"
-#include "platform/dao/olevariant.h"
+#include "platform/values/olecurrency.h"
+#include "platform/values/olevariant.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/dao/oledatetime.h"
-#include "platform/dao/olevariant.h"
+#include "platform/values/oledatetime.h"
+#include "platform/values/olevariant.h"
 
 #include <QLocale>
 #include <cmath>

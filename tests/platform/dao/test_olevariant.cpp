@@ -1,4 +1,4 @@
-#include "platform/dao/olevariant.h"
+#include "platform/values/olevariant.h"
 
 #include <QLocale>
 #include <QPoint>

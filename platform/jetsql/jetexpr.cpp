@@ -1,0 +1,564 @@
+// Expressions: each is rebuilt as SQLite text together with the SQLite
+// precedence of that text, so parentheses are added only where the two
+// dialects bind differently (Jet's & sits below + and -, SQLite's || above
+// everything).
+#include "platform/jetsql/jetlike.h"
+#include "platform/jetsql/jettranslator.h"
+
+#include <QSet>
+#include <limits>
+
+namespace jet::detail {
+
+using enum ValueType;
+
+bool isReserved(const QString& word)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"),  QStringLiteral("FROM"),       QStringLiteral("WHERE"),
+        QStringLiteral("GROUP"),   QStringLiteral("ORDER"),      QStringLiteral("HAVING"),
+        QStringLiteral("BY"),      QStringLiteral("UNION"),      QStringLiteral("INTO"),
+        QStringLiteral("AS"),      QStringLiteral("ON"),         QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),   QStringLiteral("LEFT"),       QStringLiteral("RIGHT"),
+        QStringLiteral("OUTER"),   QStringLiteral("AND"),        QStringLiteral("OR"),
+        QStringLiteral("NOT"),     QStringLiteral("XOR"),        QStringLiteral("EQV"),
+        QStringLiteral("IMP"),     QStringLiteral("MOD"),        QStringLiteral("LIKE"),
+        QStringLiteral("IS"),      QStringLiteral("IN"),         QStringLiteral("BETWEEN"),
+        QStringLiteral("SET"),     QStringLiteral("VALUES"),     QStringLiteral("INSERT"),
+        QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),     QStringLiteral("CREATE"),
+        QStringLiteral("DROP"),    QStringLiteral("ALTER"),      QStringLiteral("TABLE"),
+        QStringLiteral("INDEX"),   QStringLiteral("DISTINCT"),   QStringLiteral("DISTINCTROW"),
+        QStringLiteral("TOP"),     QStringLiteral("ASC"),        QStringLiteral("DESC"),
+        QStringLiteral("EXISTS"),  QStringLiteral("NULL"),       QStringLiteral("TRUE"),
+        QStringLiteral("FALSE"),   QStringLiteral("YES"),        QStringLiteral("NO"),
+        QStringLiteral("OFF"),     QStringLiteral("PARAMETERS"), QStringLiteral("WITH"),
+        QStringLiteral("PERCENT"), QStringLiteral("ALL"),        QStringLiteral("TRANSFORM"),
+        QStringLiteral("PIVOT"),
+    };
+    return words.contains(word.toUpper());
+}
+
+Expr Translator::expr()
+{
+    if (m_inExpr)
+        return impExpr();
+    // The outermost expression: a date literal inside that is no date, or a
+    // text literal left open, is reported with the whole expression, as Jet
+    // reports it.
+    const int start = m_i;
+    m_inExpr = true;
+    Expr e = impExpr();
+    m_inExpr = false;
+    if (m_badString)
+        throw SqlError(
+            3075, QStringLiteral("Syntax error in string in query expression '%1'.").arg(sourceFrom(start)));
+    if (m_badDate)
+        throw SqlError(
+            3075, QStringLiteral("Syntax error in date in query expression '%1'.").arg(sourceFrom(start)));
+    return e;
+}
+
+namespace {
+
+// A logical operand as an SQLite truth value: 1, 0 or NULL.
+QString truthValue(const Expr& e)
+{
+    if (!e.cond.isEmpty())
+        return u'(' + e.cond + u')';
+    return u'(' + wrap(e, kEquality + 1) + QLatin1String(" <> 0)");
+}
+
+} // namespace
+
+// Imp, Eqv and Xor bind looser than Or, in that order; each is Null when
+// its operands leave the answer open.
+Expr Translator::impExpr()
+{
+    Expr left = eqvExpr();
+    while (acceptWord("IMP")) {
+        const Expr right = eqvExpr();
+        left = truth(QLatin1String("(NOT ") + truthValue(left) + QLatin1String(" OR ") + truthValue(right) +
+                         u')',
+                     kPrimary);
+    }
+    return left;
+}
+
+Expr Translator::eqvExpr()
+{
+    Expr left = xorExpr();
+    while (acceptWord("EQV")) {
+        const Expr right = xorExpr();
+        left = truth(u'(' + truthValue(left) + QLatin1String(" = ") + truthValue(right) + u')', kPrimary);
+    }
+    return left;
+}
+
+Expr Translator::xorExpr()
+{
+    Expr left = orExpr();
+    while (acceptWord("XOR")) {
+        const Expr right = orExpr();
+        left = truth(u'(' + truthValue(left) + QLatin1String(" <> ") + truthValue(right) + u')', kPrimary);
+    }
+    return left;
+}
+
+Expr Translator::orExpr()
+{
+    Expr left = andExpr();
+    while (acceptWord("OR")) {
+        Expr right = andExpr();
+        left = truth(condition(left, kOr) + QLatin1String(" OR ") + condition(right, kOr + 1), kOr);
+    }
+    return left;
+}
+
+Expr Translator::andExpr()
+{
+    Expr left = notExpr();
+    while (acceptWord("AND")) {
+        Expr right = notExpr();
+        left = truth(condition(left, kAnd) + QLatin1String(" AND ") + condition(right, kAnd + 1), kAnd);
+    }
+    return left;
+}
+
+Expr Translator::notExpr()
+{
+    if (acceptWord("NOT")) {
+        Expr inner = notExpr();
+        return truth(QLatin1String("NOT ") + condition(inner, kNot), kNot);
+    }
+    return comparison();
+}
+
+Expr Translator::compared(Expr left, const QString& op, Expr right)
+{
+    // A join of a text with a number is refused, not matched by number.
+    if (m_joinOn && !left.stringLiteral && !left.numberLiteral && !right.stringLiteral &&
+        !right.numberLiteral &&
+        ((left.isText() && isNumber(right.type)) || (right.isText() && isNumber(left.type))))
+        throw SqlError(3615, QStringLiteral("Type mismatch in expression."));
+    comparable(&left, &right);
+    const int prec = (op == u"=" || op == u"<>") ? kEquality : kRelation;
+    QString sql = wrap(left, prec) + u' ' + op + u' ' + wrap(right, prec + 1);
+    // Columns carry the text collation themselves; other texts need
+    // it said.
+    if ((left.isText() || right.isText()) && !left.column && !right.column)
+        sql += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
+    return truth(sql, prec);
+}
+
+Expr Translator::quantified(const Expr& left, const QString& op, bool all)
+{
+    const bool outerAggregate = m_aggregate;
+    SelectParts parts;
+    m_valueAlias = QStringLiteral("jet_v");
+    m_valueAliasTaken = false;
+    const QString sql = select(&parts, false);
+    m_aggregate = outerAggregate;
+    expectSymbol(")");
+    if (parts.resultColumns.size() > 1)
+        throw SqlError(3306, QLatin1String(kManyFields));
+    if (!m_valueAliasTaken)
+        // TODO: ALL/ANY over a subquery of a star; its one column has no name to compare.
+        fail(QStringLiteral("name the subquery's field instead of *"));
+    Expr value(QStringLiteral("jet_q.jet_v"), kPrimary,
+               parts.resultColumns.isEmpty() ? Unknown : parts.resultColumns.first().type);
+    const QString test = condition(compared(left, op, value));
+    // Every row (ALL) or one row (ANY, SOME) decides; a Null comparison
+    // leaves the answer open unless another row settles it.
+    const QString settled = all ? QLatin1String("(") + test + QLatin1String(") = 0")
+                                : QLatin1String("(") + test + QLatin1String(") = 1");
+    const QString sqlCase = QLatin1String("(SELECT CASE WHEN sum(") + settled + QLatin1String(") > 0 THEN ") +
+                            (all ? u'0' : u'1') + QLatin1String(" WHEN sum((") + test +
+                            QLatin1String(") IS NULL) > 0 THEN NULL ELSE ") + (all ? u'1' : u'0') +
+                            QLatin1String(" END FROM (") + sql + QLatin1String(") AS jet_q)");
+    return truth(sqlCase + QLatin1String(" = 1"), kEquality);
+}
+
+Expr Translator::comparison()
+{
+    Expr left = concat();
+    for (;;) {
+        const Token& t = peek();
+        if (t.kind == TokenKind::Symbol && (t.text == u"=" || t.text == u"<>" || t.text == u"<" ||
+                                            t.text == u">" || t.text == u"<=" || t.text == u">=")) {
+            const QString op = take().text;
+            if ((peek().isWord("ALL") || peek().isWord("ANY") || peek().isWord("SOME")) &&
+                peek(1).isSymbol("(") && peek(2).isWord("SELECT")) {
+                const bool all = take().isWord("ALL");
+                take();
+                left = quantified(left, op, all);
+                continue;
+            }
+            left = compared(left, op, concat());
+            continue;
+        }
+        if (t.isWord("IS")) {
+            take();
+            const bool negated = acceptWord("NOT");
+            expectWord("NULL");
+            left = truth(wrap(left, kEquality) +
+                             (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL")),
+                         kEquality);
+            continue;
+        }
+        bool negated = false;
+        if (t.isWord("NOT") &&
+            (peek(1).isWord("LIKE") || peek(1).isWord("IN") || peek(1).isWord("BETWEEN"))) {
+            take();
+            negated = true;
+        }
+        if (acceptWord("LIKE")) {
+            const Expr pattern = asText(concat());
+            // A pattern SQLite's own LIKE reads alike is left to it: no call
+            // into the program for every row.
+            const QString plain = pattern.stringLiteral ? PlainLikePattern(pattern.literal) : QString();
+            if (!plain.isEmpty()) {
+                const QString cond = wrap(asText(left), kEquality + 1) + QLatin1String(" LIKE ") +
+                                     literalText(plain) + QLatin1String(" ESCAPE '\\'");
+                left = negated ? truth(QLatin1String("NOT (") + cond + u')', kNot) : truth(cond, kEquality);
+                continue;
+            }
+            const QString call =
+                QLatin1String("jet_like(") + pattern.sql + QLatin1String(", ") + asText(left).sql + u')';
+            left = negated ? truth(QLatin1String("NOT ") + call, kNot) : Expr(call, kPrimary, Boolean);
+            continue;
+        }
+        if (acceptWord("BETWEEN")) {
+            Expr low = concat();
+            expectWord("AND");
+            Expr high = concat();
+            // The bounds are compared with the value one by one.
+            Expr value = left;
+            comparable(&value, &low);
+            Expr value2 = left;
+            comparable(&value2, &high);
+            if (value.sql != value2.sql) {
+                value = asNumber(left);
+                low = asNumber(low);
+                high = asNumber(high);
+            }
+            left = truth(wrap(value, kEquality + 1) +
+                             (negated ? QLatin1String(" NOT BETWEEN ") : QLatin1String(" BETWEEN ")) +
+                             wrap(low, kEquality + 1) + QLatin1String(" AND ") + wrap(high, kEquality + 1),
+                         kEquality);
+            continue;
+        }
+        if (acceptWord("IN")) {
+            expectSymbol("(");
+            QString list;
+            Expr value = left;
+            if (peek().isWord("SELECT")) {
+                list = subquery(SubqueryUse::In, &left.type).sql;
+            } else {
+                list = u'(' + inList(&value) + u')';
+                expectSymbol(")");
+            }
+            left = truth(wrap(value, kEquality + 1) +
+                             (negated ? QLatin1String(" NOT IN ") : QLatin1String(" IN ")) + list,
+                         kEquality);
+            continue;
+        }
+        if (negated)
+            fail(QStringLiteral("expected LIKE, IN or BETWEEN after NOT"));
+        return left;
+    }
+}
+
+Expr Translator::concat()
+{
+    Expr first = additive();
+    if (!peek().isSymbol("&"))
+        return first;
+    QString sql = QLatin1String("jet_concat(") + asText(first).sql;
+    while (acceptSymbol("&"))
+        sql += QLatin1String(", ") + asText(additive()).sql;
+    sql += u')';
+    return Expr(sql, kPrimary, Text);
+}
+
+Expr Translator::additive()
+{
+    Expr left = modulo();
+    for (;;) {
+        if (peek().isSymbol("+") || peek().isSymbol("-")) {
+            const QString op = take().text;
+            left = plus(left, op, modulo());
+        } else {
+            return left;
+        }
+    }
+}
+
+Expr Translator::modulo()
+{
+    Expr left = intDivision();
+    while (acceptWord("MOD")) {
+        // Jet rounds both operands to whole numbers (half to even) first.
+        const Expr right = intDivision();
+        auto whole = [this](const Expr& e) {
+            return isWhole(e.type) ? wrap(e, kMul + 1) : QLatin1String("jet_clng(") + asNumber(e).sql + u')';
+        };
+        left = Expr(whole(left) + QLatin1String(" % ") + whole(right), kMul,
+                    left.type == Null || right.type == Null ? Null : Long);
+    }
+    return left;
+}
+
+Expr Translator::intDivision()
+{
+    Expr left = multiplicative();
+    while (acceptSymbol("\\")) {
+        Expr right = multiplicative();
+        // Jet rounds both operands, then divides without remainder.
+        left = Expr(QLatin1String("(jet_clng(") + asNumber(left).sql + QLatin1String(") / jet_clng(") +
+                        asNumber(right).sql + QLatin1String("))"),
+                    kPrimary, Long);
+    }
+    return left;
+}
+
+Expr Translator::multiplicative()
+{
+    Expr left = unary();
+    for (;;) {
+        if (acceptSymbol("*"))
+            left = times(left, unary());
+        else if (acceptSymbol("/"))
+            left = divided(left, unary());
+        else
+            return left;
+    }
+}
+
+Expr Translator::unary()
+{
+    if (peek().isSymbol("-") || peek().isSymbol("+")) {
+        const QString op = take().text;
+        const Expr inner = unary();
+        return op == u"-" ? negated(inner) : inner;
+    }
+    return power();
+}
+
+Expr Translator::power()
+{
+    Expr left = primary();
+    while (acceptSymbol("^")) {
+        Expr right;
+        if (peek().isSymbol("-") || peek().isSymbol("+")) {
+            const QString op = take().text;
+            const Expr operand = primary();
+            right = op == u"-" ? negated(operand) : operand;
+        } else {
+            right = primary();
+        }
+        left = Expr(QLatin1String("jet_pow(") + asNumber(left).sql + QLatin1String(", ") +
+                        asNumber(right).sql + u')',
+                    kPrimary, Double);
+    }
+    return left;
+}
+
+QString Translator::inList(Expr* value)
+{
+    QList<Expr> items;
+    do
+        items << expr();
+    while (acceptSymbol(","));
+    // Every item is compared with the value as it stands, or, when one of
+    // them cannot be, all of them as numbers.
+    bool raw = true;
+    for (Expr& item : items) {
+        Expr v = *value;
+        comparable(&v, &item);
+        raw = raw && v.sql == value->sql;
+    }
+    if (!raw) {
+        *value = asNumber(*value);
+        for (Expr& item : items)
+            item = asNumber(item);
+    }
+    QStringList sql;
+    for (const Expr& item : std::as_const(items))
+        sql << item.sql;
+    return sql.join(QLatin1String(", "));
+}
+
+Expr Translator::subquery(SubqueryUse use, const ValueType* target)
+{
+    const bool outerAggregate = m_aggregate;
+    SelectParts parts;
+    QList<ValueType> targets;
+    if (target)
+        targets << *target;
+    if (use == SubqueryUse::Scalar) {
+        m_valueAlias = QStringLiteral("jet_v");
+        m_valueAliasTaken = false;
+    }
+    const QString sql = select(&parts, false, target ? &targets : nullptr);
+    m_aggregate = outerAggregate;
+    expectSymbol(")");
+    // Only EXISTS may ask for several fields.
+    if (use != SubqueryUse::Exists && parts.resultColumns.size() > 1)
+        throw SqlError(3306, QLatin1String(kManyFields));
+    Expr e(u'(' + sql + u')');
+    // A value from a subquery that may give several rows is taken only
+    // when it gives one (jet_single raises Jet's error for a second row).
+    if (use == SubqueryUse::Scalar && !parts.oneRow && m_valueAliasTaken)
+        e.sql = QLatin1String("(SELECT jet_single(jet_v) FROM (") + sql + QLatin1String("))");
+    if (!parts.resultColumns.isEmpty() && !parts.resultColumns.first().star)
+        e.type = target ? *target : parts.resultColumns.first().type;
+    return e;
+}
+
+Expr Translator::primary()
+{
+    const Token& t = peek();
+    switch (t.kind) {
+    case TokenKind::Number: {
+        take();
+        const bool whole = !t.text.contains(u'.') && !t.text.contains(u'E', Qt::CaseInsensitive);
+        bool fits = false;
+        const qint64 value = t.text.toLongLong(&fits);
+        Expr e(t.text, kPrimary,
+               whole && fits && value <= std::numeric_limits<qint32>::max() ? Long : Double);
+        e.numberLiteral = true;
+        e.literal = t.text;
+        return e;
+    }
+    case TokenKind::String: {
+        take();
+        m_badString = m_badString || !t.closed;
+        Expr e(literalText(t.text), kPrimary, Text);
+        e.stringLiteral = true;
+        e.literal = t.text;
+        return e;
+    }
+    case TokenKind::Date:
+        take();
+        m_badDate = m_badDate || !t.dateValid;
+        return Expr(serialText(t.serial), kPrimary, Date);
+    case TokenKind::Parameter: {
+        // Numbered by its place in the text: the clauses are not read in
+        // the order they are written.
+        int place = 1;
+        for (int i = 0; i < m_i; ++i)
+            place += m_t.at(i).kind == TokenKind::Parameter ? 1 : 0;
+        take();
+        if (!m_parameters.isEmpty())
+            fail(QStringLiteral("'?' cannot be mixed with PARAMETERS"));
+        ++m_out.parameterCount;
+        Expr e(QStringLiteral("?"));
+        if (const int base = m_options ? m_options->parameterBase : 0; base > 0)
+            e.sql = QStringLiteral("?%1").arg(base + place);
+        e.parameter = true;
+        return e;
+    }
+    case TokenKind::Symbol:
+        if (t.isSymbol("(")) {
+            take();
+            if (peek().isWord("SELECT"))
+                return subquery(SubqueryUse::Scalar);
+            Expr inner = expr();
+            expectSymbol(")");
+            inner.sql = u'(' + inner.sql + u')';
+            inner.prec = kPrimary;
+            inner.column = false;
+            if (!inner.cond.isEmpty()) {
+                inner.cond = u'(' + inner.cond + u')';
+                inner.condPrec = kPrimary;
+            }
+            return inner;
+        }
+        fail(QStringLiteral("expected an expression"));
+    case TokenKind::Name:
+        return nameChain();
+    case TokenKind::Word: {
+        const QString upper = t.text.toUpper();
+        if (upper == u"TRUE" || upper == u"YES" || upper == u"ON") {
+            take();
+            return Expr(QStringLiteral("-1"), kPrimary, Boolean); // Jet's True
+        }
+        if (upper == u"FALSE" || upper == u"NO" || upper == u"OFF") {
+            take();
+            return Expr(QStringLiteral("0"), kPrimary, Boolean);
+        }
+        if (upper == u"NULL") {
+            take();
+            return Expr(QStringLiteral("NULL"), kPrimary, Null);
+        }
+        if (upper == u"EXISTS") {
+            take();
+            expectSymbol("(");
+            if (!peek().isWord("SELECT"))
+                fail(QStringLiteral("expected SELECT after EXISTS ("));
+            return truth(QLatin1String("EXISTS ") + subquery(SubqueryUse::Exists).sql, kPrimary);
+        }
+        // Left( Right( Asc( are functions although LEFT, RIGHT and ASC are keywords.
+        if (peek(1).isSymbol("(") && (!isReserved(t.text) || findFunction(t.text))) {
+            take();
+            return function(t);
+        }
+        if (isReserved(t.text))
+            fail(QStringLiteral("expected an expression"));
+        return nameChain();
+    }
+    case TokenKind::End:
+        fail(QStringLiteral("unexpected end of statement"));
+    }
+    fail(QStringLiteral("expected an expression"));
+}
+
+Expr Translator::nameChain()
+{
+    const int start = m_i;
+    const Token& first = take();
+    const bool qualified = peek().isSymbol(".") || peek().isSymbol("!");
+    if (!qualified && (first.kind == TokenKind::Name || first.kind == TokenKind::Word)) {
+        const int parameter = m_parameters.value(first.text.toUpper(), 0);
+        if (parameter > 0) {
+            Expr e(QStringLiteral("?%1").arg(parameter + (m_options ? m_options->parameterBase : 0)));
+            e.parameter = true;
+            return e;
+        }
+        // A result column defined with AS stands for its expression.
+        if (const ResultColumn* alias = aliasNamed(first.text))
+            return Expr(u'(' + alias->sql + u')', kPrimary, alias->type);
+    }
+    QString sql = sqliteName(first.text);
+    QString qualifier;
+    QString column = first.text;
+    while (peek().isSymbol(".") || peek().isSymbol("!")) {
+        take();
+        const Token& part = take();
+        if (part.isSymbol("*")) {
+            Expr star(sql + QLatin1String(".*"));
+            star.star = true;
+            star.literal = column;
+            return star;
+        }
+        // After a qualifier every word is a name ([TYPES].Group, [Varieties].Date).
+        if (part.kind != TokenKind::Name && part.kind != TokenKind::Word)
+            fail(QStringLiteral("expected a name after '.'"));
+        sql += u'.' + sqliteName(part.text);
+        qualifier = column;
+        column = part.text;
+    }
+    const ColumnInfo info = columnNamed(qualifier, column);
+    Expr e(sql, kPrimary, info.type);
+    if (e.type == Unknown)
+        noteMissing(qualifier, column);
+    e.column = true;
+    e.name = column;
+    e.qualifier = qualifier;
+    e.size = info.size;
+    if (m_loose && m_aggregateDepth == 0)
+        m_loose->append(LooseColumn{qualifier, column, sourceFrom(start)});
+    return e;
+}
+
+} // namespace jet::detail

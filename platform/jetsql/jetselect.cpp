@@ -1,0 +1,645 @@
+// SELECT statements and their FROM clauses: the clauses are kept apart
+// (SelectParts) so that the DAO layer can build keyset queries from them.
+// The FROM clause is read before the SELECT list, so that the names in the
+// list have the types of the columns they name.
+#include "platform/jetsql/jettranslator.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace jet::detail {
+
+Translator::TableName Translator::tableName()
+{
+    TableName t;
+    const QString first = takeName("a table name");
+    if (peek().isSymbol(".") || peek().isSymbol("!")) {
+        take();
+        const Token& second = take();
+        if (second.kind != TokenKind::Name && second.kind != TokenKind::Word)
+            fail(QStringLiteral("expected a table name"));
+        t.name = second.text;
+        t.schema = looksLikeFile(first) ? attach(first, QString()) : first;
+    } else {
+        t.name = first;
+    }
+    inClause(&t);
+    t.sql = t.schema.isEmpty() ? sqliteName(t.name) : sqliteName(t.schema) + u'.' + sqliteName(t.name);
+    return t;
+}
+
+// IN 'file' ['type;'] after a table name: the table lives in another file.
+void Translator::inClause(TableName* table)
+{
+    if (!peek().isWord("IN"))
+        return;
+    take();
+    const Token& path = take();
+    if (path.kind != TokenKind::String && path.kind != TokenKind::Name)
+        fail(QStringLiteral("expected a file name after IN"));
+    QString connect;
+    if (peek().kind == TokenKind::String || peek().kind == TokenKind::Name)
+        connect = take().text;
+    if (!table->schema.isEmpty())
+        fail(QStringLiteral("a table cannot have both a qualifier and IN"));
+    table->schema = attach(path.text, connect);
+}
+
+// Registers an external file and returns its schema alias. Accepts a plain
+// path, "type;DATABASE=path" and ";DATABASE=path" forms; a password in the
+// connect text is not carried (the layer opens files with its own setting).
+QString Translator::attach(const QString& pathText, const QString& connectText)
+{
+    QString path = pathText;
+    QString connect;
+    const QString both = pathText.contains(u';') ? pathText : connectText;
+    if (both.contains(u';')) {
+        const QStringList parts = both.split(u';');
+        connect = parts.first().trimmed();
+        for (const QString& p : parts) {
+            if (p.trimmed().startsWith(QLatin1String("DATABASE="), Qt::CaseInsensitive))
+                path = p.trimmed().mid(9);
+        }
+        if (both == pathText && path == pathText)
+            fail(QStringLiteral("no DATABASE= in the external file text"));
+    }
+    if (path.isEmpty())
+        fail(QStringLiteral("empty external file name"));
+    for (const AttachedFile& a : m_out.attached) {
+        if (a.path == path && a.connect == connect)
+            return a.alias;
+    }
+    AttachedFile a;
+    a.alias = QStringLiteral("jetin%1").arg(m_out.attached.size() + 1);
+    a.path = path;
+    a.connect = connect;
+    m_out.attached.append(a);
+    return a.alias;
+}
+
+void Translator::markWritten(const QString& schema)
+{
+    for (AttachedFile& a : m_out.attached) {
+        if (a.alias == schema)
+            a.written = true;
+    }
+}
+
+namespace {
+
+// The WHERE, GROUP BY and HAVING clauses of parts, each with a blank before.
+QString rowClauses(const SelectParts& parts)
+{
+    QString sql;
+    if (!parts.where.isEmpty())
+        sql += QLatin1String(" WHERE ") + parts.where;
+    if (!parts.groupBy.isEmpty())
+        sql += QLatin1String(" GROUP BY ") + parts.groupBy;
+    if (!parts.having.isEmpty())
+        sql += QLatin1String(" HAVING ") + parts.having;
+    return sql;
+}
+
+// The number of fields a SELECT gives; -1 when a star hides them.
+qsizetype fieldCount(const SelectParts& parts)
+{
+    for (const ResultColumn& c : parts.resultColumns) {
+        if (c.star)
+            return -1;
+    }
+    return parts.resultColumns.size();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- SELECT
+
+QString Translator::select(SelectParts* parts, bool allowInto, const QList<ValueType>* targets)
+{
+    const bool outerAggregate = m_aggregate;
+    m_aggregate = false;
+    QList<LooseColumn>* outerLoose = std::exchange(m_loose, nullptr);
+    const bool outerJoinOn = std::exchange(m_joinOn, false);
+    bool plain = true;
+    Core core;
+    core.valueAlias = std::exchange(m_valueAlias, QString());
+    core.stored = std::exchange(m_storedTargets, nullptr);
+    core.transform = std::exchange(m_transform, nullptr);
+    QString sql = selectCore(parts, allowInto, &plain, targets, &core);
+    const qsizetype fields = fieldCount(*parts);
+    // The later parts of a UNION bring their columns to the first part's types.
+    QList<ValueType> unionTypes;
+    if (targets) {
+        unionTypes = *targets;
+    } else {
+        for (const ResultColumn& c : std::as_const(parts->resultColumns))
+            unionTypes << c.type;
+    }
+    bool compound = false;
+    while (peek().isWord("UNION")) {
+        take();
+        const bool all = acceptWord("ALL");
+        SelectParts other;
+        bool otherPlain = true;
+        Core otherCore;
+        otherCore.stored = core.stored;
+        sql += all ? QLatin1String(" UNION ALL ") : QLatin1String(" UNION ");
+        sql += selectCore(&other, false, &otherPlain, &unionTypes, &otherCore);
+        popScope();
+        compound = true;
+        const qsizetype otherFields = fieldCount(other);
+        if (fields >= 0 && otherFields >= 0 && otherFields != fields)
+            throw SqlError(3307,
+                           QStringLiteral("The number of columns in the two selected tables or queries of a "
+                                          "union query do not match."));
+    }
+    QList<OrderTerm> order;
+    if (peek().isWord("ORDER")) {
+        take();
+        expectWord("BY");
+        // ORDER BY may name an item by its alias: it stands for the item,
+        // with the item's type.
+        QList<ResultColumn> aliases;
+        for (qsizetype k = 0; k < core.items.size(); ++k) {
+            if (!core.aliases.at(k).isEmpty())
+                aliases << ResultColumn{core.aliases.at(k), core.items.at(k).sql, core.items.at(k).type,
+                                        false, QString()};
+        }
+        const QList<ResultColumn>* outer = std::exchange(m_orderAliases, &aliases);
+        parts->orderBy = orderList(&order);
+        m_orderAliases = outer;
+        sql += QLatin1String(" ORDER BY ") + parts->orderBy;
+        if (!compound) {
+            for (const OrderTerm& term : std::as_const(order)) {
+                if (core.grouped)
+                    checkGrouped(core, term.loose, term.value.sql, term.text);
+                // The distinct rows can be ordered only by what they hold.
+                if (parts->distinct && !distinctHolds(core, term.value))
+                    throw SqlError(
+                        3093, QStringLiteral("ORDER BY clause (%1) conflicts with DISTINCT.").arg(term.text));
+            }
+        }
+    }
+    if (!core.topCount.isEmpty())
+        parts->limit = compound ? core.topCount : topLimit(*parts, core, order);
+    if (!parts->limit.isEmpty())
+        sql += QLatin1String(" LIMIT ") + parts->limit;
+    parts->keysetable = plain && !compound && !parts->distinct && parts->groupBy.isEmpty() &&
+                        parts->having.isEmpty() && !m_aggregate && parts->limit.isEmpty() &&
+                        !parts->tables.isEmpty();
+    parts->oneRow = !compound && ((m_aggregate && parts->groupBy.isEmpty()) ||
+                                  (parts->from.isEmpty() && parts->where.isEmpty()));
+    popScope();
+    m_aggregate = outerAggregate;
+    m_loose = outerLoose;
+    m_joinOn = outerJoinOn;
+    m_valueAliasTaken = core.valueAliasTaken;
+    return sql;
+}
+
+void Translator::skipSelectList()
+{
+    int depth = 0;
+    bool afterDot = false; // [TYPES].Group: a word after a qualifier is a name
+    for (;;) {
+        const Token& t = peek();
+        if (t.kind == TokenKind::End)
+            return;
+        if (depth == 0 && !afterDot &&
+            (t.isWord("FROM") || t.isWord("INTO") || t.isWord("WHERE") || t.isWord("GROUP") ||
+             t.isWord("HAVING") || t.isWord("ORDER") || t.isWord("UNION") || t.isSymbol(";") ||
+             t.isSymbol(")")))
+            return;
+        if (t.isSymbol("("))
+            ++depth;
+        else if (t.isSymbol(")"))
+            --depth;
+        afterDot = t.isSymbol(".") || t.isSymbol("!");
+        take();
+    }
+}
+
+QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFrom,
+                               const QList<ValueType>* targets, Core* core)
+{
+    expectWord("SELECT");
+    bool distinctRow = false;
+    if (acceptWord("DISTINCT"))
+        parts->distinct = true;
+    else if (acceptWord("DISTINCTROW"))
+        distinctRow = true;
+    else
+        acceptWord("ALL");
+
+    if (acceptWord("TOP")) {
+        const Token& n = take();
+        if (n.kind != TokenKind::Number)
+            fail(QStringLiteral("expected a number after TOP"));
+        core->topCount = n.text;
+        core->topPercent = acceptWord("PERCENT");
+    }
+
+    const int listStart = m_i;
+    skipSelectList();
+    const int listEnd = m_i;
+
+    if (peek().isWord("INTO")) {
+        if (!allowInto)
+            fail(QStringLiteral("INTO is not allowed here"));
+        take();
+        TableName target = tableName();
+        m_out.kind = StatementKind::SelectInto;
+        m_out.intoTable = target.name;
+        m_out.intoSchema = target.schema;
+        markWritten(target.schema);
+    }
+
+    Scope sources;
+    if (acceptWord("FROM"))
+        parts->from = fromList(parts, plainFrom, &sources);
+    else
+        *plainFrom = false;
+    pushScope(sources);
+    if (acceptWord("WHERE"))
+        parts->where = condition(expr());
+    if (peek().isWord("GROUP")) {
+        take();
+        expectWord("BY");
+        QString list;
+        do {
+            if (!list.isEmpty())
+                list += QLatin1String(", ");
+            const Expr e = expr();
+            core->groups << GroupTerm{e.sql, e.column, e.qualifier, e.name};
+            list += e.sql;
+            if (!e.column && e.isText())
+                list += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
+        } while (acceptSymbol(","));
+        parts->groupBy = list;
+    }
+    QList<LooseColumn> havingLoose;
+    int havingStart = -1;
+    if (acceptWord("HAVING")) {
+        havingStart = m_i;
+        m_loose = &havingLoose;
+        parts->having = condition(expr());
+        m_loose = nullptr;
+    }
+    const QString havingText = havingStart >= 0 ? sourceFrom(havingStart) : QString();
+
+    // The SELECT list, now that its names can be typed.
+    const int after = m_i;
+    m_i = listStart;
+    parts->columns = selectList(parts, targets, core);
+    if (m_i != listEnd)
+        fail(QStringLiteral("expected ',' or FROM"));
+    if (core->transform)
+        parts->columns += pivotColumns(parts, core);
+    m_i = after;
+    // An aggregate query names other columns only inside aggregates.
+    core->grouped = m_aggregate || !parts->groupBy.isEmpty();
+    if (core->grouped) {
+        for (qsizetype k = 0; k < core->items.size(); ++k) {
+            if (!core->items.at(k).star && core->items.at(k).sql != u"*")
+                checkGrouped(*core, core->loose.at(k), core->items.at(k).sql, core->texts.at(k));
+        }
+        checkGrouped(*core, havingLoose, QString(), havingText);
+    }
+    if (distinctRow && parts->groupBy.isEmpty() && !m_aggregate)
+        parts->groupBy = selectedRowKeys(*core);
+
+    QString sql = QLatin1String("SELECT ");
+    if (parts->distinct)
+        sql += QLatin1String("DISTINCT ");
+    sql += parts->columns;
+    if (!parts->from.isEmpty())
+        sql += QLatin1String(" FROM ") + parts->from;
+    return sql + rowClauses(*parts);
+}
+
+QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targets, Core* core)
+{
+    QStringList columns;
+    bool starSeen = false;
+    for (;;) {
+        ResultColumn c;
+        QList<ResultColumn> expanded;
+        const int itemStart = m_i;
+        if (acceptSymbol("*")) {
+            c.star = true;
+            columns << QStringLiteral("*");
+            core->items << Expr(QStringLiteral("*"));
+            core->aliases << QString();
+            core->texts << QStringLiteral("*");
+            core->loose << QList<LooseColumn>();
+            starColumns(QString(), &expanded);
+        } else {
+            QList<LooseColumn> loose;
+            m_loose = &loose;
+            Expr e = expr();
+            m_loose = nullptr;
+            const QString text = sourceFrom(itemStart);
+            QString alias;
+            if (acceptWord("AS")) {
+                const Token& name = take();
+                if (name.kind != TokenKind::Name && name.kind != TokenKind::Word &&
+                    name.kind != TokenKind::String)
+                    fail(QStringLiteral("expected a name after AS"));
+                alias = name.text;
+            }
+            if (e.star) {
+                c.star = true;
+                c.starTable = e.literal;
+                starColumns(e.literal, &expanded);
+            } else if (core->stored && !starSeen && parts->resultColumns.size() < core->stored->size()) {
+                e = stored(e, core->stored->at(parts->resultColumns.size()));
+            } else if (targets && !starSeen && parts->resultColumns.size() < targets->size()) {
+                e = asStored(e, targets->at(parts->resultColumns.size()));
+            }
+            c.name = alias.isEmpty() ? e.name : alias;
+            // A subquery's value takes the name its reader gives it.
+            QString sqlAlias = alias;
+            if (core->items.isEmpty() && !core->valueAlias.isEmpty() && !e.star) {
+                sqlAlias = core->valueAlias;
+                core->valueAliasTaken = true;
+            }
+            c.sql = e.sql;
+            c.type = e.star ? ValueType::Unknown : e.type;
+            // A computed text carries the text collation into DISTINCT, a
+            // UNION and a query over this one; its name stays as SQLite
+            // would give it.
+            if (!e.column && e.isText())
+                columns << e.sql + QLatin1String(" COLLATE ") + QLatin1String(kTextCollation) +
+                               QLatin1String(" AS ") + sqliteName(sqlAlias.isEmpty() ? e.sql : sqlAlias);
+            else
+                columns << (sqlAlias.isEmpty() ? e.sql
+                                               : e.sql + QLatin1String(" AS ") + sqliteName(sqlAlias));
+            core->items << e;
+            core->aliases << alias;
+            core->texts << text;
+            core->loose << loose;
+        }
+        if (c.star) {
+            // Past a star whose columns are not known no column can be told.
+            starSeen = starSeen || expanded.isEmpty();
+            if (core->stored && !starSeen)
+                columns.last() =
+                    storedStar(parts->resultColumns.size(), expanded, *core->stored, columns.last(), true);
+            else if (targets && !starSeen)
+                columns.last() = storedStar(parts->resultColumns.size(), expanded, *targets, columns.last());
+        }
+        // A star whose columns are known is listed column by column.
+        if (expanded.isEmpty())
+            parts->resultColumns << c;
+        else
+            parts->resultColumns << expanded;
+        if (!acceptSymbol(","))
+            break;
+        // A field list that ends in a comma.
+        if (peek().kind == TokenKind::End || peek().isWord("FROM") || peek().isWord("INTO") ||
+            peek().isSymbol(";"))
+            throw SqlError(3141,
+                           QStringLiteral("The SELECT statement includes a reserved word or an argument name "
+                                          "that is misspelled or missing, or the punctuation is incorrect."));
+    }
+    return columns.join(QLatin1String(", "));
+}
+
+QString Translator::storedStar(qsizetype first, const QList<ResultColumn>& columns,
+                               const QList<ValueType>& targets, const QString& star) const
+{
+    QList<ColumnInfo> infos;
+    for (const ValueType t : targets)
+        infos << ColumnInfo{QString(), t};
+    return storedStar(first, columns, infos, star, false);
+}
+
+QString Translator::storedStar(qsizetype first, const QList<ResultColumn>& columns,
+                               const QList<ColumnInfo>& targets, const QString& star, bool checked) const
+{
+    // Written out column by column only where a column must change.
+    QStringList written;
+    bool changed = false;
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        Expr e(columns.at(k).sql, kPrimary, columns.at(k).type);
+        e.column = true;
+        if (first + k < targets.size()) {
+            const Expr value =
+                checked ? stored(e, targets.at(first + k)) : asStored(e, targets.at(first + k).type);
+            changed = changed || value.sql != e.sql;
+            e = value;
+        }
+        written << e.sql;
+    }
+    return changed ? written.join(QLatin1String(", ")) : star;
+}
+
+QString Translator::orderList(QList<OrderTerm>* terms)
+{
+    QString list;
+    do {
+        if (!list.isEmpty())
+            list += QLatin1String(", ");
+        OrderTerm term;
+        const int start = m_i;
+        m_loose = &term.loose;
+        term.value = expr();
+        m_loose = nullptr;
+        term.text = sourceFrom(start);
+        list += term.value.sql;
+        if (!term.value.column && term.value.isText())
+            list += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
+        if (acceptWord("DESC"))
+            term.direction = QStringLiteral(" DESC");
+        else if (acceptWord("ASC"))
+            term.direction = QStringLiteral(" ASC");
+        list += term.direction;
+        terms->append(term);
+    } while (acceptSymbol(","));
+    return list;
+}
+
+QString Translator::topLimit(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const
+{
+    const QString& n = core.topCount;
+    // Without an order the first rows are as good as any: Jet takes n of
+    // them, or n percent of them rounded up.
+    auto plainLimit = [&] {
+        if (!core.topPercent)
+            return n;
+        QString count = QLatin1String("(SELECT (count(*) * ") + n + QLatin1String(" + 99) / 100");
+        if (!parts.from.isEmpty())
+            count += QLatin1String(" FROM ") + parts.from;
+        if (!parts.where.isEmpty())
+            count += QLatin1String(" WHERE ") + parts.where;
+        return count + u')';
+    };
+    if (order.isEmpty() || parts.from.isEmpty())
+        return plainLimit();
+
+    // Each ORDER BY term in terms of the ranked rows: an ordinal or an
+    // alias of the SELECT list stands for its item.
+    auto itemFor = [&](const Expr& term) -> int {
+        if (term.numberLiteral) {
+            const int k = term.literal.toInt() - 1;
+            return k >= 0 && k < core.items.size() && core.items.at(k).sql != u"*" && !core.items.at(k).star
+                       ? k
+                       : -2;
+        }
+        for (int k = 0; k < core.items.size(); ++k) {
+            const Expr& item = core.items.at(k);
+            const QString& alias = core.aliases.at(k);
+            // (An alias reads as its item in parentheses.)
+            if (!item.star && item.sql != u"*" &&
+                (item.sql == term.sql || u'(' + item.sql + u')' == term.sql ||
+                 (!alias.isEmpty() && sqliteName(alias) == term.sql)))
+                return k;
+        }
+        return -1;
+    };
+    QStringList over;
+    QString rows;
+    if (parts.distinct) {
+        // The distinct rows are ranked: every term must be one of their columns.
+        QStringList items;
+        for (int k = 0; k < core.items.size(); ++k) {
+            const Expr& item = core.items.at(k);
+            if (item.star || item.sql == u"*")
+                return plainLimit();
+            items << item.sql + QStringLiteral(" AS jet_c%1").arg(k + 1);
+        }
+        for (const OrderTerm& t : order) {
+            const int k = itemFor(t.value);
+            if (k < 0)
+                return plainLimit();
+            over << QStringLiteral("jet_c%1").arg(k + 1) + t.direction;
+        }
+        rows = QLatin1String("(SELECT DISTINCT ") + items.join(QLatin1String(", ")) +
+               QLatin1String(" FROM ") + parts.from;
+        rows += rowClauses(parts);
+        rows += u')';
+    } else {
+        for (const OrderTerm& t : order) {
+            const int k = itemFor(t.value);
+            if (k == -2)
+                return plainLimit();
+            QString term = k >= 0 ? core.items.at(k).sql : t.value.sql;
+            const ValueType type = k >= 0 ? core.items.at(k).type : t.value.type;
+            const bool column = k >= 0 ? core.items.at(k).column : t.value.column;
+            if (!column && type == ValueType::Text)
+                term += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
+            over << term + t.direction;
+        }
+        rows = parts.from;
+        rows += rowClauses(parts);
+    }
+    // A row is in when fewer than n rows come before it (ties share a rank);
+    // n percent rounds up.
+    const QString in = core.topPercent ? QLatin1String("(jet_rank - 1) * 100 < jet_rows * ") + n
+                                       : QLatin1String("jet_rank <= ") + n;
+    return QLatin1String("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY ") +
+           over.join(QLatin1String(", ")) +
+           QLatin1String(") AS jet_rank, count(*) OVER () AS jet_rows FROM ") + rows +
+           QLatin1String(") WHERE ") + in + u')';
+}
+
+QString Translator::fromList(SelectParts* parts, bool* plain, Scope* sources)
+{
+    QString sql = tableItem(parts, plain, sources);
+    while (acceptSymbol(","))
+        sql += QLatin1String(", ") + tableItem(parts, plain, sources);
+    return sql;
+}
+
+QString Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
+{
+    QString sql = tablePrimary(parts, plain, sources);
+    for (;;) {
+        QString join;
+        if (acceptWord("INNER"))
+            join = QStringLiteral(" INNER JOIN ");
+        else if (acceptWord("LEFT"))
+            join = QStringLiteral(" LEFT JOIN ");
+        else if (acceptWord("RIGHT"))
+            join = QStringLiteral(" RIGHT JOIN ");
+        else if (peek().isWord("JOIN"))
+            fail(QStringLiteral("JOIN needs INNER, LEFT or RIGHT"));
+        else
+            return sql;
+        const bool inner = join == QLatin1String(" INNER JOIN ");
+        if (!inner) {
+            acceptWord("OUTER");
+            parts->innerJoinsOnly = false;
+        }
+        expectWord("JOIN");
+        const QString right = tablePrimary(parts, plain, sources);
+        if (!acceptWord("ON"))
+            throw SqlError(3135, QStringLiteral("Syntax error in JOIN operation."));
+        // The condition names the tables joined so far.
+        pushScope(*sources);
+        m_joinOn = true;
+        const Expr on = expr();
+        m_joinOn = false;
+        popScope();
+        const QString onSql = condition(on);
+        if (inner)
+            parts->joinConditions << onSql;
+        sql += join + right + QLatin1String(" ON ") + onSql;
+    }
+}
+
+QString Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources)
+{
+    if (acceptSymbol("(")) {
+        if (peek().isWord("SELECT")) {
+            *plain = false;
+            const bool outerAggregate = m_aggregate;
+            SelectParts inner;
+            QString sql = u'(' + select(&inner, false) + u')';
+            m_aggregate = outerAggregate;
+            expectSymbol(")");
+            acceptWord("AS");
+            QString alias;
+            if (isNameToken(peek())) {
+                alias = take().text;
+                sql += QLatin1String(" AS ") + sqliteName(alias);
+            }
+            ScopeTable t;
+            t.alias = alias;
+            t.derived = true;
+            t.loaded = true;
+            // Its columns are known when none hides behind a star.
+            for (const ResultColumn& c : std::as_const(inner.resultColumns))
+                t.columns << ColumnInfo{c.name, c.type};
+            if (std::any_of(inner.resultColumns.cbegin(), inner.resultColumns.cend(),
+                            [](const ResultColumn& c) { return c.star; }))
+                t.columns.clear();
+            sources->append(t);
+            return sql;
+        }
+        const QString innerSql = tableItem(parts, plain, sources);
+        expectSymbol(")");
+        return u'(' + innerSql + u')';
+    }
+    TableName t = tableName();
+    TableRef ref;
+    ref.name = t.name;
+    ref.schema = t.schema;
+    ref.alias = t.name;
+    QString sql = t.sql;
+    const bool hasAs = acceptWord("AS");
+    if (hasAs || isNameToken(peek())) {
+        ref.alias = takeName("an alias");
+        sql += QLatin1String(" AS ") + sqliteName(ref.alias);
+    }
+    ref.sql = sql;
+    parts->tables.append(ref);
+    ScopeTable source;
+    source.name = ref.name;
+    source.alias = ref.alias;
+    source.schema = ref.schema;
+    sources->append(source);
+    return sql;
+}
+
+} // namespace jet::detail

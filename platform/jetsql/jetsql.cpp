@@ -1,0 +1,173 @@
+// Jet SQL to SQLite SQL: a small recursive-descent parser over the tokens of
+// jettokens, one pass, linear in the number of tokens.
+#include "platform/jetsql/jetsql.h"
+
+#include "platform/jetsql/jetdates.h"
+#include "platform/jetsql/jettranslator.h"
+
+namespace jet {
+namespace detail {
+
+QString literalText(const QString& value)
+{
+    QString s = value;
+    s.replace(u'\'', QLatin1String("''"));
+    return u'\'' + s + u'\'';
+}
+
+QString serialText(double serial)
+{
+    return QString::number(serial, 'g', 17);
+}
+
+QString wrap(const Expr& e, int needed)
+{
+    return e.prec < needed ? u'(' + e.sql + u')' : e.sql;
+}
+
+Expr truth(const QString& condition, int prec)
+{
+    Expr e(QLatin1String("-(") + condition + u')', kUnary, ValueType::Boolean);
+    e.cond = condition;
+    e.condPrec = prec;
+    return e;
+}
+
+QString condition(const Expr& e, int needed)
+{
+    if (e.cond.isEmpty())
+        return wrap(e, needed);
+    return e.condPrec < needed ? u'(' + e.cond + u')' : e.cond;
+}
+
+bool looksLikeFile(const QString& qualifier)
+{
+    if (qualifier.contains(u'/') || qualifier.contains(u'\\') || qualifier.contains(u';'))
+        return true;
+    const QString lower = qualifier.toLower();
+    return lower.endsWith(QLatin1String(".mdb")) || lower.endsWith(QLatin1String(".accdb")) ||
+           lower.endsWith(QLatin1String(".db")) || lower.endsWith(QLatin1String(".sqlite"));
+}
+
+void Translator::statement()
+{
+    if (acceptWord("PARAMETERS"))
+        parameters();
+    const Token& first = peek();
+    if (first.isWord("SELECT")) {
+        m_out.kind = StatementKind::Select;
+        m_out.sql = select(&m_out.select, true);
+    } else if (acceptWord("INSERT")) {
+        insertStatement();
+    } else if (acceptWord("UPDATE")) {
+        updateStatement();
+    } else if (acceptWord("DELETE")) {
+        deleteStatement();
+    } else if (acceptWord("CREATE")) {
+        createStatement();
+    } else if (acceptWord("DROP")) {
+        dropStatement();
+    } else if (acceptWord("ALTER")) {
+        alterStatement();
+    } else if (acceptWord("TRANSFORM")) {
+        transformStatement();
+    } else if (first.kind == TokenKind::End) {
+        fail(QStringLiteral("expected SELECT, INSERT, UPDATE, DELETE, CREATE, DROP or ALTER"));
+    } else {
+        throw SqlError(3129,
+                       QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
+                                      "'SELECT', or 'UPDATE'."));
+    }
+    // A text literal left open where no expression was read (a file name,
+    // an alias) spoils the statement as well.
+    for (const Token& t : m_t) {
+        if (t.kind == TokenKind::String && !t.closed)
+            throw SqlError(
+                3075,
+                QStringLiteral("Syntax error in string in query expression '%1'.").arg(m_source.mid(t.pos)));
+    }
+    acceptSymbol(";");
+    if (peek().kind != TokenKind::End)
+        throw SqlError(3142, QStringLiteral("Characters found after end of SQL statement."));
+}
+
+QString Translator::expressionOnly()
+{
+    pushScope(m_options ? m_options->tables : QList<TableRef>());
+    const Expr e = expr();
+    if (peek().kind != TokenKind::End)
+        fail(QStringLiteral("unexpected text after the expression"));
+    popScope();
+    return condition(e);
+}
+
+} // namespace detail
+
+using detail::Translator;
+
+Translation translate(const QString& jetSql)
+{
+    const QList<Token> tokens = tokenize(jetSql, true);
+    Translation out;
+    Translator(jetSql, tokens, out).statement();
+    return out;
+}
+
+Translation translate(const QString& jetSql, const TranslateOptions& options)
+{
+    return translate(jetSql, options, nullptr);
+}
+
+Translation translate(const QString& jetSql, const TranslateOptions& options, int* missingNames)
+{
+    const QList<Token> tokens = tokenize(jetSql, true);
+    Translation out;
+    Translator translator(jetSql, tokens, out, &options);
+    translator.statement();
+    if (missingNames)
+        *missingNames = translator.missingNames();
+    return out;
+}
+
+QString translateExpression(const QString& jetExpr)
+{
+    return translateExpression(jetExpr, TranslateOptions());
+}
+
+QString translateExpression(const QString& jetExpr, const TranslateOptions& options, int* parameterCount)
+{
+    const QList<Token> tokens = tokenize(jetExpr, true);
+    if (tokens.first().kind == TokenKind::End)
+        throw SqlError(3000, QStringLiteral("Syntax error: empty expression."));
+    Translation out;
+    QString sql = Translator(jetExpr, tokens, out, &options).expressionOnly();
+    if (parameterCount)
+        *parameterCount = out.parameterCount;
+    return sql;
+}
+
+QString quoteText(const QString& value)
+{
+    return detail::literalText(value);
+}
+
+QString quoteName(const QString& name)
+{
+    QString s = name;
+    s.replace(u']', QLatin1String("]]"));
+    return u'[' + s + u']';
+}
+
+QString dateLiteral(double oleDate)
+{
+    return formatDateLiteral(oleDate);
+}
+
+QString sqliteName(const QString& name)
+{
+    QString s = name;
+    s.replace(u'"', QLatin1String("\"\""));
+    return u'"' + s + u'"';
+}
+
+} // namespace jet

@@ -1,0 +1,194 @@
+// The commands on a list's selected rows: the auction search of a notes
+// list and of a variety list, the marketplace search and the rows' pages,
+// walked over a real record set whose rows say what to search for.
+#include "data/displayrecord.h"
+#include "data/services_db.h"
+#include "display/recordselection.h"
+#include "display/weblinks.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rows of [Probe]: ID, search words, category, catalogue number, series,
+// whether it has a Friedberg number.
+class ProbeSet : public CDisplayRecord
+{
+public:
+    ProbeSet(CDaoDatabase* pDb, QString pageFolder) : CDisplayRecord(pDb), m_pageFolder(std::move(pageFolder))
+    {
+    }
+
+    qint32 GetID() override { return services::VarLong(GetFieldValue(QStringLiteral("ID"))); }
+    QString GetFieldText(quint16) override { return {}; }
+    QString GetDisplayName() override { return {}; }
+    QString GetSearchCategory() override { return Text("Category"); }
+    bool SearchTitlesOnly() override { return false; }
+    QString GetSearchText(bool) override { return Text("Words"); }
+    QString GetQuotedSearchText(bool) override
+    {
+        return QStringLiteral("%22") + Text("Words") + QStringLiteral("%22");
+    }
+    QString GetCatalogNumber() override { return Text("CatNo"); }
+    bool HasFRNumber() override { return Text("FR") == QLatin1String("1"); }
+    QString GetSeriesText() override { return Text("Series"); }
+    QString WriteHtmlFile(QString& html) override
+    {
+        html = QStringLiteral("<p>%1</p>").arg(GetRecordID());
+        const QString path = QDir(m_pageFolder).filePath(QStringLiteral("note%1.html").arg(GetRecordID()));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(html.toUtf8());
+        return path;
+    }
+
+private:
+    QString Text(const char* field) { return services::VarText(GetFieldValue(QString::fromLatin1(field))); }
+    QString m_pageFolder;
+};
+
+class FakeSelection : public IRecordSelection
+{
+public:
+    CDisplayRecord* GetSelectionRecordSet() override { return set; }
+    QList<int> GetSelectedRowsInOrder() override { return rows; }
+    void SetSelectionRedraw(bool bRedraw) override { redraws.append(bRedraw); }
+
+    CDisplayRecord* set = nullptr;
+    QList<int> rows;
+    QList<bool> redraws;
+};
+
+class SelectionSearch : public testsupport::AppDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
+        testsupport::FailOnUnscripted(m_prompts);
+        // Database failures reach the user as message boxes, as in the program.
+        m_previousReporter =
+            SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
+        const char* rows[] = {
+            "CREATE TABLE [Probe] ([ID] INTEGER4, [Words] TEXT(50), [Category] TEXT(10), [CatNo] TEXT(10), "
+            "[Series] TEXT(10), [FR] TEXT(1))",
+            "INSERT INTO [Probe] VALUES (1, 'red+seal*', '3412', '10*', '1934', '1')",
+            "INSERT INTO [Probe] VALUES (2, 'blue+seal', '3411', '20', '1934', '0')",
+            "INSERT INTO [Probe] VALUES (3, 'gold', '3413', '30', '1928', '1')",
+        };
+        ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
+        m_set = std::make_unique<ProbeSet>(Db(), m_pages.path());
+        m_set->Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Probe] ORDER BY [ID]"));
+        m_set->SetAbsolutePosition(2);
+        m_selection.set = m_set.get();
+    }
+    void TearDown() override
+    {
+        // The walk puts the set back where it stood.
+        if (m_set && m_set->IsOpen()) {
+            EXPECT_EQ(m_set->GetAbsolutePosition(), 2);
+            m_set->Close();
+        }
+        m_set.reset();
+        SetDaoErrorReporter(m_previousReporter);
+        EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+        AppDatabaseTest::TearDown();
+    }
+
+    ScopedScriptedPrompts m_prompts;
+    DaoErrorReporter m_previousReporter;
+    QTemporaryDir m_pages;
+    std::unique_ptr<ProbeSet> m_set;
+    FakeSelection m_selection;
+    QList<QUrl> m_opened;
+    weblinks::ScopedUrlOpener m_opener{[this](const QUrl& url) {
+        m_opened.append(url);
+        return true;
+    }};
+};
+
+TEST_F(SelectionSearch, AuctionSearchTextsFollowTheSelection)
+{
+    const struct
+    {
+        QList<int> rows;
+        const char* category;
+        const char* notesQuery;   // a notes list
+        const char* varietyQuery; // a variety list
+    } cases[] = {
+        // One row: its words (a "*" in them stays); a variety list adds its
+        // quoted words first.
+        {{0}, "3412", "red+seal*", "%22red+seal*%22 red+seal*"},
+        // Several rows: the first row's quoted words, then the numbers with
+        // every "*" gone; rows of one series end with it on a variety list.
+        {{0, 1}, "3411", "%22red+seal%22 %2B(10,20)", "%22red+seal%22 %2B(10,20) 1934"},
+        {{1, 2}, "3413", "%22blue+seal%22 %2B(20,30)", "%22blue+seal%22 %2B(20,30)"},
+        // Nothing selected: an empty search.
+        {{}, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notesQuery);
+        m_selection.rows = c.rows;
+        for (const bool completed : {false, true}) {
+            m_opened.clear();
+            SearchEbayForSelection(m_selection, completed);
+            SearchEbayForVarieties(m_selection, completed);
+            ASSERT_EQ(m_opened.size(), 2);
+            EXPECT_EQ(m_opened[0], weblinks::AuctionSearchUrl(QString::fromLatin1(c.category),
+                                                              QString::fromLatin1(c.notesQuery), completed));
+            EXPECT_EQ(m_opened[1],
+                      weblinks::AuctionSearchUrl(QString::fromLatin1(c.category),
+                                                 QString::fromLatin1(c.varietyQuery), completed));
+        }
+    }
+    // Redrawing goes off for each walk and always comes back.
+    ASSERT_FALSE(m_selection.redraws.isEmpty());
+    EXPECT_TRUE(m_selection.redraws.last());
+    EXPECT_EQ(m_selection.redraws.count(false), m_selection.redraws.count(true));
+}
+
+TEST_F(SelectionSearch, MarketplaceOpensOnePagePerRowWithAFriedbergNumber)
+{
+    m_selection.rows = {0, 1, 2};
+    SearchMarketplaceForSelection(m_selection);
+    EXPECT_EQ(m_opened, (QList<QUrl>{weblinks::MarketplaceSearchUrl(QStringLiteral("10*")),
+                                     weblinks::MarketplaceSearchUrl(QStringLiteral("30"))}));
+    m_opened.clear();
+    m_selection.rows = {1};
+    SearchMarketplaceForSelection(m_selection);
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(SelectionSearch, PagesOfTheSelectedRowsOpenAsLocalFiles)
+{
+    m_selection.rows = {0, 2};
+    ViewSelectionInBrowser(m_selection);
+    ASSERT_EQ(m_opened.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(m_opened[i].isLocalFile());
+        EXPECT_EQ(QFileInfo(m_opened[i].toLocalFile()).fileName(),
+                  QStringLiteral("note%1.html").arg(i * 2 + 1));
+    }
+}
+
+TEST_F(SelectionSearch, AFailedWalkIsReportedAndOpensNothing)
+{
+    // The second row is gone: the set cannot move there.
+    m_selection.rows = {0, 7};
+    m_prompts.AnswerMessage(IDOK);
+    SearchMarketplaceForSelection(m_selection);
+    m_prompts.AnswerMessage(IDOK);
+    SearchEbayForSelection(m_selection, false);
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_TRUE(m_selection.redraws.last());
+    // The set is left where the failure stopped it; put it back for TearDown.
+    m_set->SetAbsolutePosition(2);
+}
+
+} // namespace
