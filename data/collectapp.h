@@ -35,29 +35,6 @@
 #include <optional>
 
 class CAppContext;
-class CDaoDatabase;
-class CDaoException;
-class CDocument;
-class CImage;
-class CProgressDlg;
-class COleCurrency;
-class COleDateTime;
-class IAppViews;
-class ICollectionModel;
-class IAttachmentsList;
-class INoteSheet;
-class INotebookItemsList;
-class IReferenceEditor;
-class IReportRoutines;
-class CView;
-class IValueTables;
-class QByteArray;
-class QColor;
-class QFontMetrics;
-class QImage;
-class QPainter;
-class QRect;
-class QWidget;
 
 class CCollectApp : private ICollectionFileHost
 {
