@@ -27,7 +27,7 @@
 //   narrow with ScopedSlicePacing.
 // picturefolders::Disk() (data/picturefolders.h): a reader of the disk that
 //   holds nothing.
-// The web-links opener (weblinks::OpenUrl, data/weblinks.cpp): how an
+// The web-links opener (weblinks::OpenUrl, display/weblinks.cpp): how an
 //   address leaves the program (the desktop's browser); tests replace it with
 //   ScopedUrlOpener and record the addresses.
 // The import's step hook (import::SetImportStepHookForTests, data/import/
@@ -102,5 +102,5 @@
 //   of a details page opens; tests install their own.
 // The column model factory (app/collectapp_shell.cpp): makes the column model
 //   of each context.
-// CReportReader::SetWorkStartsForTests (app/reportreader.h): called on the
+// CReportReader::SetWorkStartsForTests (reports/drivers/reportreader.h): called on the
 //   worker before each work; tests make the rows come late.

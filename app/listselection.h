@@ -1,5 +1,5 @@
 // A notes list view as the selection the auction, marketplace and browser
-// commands walk (data/recordselection.h).
+// commands walk (display/recordselection.h).
 #pragma once
 
 #include "collection/lists/mdlistview.h"
