@@ -8,6 +8,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
 #include "data/attachmentsset.h"
+#include "data/collectapp.h"
 #include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/recordhtml.h"

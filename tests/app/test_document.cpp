@@ -7,6 +7,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
+#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/ui/scriptedprompts.h"

@@ -5,6 +5,7 @@
 #include "app/collectdoc.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/collectionmodels.h"
+#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "res/commands.h"

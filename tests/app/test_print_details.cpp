@@ -3,6 +3,7 @@
 // under a record.
 
 #include "app/detailsview.h"
+#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"

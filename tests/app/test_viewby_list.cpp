@@ -7,6 +7,7 @@
 #include "collection/lists/listmodel.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
+#include "data/collectapp.h"
 #include "data/contactsets.h"
 #include "data/displayrecord.h"
 #include "data/namedlistsets.h"
