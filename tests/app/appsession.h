@@ -5,7 +5,7 @@
 // PromptedAppTest.
 #pragma once
 
-#include "data/collectapp.h"
+#include "app/collectapp.h"
 #include "support/fixtures.h"
 #include "support/testsession.h"
 

@@ -1,8 +1,8 @@
 // What the collection file asks of the application object as its host:
 // the password prompt when the file refuses the stored password, and the
 // wait window of a compaction or repair.
-#include "data/collectapp.h"
-#include "data/compactdlg.h"
+#include "app/collectapp.h"
+#include "app/compactdlg.h"
 #include "platform/core/settings.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/strings.h"

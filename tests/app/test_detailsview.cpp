@@ -2,13 +2,13 @@
 // written again by hint 8 from the record's id (never from a set the list may
 // have deleted), and the program's own links, followed through a recording
 // opener so nothing is ever launched.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
 #include "data/attachmentsset.h"
-#include "data/collectapp.h"
 #include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/recordhtml.h"

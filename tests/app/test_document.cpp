@@ -1,13 +1,13 @@
 // The document: the notes query of a selected folder (run against a file whose
 // countries, denominations and statuses carry apostrophes and ";"), listing a
 // folder in a real notes list, and the update hints reaching the views.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/ui/scriptedprompts.h"

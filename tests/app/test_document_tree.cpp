@@ -2,10 +2,10 @@
 // it current and lists its notes in the notes list, deleting the shown type
 // trashes the notes the list shows, and emptying the trash clears the list
 // that shows it.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "res/commands.h"

@@ -2,8 +2,8 @@
 // without a note); its context menu offers Print and Print Preview only
 // under a record.
 
+#include "app/collectapp.h"
 #include "app/detailsview.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"

@@ -2,12 +2,12 @@
 // mode a folder takes (header, print set, offered columns), the records of a
 // reference list and the notes of a folder, the totals, the export to a
 // collection file and an .xlsx workbook, the record-added hints and the keys.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "data/contactsets.h"
 #include "data/displayrecord.h"
 #include "data/namedlistsets.h"

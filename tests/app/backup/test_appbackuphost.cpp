@@ -2,7 +2,7 @@
 // (closed, replaced and opened again by a restore, also with a typed
 // password) and its start counter.
 #include "app/backup/appbackuphost.h"
-#include "data/collectapp.h"
+#include "app/collectapp.h"
 #include "platform/core/settings.h"
 #include "tests/app/appsession.h"
 #include "tests/app/backup/backup_fixture.h"
