@@ -134,6 +134,8 @@ TEST_F(Compaction, WritesACopyAndKeepsWorkingOnTheLiveFile)
     EXPECT_TRUE(App().File().CompactDatabase(m_target, false, true));
 
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    // One wait window, captioned as a compaction (string 123).
+    EXPECT_EQ(App().Host().waitCaptions, QList<int>{123});
     EXPECT_EQ(Files(m_target), QStringList{QStringLiteral("QUILLDB.MDB")});
     EXPECT_EQ(NoteCountOf(Target()), notes);
     // The live file is the same one, open again, with its data.
@@ -365,6 +367,8 @@ TEST_F(Compaction, RepairOfAHealthyFileReleasesAndReloads)
     const qint32 notes = NoteCount(Db());
     EXPECT_TRUE(App().File().RepairDatabase());
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    // One wait window, captioned as a repair (string 5031).
+    EXPECT_EQ(App().Host().waitCaptions, QList<int>{5031});
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(NoteCount(Db()), notes);
     EXPECT_EQ(Files(home().dataDir()), QStringList{QStringLiteral("QUILLDB.MDB")});
