@@ -9,8 +9,8 @@
 #include "app/backup/appbackuphost.h"
 #include "app/backup/internetbackup.h"
 #include "app/backup/zipbackup.h"
+#include "app/collectapp.h"
 #include "app/recentfiles.h"
-#include "data/collectapp.h"
 #include "display/auctionsearches.h"
 
 #include <QList>

@@ -2,6 +2,7 @@
 // splash window, the managers, the main window and document, and the exit
 // steps (settings, database, automatic backup, print font, column model).
 #include "app/appcommands.h"
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/firstpaint.h"
 #include "app/helpguide.h"
@@ -23,7 +24,6 @@
 #include "collection/trees/foldertree.h"
 #include "collection/trees/qtreecontrol.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/folders.h"
 #include "data/guarded.h"

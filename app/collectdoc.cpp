@@ -1,5 +1,6 @@
 #include "app/collectdoc.h"
 
+#include "app/collectapp.h"
 #include "app/detailsview.h"
 #include "app/mainframe.h"
 #include "catalog/valuelistview.h"
@@ -19,7 +20,6 @@
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/otherfoldertree.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/guarded.h"

@@ -1,5 +1,6 @@
 // The document's side of the Database page: listing the value rows of the
 // folder selected in the value-table tree.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "catalog/valueitemsset.h"
@@ -9,7 +10,6 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
 

@@ -1,12 +1,12 @@
 #include "app/columnspage.h"
 
+#include "app/collectapp.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderdocument.h"
-#include "data/collectapp.h"
 #include "data/document.h"
 #include "display/controls/draglists.h"
 #include "platform/ui/waitcursor.h"

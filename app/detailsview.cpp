@@ -1,11 +1,11 @@
 #include "app/detailsview.h"
 
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
 #include "data/appcontext.h"
 #include "data/attachmentsset.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/dataservices.h"

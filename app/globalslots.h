@@ -8,9 +8,10 @@
 #pragma once
 
 // ---- the application object
-// theApp() (data/collectapp.h): the run itself (start, exit, settings, the
+// theApp() (app/collectapp.h): the run itself (start, exit, settings, the
 //   open file); main() and the shell reach it, and hand its context down.
-//   Tests replace it with ResetTheApp. Nothing below app/ calls it: the
+//   The shell's tests replace it with ResetTheApp; the tests below app/
+//   make a test session of the same parts instead. Nothing below app/ calls it: the
 //   folder nodes take their run from their maker, their tree, the node they
 //   hang under or the archive they are read from (CArchive::SetLoadContext);
 //   the list headers from their column model, which is made for a context.

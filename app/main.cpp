@@ -1,8 +1,8 @@
 // The program's entry: the Qt application, the shell's start-up, the event
 // loop and the exit steps.
+#include "app/collectapp.h"
 #include "app/runtimeneeds.h"
 #include "app/shell.h"
-#include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/prompt.h"

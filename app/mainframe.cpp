@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/captionbar.h"
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "app/mainframe_find.h"
@@ -18,7 +19,6 @@
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/otherfoldertree.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "images/dibview.h"
 #include "images/scanner.h"
 #include "platform/core/settings.h"

@@ -2,12 +2,12 @@
 // Varieties Manager, the type sheet, and the frame's scanner connection,
 // through which the picture pages acquire pictures (each picture goes to the
 // page that asked).
+#include "app/collectapp.h"
 #include "app/mainframe.h"
 #include "catalog/addtypedlg.h"
 #include "catalog/typesheet.h"
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "images/scanner.h"
 #include "notes/attachmentspanes.h"
 #include "res/commands.h"

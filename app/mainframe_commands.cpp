@@ -2,6 +2,7 @@
 // handler a view or the document answers for it, else the frame's own; the
 // enable and check states are refreshed from the same answers.
 #include "app/captionbar.h"
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "app/mainframe.h"
@@ -13,7 +14,6 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "images/dibview.h"
 #include "platform/dao/daoexception.h"

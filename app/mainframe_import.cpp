@@ -2,10 +2,10 @@
 // collection file or a history file, and removing duplicate notes.
 #include "app/mainframe_import.h"
 
+#include "app/collectapp.h"
 #include "app/mainframe.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/dataservices.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"

@@ -2,6 +2,7 @@
 // sheet's registration, and what the document does after the sheet saved.
 #include "app/mainframe_notesheet.h"
 
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "catalog/valuesmgr.h"
@@ -9,7 +10,6 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderroutines.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "notes/notesheetopener.h"

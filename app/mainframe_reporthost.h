@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/captionbar.h"
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/reportdates.h"
@@ -16,7 +17,6 @@
 #include "collection/model/folderroutines.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "notes/notebookitemdlgs.h"
 #include "reports/drivers/reportdrivers.h"
 #include "reports/modal.h"

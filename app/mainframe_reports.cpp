@@ -3,6 +3,7 @@
 // through which the lists and trees reach the report drivers.
 
 #include "app/captionbar.h"
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/mainframe_reporthost.h"
@@ -11,7 +12,6 @@
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/reportsort.h"
 #include "reports/designer/designercommands.h"
 #include "reports/designer/newprintdlg.h"

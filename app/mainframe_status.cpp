@@ -2,13 +2,13 @@
 // active list, summed again while idle once the listed rows may have changed.
 // A notes list is summed by a worker thread; the panes are greyed until its
 // answer comes.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/totalsworker.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/notesquery.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "data/money.h"

@@ -1,5 +1,6 @@
 // The main window's Database page: the value list in the upper pane, the
 // value-table tree, and the value-table commands of the menus.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "app/mainframe.h"
@@ -10,7 +11,6 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
 #include "catalog/valuesmgr.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/commands.h"

@@ -2,6 +2,7 @@
 // context commands open, the selectors that find a dealer, customer, grading
 // service or status in the tree, and the View menu's Dealers, Customers and
 // Grading Services.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/mainframe_find.h"
@@ -10,7 +11,6 @@
 #include "collection/trees/otherbar.h"
 #include "data/appcontext.h"
 #include "data/attachmentsset.h"
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "notes/attachmentpropertiesdlg.h"
 #include "notes/bulkchange.h"

@@ -2,10 +2,10 @@
 // status folder of the View By page, or its type folder in its collection
 // when the status has none, and selects its row. A note found by a search
 // is shown in its collection.
+#include "app/collectapp.h"
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"

@@ -1,12 +1,12 @@
 #include "app/preferences.h"
 
 #include "app/backup/internetaccount.h"
+#include "app/collectapp.h"
 #include "app/columnspage.h"
 #include "app/helpguide.h"
 #include "app/shell.h"
 #include "catalog/valuesmgr.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/document.h"
 #include "data/schemacompare.h"
 #include "platform/core/settings.h"

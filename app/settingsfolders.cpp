@@ -7,8 +7,8 @@
 // the key does not exist yet: the loaders then keep what the members hold,
 // except that every folder still gets its default, so that no file is ever
 // written relative to whatever the current folder happens to be.
+#include "app/collectapp.h"
 #include "app/shell.h"
-#include "data/collectapp.h"
 #include "data/folders.h"
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"

@@ -5,9 +5,9 @@
 // of the list selected: the bulk property change against one bare UPDATE of
 // the same rows, and the Totals against bare SUM aggregates of the same rows,
 // each with its ratio.
+#include "app/collectapp.h"
 #include "bench/support/benchfixture.h"
 #include "collection/model/notesquery.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "notes/bulkchange.h"
 #include "notes/noteselection.h"

@@ -13,11 +13,11 @@
 // keys of the matches (target <= 1.5x); and the longest stall of the
 // window's event loop meanwhile (target <= 200 ms). Figures and ratios only;
 // nothing is asserted.
+#include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
 #include "bench/support/stallmeter.h"
-#include "data/collectapp.h"
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
 #include "notes/itemlst.h"

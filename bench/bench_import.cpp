@@ -17,10 +17,10 @@
 // For the memory of an import: --make-memo-file writes a generated file whose
 // first note holds a memo of S MB; --import-file then only imports a file on
 // the command's road, so /usr/bin/time -v reads the import's peak.
+#include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/stallmeter.h"
-#include "data/collectapp.h"
 #include "data/import/collectionimport.h"
 #include "data/import/importworker.h"
 #include "platform/dao/daoexception.h"

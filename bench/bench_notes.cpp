@@ -4,9 +4,9 @@
 // by default): the list cell texts of every column the notes list shows by
 // default, over 1,000 rows, and the build of the note's details page, each
 // with its ratio to the bare SQLite read of the same rows.
+#include "app/collectapp.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorowblock.h"

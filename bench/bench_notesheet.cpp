@@ -13,6 +13,7 @@
 // The bare sides are plain SQLite through its C API on a connection of
 // their own.
 // Each figure is the median of five runs. Figures only.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/mainframe_notesheet.h"
@@ -26,7 +27,6 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "notes/coin1page.h"
 #include "notes/coinformsheet.h"

@@ -15,11 +15,11 @@
 //     prints all the rows, with their ratio, and the heap the engine's job
 //     holds at its end.
 // Figures only; nothing is asserted.
+#include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/jetsql/jetsql.h"
 #include "reports/page.h"

@@ -32,13 +32,13 @@
 // appears, and whether the progress window with Cancel was up. --outputs
 // runs only the outputs named (the PDF with its plain list and resident
 // sizes only when "pdf" is among them). Figures only; nothing is asserted.
+#include "app/collectapp.h"
 #include "app/reportdates.h"
 #include "app/staleworkfiles.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/stallmeter.h"
 #include "catalog/reportcatalog.h"
 #include "collection/model/notesquery.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/progressdlg.h"

@@ -24,6 +24,7 @@
 //     listing one type, per extra row (target <= 64 bytes).
 // Every bare side is plain SQLite through its C API on connections of its
 // own (the Jet texts only translated). Figures only; nothing is asserted.
+#include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
@@ -38,7 +39,6 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/qtreecontrol.h"
-#include "data/collectapp.h"
 #include "data/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"

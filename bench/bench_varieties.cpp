@@ -7,13 +7,13 @@
 // each with its ratio to the bare keyset open of the same statement (a
 // CDaoRecordset dynaset open), and the heap memory the list holds per row.
 // Target: <= 2x the bare open + 50 ms, <= 64 bytes per row. Figures only.
+#include "app/collectapp.h"
 #include "bench/support/benchfixture.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/columns/headermgr.h"
 #include "collection/columns/listkinds.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 
 #include <QApplication>

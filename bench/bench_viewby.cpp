@@ -15,6 +15,7 @@
 // Trees and lists are painted into images of their viewports (they paint so
 // even where the offscreen window is never exposed). Figures only; nothing
 // is asserted.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
@@ -23,7 +24,6 @@
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/otherfoldertree.h"
 #include "collection/trees/viewbyfillers.h"
-#include "data/collectapp.h"
 #include "data/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"

@@ -46,6 +46,7 @@
 //     (all by default).
 // The first use of the catalogue, read after the start, is shown apart.
 // Figures and ratios only; nothing is asserted.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "app/mainframe.h"
@@ -61,7 +62,6 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/notestatements.h"
 #include "notes/totalsdlg.h"

@@ -1,10 +1,10 @@
 #include "app/backup/appbackuphost.h"
 
+#include "app/collectapp.h"
+#include "app/passworddlg.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/databasepassword.h"
 #include "data/folders.h"
-#include "data/passworddlg.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/prompt.h"
 

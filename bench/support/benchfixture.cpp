@@ -1,7 +1,7 @@
 #include "bench/support/benchfixture.h"
 
+#include "app/collectapp.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // object of the moment, and always dropped before that object is replaced.
 #pragma once
 
+#include "app/collectapp.h"
 #include "app/shell.h"
-#include "data/collectapp.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/defaults.h"
 #include "support/fixtures.h"

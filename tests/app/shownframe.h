@@ -2,9 +2,9 @@
 // known size.
 #pragma once
 
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
-#include "data/collectapp.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // written again by hint 8 from the record's id (never from a set the list may
 // have deleted), and the program's own links, followed through a recording
 // opener so nothing is ever launched.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "collection/columns/headermgr.h"

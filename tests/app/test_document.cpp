@@ -1,6 +1,7 @@
 // The document: the notes query of a selected folder (run against a file whose
 // countries, denominations and statuses carry apostrophes and ";"), listing a
 // folder in a real notes list, and the update hints reaching the views.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"

@@ -2,6 +2,7 @@
 // it current and lists its notes in the notes list, deleting the shown type
 // trashes the notes the list shows, and emptying the trash clears the list
 // that shows it.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/collectionmodels.h"

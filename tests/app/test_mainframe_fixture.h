@@ -3,13 +3,13 @@
 // List. The settings live in a temporary home.
 #pragma once
 
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/splitter.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
 #include "tests/app/shownframe.h"

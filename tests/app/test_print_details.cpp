@@ -2,6 +2,7 @@
 // without a note); its context menu offers Print and Print Preview only
 // under a record.
 
+#include "app/collectapp.h"
 #include "app/detailsview.h"
 #include "data/collectionitemsset.h"
 #include "reports/appprinter.h"

@@ -1,12 +1,12 @@
 // Pictures of the main window and its small dialogs for the documentation,
 // taken offscreen. They go to $MARROWDALE_SCREENSHOT_DIR when it is set (the
 // docs folder), else to a temporary folder; each must be a real picture.
+#include "app/compactdlg.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/exporttabledlg.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collectiondlgs.h"
-#include "data/compactdlg.h"
 #include "test_mainframe_fixture.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 // follows the start counter.
 #include "app/appcommands.h"
 #include "app/captionbar.h"
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
 #include "app/mainframe.h"
@@ -16,7 +17,6 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/qtreecontrol.h"
-#include "data/collectapp.h"
 #include "data/displayrecord.h"
 #include "data/idmarks.h"
 #include "data/money.h"

@@ -2,8 +2,8 @@
 // the command line, the recent files, and the backup made at exit once the
 // count of starts has reached the interval.
 #include "app/appcommands.h"
+#include "app/collectapp.h"
 #include "app/mainframe.h"
-#include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/scriptedprompts.h"

@@ -2,10 +2,10 @@
 // question start-up asks is shown with the splash window out of its way, Yes
 // to the missing-file question starts on a copy of the starter collection
 // that comes with the program, and No leaves the disk as it was.
+#include "app/collectapp.h"
 #include "app/installedfiles.h"
 #include "app/mainframe.h"
 #include "app/splash.h"
-#include "data/collectapp.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/prompt.h"

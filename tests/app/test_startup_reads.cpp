@@ -1,10 +1,10 @@
 // What a start reads before the first rows: the catalogue waits until it is
 // first asked for, and no connection reads a table's column list twice.
+#include "app/collectapp.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
 #include "shell_fixture.h"

@@ -1,8 +1,8 @@
 // The program's settings: the shell's folder loaders and the setters with their
 // defaults, the view switches, the currency factor, the backup interval and
 // the start counter.
+#include "app/collectapp.h"
 #include "app/shell.h"
-#include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"

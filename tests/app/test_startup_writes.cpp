@@ -2,7 +2,7 @@
 // once, and a file that needs no change is not written (no commit, no sync):
 // a generated test file holds what the program makes, so that not even its
 // first start writes.
-#include "data/collectapp.h"
+#include "app/collectapp.h"
 #include "data/idmarks.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"

@@ -2,6 +2,7 @@
 // mode a folder takes (header, print set, offered columns), the records of a
 // reference list and the notes of a folder, the totals, the export to a
 // collection file and an .xlsx workbook, the record-added hints and the keys.
+#include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listmodel.h"

@@ -1,8 +1,8 @@
 #include "tests/catalog/catalog_fixture.h"
 
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
-#include "tests/data/collectapp_access.h"
+#include "support/collectionfile_access.h"
+#include "support/testsession.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -40,7 +40,7 @@ bool FakeAttachmentsPane::Fill(qint32 parent, qint32 type)
     parentId = parent;
     attachmentType = type;
     rows = testsupport::IntColumn(
-        *theApp().File().GetDatabase(),
+        *theSession().File().GetDatabase(),
         QStringLiteral("SELECT [ItemID] FROM [Attachments] WHERE [ParentItemID] = %1 AND "
                        "[AttachmentType] = %2 ORDER BY [Description]")
             .arg(parent)
@@ -54,7 +54,7 @@ qint32 FakeAttachmentsPane::AddNew()
     const QString description = NextDescription();
     if (description.isEmpty())
         return -1;
-    CDaoRecordset set(theApp().File().GetDatabase());
+    CDaoRecordset set(theSession().File().GetDatabase());
     set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Attachments]"));
     set.AddNew();
     set.SetFieldValue(QStringLiteral("Description"), COleVariant(description));
@@ -74,7 +74,7 @@ bool FakeAttachmentsPane::DeleteSelected()
     if (!HasSelection())
         return false;
     testsupport::ExecOrAddFailure(
-        *theApp().File().GetDatabase(),
+        *theSession().File().GetDatabase(),
         QStringLiteral("DELETE * FROM [Attachments] WHERE [ItemID] = %1").arg(rows.at(selected)));
     rows.removeAt(selected);
     selected = -1;
@@ -87,9 +87,9 @@ void CatalogDb::SetUp()
 {
     ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
     testsupport::FailOnUnscripted(prompts);
-    CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
-    theApp().Settings().SetShowThumbnails(false);
-    CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
+    CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(&columns);
+    theSession().Settings().SetShowThumbnails(false);
+    CCollectionModels::Of(theSession().Context()).Columns()->ResetToDefaults();
     const char* rows[] = {
         "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'Deleted Items', 666)",
         "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Want List', 7777)",
@@ -154,10 +154,10 @@ void CatalogDb::SetUp()
         "INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [VF]) VALUES (101, 1100, 7)",
     };
     ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-    theApp().File().SetTrashCanID(kTrash);
-    theApp().File().SetWantListId(kWantList);
-    theApp().File().LoadIDSeeds();
-    CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp().Context());
+    theSession().File().SetTrashCanID(kTrash);
+    theSession().File().SetWantListId(kWantList);
+    theSession().File().LoadIDSeeds();
+    CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theSession().Context());
     ASSERT_NE(pMgr, nullptr);
     pMgr->LoadCatalog();
     FakeAttachmentsPane::NextDescription().clear();
@@ -186,7 +186,7 @@ qint32 CatalogDb::Scalar(const QString& sql)
 
 QString CatalogDb::PicturesFolder()
 {
-    return theApp().Settings().GetCatalogImagesFolder();
+    return theSession().Settings().GetCatalogImagesFolder();
 }
 
 QImage CatalogDb::NotePicture(int width, int height, QColor ink)
@@ -223,12 +223,12 @@ QByteArray CatalogDb::PackedDib(const QImage& picture)
 
 void CatalogDb::Reopen()
 {
-    ResetTheApp();
-    ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), m_path));
+    ResetTheSession();
+    ASSERT_TRUE(CCollectionFileTestAccess::OpenDatabase(theSession().File(), m_path));
     // As the program's open does once the file is open.
-    ASSERT_TRUE(theApp().File().LoadIDSeeds());
-    CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
-    theApp().Settings().SetShowThumbnails(false);
+    ASSERT_TRUE(theSession().File().LoadIDSeeds());
+    CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(&columns);
+    theSession().Settings().SetShowThumbnails(false);
 }
 
 } // namespace catalogtest

@@ -9,10 +9,10 @@
 #include "catalog/cataloghooks.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmgr.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 
 #include <QDir>
 #include <QImage>

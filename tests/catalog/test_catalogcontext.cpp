@@ -1,16 +1,16 @@
 // The catalogue's windows read the run whose context they were made with:
 // the Database page's tree lists that file's countries and series and tells
 // that run's document, and the Types and Varieties Manager shows that run's
-// catalogue, while theApp() holds another file.
+// catalogue, while theSession() holds another file.
 #include "catalog/addtypedlg.h"
 #include "catalog/addtypestree.h"
 #include "catalog/valuefoldertree.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmgr.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "support/fixtures.h"
 #include "support/secondrun.h"
+#include "support/testsession.h"
 #include "tests/catalog/valuesdocument.h"
 #include "tests/collection/model/testdocument.h"
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-// File A is theApp()'s; file B is opened by a second application object.
+// File A is theSession()'s; file B is opened by a second session.
 // They share no country and no series.
 const char* const kRowsA[] = {
     "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'Attic Box', 0)",
@@ -89,7 +89,7 @@ TEST_F(CatalogContextTest, ValueTreeListsTheCountriesAndSeriesOfItsContextsFile)
     };
     const Case cases[] = {
         {"second run", other.Context(), {"Bolivia", "Chile"}, "Bolivia", {"1928", "1945"}},
-        {"theApp()", theApp().Context(), {"Austria"}, "Austria", {"1900"}},
+        {"theSession()", theSession().Context(), {"Austria"}, "Austria", {"1900"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run);
@@ -111,9 +111,9 @@ TEST_F(CatalogContextTest, ValueTreeShowsAFolderInTheDocumentOfItsRun)
 {
     ValuesDocument appDoc;
     ValuesDocument otherDoc;
-    // Each document makes itself theApp()'s; the second belongs to the other run.
-    theApp().Run().SetDocument(&appDoc);
-    CCollectionModels::Of(theApp().Context()).SetFolderDocument(&appDoc);
+    // Each document makes itself theSession()'s; the second belongs to the other run.
+    theSession().Run().SetDocument(&appDoc);
+    CCollectionModels::Of(theSession().Context()).SetFolderDocument(&appDoc);
     other.Run().SetDocument(&otherDoc);
     CCollectionModels::Of(other.Context()).SetFolderDocument(&otherDoc);
     const auto forget = qScopeGuard([this] {
@@ -139,7 +139,7 @@ TEST_F(CatalogContextTest, ValueTreeShowsAFolderInTheDocumentOfItsRun)
 
 TEST_F(CatalogContextTest, TypesManagerShowsTheCatalogueOfItsRun)
 {
-    ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
+    ASSERT_NE(CCollectionMgr::CreateFor(theSession().Context()), nullptr);
     CCollectionMgr* pOther = CCollectionMgr::CreateFor(other.Context());
     ASSERT_NE(pOther, nullptr);
     ASSERT_TRUE(pOther->LoadCatalog());

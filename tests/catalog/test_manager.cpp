@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CatalogDb::SetUp());
-        manager = std::make_unique<CAddTypeDlg>(theApp().Context(), Hooks());
+        manager = std::make_unique<CAddTypeDlg>(theSession().Context(), Hooks());
         manager->SetClosedHandler([this] { ++closed; });
         manager->show();
         ASSERT_TRUE(manager->IsInitialised());

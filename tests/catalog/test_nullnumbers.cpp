@@ -56,9 +56,9 @@ TEST_F(NullNumbersTest, TheTypePageShowsNothingForANullWeight)
     for (const WeightCase& c : kWeightCases) {
         SCOPED_TRACE(testing::Message() << c.denomWeight << " " << c.typeWeight);
         ASSERT_NO_FATAL_FAILURE(SetWeights(c));
-        CTypesSet set(theApp().Context(), theApp().File().GetDatabase());
+        CTypesSet set(theSession().Context(), theSession().File().GetDatabase());
         ASSERT_TRUE(set.OpenType(kDollarType, false));
-        CAddTypePage page(theApp().Context());
+        CAddTypePage page(theSession().Context());
         page.OnInitDialog();
         page.SetRecordset(&set);
         EXPECT_EQ(page.GetDenomWeightEdit()->text(), QString::fromLatin1(c.shownDenom));
@@ -69,10 +69,10 @@ TEST_F(NullNumbersTest, TheTypePageShowsNothingForANullWeight)
 
 TEST_F(NullNumbersTest, ANewTypeStartsWithEmptyWeights)
 {
-    CTypesSet set(theApp().Context(), theApp().File().GetDatabase());
+    CTypesSet set(theSession().Context(), theSession().File().GetDatabase());
     set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Types]"));
     set.AddNew();
-    CAddTypePage page(theApp().Context());
+    CAddTypePage page(theSession().Context());
     page.OnInitDialog();
     page.SetRecordset(&set);
     EXPECT_EQ(page.GetDenomWeightEdit()->text(), QString());
@@ -86,7 +86,7 @@ TEST_F(NullNumbersTest, TheVarietyListShowsNothingForANullWeight)
     for (const WeightCase& c : kWeightCases) {
         SCOPED_TRACE(testing::Message() << c.denomWeight << " " << c.typeWeight);
         ASSERT_NO_FATAL_FAILURE(SetWeights(c));
-        CVarietiesSet set(theApp().Context(), theApp().File().GetDatabase());
+        CVarietiesSet set(theSession().Context(), theSession().File().GetDatabase());
         set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" WHERE [Varieties].[VarietyID] = ") +
                                     QString::number(kDollar1));
         ASSERT_FALSE(set.IsEOF());

@@ -31,9 +31,9 @@ class CataloguePictureBytesTest : public CatalogDb
 
 TEST_F(CataloguePictureBytesTest, ABrowsedPictureKeepsItsBytesOrIsConvertedAtHighQuality)
 {
-    CTypesSet type(theApp().Context(), Db());
+    CTypesSet type(theSession().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CScanTypePage page(theApp().Context());
+    CScanTypePage page(theSession().Context());
     page.SetTypeSet(&type);
     struct Case
     {
@@ -56,7 +56,7 @@ TEST_F(CataloguePictureBytesTest, ABrowsedPictureKeepsItsBytesOrIsConvertedAtHig
         page.SetSide(c.side);
         page.OnBrowse();
         const QString target =
-            catalogpictures::TypePictureFile(theApp().Context(), kIvoryType, type.m_Country, c.side);
+            catalogpictures::TypePictureFile(theSession().Context(), kIvoryType, type.m_Country, c.side);
         ASSERT_TRUE(QFileInfo::exists(target));
         if (c.sameBytes) {
             EXPECT_EQ(FileBytes(target), FileBytes(chosen));
@@ -78,7 +78,7 @@ TEST_F(ValuePictureBytesTest, APastedValueRowPictureIsWrittenAtHighQuality)
         Column(QStringLiteral("SELECT [VarietyID] FROM [%1] ORDER BY [VarietyID]").arg(kDealerStorage))
             .value(0);
     ASSERT_GT(variety, 0);
-    CValueItemsSet set(theApp().Context(), Db());
+    CValueItemsSet set(theSession().Context(), Db());
     set.Open(dbOpenDynaset,
              set.GetSelectSQL(kDealerStorage) +
                  QStringLiteral(" WHERE [%1].[VarietyID] = %2").arg(kDealerStorage).arg(variety));

@@ -38,7 +38,7 @@ QImage ReadJpeg(const QString& path)
 
 std::unique_ptr<CVarietiesSet> OpenVariety(qint32 varietyId)
 {
-    auto set = std::make_unique<CVarietiesSet>(theApp().Context(), theApp().File().GetDatabase());
+    auto set = std::make_unique<CVarietiesSet>(theSession().Context(), theSession().File().GetDatabase());
     set->Open(dbOpenDynaset,
               set->GetSelectSQL() + QStringLiteral(" WHERE [Varieties].[VarietyID] = %1").arg(varietyId));
     return set;
@@ -69,7 +69,7 @@ TEST_F(CataloguePicturesTest, StemsAndPathsStayInsideThePicturesFolder)
         const QString back = set->GetPictureNames(set->m_Country, catalogpictures::SideSuffix(1));
         EXPECT_EQ(QFileInfo(back).fileName(), c.stem + QStringLiteral("(2).jpg"));
         EXPECT_EQ(QFileInfo(back).dir().dirName(), country);
-        EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(theApp().Context(), back));
+        EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(theSession().Context(), back));
         // The stem is recorded for the variety.
         EXPECT_EQ(
             Text(
@@ -79,26 +79,26 @@ TEST_F(CataloguePicturesTest, StemsAndPathsStayInsideThePicturesFolder)
     // Country names that would climb out of the folder are made harmless.
     for (const QString& bad : {QStringLiteral(".."), QStringLiteral("../.."), QStringLiteral("a/../../b")}) {
         EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(
-            theApp().Context(), catalogpictures::TypePictureFile(theApp().Context(), 7, bad, 0)))
+            theSession().Context(), catalogpictures::TypePictureFile(theSession().Context(), 7, bad, 0)))
             << qPrintable(bad);
         EXPECT_TRUE(catalogpictures::IsInsidePicturesFolder(
-            theApp().Context(),
-            catalogpictures::VarietyPictureFile(theApp().Context(), bad, QStringLiteral(".."), 1)))
+            theSession().Context(),
+            catalogpictures::VarietyPictureFile(theSession().Context(), bad, QStringLiteral(".."), 1)))
             << qPrintable(bad);
     }
-    EXPECT_FALSE(
-        catalogpictures::IsInsidePicturesFolder(theApp().Context(), QStringLiteral("/tmp/elsewhere.jpg")));
-    EXPECT_FALSE(catalogpictures::WritePicture(theApp().Context(), NotePicture(20, 10, Qt::red),
+    EXPECT_FALSE(catalogpictures::IsInsidePicturesFolder(theSession().Context(),
+                                                         QStringLiteral("/tmp/elsewhere.jpg")));
+    EXPECT_FALSE(catalogpictures::WritePicture(theSession().Context(), NotePicture(20, 10, Qt::red),
                                                QStringLiteral("/tmp/elsewhere.jpg")));
-    EXPECT_TRUE(
-        catalogpictures::VarietyPictureFile(theApp().Context(), QStringLiteral("X"), QString(), 0).isEmpty());
+    EXPECT_TRUE(catalogpictures::VarietyPictureFile(theSession().Context(), QStringLiteral("X"), QString(), 0)
+                    .isEmpty());
 }
 
 // The number a variety shows: Friedberg, else Pick, else the catalogue's own.
 TEST_F(CataloguePicturesTest, CatalogueNumberFallsBackFromFriedbergToPickToCatalogue)
 {
     for (const auto& c : testsupport::kCatalogNumberCases) {
-        CVarietiesSet variety(theApp().Context(), nullptr);
+        CVarietiesSet variety(theSession().Context(), nullptr);
         variety.m_FRNum = QString::fromUtf8(c.fr);
         variety.m_PickNum = QString::fromUtf8(c.pick);
         variety.m_CatNum = QString::fromUtf8(c.cat);
@@ -111,26 +111,29 @@ TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlacehold
     const QString country = QStringLiteral("Côte d'Ivoire");
     bool found = true;
     QString path =
-        theApp().Settings().GetVarietyImagePath(found, country, 0, QStringLiteral("FR1234+"), kIvoryType);
+        theSession().Settings().GetVarietyImagePath(found, country, 0, QStringLiteral("FR1234+"), kIvoryType);
     EXPECT_FALSE(found);
-    EXPECT_EQ(path, theApp().Settings().GetImageNotAvailablePath());
+    EXPECT_EQ(path, theSession().Settings().GetImageNotAvailablePath());
 
     MakePicture(country + QStringLiteral("/.jpg"));
-    path = theApp().Settings().GetVarietyImagePath(found, country, 1, QStringLiteral("FR1234+"), kIvoryType);
+    path =
+        theSession().Settings().GetVarietyImagePath(found, country, 1, QStringLiteral("FR1234+"), kIvoryType);
     EXPECT_TRUE(found);
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral(".jpg"));
 
     MakePicture(country + QStringLiteral("/FR1234+(2).bmp"));
     MakePicture(country + QStringLiteral("/FR1234+.jpg"));
-    path = theApp().Settings().GetVarietyImagePath(found, country, 1, QStringLiteral("FR1234+"), kIvoryType);
+    path =
+        theSession().Settings().GetVarietyImagePath(found, country, 1, QStringLiteral("FR1234+"), kIvoryType);
     EXPECT_TRUE(found);
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("FR1234+(2).bmp"))
         << "the back never shows the face";
-    path = theApp().Settings().GetVarietyImagePath(found, country, 0, QStringLiteral("FR1234+"), kIvoryType);
+    path =
+        theSession().Settings().GetVarietyImagePath(found, country, 0, QStringLiteral("FR1234+"), kIvoryType);
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("FR1234+.jpg"));
     // Without a stem the type's id names the file.
     MakePicture(country + QStringLiteral("/100.jpg"));
-    path = theApp().Settings().GetVarietyImagePath(found, country, 0, QString(), kIvoryType);
+    path = theSession().Settings().GetVarietyImagePath(found, country, 0, QString(), kIvoryType);
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("100.jpg"));
 
     // A varieties set gives its own [UseGraphic] and [TypeID].
@@ -147,7 +150,7 @@ TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlacehold
         // Only the country's own picture has a back of its own here.
         {"", 1, ".jpg", true},
     };
-    CVarietiesSet variety(theApp().Context(), nullptr);
+    CVarietiesSet variety(theSession().Context(), nullptr);
     variety.m_TypeID = kIvoryType;
     variety.m_Country = country;
     for (const auto& c : kSets) {
@@ -157,8 +160,8 @@ TEST_F(CataloguePicturesTest, AVarietysSideIsFoundByStemThenCountryThenPlacehold
         path = variety.GetNoImageName(found, QString(), c.side == 1);
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(QFileInfo(path).fileName(), QString::fromUtf8(c.file));
-        EXPECT_EQ(path, theApp().Settings().GetVarietyImagePath(found, country, c.side, variety.m_UseGraphic,
-                                                                kIvoryType));
+        EXPECT_EQ(path, theSession().Settings().GetVarietyImagePath(found, country, c.side,
+                                                                    variety.m_UseGraphic, kIvoryType));
     }
 }
 
@@ -182,8 +185,8 @@ TEST_F(CataloguePicturesTest, AVarietyWithOnlyItsOwnBackShowsItsTypesFaceInThePi
                std::abs(qBlue(seen) - qBlue(wanted)) < 24;
     };
 
-    CVarietiesSet variety(theApp().Context(), nullptr);
-    CValueItemsSet row(theApp().Context(), nullptr);
+    CVarietiesSet variety(theSession().Context(), nullptr);
+    CValueItemsSet row(theSession().Context(), nullptr);
     variety.m_TypeID = row.m_TypeID = kIvoryType;
     variety.m_Country = row.m_Country = country;
     variety.m_UseGraphic = row.m_UseGraphic = QStringLiteral("V9");
@@ -208,12 +211,14 @@ TEST_F(CataloguePicturesTest, AVarietyWithOnlyItsOwnBackShowsItsTypesFaceInThePi
 
 TEST_F(CataloguePicturesTest, PasteBrowseAndScanWriteJpegFilesOfTheType)
 {
-    CTypesSet type(theApp().Context(), Db());
+    CTypesSet type(theSession().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CScanTypePage page(theApp().Context());
+    CScanTypePage page(theSession().Context());
     page.SetTypeSet(&type);
-    const QString face = catalogpictures::TypePictureFile(theApp().Context(), kIvoryType, type.m_Country, 0);
-    const QString back = catalogpictures::TypePictureFile(theApp().Context(), kIvoryType, type.m_Country, 1);
+    const QString face =
+        catalogpictures::TypePictureFile(theSession().Context(), kIvoryType, type.m_Country, 0);
+    const QString back =
+        catalogpictures::TypePictureFile(theSession().Context(), kIvoryType, type.m_Country, 1);
 
     // Paste.
     QGuiApplication::clipboard()->setImage(NotePicture(160, 80, Qt::darkBlue));
@@ -245,15 +250,15 @@ TEST_F(CataloguePicturesTest, PasteBrowseAndScanWriteJpegFilesOfTheType)
 
 TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
 {
-    CTypesSet type(theApp().Context(), Db());
+    CTypesSet type(theSession().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page(theApp().Context(), Hooks());
+    CAddCoinPage page(theSession().Context(), Hooks());
     page.SetTypeSet(&type);
     page.GetList()->SelectVariety(kStar);
     page.SetSide(1);
     page.SetScannedImage(PackedDib(NotePicture(100, 50, Qt::darkGreen)));
-    const QString path =
-        catalogpictures::VarietyPictureFile(theApp().Context(), type.m_Country, QStringLiteral("FR1234+"), 1);
+    const QString path = catalogpictures::VarietyPictureFile(theSession().Context(), type.m_Country,
+                                                             QStringLiteral("FR1234+"), 1);
     EXPECT_EQ(ReadJpeg(path).size(), QSize(100, 50)) << qPrintable(path);
     EXPECT_EQ(Text(QStringLiteral("SELECT [UseGraphic] FROM [Varieties] WHERE [VarietyID] = 1000")),
               QStringLiteral("FR1234+"));
@@ -263,9 +268,9 @@ TEST_F(CataloguePicturesTest, AScannedPictureOfASelectedVarietyIsNamedByItsStem)
 // scanned, scanned again or cleared, never the thumbnail of the old file.
 TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
 {
-    CTypesSet type(theApp().Context(), Db());
+    CTypesSet type(theSession().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page(theApp().Context(), Hooks());
+    CAddCoinPage page(theSession().Context(), Hooks());
     page.SetTypeSet(&type);
     CYearsListCtrl* pList = page.GetList();
     pList->CreateImageList();
@@ -287,7 +292,7 @@ TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
     EXPECT_TRUE(reddish(centre())) << centre().name().toStdString();
     page.ShowCurrentPicture();
     page.OnClearBitmap();
-    EXPECT_FALSE(QFileInfo::exists(catalogpictures::VarietyPictureFile(theApp().Context(), type.m_Country,
+    EXPECT_FALSE(QFileInfo::exists(catalogpictures::VarietyPictureFile(theSession().Context(), type.m_Country,
                                                                        QStringLiteral("FR1234+"), 0)));
     EXPECT_FALSE(reddish(centre())) << centre().name().toStdString();
     EXPECT_FALSE(greenish(centre())) << centre().name().toStdString();
@@ -296,13 +301,13 @@ TEST_F(CataloguePicturesTest, TheVarietiesListShowsEachNewPictureOfTheVariety)
 TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
 {
     const QString country = QStringLiteral("Côte d'Ivoire");
-    const QString placeholder = theApp().Settings().GetImageNotAvailablePath();
+    const QString placeholder = theSession().Settings().GetImageNotAvailablePath();
     MakePicture(QFileInfo(placeholder).fileName());
     const QString countryPicture = MakePicture(country + QStringLiteral("/.jpg"));
 
-    CTypesSet type(theApp().Context(), Db());
+    CTypesSet type(theSession().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CScanTypePage page(theApp().Context());
+    CScanTypePage page(theSession().Context());
     page.SetTypeSet(&type);
     // A fallback shown (the country's picture): nothing deleted.
     page.SetSide(0);
@@ -324,7 +329,7 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
     ASSERT_NO_FATAL_FAILURE(Exec(
         QStringLiteral("UPDATE [Varieties] SET [UseGraphic] = 'FR1234+' WHERE [VarietyID] IN (1000, 1001)")));
     const QString shared = MakePicture(country + QStringLiteral("/FR1234+.jpg"));
-    CAddCoinPage varieties(theApp().Context(), Hooks());
+    CAddCoinPage varieties(theSession().Context(), Hooks());
     varieties.SetTypeSet(&type);
     varieties.GetList()->SelectVariety(kSlash);
     varieties.SetSide(0);
@@ -354,8 +359,8 @@ TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
     CScannerConnection first;
     CScannerConnection second;
     {
-        CScanTypePage one(theApp().Context(), &first);
-        CAddCoinPage two(theApp().Context(), CatalogHooks{&second, {}});
+        CScanTypePage one(theSession().Context(), &first);
+        CAddCoinPage two(theSession().Context(), CatalogHooks{&second, {}});
         prompts.AnswerMessage(IDOK,
                               QStringLiteral("The scanner could not be used: the SANE scanner library could "
                                              "not be loaded or started. Check that SANE is installed."));
@@ -369,7 +374,7 @@ TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
         EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
         EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
         // A page made without a scanner asks none.
-        CScanTypePage none(theApp().Context());
+        CScanTypePage none(theSession().Context());
         none.OnAcquire();
         EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
         EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
@@ -383,11 +388,11 @@ TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
 // their thumbnails again; a write refused or nothing to delete tells nothing.
 TEST_F(CataloguePicturesTest, WritesAndDeletionsAreToldToTheLists)
 {
-    CPictureChanges& changes = theApp().Context().PictureChanges();
+    CPictureChanges& changes = theSession().Context().PictureChanges();
     int told = 0;
     const CPictureChanges::CSubscription listening = changes.Subscribe([&told] { ++told; });
     const QString country = QStringLiteral("Côte d'Ivoire");
-    const QString face = catalogpictures::TypePictureFile(theApp().Context(), kIvoryType, country, 0);
+    const QString face = catalogpictures::TypePictureFile(theSession().Context(), kIvoryType, country, 0);
     const QImage picture = NotePicture(30, 20, Qt::darkCyan);
     const struct
     {
@@ -396,23 +401,24 @@ TEST_F(CataloguePicturesTest, WritesAndDeletionsAreToldToTheLists)
         bool result;
         int toldAfter;
     } steps[] = {
-        {"write the face", [&] { return catalogpictures::WritePicture(theApp().Context(), picture, face); },
-         true, 1},
-        {"write it again", [&] { return catalogpictures::WritePicture(theApp().Context(), picture, face); },
-         true, 2},
+        {"write the face",
+         [&] { return catalogpictures::WritePicture(theSession().Context(), picture, face); }, true, 1},
+        {"write it again",
+         [&] { return catalogpictures::WritePicture(theSession().Context(), picture, face); }, true, 2},
         {"an empty picture",
-         [&] { return catalogpictures::WritePicture(theApp().Context(), QImage(), face); }, false, 2},
+         [&] { return catalogpictures::WritePicture(theSession().Context(), QImage(), face); }, false, 2},
         {"outside the folder",
          [&] {
-             return catalogpictures::WritePicture(theApp().Context(), picture, QStringLiteral("/tmp/x.jpg"));
+             return catalogpictures::WritePicture(theSession().Context(), picture,
+                                                  QStringLiteral("/tmp/x.jpg"));
          },
          false, 2},
         {"clear the face",
-         [&] { return catalogpictures::ClearTypePicture(theApp().Context(), kIvoryType, country, 0); }, true,
-         3},
+         [&] { return catalogpictures::ClearTypePicture(theSession().Context(), kIvoryType, country, 0); },
+         true, 3},
         {"clear it again",
-         [&] { return catalogpictures::ClearTypePicture(theApp().Context(), kIvoryType, country, 0); }, true,
-         3},
+         [&] { return catalogpictures::ClearTypePicture(theSession().Context(), kIvoryType, country, 0); },
+         true, 3},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);

@@ -44,7 +44,7 @@ TEST_F(CatalogScreenshots, ManagerOnItsNotesPage)
     MakePicture(QStringLiteral("Côte d'Ivoire/FR1234+.jpg"), QColor(40, 80, 140));
     ASSERT_NO_FATAL_FAILURE(
         Exec(QStringLiteral("UPDATE [Varieties] SET [UseGraphic] = 'FR1234+' WHERE [VarietyID] = 1000")));
-    CAddTypeDlg manager(theApp().Context(), Hooks());
+    CAddTypeDlg manager(theSession().Context(), Hooks());
     manager.show();
     ASSERT_TRUE(manager.IsInitialised());
     CAddDlgTypesTree* tree = manager.GetTree();
@@ -65,7 +65,7 @@ TEST_F(CatalogScreenshots, ManagerOnItsNotesPage)
 TEST_F(CatalogScreenshots, VarietySheet)
 {
     QTemporaryDir fallback;
-    CVarietySheet sheet(theApp().Context(), Hooks(), false,
+    CVarietySheet sheet(theSession().Context(), Hooks(), false,
                         QStringLiteral("Côte d'Ivoire 500 Francs Star Properties"));
     ASSERT_TRUE(sheet.OpenForEdit(kStar));
     sheet.show();

@@ -40,7 +40,7 @@ int CountOfCode(QListWidget* list, int code)
 QList<int> StoredCodes()
 {
     QList<int> codes;
-    CTypesSet set(theApp().Context(), theApp().File().GetDatabase());
+    CTypesSet set(theSession().Context(), theSession().File().GetDatabase());
     if (set.OpenType(kIvoryType, false)) {
         for (char c : set.m_ColumnsToShow)
             codes.append(int(quint8(c)));
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(TypeSheetTest, FieldOrderFollowsTheCheckedFieldsAndIsWrittenWhenLeft)
 {
-    CTypeSheet sheet(theApp().Context(), Hooks(), QStringLiteral("Type Properties"));
+    CTypeSheet sheet(theSession().Context(), Hooks(), QStringLiteral("Type Properties"));
     ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetFieldsPage()));
     CTypeFieldsPage* page = sheet.GetFieldsPage();
     QListWidget* fields = page->GetFieldsList();
@@ -107,7 +107,7 @@ TEST_F(TypeSheetTest, FieldOrderFollowsTheCheckedFieldsAndIsWrittenWhenLeft)
 
 TEST_F(TypeSheetTest, AnEmptyGradeMaskShowsTheDefaultGrades)
 {
-    CTypeSheet sheet(theApp().Context(), Hooks(), QStringLiteral("Type Properties"));
+    CTypeSheet sheet(theSession().Context(), Hooks(), QStringLiteral("Type Properties"));
     ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetGradesPage()));
     QListWidget* grades = sheet.GetGradesPage()->GetGradesList();
     QStringList checked;
@@ -125,7 +125,7 @@ TEST_F(TypeSheetTest, AnEmptyGradeMaskShowsTheDefaultGrades)
 // and nothing is scrolled.
 TEST_F(TypeSheetTest, TheGradesPageOpensWithItsFirstRowWhole)
 {
-    CTypeSheet sheet(theApp().Context(), Hooks(), QStringLiteral("Type Properties"));
+    CTypeSheet sheet(theSession().Context(), Hooks(), QStringLiteral("Type Properties"));
     ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetGradesPage()));
     QListWidget* grades = sheet.GetGradesPage()->GetGradesList();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
@@ -148,7 +148,7 @@ TEST_F(TypeSheetTest, TheGradesPageOpensWithItsFirstRowWhole)
 
 TEST_F(TypeSheetTest, OkStoresTheRowAndAMissingTypeIsNotShown)
 {
-    CTypeSheet sheet(theApp().Context(), Hooks(), QStringLiteral("Type Properties"));
+    CTypeSheet sheet(theSession().Context(), Hooks(), QStringLiteral("Type Properties"));
     ASSERT_NO_FATAL_FAILURE(Open(sheet, sheet.GetInfoPage()));
     sheet.GetInfoPage()->GetNameEdit()->setText(QStringLiteral("Billet \"B\""));
     sheet.DoOK();
@@ -158,7 +158,7 @@ TEST_F(TypeSheetTest, OkStoresTheRowAndAMissingTypeIsNotShown)
     EXPECT_EQ(Text(QStringLiteral("SELECT [Country] FROM [Types] WHERE [TypeID] = 100")),
               QStringLiteral("Côte d'Ivoire"));
 
-    CTypeSheetOpener opener(theApp().Context(), Hooks());
+    CTypeSheetOpener opener(theSession().Context(), Hooks());
     EXPECT_FALSE(opener.OpenForType(nullptr, nullptr));
 }
 
@@ -176,7 +176,7 @@ TEST_F(TypeSheetTest, EachPageMakesItsPaneWithTheFactoryItWasGiven)
     CTypeAttachmentsPage one(factoryOf("one"));
     CatalogHooks twoHooks;
     twoHooks.attachmentsPane = factoryOf("two");
-    CTypeSheet two(theApp().Context(), twoHooks, QStringLiteral("Type Properties"));
+    CTypeSheet two(theSession().Context(), twoHooks, QStringLiteral("Type Properties"));
     ASSERT_EQ(made.size(), 2);
     EXPECT_EQ(made[0], (QPair<QString, QWidget*>{QStringLiteral("one"), &one}));
     EXPECT_EQ(made[1], (QPair<QString, QWidget*>{QStringLiteral("two"), two.GetAttachmentsPage()}));

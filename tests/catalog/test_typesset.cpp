@@ -18,7 +18,7 @@ namespace {
 void SetMask(const QString& mask)
 {
     testsupport::ExecOrFail(
-        *theApp().File().GetDatabase(),
+        *theSession().File().GetDatabase(),
         QStringLiteral("UPDATE [Types] SET [GradesToShow] = '%1' WHERE [TypeID] = 100").arg(mask));
 }
 
@@ -51,7 +51,7 @@ TEST_F(TypesSetTest, GradeMasksReadAsTheListsReadThem)
     };
     for (const auto& c : cases) {
         ASSERT_NO_FATAL_FAILURE(SetMask(c.stored));
-        CTypesSet set(theApp().Context(), Db());
+        CTypesSet set(theSession().Context(), Db());
         QString mask;
         ASSERT_TRUE(set.GetGradesToShow(kIvoryType, mask)) << qPrintable(c.stored);
         EXPECT_EQ(mask, c.read) << qPrintable(c.stored);
@@ -59,7 +59,7 @@ TEST_F(TypesSetTest, GradeMasksReadAsTheListsReadThem)
         // The row itself keeps what was stored.
         EXPECT_EQ(Text(QStringLiteral("SELECT [GradesToShow] FROM [Types] WHERE [TypeID] = 100")), c.stored);
     }
-    CTypesSet missing(theApp().Context(), Db());
+    CTypesSet missing(theSession().Context(), Db());
     QString mask = QStringLiteral("untouched");
     EXPECT_FALSE(missing.GetGradesToShow(4242, mask));
     EXPECT_EQ(mask, QStringLiteral("untouched"));
@@ -89,7 +89,7 @@ TEST_F(TypesSetTest, GradeInMaskHidesGradesPastTheEnd)
 
 TEST_F(TypesSetTest, GradeListRoundTripsTheMask)
 {
-    CTypesSet set(theApp().Context(), nullptr);
+    CTypesSet set(theSession().Context(), nullptr);
     QListWidget list;
     // An empty mask shows the default grades checked and saves the default.
     set.FillGradesList(&list);
@@ -114,7 +114,7 @@ TEST_F(TypesSetTest, GradeListRoundTripsTheMask)
 
 TEST_F(TypesSetTest, SortColumnTogglesAndIsStored)
 {
-    CTypesSet set(theApp().Context(), Db());
+    CTypesSet set(theSession().Context(), Db());
     ASSERT_TRUE(set.OpenType(kIvoryType, false));
     // No sort column yet: the first column, ascending, and 0 is stored.
     qint32 column = -5;
@@ -141,18 +141,18 @@ TEST_F(TypesSetTest, SortColumnTogglesAndIsStored)
     EXPECT_TRUE(set.m_SortDescending);
 
     // A type that has no row writes nothing.
-    CTypesSet ghost(theApp().Context(), nullptr);
+    CTypesSet ghost(theSession().Context(), nullptr);
     ghost.m_TypeID = 4242;
     EXPECT_FALSE(ghost.WriteColumnSettings());
 }
 
 TEST_F(TypesSetTest, SortColumnInfoStaysWithinTheColumnLists)
 {
-    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* pColumns = CCollectionModels::Of(theSession().Context()).Columns();
     const CColumnArray* kind3 = pColumns->GetColumnArray(kKindType);
     ASSERT_NE(kind3, nullptr);
     const qint32 kind3Count = qint32(kind3->size());
-    CTypesSet set(theApp().Context(), nullptr);
+    CTypesSet set(theSession().Context(), nullptr);
     set.m_ColumnsToShow = QByteArray("\x13\x17", 2); // 19, 23
     const struct
     {
@@ -196,12 +196,12 @@ TEST_F(TypesSetTest, NationalBankColumnsAreStrippedWhenWritten)
         {QByteArray("\x17", 1), QStringLiteral("23")},
     };
     for (const auto& c : cases) {
-        CTypesSet set(theApp().Context(), Db());
+        CTypesSet set(theSession().Context(), Db());
         ASSERT_TRUE(set.OpenType(kIvoryType, false));
         set.m_ColumnsToShow = c.columns;
         ASSERT_TRUE(set.WriteColumnSettings());
         EXPECT_EQ(Codes(set.m_ColumnsToShow), c.stored);
-        CTypesSet reread(theApp().Context(), Db());
+        CTypesSet reread(theSession().Context(), Db());
         ASSERT_TRUE(reread.OpenType(kIvoryType, false));
         EXPECT_EQ(Codes(reread.m_ColumnsToShow), c.stored);
     }
@@ -209,7 +209,7 @@ TEST_F(TypesSetTest, NationalBankColumnsAreStrippedWhenWritten)
 
 TEST_F(TypesSetTest, TitlesAndNames)
 {
-    CTypesSet set(theApp().Context(), Db());
+    CTypesSet set(theSession().Context(), Db());
     EXPECT_EQ(set.LookupTypeTitle(kIvoryType, true), QStringLiteral("Bank Note (1980-1990)"));
     EXPECT_EQ(set.LookupTypeTitle(kIvoryType, false), QStringLiteral("Bank Note"));
     EXPECT_EQ(set.LookupTypeTitle(kFiveType, true), QStringLiteral("Federal Reserve Note <i>Farmers'</i>"));
@@ -237,7 +237,7 @@ TEST_F(TypesSetTest, TitlesAndNames)
 
 TEST_F(TypesSetTest, FieldsListsOfferTheTypeColumns)
 {
-    CTypesSet set(theApp().Context(), Db());
+    CTypesSet set(theSession().Context(), Db());
     ASSERT_TRUE(set.OpenType(kIvoryType, false));
     QListWidget available;
     QListWidget order;
@@ -246,7 +246,7 @@ TEST_F(TypesSetTest, FieldsListsOfferTheTypeColumns)
     // An empty column list takes the catalogue list's columns.
     ASSERT_TRUE(set.FillShownColumns(&order, &available));
     QByteArray catalogCodes;
-    CCollectionModels::Of(theApp().Context()).Columns()->CopyCatalogCodesToRecord(catalogCodes);
+    CCollectionModels::Of(theSession().Context()).Columns()->CopyCatalogCodesToRecord(catalogCodes);
     EXPECT_EQ(set.m_ColumnsToShow, catalogCodes);
     ASSERT_GT(order.count(), 0);
     for (int i = 0; i < order.count(); ++i) {
@@ -266,8 +266,8 @@ class IdCountersTest : public CatalogDb
 
 TEST_F(IdCountersTest, DeletedNewestIdsAreNotHandedOutAgainAfterReopening)
 {
-    const qint32 type = theApp().File().NextTypeID();
-    const qint32 variety = theApp().File().NextVarietyID();
+    const qint32 type = theSession().File().NextTypeID();
+    const qint32 variety = theSession().File().NextVarietyID();
     EXPECT_EQ(type, idmarks::kTypeIdFloor);
     EXPECT_EQ(variety, idmarks::kVarietyIdFloor);
     ASSERT_NO_FATAL_FAILURE(
@@ -281,29 +281,29 @@ TEST_F(IdCountersTest, DeletedNewestIdsAreNotHandedOutAgainAfterReopening)
         Exec(QStringLiteral("DELETE * FROM [Varieties] WHERE [VarietyID] = %1").arg(variety)));
     ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("DELETE * FROM [Types] WHERE [TypeID] = %1").arg(type)));
     ASSERT_NO_FATAL_FAILURE(Reopen());
-    EXPECT_EQ(theApp().File().NextTypeID(), type + 1);
-    EXPECT_EQ(theApp().File().NextVarietyID(), variety + 1);
-    EXPECT_EQ(theApp().File().NextValueTableNumber(), idmarks::kTableIdFloor);
+    EXPECT_EQ(theSession().File().NextTypeID(), type + 1);
+    EXPECT_EQ(theSession().File().NextVarietyID(), variety + 1);
+    EXPECT_EQ(theSession().File().NextValueTableNumber(), idmarks::kTableIdFloor);
 }
 
 TEST_F(IdCountersTest, ABurntIdStaysBurntAndImportedIdsRaiseTheSeed)
 {
-    const qint32 first = theApp().File().NextVarietyID();
+    const qint32 first = theSession().File().NextVarietyID();
     // Nothing stored under it (a cancelled entry).
     ASSERT_NO_FATAL_FAILURE(Reopen());
-    EXPECT_EQ(theApp().File().NextVarietyID(), first + 1);
+    EXPECT_EQ(theSession().File().NextVarietyID(), first + 1);
 
     // Rows arrive with higher ids than the marks (an import): the seed follows them.
     ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("INSERT INTO [Types] ([TypeID]) VALUES (9500000)")));
     ASSERT_NO_FATAL_FAILURE(
         Exec(QStringLiteral("INSERT INTO [Varieties] ([VarietyID], [TypeID]) VALUES (12000000, 9500000)")));
-    ASSERT_TRUE(theApp().File().LoadIDSeeds());
-    EXPECT_EQ(theApp().File().NextTypeID(), 9500001);
-    EXPECT_EQ(theApp().File().NextVarietyID(), 12000001);
+    ASSERT_TRUE(theSession().File().LoadIDSeeds());
+    EXPECT_EQ(theSession().File().NextTypeID(), 9500001);
+    EXPECT_EQ(theSession().File().NextVarietyID(), 12000001);
 
     // A file whose counter table was lost gets a new one at open.
     ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("DROP TABLE [%1]").arg(idmarks::CounterTableName())));
     ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_TRUE(HasTable(Db(), idmarks::CounterTableName()));
-    EXPECT_EQ(theApp().File().NextVarietyID(), 12000001);
+    EXPECT_EQ(theSession().File().NextVarietyID(), 12000001);
 }

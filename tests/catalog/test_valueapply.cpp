@@ -6,7 +6,6 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/keyslices.h"
 #include "pernote_price_rule.h"
@@ -14,6 +13,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/progressdlg.h"
+#include "support/testsession.h"
 #include "tests/support/cancelwhenheld.h"
 #include "tests/support/killedrun.h"
 #include "values_fixture.h"
@@ -134,7 +134,7 @@ protected:
 
     QList<CCoinCollObject*> Mine()
     {
-        return {CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kMine)};
+        return {CCollectionModels::Of(theSession().Context()).Manager()->FindCollection(kMine)};
     }
 };
 
@@ -160,7 +160,7 @@ TEST_F(ApplyValues, SetBasedResultEqualsThePerNoteRule)
             {
                 CDaoRecordset table(Db());
                 table.Open(dbOpenTable, kDealerStorage);
-                CCollectionItemsSet notes(theApp().Context(), Db());
+                CCollectionItemsSet notes(theSession().Context(), Db());
                 notes.Open(dbOpenDynaset,
                            notes.GetSelectSQL() + QStringLiteral(" WHERE [CollectionId] = %1").arg(kMine));
                 for (; !notes.IsEOF(); notes.MoveNext()) {
@@ -240,7 +240,7 @@ TEST_F(ApplyValues, TheIndexOfCurrentValueStandsAfterEveryRun)
         QStringLiteral("SELECT name FROM pragma_index_info('My Collection.By Current Value') ORDER BY seqno");
     ASSERT_EQ(rawText(columnsSql), QStringLiteral("Current Value,CollectionId"));
     const QList<CCoinCollObject*> wanted = {
-        CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kWantList)};
+        CCollectionModels::Of(theSession().Context()).Manager()->FindCollection(kWantList)};
     // The want list holds fewer than a sixteenth of the notes, My Collection more.
     Db()->connection()->Exec(
         QStringLiteral(
@@ -326,8 +326,8 @@ TEST_F(ApplyValues, NotesAcrossTheWholeIdRangeOfSeveralCollectionsArePriced)
              .arg(kIvoryType)
              .arg(kWantList));
     const QList<CCoinCollObject*> both = {
-        CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kMine),
-        CCollectionModels::Of(theApp().Context()).Manager()->FindCollection(kWantList)};
+        CCollectionModels::Of(theSession().Context()).Manager()->FindCollection(kMine),
+        CCollectionModels::Of(theSession().Context()).Manager()->FindCollection(kWantList)};
     ASSERT_EQ(Mgr().ApplyValues(Dealer(), both, false, false), CValuesMgr::ApplyResult::Done);
     const struct
     {
@@ -609,7 +609,7 @@ TEST_F(ApplyValues, AKilledApplyIsRolledBackWhenTheNextStartOpensTheFile)
     // The start refuses a price table not in the program's shape: the
     // fixture's short one is made again from the template.
     Exec(QStringLiteral("DROP TABLE [MDVal~1]"));
-    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
+    ASSERT_TRUE(theSession().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
     const QMap<qint32, qint64> before = Values();
     ASSERT_NE(before, Expected(true, true));
     const QString journal = m_path + QStringLiteral("-journal");
@@ -627,9 +627,9 @@ TEST_F(ApplyValues, AKilledApplyIsRolledBackWhenTheNextStartOpensTheFile)
 
     // The next start: a new run of the program opens its file.
     CValuesMgr::Destroy(m_pValues);
-    ResetTheApp();
-    ASSERT_TRUE(theApp().File().OpenDatabase(false));
-    ASSERT_EQ(QFileInfo(theApp().File().GetDatabasePath()).canonicalFilePath(),
+    ResetTheSession();
+    ASSERT_TRUE(theSession().File().OpenDatabase(false));
+    ASSERT_EQ(QFileInfo(theSession().File().GetDatabasePath()).canonicalFilePath(),
               QFileInfo(m_path).canonicalFilePath());
     EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_EQ(Values(), before);

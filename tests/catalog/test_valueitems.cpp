@@ -6,9 +6,9 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/seriesnodes.h"
 #include "data/boundsql.h"
-#include "data/collectapp.h"
 #include "data/money.h"
 #include "platform/jetsql/jetsql.h"
+#include "support/testsession.h"
 #include "values_fixture.h"
 
 #include <QFile>
@@ -26,7 +26,7 @@ protected:
     // The set on one variety's row of a table.
     std::unique_ptr<CValueItemsSet> Row(qint32 varietyId, const QString& table = kDealerStorage)
     {
-        auto set = std::make_unique<CValueItemsSet>(theApp().Context(), Db());
+        auto set = std::make_unique<CValueItemsSet>(theSession().Context(), Db());
         set->Open(dbOpenDynaset,
                   set->GetSelectSQL(table) +
                       QStringLiteral(" WHERE [%1].[VarietyID] = %2").arg(table).arg(varietyId));
@@ -39,7 +39,7 @@ protected:
         QList<qint32> ids;
         if (query.IsEmpty())
             return ids;
-        CValueItemsSet set(theApp().Context(), Db());
+        CValueItemsSet set(theSession().Context(), Db());
         query.Open(set, dbOpenDynaset);
         for (; !set.IsEOF(); set.MoveNext())
             ids << set.m_VarietyID;
@@ -53,7 +53,7 @@ protected:
         QList<qint32> ids;
         if (sql.isEmpty())
             return ids;
-        CValueItemsSet set(theApp().Context(), Db());
+        CValueItemsSet set(theSession().Context(), Db());
         set.Open(dbOpenDynaset, sql);
         for (; !set.IsEOF(); set.MoveNext())
             ids << set.m_VarietyID;
@@ -67,7 +67,8 @@ protected:
         COleCurrency value;
         value.m_cur = cents * 100;
         value.SetStatus(COleCurrency::valid);
-        return ::Money(value).ShownConverted(theApp().Settings().GetMoneySettings(), ::Money::NullAsDashes);
+        return ::Money(value).ShownConverted(theSession().Settings().GetMoneySettings(),
+                                             ::Money::NullAsDashes);
     }
 };
 
@@ -169,7 +170,7 @@ TEST_F(ValueItems, NodeStatementsListExactlyTheirRows)
     CDenomination* pFrancs = pIvory->GetDenominations().first();
     CType* pDollar = pUs->GetDenominations().first()->GetTypes().first();
 
-    CValueItemsSet set(theApp().Context(), Db());
+    CValueItemsSet set(theSession().Context(), Db());
     struct Case
     {
         CCoinCollObject* node;
@@ -223,7 +224,7 @@ TEST_F(ValueItems, FolderValuesAreBoundAndFindExactlyTheirRows)
     AddHostileTypes(*Db());
     Mgr().SetCurrentTable(Dealer());
     ASSERT_TRUE(Dealer()->BuildTypeNodes());
-    CValueItemsSet set(theApp().Context(), Db());
+    CValueItemsSet set(theSession().Context(), Db());
     qint32 id = 200;
     for (const QString& text : kHostile) {
         CCountry* pCountry = nullptr;
@@ -257,7 +258,7 @@ TEST_F(ValueItems, FolderValuesAreBoundAndFindExactlyTheirRows)
 TEST_F(ValueItems, CatalogueFoldersBindTheirValuesInTheVarietiesQuery)
 {
     AddHostileTypes(*Db());
-    CVarietiesSet set(theApp().Context(), Db());
+    CVarietiesSet set(theSession().Context(), Db());
     qint32 id = 200;
     for (const QString& text : kHostile) {
         CCountry country(text);
@@ -291,12 +292,12 @@ TEST_F(ValueItems, CatalogueFoldersBindTheirValuesInTheVarietiesQuery)
 TEST_F(ValueItems, SeriesFoldersFollowTheCurrentTable)
 {
     CDataCountrySeries root{QString()};
-    root.SetContext(&theApp().Context());
+    root.SetContext(&theSession().Context());
     root.AddCountry(QStringLiteral("United States"));
     CCountry* pUs = root.FindCountry(QStringLiteral("United States"));
     ASSERT_NE(pUs, nullptr);
     CDataYear year(1928, pUs);
-    CValueItemsSet set(theApp().Context(), Db());
+    CValueItemsSet set(theSession().Context(), Db());
 
     // No value table: nothing is listed, and no error is shown.
     Mgr().SetCurrentTable(nullptr);
@@ -308,7 +309,7 @@ TEST_F(ValueItems, SeriesFoldersFollowTheCurrentTable)
 
     // Another table becomes current: the same folder lists its rows.
     CValueTable* pEmpty =
-        Mgr().CreateTableFrom(theApp().File().NextValueTableNumber(), QStringLiteral("Fresh"), QString(),
+        Mgr().CreateTableFrom(theSession().File().NextValueTableNumber(), QStringLiteral("Fresh"), QString(),
                               QStringLiteral("ValueTemplate"));
     ASSERT_NE(pEmpty, nullptr);
     Exec(QStringLiteral("DELETE * FROM %1 WHERE [VarietyID] = 1100")
@@ -323,7 +324,7 @@ TEST_F(ValueItems, SeriesFoldersFollowTheCurrentTable)
 
 TEST(ValueItemsWords, SearchWordsAndCatalogueNumber)
 {
-    CValueItemsSet row(theApp().Context(), nullptr);
+    CValueItemsSet row(theSession().Context(), nullptr);
     row.m_FRNum = QStringLiteral("1234*");
     row.m_Series = QStringLiteral("1934");
     EXPECT_EQ(row.GetSearchText(true), QStringLiteral("Fr+1234 star  1934"));

@@ -44,7 +44,7 @@ TEST_F(ValueListGrades, EachHeaderReadsAShortMaskItsOwnWay)
         {"0000000000", defaults, {}}, {"00000000001", {83}, {83}},
         {"11111111111", all, all},    {"100000000001", {42}, {42}},
     };
-    CListHeaders headers(*CCollectionModels::Of(theApp().Context()).Columns());
+    CListHeaders headers(*CCollectionModels::Of(theSession().Context()).Columns());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         StoreMask(c.stored);

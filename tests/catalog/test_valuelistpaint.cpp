@@ -51,7 +51,7 @@ class ValueListPaint : public ValueList
 protected:
     void ShowWholeTable(bool thumbnails)
     {
-        theApp().Settings().SetShowThumbnails(thumbnails);
+        theSession().Settings().SetShowThumbnails(thumbnails);
         Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
         ASSERT_EQ(list->HasThumbnails(), thumbnails);
         markedColumn = ColumnOfCode(CValueListDelegate::kMarkedColumnCode);

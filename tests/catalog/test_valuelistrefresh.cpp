@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ValueList::SetUp());
-        theApp().Settings().SetShowThumbnails(false);
+        theSession().Settings().SetShowThumbnails(false);
         Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
         ASSERT_GE(list->GetItemCount(), 3);
     }

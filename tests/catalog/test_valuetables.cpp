@@ -3,9 +3,9 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/valuesmgr.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "platform/core/settings.h"
 #include "platform/jetsql/jetsql.h"
+#include "support/testsession.h"
 #include "values_fixture.h"
 
 #include <QComboBox>
@@ -30,8 +30,8 @@ QStringList Labels(const CValuesMgr& mgr)
 class StatusBarViews : public IAppViews
 {
 public:
-    StatusBarViews() { theApp().Run().SetViews(this); }
-    ~StatusBarViews() override { theApp().Run().SetViews(nullptr); }
+    StatusBarViews() { theSession().Run().SetViews(this); }
+    ~StatusBarViews() override { theSession().Run().SetViews(nullptr); }
     void ReleaseRecordsets() override {}
     void ReloadAll() override {}
     void UpdateAllViews(int) override {}
@@ -94,17 +94,17 @@ TEST_F(ValuesDb, NewNumbersStartAtTheFloorAndNeverRepeat)
     for (const Case& c : cases) {
         if (c.setup)
             Exec(QString::fromLatin1(c.setup));
-        theApp().File().LoadIDSeeds();
-        const qint32 first = theApp().File().NextValueTableNumber();
+        theSession().File().LoadIDSeeds();
+        const qint32 first = theSession().File().NextValueTableNumber();
         EXPECT_EQ(first, c.first);
         // A cancelled sheet uses up its number: the next one skips it.
-        EXPECT_EQ(theApp().File().NextValueTableNumber(), first + 1);
+        EXPECT_EQ(theSession().File().NextValueTableNumber(), first + 1);
     }
 }
 
 TEST_F(ValuesDb, CreateEmptyTableHasOneRowPerVariety)
 {
-    const qint32 number = theApp().File().NextValueTableNumber();
+    const qint32 number = theSession().File().NextValueTableNumber();
     CValueTable* pTable = Mgr().CreateTableFrom(number, QStringLiteral("O'Brien's list"), QStringLiteral("d"),
                                                 QStringLiteral("ValueTemplate"));
     ASSERT_NE(pTable, nullptr);
@@ -124,7 +124,7 @@ TEST_F(ValuesDb, CreateEmptyTableHasOneRowPerVariety)
 
 TEST_F(ValuesDb, CopyKeepsTheSourceRowsAndPrices)
 {
-    const qint32 number = theApp().File().NextValueTableNumber();
+    const qint32 number = theSession().File().NextValueTableNumber();
     CValueTable* pTable =
         Mgr().CreateTableFrom(number, QStringLiteral("Copy"), QString(), Dealer()->GetTableName());
     ASSERT_NE(pTable, nullptr);
@@ -136,8 +136,9 @@ TEST_F(ValuesDb, CopyKeepsTheSourceRowsAndPrices)
 
 TEST_F(ValuesDb, StorageNameInUseTakesTheNextNumber)
 {
-    const qint32 number = theApp().File().NextValueTableNumber();
-    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), CValuesMgr::StorageName(number)));
+    const qint32 number = theSession().File().NextValueTableNumber();
+    ASSERT_TRUE(
+        theSession().File().CopyTable(QStringLiteral("ValueTemplate"), CValuesMgr::StorageName(number)));
     CValueTable* pTable =
         Mgr().CreateTableFrom(number, QStringLiteral("Next"), QString(), QStringLiteral("ValueTemplate"));
     ASSERT_NE(pTable, nullptr);
@@ -149,14 +150,14 @@ TEST_F(ValuesDb, StorageNameInUseTakesTheNextNumber)
 
 TEST_F(ValuesDb, FailedCopyLeavesNeitherRowNorTable)
 {
-    const qint32 number = theApp().File().NextValueTableNumber();
+    const qint32 number = theSession().File().NextValueTableNumber();
     prompts.AnswerMessage(IDOK);
     EXPECT_EQ(
         Mgr().CreateTableFrom(number, QStringLiteral("Broken"), QString(), QStringLiteral("NoSuchTable")),
         nullptr);
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [ValueTables] WHERE [TableID] = %1").arg(number)),
               0);
-    EXPECT_FALSE(theApp().File().TableExists(CValuesMgr::StorageName(number)));
+    EXPECT_FALSE(theSession().File().TableExists(CValuesMgr::StorageName(number)));
     EXPECT_EQ(Mgr().GetTables().size(), 1);
 }
 
@@ -187,7 +188,7 @@ TEST_F(ValuesDb, DropRemovesStorageAndRow)
     Mgr().SetCurrentTable(pTable);
     Mgr().SetCurrentObject(pTable);
     ASSERT_TRUE(pTable->DeleteNode());
-    EXPECT_FALSE(theApp().File().TableExists(kDealerStorage));
+    EXPECT_FALSE(theSession().File().TableExists(kDealerStorage));
     EXPECT_EQ(Count(QStringLiteral("SELECT Count(*) FROM [ValueTables] WHERE [TableID] = 2")), 0);
     EXPECT_TRUE(Mgr().GetTables().isEmpty());
     EXPECT_EQ(Mgr().GetCurrentTable(), nullptr);
@@ -322,7 +323,7 @@ TEST_F(ValuesDb, NotePageShowsTheValuesOfTheCurrentTable)
         void ShowHtml(const QString& text) override { html = text; }
     };
     const auto pageOfNote = [](qint32 noteId) {
-        CCollectionItemsSet notes(theApp().Context(), Db());
+        CCollectionItemsSet notes(theSession().Context(), Db());
         notes.Open(dbOpenDynaset,
                    notes.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
         Page page;
@@ -355,7 +356,7 @@ TEST_F(ValuesDb, BuildingTypeNodesShowsEachTypeInTheStatusBar)
                                                  "Certificate <i>O'Hara</i>")}));
 
     // Without the window nothing is shown and the nodes are still built.
-    theApp().Run().SetViews(nullptr);
+    theSession().Run().SetViews(nullptr);
     Dealer()->ClearChildren();
     ASSERT_TRUE(Dealer()->BuildTypeNodes());
     EXPECT_EQ(Dealer()->GetCountries().size(), 2);
@@ -366,17 +367,17 @@ TEST_F(ValuesDb, BuildingTypeNodesShowsEachTypeInTheStatusBar)
 // that goes, by Destroy or dropped, leaves nothing installed behind it.
 TEST_F(ValuesDb, TheManagerIsFoundOnItsContextOnlyWhileItLives)
 {
-    CAppContext& context = theApp().Context();
+    CAppContext& context = theSession().Context();
     EXPECT_EQ(CValuesMgr::Of(context), m_pValues.get());
-    EXPECT_EQ(theApp().Run().GetValueTables(), m_pValues.get());
+    EXPECT_EQ(theSession().Run().GetValueTables(), m_pValues.get());
     CValuesMgr::Destroy(m_pValues);
     EXPECT_EQ(CValuesMgr::Of(context), nullptr);
-    EXPECT_EQ(theApp().Run().GetValueTables(), nullptr);
+    EXPECT_EQ(theSession().Run().GetValueTables(), nullptr);
 
     std::unique_ptr<CValuesMgr> dropped = CValuesMgr::CreateFor(context);
     ASSERT_EQ(CValuesMgr::Of(context), dropped.get());
     ASSERT_FALSE(dropped->GetTables().isEmpty());
     dropped.reset();
     EXPECT_EQ(CValuesMgr::Of(context), nullptr);
-    EXPECT_EQ(theApp().Run().GetValueTables(), nullptr);
+    EXPECT_EQ(theSession().Run().GetValueTables(), nullptr);
 }

@@ -9,10 +9,10 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/seriesnodes.h"
-#include "data/collectapp.h"
 #include "data/services_db.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/inplaceedit.h"
+#include "support/testsession.h"
 #include "tests/catalog/valuesdocument.h"
 #include "tests/collection/model/testdocument.h"
 #include "valuelist_fixture.h"
@@ -53,7 +53,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ValuesDb::SetUp());
         doc = std::make_unique<ValuesDocument>();
         doc->AddView(&hints);
-        bar = std::make_unique<CDatabaseBar>(theApp().Context());
+        bar = std::make_unique<CDatabaseBar>(theSession().Context());
         tree = bar->GetTree();
     }
     void TearDown() override
@@ -100,8 +100,8 @@ protected:
 
 TEST_F(ValueTree, FillsTablesThenTheCatalogueRootAndExpandsLazily)
 {
-    Mgr().CreateTableFrom(theApp().File().NextValueTableNumber(), QStringLiteral("A newer list"), QString(),
-                          QStringLiteral("ValueTemplate"));
+    Mgr().CreateTableFrom(theSession().File().NextValueTableNumber(), QStringLiteral("A newer list"),
+                          QString(), QStringLiteral("ValueTemplate"));
     // A new table refills the tree: it comes first, the catalogue root last.
     EXPECT_EQ(Texts(0), (QStringList{QStringLiteral("A newer list"), QStringLiteral("Dealer's Prices"),
                                      QStringLiteral("Country / Series")}));
@@ -212,7 +212,7 @@ TEST_F(ValueTree, ATablesTypesComeUnderTheirCountriesAndDenominationsAsEachRowAd
 
     // The same rows added one at a time, each given its item as it comes.
     CValueTable table(pDealer->GetName(), QString(), pDealer->GetNumber(), pDealer->GetTableName());
-    CValueFolderTree reference(theApp().Context());
+    CValueFolderTree reference(theSession().Context());
     table.AddTableToTree(&reference);
     {
         CDaoRecordset set(Db());
@@ -334,7 +334,7 @@ TEST_F(ValueTree, ReloadRefillsWithTheNewNodes)
 TEST_F(ValueTree, FindsATypeUnderTheSelectedTableFirst)
 {
     CValueTable* pNewer =
-        Mgr().CreateTableFrom(theApp().File().NextValueTableNumber(), QStringLiteral("A newer list"),
+        Mgr().CreateTableFrom(theSession().File().NextValueTableNumber(), QStringLiteral("A newer list"),
                               QString(), QStringLiteral("ValueTemplate"));
     ASSERT_NE(pNewer, nullptr);
     Exec(QStringLiteral("DELETE FROM %1").arg(jet::quoteName(pNewer->GetTableName())));
@@ -381,7 +381,7 @@ TEST_F(ValueTree, FindsATypeUnderTheSelectedTableFirst)
 
 TEST_F(ValueList, EditorMovesThroughTheCells)
 {
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
     QAbstractItemModelTester tester(list->GetListModel(),
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -414,7 +414,7 @@ TEST_F(ValueList, EditorMovesThroughTheCells)
 
 TEST_F(ValueList, AnEditWritesTheRowItShows)
 {
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
     const int vf = ColumnOfCode(47);
     ASSERT_GE(vf, 3);
@@ -441,7 +441,7 @@ TEST_F(ValueList, AnEditWritesTheRowItShows)
 // on the same grade of the next variety, never on its picture.
 TEST_F(ValueList, EnterInAPriceCellGoesToTheSamePriceOfTheNextRow)
 {
-    theApp().Settings().SetShowThumbnails(true);
+    theSession().Settings().SetShowThumbnails(true);
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
     const int vf = ColumnOfCode(47);
     ASSERT_GE(vf, 3);
@@ -468,7 +468,7 @@ TEST_F(ValueList, EnterInAPriceCellGoesToTheSamePriceOfTheNextRow)
 
 TEST_F(ValueList, FillCopiesTheRowAbove)
 {
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
     const int vf = ColumnOfCode(47);
     const int unc = ColumnOfCode(50);
@@ -483,7 +483,7 @@ TEST_F(ValueList, FillCopiesTheRowAbove)
 
 TEST_F(ValueList, QuickAddPutsOneNoteOfEachSelectedRowIntoTheCollection)
 {
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
     ASSERT_GE(list->GetItemCount(), 3);
     CDisplayRecord* pSet = list->GetRecordSet();
@@ -531,7 +531,7 @@ TEST_F(ValueList, QuickAddPutsOneNoteOfEachSelectedRowIntoTheCollection)
 
 TEST_F(ValueList, ASecondClickEditsAPriceAndTheEditorWritesTheRowItShows)
 {
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     // Rows in the reverse of the catalogue order, as after a sort.
     Show(Dealer(), CCoinCollObject::kKindValueCountry, 0, QStringLiteral("[FRNum] DESC"));
     list->show();
@@ -573,7 +573,7 @@ TEST_F(ValueList, ASecondClickEditsAPriceAndTheEditorWritesTheRowItShows)
 
 TEST_F(ValueList, PrintsPagesOfRows)
 {
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     CType* pDollar = DollarType();
     ASSERT_NE(pDollar, nullptr);
     Show(pDollar, CCoinCollObject::kKindValueType, kDollarType);
@@ -625,12 +625,12 @@ TEST_F(ValueList, ScreenshotOfTheDatabasePage)
 {
     // The page as the main window lays it out: the tree on the left, the
     // value list of a country above the selected row's details.
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     ValuesDocument document;
     QWidget window;
     window.resize(1100, 620);
     auto* layout = new QHBoxLayout(&window);
-    auto* bar = new CDatabaseBar(theApp().Context(), &window);
+    auto* bar = new CDatabaseBar(theSession().Context(), &window);
     bar->setMinimumWidth(240);
     auto* right = new QSplitter(Qt::Vertical, &window);
     layout->addWidget(bar, 1);

@@ -37,7 +37,7 @@ QString Snapshot()
                             "SELECT [ItemID] FROM [Attachments] ORDER BY [ItemID]",
                             "SELECT [VarietyID] FROM [MDVal~1] ORDER BY [VarietyID]"}) {
         QStringList ids;
-        for (qint32 id : testsupport::IntColumn(*theApp().File().GetDatabase(), QString::fromLatin1(sql)))
+        for (qint32 id : testsupport::IntColumn(*theSession().File().GetDatabase(), QString::fromLatin1(sql)))
             ids.append(QString::number(id));
         parts.append(ids.join(u','));
     }
@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CatalogDb::SetUp());
-        list = std::make_unique<CYearsListCtrl>(theApp().Context());
+        list = std::make_unique<CYearsListCtrl>(theSession().Context());
         list->resize(700, 300);
     }
     void TearDown() override
@@ -322,9 +322,9 @@ class RemoveVarietiesTest : public CatalogDb
 
 TEST_F(RemoveVarietiesTest, NotesValueRowsAndAttachmentsGoWithTheVarieties)
 {
-    EXPECT_EQ(varietystatements::CountNotes(theApp().Context(), {kStar, kSlash}), 2);
-    EXPECT_EQ(varietystatements::CountNotes(theApp().Context(), {kDots}), 0);
-    ASSERT_TRUE(varietystatements::DeleteVarieties(theApp().Context(), {kStar, kSlash}));
+    EXPECT_EQ(varietystatements::CountNotes(theSession().Context(), {kStar, kSlash}), 2);
+    EXPECT_EQ(varietystatements::CountNotes(theSession().Context(), {kDots}), 0);
+    ASSERT_TRUE(varietystatements::DeleteVarieties(theSession().Context(), {kStar, kSlash}));
     EXPECT_EQ(Column(QStringLiteral("SELECT [VarietyID] FROM [Varieties] ORDER BY [VarietyID]")),
               (QList<qint32>{kDots, kApostrophe, kNumberless, kDollar1, kDollar2}));
     EXPECT_EQ(Column(QStringLiteral("SELECT [ID] FROM [My Collection]")), QList<qint32>{3});
@@ -343,15 +343,15 @@ TEST_F(RemoveVarietiesTest, AFailureMidwayLeavesTheFileUnchanged)
         Exec(QStringLiteral("INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (2, 'Old', "
                             "'MDVal~2')")));
     const QString before = Snapshot();
-    EXPECT_FALSE(varietystatements::DeleteVarieties(theApp().Context(), {kStar, kDollar1}));
+    EXPECT_FALSE(varietystatements::DeleteVarieties(theSession().Context(), {kStar, kDollar1}));
     EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(RemoveVarietiesTest, ThePageAsksNamingVarietiesAndNotesFirst)
 {
-    CTypesSet type(theApp().Context(), Db());
+    CTypesSet type(theSession().Context(), Db());
     ASSERT_TRUE(type.OpenType(kIvoryType, false));
-    CAddCoinPage page(theApp().Context(), Hooks());
+    CAddCoinPage page(theSession().Context(), Hooks());
     page.SetTypeSet(&type);
     CYearsListCtrl* list = page.GetList();
     ASSERT_EQ(list->GetItemCount(), 5);

@@ -98,14 +98,14 @@ protected:
     // The dollar type's two varieties with a picture, FR# and Series column.
     void ShowList(bool thumbnails)
     {
-        theApp().Settings().SetShowThumbnails(thumbnails);
+        theSession().Settings().SetShowThumbnails(thumbnails);
         // The type's picture stands in for its varieties.
         const QString path = QDir(PicturesFolder()).filePath(QStringLiteral("United States/101.jpg"));
         QDir().mkpath(QFileInfo(path).absolutePath());
         QImage picture(112, 60, QImage::Format_RGB32);
         picture.fill(kPictureInk);
         ASSERT_TRUE(picture.save(path, "JPG", 100));
-        list = std::make_unique<CYearsListCtrl>(theApp().Context());
+        list = std::make_unique<CYearsListCtrl>(theSession().Context());
         list->resize(500, 200);
         QPalette palette = list->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {

@@ -14,7 +14,7 @@ class VarietyPageTest : public CatalogDb
 protected:
     std::unique_ptr<CVarietiesSet> Open(qint32 varietyId)
     {
-        auto set = std::make_unique<CVarietiesSet>(theApp().Context(), Db());
+        auto set = std::make_unique<CVarietiesSet>(theSession().Context(), Db());
         set->Open(dbOpenDynaset,
                   set->GetSelectSQL() + QStringLiteral(" WHERE [Varieties].[VarietyID] = %1").arg(varietyId));
         return set;

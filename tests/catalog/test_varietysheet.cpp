@@ -44,11 +44,11 @@ protected:
 
 TEST_F(VarietySheetTest, ApplyStoresAndStartsTheNextVarietyWithTheSameEntries)
 {
-    CTypesSet type(theApp().Context(), Db());
+    CTypesSet type(theSession().Context(), Db());
     ASSERT_TRUE(type.OpenType(kDollarType, false));
-    CAddCoinPage varieties(theApp().Context(), Hooks());
+    CAddCoinPage varieties(theSession().Context(), Hooks());
     varieties.SetTypeSet(&type);
-    CVarietySheet sheet(theApp().Context(), Hooks(), true, QStringLiteral("New Variety"), nullptr, 0,
+    CVarietySheet sheet(theSession().Context(), Hooks(), true, QStringLiteral("New Variety"), nullptr, 0,
                         &varieties);
     ASSERT_TRUE(sheet.OpenForNew(kDollarType));
     sheet.show();
@@ -86,7 +86,7 @@ TEST_F(VarietySheetTest, ApplyStoresAndStartsTheNextVarietyWithTheSameEntries)
     EXPECT_TRUE(AttachmentParents(QStringLiteral("third-*")).isEmpty());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Varieties] WHERE [TypeID] = 101")), 4);
     // Its id was burnt: the next variety gets a higher one.
-    EXPECT_GT(theApp().File().NextVarietyID(), second + 1);
+    EXPECT_GT(theSession().File().NextVarietyID(), second + 1);
 }
 
 // Whatever entry the user types first, Apply becomes available: a variety
@@ -97,7 +97,7 @@ TEST_F(VarietySheetTest, TypingIntoAnyEntryMakesApplyAvailable)
                                    "[CatNum]", "[City]",    "[Seal]",   "[Color]", "[FRNum]"};
     for (const char* column : columns) {
         SCOPED_TRACE(column);
-        CVarietySheet sheet(theApp().Context(), Hooks(), true, QStringLiteral("New Variety"));
+        CVarietySheet sheet(theSession().Context(), Hooks(), true, QStringLiteral("New Variety"));
         ASSERT_TRUE(sheet.OpenForNew(kIvoryType));
         sheet.show();
         QPushButton* apply = sheet.GetButtonBox()->button(QDialogButtonBox::Apply);
@@ -120,7 +120,7 @@ TEST_F(VarietySheetTest, TypingIntoAnyEntryMakesApplyAvailable)
 
 TEST_F(VarietySheetTest, CancelOfANewVarietyLeavesNoAttachments)
 {
-    CVarietySheet sheet(theApp().Context(), Hooks(), true, QStringLiteral("New Variety"));
+    CVarietySheet sheet(theSession().Context(), Hooks(), true, QStringLiteral("New Variety"));
     ASSERT_TRUE(sheet.OpenForNew(kIvoryType));
     sheet.show();
     ASSERT_NO_FATAL_FAILURE(AddAttachment(sheet, QStringLiteral("dropped-%1").arg(1)));
@@ -135,7 +135,7 @@ TEST_F(VarietySheetTest, CancelOfANewVarietyLeavesNoAttachments)
 
 TEST_F(VarietySheetTest, AFailedSaveKeepsTheSheetOpenWithTheEdits)
 {
-    CVarietySheet sheet(theApp().Context(), Hooks(), true, QStringLiteral("New Variety"));
+    CVarietySheet sheet(theSession().Context(), Hooks(), true, QStringLiteral("New Variety"));
     ASSERT_TRUE(sheet.OpenForNew(kIvoryType));
     sheet.setModal(true);
     sheet.show();
@@ -160,7 +160,7 @@ TEST_F(VarietySheetTest, AFailedSaveKeepsTheSheetOpenWithTheEdits)
 
 TEST_F(VarietySheetTest, EditStoresTheChangedFieldsOnOK)
 {
-    CVarietySheet sheet(theApp().Context(), Hooks(), false, QStringLiteral("Edit"));
+    CVarietySheet sheet(theSession().Context(), Hooks(), false, QStringLiteral("Edit"));
     ASSERT_TRUE(sheet.OpenForEdit(kSlash));
     sheet.setModal(true);
     sheet.show();
@@ -170,6 +170,6 @@ TEST_F(VarietySheetTest, EditStoresTheChangedFieldsOnOK)
     EXPECT_EQ(sheet.result(), IDOK);
     EXPECT_EQ(Text(QStringLiteral("SELECT [Seal] FROM [Varieties] WHERE [VarietyID] = 1001")),
               QStringLiteral("Red 'small'"));
-    CVarietySheet missing(theApp().Context(), Hooks(), false, QStringLiteral("Edit"));
+    CVarietySheet missing(theSession().Context(), Hooks(), false, QStringLiteral("Edit"));
     EXPECT_FALSE(missing.OpenForEdit(4242));
 }

@@ -8,7 +8,7 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
+#include "support/testsession.h"
 #include "values_fixture.h"
 
 #include <memory>
@@ -24,7 +24,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ValuesDb::SetUp());
         // Prices for every variety of the dollar type.
         Exec(QStringLiteral("INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [VF]) VALUES (101, 1101, 40)"));
-        list = std::make_unique<CValueListView>(theApp().Context());
+        list = std::make_unique<CValueListView>(theSession().Context());
         list->resize(900, 400);
         list->OnInitialUpdate();
     }
@@ -39,11 +39,11 @@ protected:
               const QString& orderBy = QStringLiteral("[FRNum]"))
     {
         Mgr().SetCurrentObject(pNode);
-        auto display = std::make_unique<CValueItemsSet>(theApp().Context(), Db());
-        auto sel = std::make_unique<CValueItemsSet>(theApp().Context(), Db());
+        auto display = std::make_unique<CValueItemsSet>(theSession().Context(), Db());
+        auto sel = std::make_unique<CValueItemsSet>(theSession().Context(), Db());
         NotesQuery query = display->BuildNodeQuery(pNode);
         query.SetOrderBy(orderBy);
-        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+        CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
             .ShowValueListHeader(kind, list->GetListModel(), typeId, true);
         query.Open(*display, dbOpenDynaset);
         query.Open(*sel, dbOpenDynaset);

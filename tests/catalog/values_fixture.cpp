@@ -1,14 +1,14 @@
 #include "values_fixture.h"
 
-#include "data/collectapp.h"
 #include "platform/jetsql/jetsql.h"
+#include "support/testsession.h"
 
 namespace catalogtest {
 
 void ValuesDb::SetUp()
 {
     ASSERT_NO_FATAL_FAILURE(CatalogDb::SetUp());
-    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), kDealerStorage));
+    ASSERT_TRUE(theSession().File().CopyTable(QStringLiteral("ValueTemplate"), kDealerStorage));
     const char* rows[] = {
         "INSERT INTO [ValueTables] ([TableID], [Name], [Description], [TableName]) VALUES (2, 'Dealer''s "
         "Prices', "
@@ -20,7 +20,7 @@ void ValuesDb::SetUp()
         "150)",
     };
     ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-    m_pValues = CValuesMgr::CreateFor(theApp().Context());
+    m_pValues = CValuesMgr::CreateFor(theSession().Context());
     ASSERT_NE(m_pValues, nullptr);
 }
 

@@ -6,10 +6,10 @@
 // scripted; an answer left unused fails the test.
 #pragma once
 
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +29,7 @@ protected:
         m_previousReporter =
             SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
         testsupport::FailOnUnscripted(m_prompts);
-        theApp().File().SetTrashCanID(kTrash);
+        theSession().File().SetTrashCanID(kTrash);
         const char* rows[] = {
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (99, 'Deleted Items', 666)",

@@ -2,13 +2,13 @@
 // history file and its import, and a variety's Want List mark.
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/dataservices.h"
 #include "data/historyfile.h"
 #include "data/view.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +27,7 @@ public:
     void UpdateAllViews(int hint) override
     {
         hints.append(hint);
-        emptyingSeen = theApp().Context().DataServices().IsEmptyingTrash();
+        emptyingSeen = theSession().Context().DataServices().IsEmptyingTrash();
     }
     void ShowHtml(const QString&) override {}
     bool IsViewByPaneActive() const override { return false; }
@@ -43,7 +43,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         testsupport::FailOnUnscripted(m_prompts);
-        theApp().Run().SetViews(&m_views);
+        theSession().Run().SetViews(&m_views);
         const char* rows[] = {
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'Mine', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (98, 'Want List', 7777)",
@@ -70,12 +70,12 @@ protected:
             "VALUES ('variety', 2, 9)",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        theApp().File().SetTrashCanID(99);
-        theApp().File().SetWantListId(98);
+        theSession().File().SetTrashCanID(99);
+        theSession().File().SetWantListId(98);
     }
     void TearDown() override
     {
-        theApp().Run().SetViews(nullptr);
+        theSession().Run().SetViews(nullptr);
         EXPECT_EQ(m_prompts.PendingAnswers(), 0);
         AppDatabaseTest::TearDown();
     }
@@ -88,7 +88,7 @@ protected:
 TEST_F(ServicesTest, EmptyTrashAsksWithTheCountAndNoKeepsEverything)
 {
     m_prompts.AnswerMessage(IDNO, QStringLiteral("Delete the 2 notes in the 'Deleted Items' folder"));
-    EXPECT_FALSE(theApp().Context().DataServices().EmptyTrash());
+    EXPECT_FALSE(theSession().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 2, 3, 4}));
     EXPECT_EQ(Ids("SELECT Count(*) FROM [NotebookItems]"), QList<qint32>{3});
     EXPECT_EQ(Ids("SELECT Count(*) FROM [Attachments]"), QList<qint32>{3});
@@ -98,14 +98,14 @@ TEST_F(ServicesTest, EmptyTrashAsksWithTheCountAndNoKeepsEverything)
 TEST_F(ServicesTest, EmptyTrashDeletesTheNotesWithTheirNotebookAndAttachmentsOnly)
 {
     m_prompts.AnswerMessage(IDYES, QStringLiteral("2 notes"));
-    EXPECT_TRUE(theApp().Context().DataServices().EmptyTrash());
+    EXPECT_TRUE(theSession().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 4}));
     EXPECT_EQ(Ids("SELECT [ParentItemID] FROM [NotebookItems]"), QList<qint32>{1});
     EXPECT_EQ(Ids("SELECT [ParentItemID] FROM [Attachments] ORDER BY [ItemID]"), (QList<qint32>{1, 2}));
     EXPECT_EQ(Ids("SELECT [AttachmentType] FROM [Attachments] ORDER BY [ItemID]"), (QList<qint32>{0, 9}));
     EXPECT_EQ(m_views.hints, QList<int>{kHintTrashEmptied});
     EXPECT_TRUE(m_views.emptyingSeen);
-    EXPECT_FALSE(theApp().Context().DataServices().IsEmptyingTrash());
+    EXPECT_FALSE(theSession().Context().DataServices().IsEmptyingTrash());
 }
 
 // A statement that fails halfway (the notes refuse to go) is reported and
@@ -124,19 +124,19 @@ TEST_F(ServicesTest, EmptyTrashThatFailsHalfwayDeletesNothing)
     sqlite3_free(error);
     sqlite3_close(raw);
     m_prompts.AnswerMessage(IDYES, QStringLiteral("2 notes"));
-    EXPECT_FALSE(theApp().Context().DataServices().EmptyTrash());
+    EXPECT_FALSE(theSession().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 2, 3, 4}));
     EXPECT_EQ(Ids("SELECT Count(*) FROM [NotebookItems]"), QList<qint32>{3});
     EXPECT_EQ(Ids("SELECT Count(*) FROM [Attachments]"), QList<qint32>{3});
     EXPECT_EQ(m_views.hints, QList<int>{kHintTrashEmptied});
-    EXPECT_FALSE(theApp().Context().DataServices().IsEmptyingTrash());
+    EXPECT_FALSE(theSession().Context().DataServices().IsEmptyingTrash());
 }
 
 TEST_F(ServicesTest, EmptyTrashOfAnEmptyFolderSaysSoAndDeletesNothing)
 {
     Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [CollectionId] = 99"));
     m_prompts.AnswerMessage(IDOK, QStringLiteral("is empty"));
-    EXPECT_FALSE(theApp().Context().DataServices().EmptyTrash());
+    EXPECT_FALSE(theSession().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT Count(*) FROM [NotebookItems]"), QList<qint32>{3});
 }
 
@@ -144,24 +144,25 @@ TEST_F(ServicesTest, OneNoteInTheTrashIsNamedAsOne)
 {
     Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = 3"));
     m_prompts.AnswerMessage(IDYES, QStringLiteral("Delete the note in the 'Deleted Items' folder for good?"));
-    EXPECT_TRUE(theApp().Context().DataServices().EmptyTrash());
+    EXPECT_TRUE(theSession().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 4}));
 }
 
 TEST_F(ServicesTest, WantListMarksAndOwnedCounts)
 {
-    EXPECT_TRUE(theApp().Context().DataServices().IsVarietyInWantList(14));
-    EXPECT_FALSE(theApp().Context().DataServices().IsVarietyInWantList(11));
+    EXPECT_TRUE(theSession().Context().DataServices().IsVarietyInWantList(14));
+    EXPECT_FALSE(theSession().Context().DataServices().IsVarietyInWantList(11));
     const struct
     {
         qint32 variety;
         const char* text;
     } cases[] = {{11, "2"}, {14, "WL"}, {12, "---"}, {77, "---"}};
     for (const auto& c : cases)
-        EXPECT_EQ(theApp().Context().DataServices().GetOwnedCountText(c.variety), QString::fromLatin1(c.text))
+        EXPECT_EQ(theSession().Context().DataServices().GetOwnedCountText(c.variety),
+                  QString::fromLatin1(c.text))
             << c.variety;
     qint32 count = 0;
-    EXPECT_TRUE(theApp().Context().DataServices().GetNoteRecordCount(count));
+    EXPECT_TRUE(theSession().Context().DataServices().GetNoteRecordCount(count));
     EXPECT_EQ(count, 4);
 }
 
@@ -185,7 +186,7 @@ TEST_F(ServicesTest, HistoryFileRoundTripAndImportAddsEveryName)
     EXPECT_EQ(back.locations, SampleLists().locations);
     EXPECT_EQ(back.gradingServices, SampleLists().gradingServices);
 
-    EXPECT_TRUE(theApp().Context().DataServices().ImportHistoryFile(path));
+    EXPECT_TRUE(theSession().Context().DataServices().ImportHistoryFile(path));
     EXPECT_EQ(testsupport::QueryText(*Db(), QStringLiteral("SELECT [DealerName] FROM [Dealers] WHERE "
                                                            "[DealerName] LIKE 'Ü*'")),
               QStringLiteral("Ünïcode Dealer"));
@@ -227,11 +228,11 @@ TEST_F(ServicesTest, DamagedHistoryFilesAreRefusedWholeAndAddNothing)
         out.close();
         EXPECT_THROW(ReadHistoryFile(path), CArchiveException);
         m_prompts.AnswerMessage(IDOK);
-        EXPECT_FALSE(theApp().Context().DataServices().ImportHistoryFile(path));
+        EXPECT_FALSE(theSession().Context().DataServices().ImportHistoryFile(path));
         EXPECT_EQ(Ids("SELECT Count(*) FROM [Dealers]"), QList<qint32>{0});
     }
     EXPECT_FALSE(
-        theApp().Context().DataServices().ImportHistoryFile(QStringLiteral("/nonexistent/HISTORY.TND")));
+        theSession().Context().DataServices().ImportHistoryFile(QStringLiteral("/nonexistent/HISTORY.TND")));
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "data/collectapp.h"
 #include "data/databasepassword.h"
 #include "data/money.h"
 #include "platform/core/settings.h"
@@ -7,6 +6,7 @@
 #include "platform/values/olecurrency.h"
 #include "res/defaults.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -19,7 +19,7 @@ using testsupport::TempHome;
 // once a rate is set.
 TEST(CollectAppState, AFreshApplicationShowsAmountsAsStoredUntilARateIsSet)
 {
-    CCollectApp app;
+    TestSession app;
     const COleCurrency amount(12, 5000);
     const QString stored = Money(amount).Shown(Money::NullAsZero);
     EXPECT_FALSE(stored.isEmpty());
@@ -52,7 +52,7 @@ class IdCounters : public ::testing::TestWithParam<CounterCase>
 TEST_P(IdCounters, RaiseByOneAndLiftToTheFloor)
 {
     const CounterCase& c = GetParam();
-    CCollectApp app;
+    TestSession app;
     qint32 (CCollectionFile::*next)() = c.counter == 0   ? &CCollectionFile::NextTypeID
                                         : c.counter == 1 ? &CCollectionFile::NextVarietyID
                                                          : &CCollectionFile::NextValueTableNumber;
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IdCountersIndependent, EachCounterKeepsItsOwnValue)
 {
-    CCollectApp app;
+    TestSession app;
     app.File().SetIDSeeds(10100010, 5000, 1200);
     EXPECT_EQ(app.File().NextTypeID(), 9100000);
     EXPECT_EQ(app.File().NextTempTypeId(), 9100001);
@@ -92,7 +92,7 @@ TEST(IdCountersIndependent, EachCounterKeepsItsOwnValue)
 
 TEST(IdCountersIndependent, HighestIdDoesNotWrapNegative)
 {
-    CCollectApp app;
+    TestSession app;
     app.File().SetIDSeeds(1, std::numeric_limits<qint32>::max(), 1);
     EXPECT_GT(app.File().NextTypeID(), 0);
 }
@@ -104,7 +104,7 @@ class DatabasePasswordSetting : public TempHome
 TEST_F(DatabasePasswordSetting, DefaultsToTheBuiltInPasswordAndIsNeverWritten)
 {
     EXPECT_EQ(GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
-    CCollectApp app;
+    TestSession app;
     app.File().SetDatabasePassword(QStringLiteral("typed secret"));
     EXPECT_EQ(app.File().GetDatabasePassword(), QStringLiteral("typed secret"));
     EXPECT_FALSE(Settings::HasEntry(QString(), QString::fromLatin1(kDatabasePasswordSetting)));
@@ -122,7 +122,7 @@ TEST(ReportDaoError, ShowsDescriptionAndNumber)
 {
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK);
-    CCollectApp app;
+    TestSession app;
     try {
         dao::ThrowDaoError(3010, QStringList{QStringLiteral("Côte d'Ivoire")});
     } catch (CDaoException* e) {
@@ -139,7 +139,7 @@ TEST(ReportDaoError, WithoutErrorInformationShowsTheExceptionsOwnText)
 {
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK);
-    CCollectApp app;
+    TestSession app;
     try {
         dao::ThrowAfxDaoError(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
     } catch (CDaoException* e) {

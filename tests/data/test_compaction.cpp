@@ -1,8 +1,6 @@
 // Compaction of the collection file into a folder, its failure paths, and
 // the Repair Database command.
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
-#include "data/collectapp_access.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -11,6 +9,7 @@
 #include "support/fixtures.h"
 #include "support/pagedamage.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 #include "tests/data/appsettings_access.h"
 
 #include <QDir>
@@ -24,12 +23,12 @@ namespace {
 
 using testsupport::TempHome;
 
-// Records what the data side asks of the document, with the application's
+// Records what the data side asks of the document, with the session's
 // state at that moment.
 class RecordingViews : public IAppViews
 {
 public:
-    explicit RecordingViews(CCollectApp& app) : m_app(app) {}
+    explicit RecordingViews(ITestSession& app) : m_app(app) {}
 
     void ReleaseRecordsets() override { Record(QStringLiteral("release")); }
     void ReloadAll() override { Record(QStringLiteral("reload")); }
@@ -59,7 +58,7 @@ private:
         calls.append({what, m_app.File().IsCompacting(),
                       m_app.File().GetDatabase() && m_app.File().GetDatabase()->IsOpen()});
     }
-    CCollectApp& m_app;
+    ITestSession& m_app;
 };
 
 qint32 NoteCount(CDaoDatabase& db)
@@ -101,12 +100,12 @@ QStringList Files(const QString& folder)
 const QRegularExpression
     kDatedCopy(QStringLiteral("^QUILLDB-\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d(-\\d+)?\\.MDB$"));
 
-class Compaction : public testsupport::PromptedAppTest
+class Compaction : public testsupport::PromptedSessionTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(PromptedAppTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(PromptedSessionTest::SetUp());
         m_views = std::make_unique<RecordingViews>(*m_app);
         m_live = testsupport::MakeTestDatabase(home().dataDir(), true);
         ASSERT_FALSE(m_live.isEmpty());
@@ -135,6 +134,8 @@ TEST_F(Compaction, WritesACopyAndKeepsWorkingOnTheLiveFile)
     EXPECT_TRUE(App().File().CompactDatabase(m_target, false, true));
 
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    // One wait window, captioned as a compaction (string 123).
+    EXPECT_EQ(App().Host().waitCaptions, QList<int>{123});
     EXPECT_EQ(Files(m_target), QStringList{QStringLiteral("QUILLDB.MDB")});
     EXPECT_EQ(NoteCountOf(Target()), notes);
     // The live file is the same one, open again, with its data.
@@ -366,6 +367,8 @@ TEST_F(Compaction, RepairOfAHealthyFileReleasesAndReloads)
     const qint32 notes = NoteCount(Db());
     EXPECT_TRUE(App().File().RepairDatabase());
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
+    // One wait window, captioned as a repair (string 5031).
+    EXPECT_EQ(App().Host().waitCaptions, QList<int>{5031});
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(NoteCount(Db()), notes);
     EXPECT_EQ(Files(home().dataDir()), QStringList{QStringLiteral("QUILLDB.MDB")});

@@ -26,11 +26,12 @@ struct Kind
 };
 
 const Kind kKinds[] = {
-    {"customers", [](CDaoDatabase* db) { return std::make_unique<CCustomersSet>(theApp().Context(), db); },
+    {"customers",
+     [](CDaoDatabase* db) { return std::make_unique<CCustomersSet>(theSession().Context(), db); }, 1},
+    {"dealers", [](CDaoDatabase* db) { return std::make_unique<CDealersSet>(theSession().Context(), db); },
      1},
-    {"dealers", [](CDaoDatabase* db) { return std::make_unique<CDealersSet>(theApp().Context(), db); }, 1},
     {"grading services",
-     [](CDaoDatabase* db) { return std::make_unique<CGradingServicesSet>(theApp().Context(), db); }, 1},
+     [](CDaoDatabase* db) { return std::make_unique<CGradingServicesSet>(theSession().Context(), db); }, 1},
 };
 
 class ContactSets : public ReferenceDb
@@ -65,7 +66,7 @@ TEST_F(ContactSets, FieldTextOfEveryCode)
 
 TEST_F(ContactSets, FieldsReadTheirOwnColumns)
 {
-    CCustomersSet customers(theApp().Context(), Db());
+    CCustomersSet customers(theSession().Context(), Db());
     ASSERT_TRUE(customers.OpenByID(1));
     EXPECT_EQ(customers.GetFieldText(68), QStringLiteral("O'Brien"));
     EXPECT_EQ(customers.Text(CContactSet::Company), QStringLiteral("O'Brien & Sons"));
@@ -74,13 +75,13 @@ TEST_F(ContactSets, FieldsReadTheirOwnColumns)
     EXPECT_EQ(customers.GetFieldText(59), QStringLiteral("IL"));
     EXPECT_EQ(customers.GetFieldText(58), QStringLiteral("62701"));
 
-    CDealersSet dealers(theApp().Context(), Db());
+    CDealersSet dealers(theSession().Context(), Db());
     ASSERT_TRUE(dealers.FindByID(1));
     EXPECT_EQ(dealers.GetFieldText(61), QStringLiteral("sales@joe.example"));
     EXPECT_EQ(dealers.GetFieldText(62), QStringLiteral("help@joe.example"));
     EXPECT_EQ(dealers.Text(CContactSet::Notes), QStringLiteral("Fair prices"));
 
-    CGradingServicesSet services(theApp().Context(), Db());
+    CGradingServicesSet services(theSession().Context(), Db());
     ASSERT_TRUE(services.FindByID(1));
     EXPECT_EQ(services.GetFieldText(59), QStringLiteral("FL"));
     EXPECT_EQ(services.GetFieldText(58), QStringLiteral("33101"));
@@ -185,9 +186,9 @@ TEST_F(ContactSets, FieldNamesByCode)
         {0, "", "", ""},
         {69, "", "", ""},
     };
-    CCustomersSet customers(theApp().Context(), nullptr);
-    CDealersSet dealers(theApp().Context(), nullptr);
-    CGradingServicesSet services(theApp().Context(), nullptr);
+    CCustomersSet customers(theSession().Context(), nullptr);
+    CDealersSet dealers(theSession().Context(), nullptr);
+    CGradingServicesSet services(theSession().Context(), nullptr);
     for (const auto& n : kNames) {
         SCOPED_TRACE(n.code);
         EXPECT_EQ(customers.GetFieldName(n.code), QLatin1String(n.customers));
@@ -198,8 +199,8 @@ TEST_F(ContactSets, FieldNamesByCode)
 
 TEST_F(ContactSets, CompareIgnoresCaseFollowsDirectionAndLeavesUnknownCodesEqual)
 {
-    CCustomersSet a(theApp().Context(), nullptr);
-    CCustomersSet b(theApp().Context(), nullptr);
+    CCustomersSet a(theSession().Context(), nullptr);
+    CCustomersSet b(theSession().Context(), nullptr);
     a.Text(CContactSet::Name) = QStringLiteral("obrien");
     b.Text(CContactSet::Name) = QStringLiteral("OBRIEN");
     a.Text(CContactSet::Phone) = QStringLiteral("555-0100");
@@ -214,7 +215,7 @@ TEST_F(ContactSets, CompareIgnoresCaseFollowsDirectionAndLeavesUnknownCodesEqual
         EXPECT_EQ(b.CompareByColumn(&a, code, 2), 0) << code;
     }
     // Direction 0 asks the column model.
-    testsupport::ScopedCollectionModel model(theApp());
+    testsupport::ScopedCollectionModel model(theSession());
     model.sortDirection = 2;
     EXPECT_EQ(a.CompareByColumn(&b, 65, 0), 1);
     model.sortDirection = 1;
@@ -253,13 +254,13 @@ TEST_F(ContactSets, FindByNameQuotesTheNameAndIgnoresCase)
 
 TEST_F(ContactSets, FindByIdAndOpenById)
 {
-    CDealersSet dealers(theApp().Context(), Db());
+    CDealersSet dealers(theSession().Context(), Db());
     EXPECT_TRUE(dealers.FindByID(2));
     EXPECT_EQ(dealers.Text(CContactSet::Name), QStringLiteral("50% Off"));
     EXPECT_FALSE(dealers.FindByID(42));
     EXPECT_FALSE(dealers.IsOpen());
 
-    CCustomersSet customers(theApp().Context(), Db());
+    CCustomersSet customers(theSession().Context(), Db());
     EXPECT_FALSE(customers.OpenByID(42));
     EXPECT_FALSE(customers.IsOpen());
     ASSERT_TRUE(customers.OpenByID(3));
@@ -268,14 +269,14 @@ TEST_F(ContactSets, FindByIdAndOpenById)
     EXPECT_TRUE(customers.OpenByID(42));
     EXPECT_EQ(customers.GetID(), 3);
 
-    // A set made without a database opens on the application's.
-    CGradingServicesSet detached(theApp().Context(), nullptr);
+    // A set made without a database opens on the session's.
+    CGradingServicesSet detached(theSession().Context(), nullptr);
     EXPECT_TRUE(detached.OpenByID(1));
     EXPECT_EQ(detached.Text(CContactSet::Name), QStringLiteral("PMG"));
 
     // The details view's opener: a set on the record, none once it is gone.
-    EXPECT_EQ(CCustomersSet::OpenRecord(theApp().Context(), 4)->GetID(), 4);
-    EXPECT_EQ(CDealersSet::OpenRecord(theApp().Context(), 9), nullptr);
+    EXPECT_EQ(CCustomersSet::OpenRecord(theSession().Context(), 4)->GetID(), 4);
+    EXPECT_EQ(CDealersSet::OpenRecord(theSession().Context(), 9), nullptr);
 }
 
 // A list's open set moves to a record by key and stays open when the key is
@@ -300,7 +301,7 @@ TEST_F(ContactSets, LocateRecordMovesAnOpenSetOnly)
 
 TEST_F(ContactSets, FindBookmarkByIdKeepsThePosition)
 {
-    CCustomersSet customers(theApp().Context(), Db());
+    CCustomersSet customers(theSession().Context(), Db());
     customers.Open();
     customers.SetAbsolutePosition(1);
     EXPECT_EQ(customers.FindBookmarkByID(4), 3);
@@ -309,7 +310,7 @@ TEST_F(ContactSets, FindBookmarkByIdKeepsThePosition)
     EXPECT_EQ(customers.FindBookmarkByID(77), -1);
     EXPECT_EQ(customers.GetAbsolutePosition(), 1);
 
-    CGradingServicesSet services(theApp().Context(), Db());
+    CGradingServicesSet services(theSession().Context(), Db());
     services.Open();
     EXPECT_EQ(services.FindBookmarkByID(1), -1);
     EXPECT_EQ(services.FindBookmarkByID(2), -1);
@@ -317,9 +318,9 @@ TEST_F(ContactSets, FindBookmarkByIdKeepsThePosition)
 
 TEST_F(ContactSets, CopyFromKeepsTheTargetsNotes)
 {
-    CDealersSet source(theApp().Context(), Db());
+    CDealersSet source(theSession().Context(), Db());
     ASSERT_TRUE(source.FindByID(1));
-    CDealersSet copy(theApp().Context(), nullptr);
+    CDealersSet copy(theSession().Context(), nullptr);
     copy.Text(CContactSet::Notes) = QStringLiteral("mine");
     EXPECT_EQ(&copy.CopyFrom(source), &copy);
     EXPECT_EQ(copy.GetID(), 1);
@@ -331,12 +332,12 @@ TEST_F(ContactSets, CopyFromKeepsTheTargetsNotes)
 
 TEST_F(ContactSets, SetFieldTextCutsToLengthAndDealersTakeTheComments)
 {
-    CCustomersSet customer(theApp().Context(), nullptr);
+    CCustomersSet customer(theSession().Context(), nullptr);
     customer.SetFieldText(68, QStringLiteral("abcdef"), 3);
     customer.SetFieldText(22, QStringLiteral("notes"), 10);
     EXPECT_EQ(customer.Text(CContactSet::Name), QStringLiteral("abc"));
     EXPECT_TRUE(customer.Text(CContactSet::Notes).isEmpty());
-    CDealersSet dealer(theApp().Context(), nullptr);
+    CDealersSet dealer(theSession().Context(), nullptr);
     dealer.SetFieldText(22, QStringLiteral("notes"), 10);
     EXPECT_EQ(dealer.Text(CContactSet::Notes), QStringLiteral("notes"));
 }
@@ -345,17 +346,17 @@ TEST_F(ContactSets, PicturePaths)
 {
     const QString images = GetProductFolder(QStringLiteral("NoteImages"));
     ASSERT_FALSE(images.isEmpty());
-    CCustomersSet customer(theApp().Context(), nullptr);
+    CCustomersSet customer(theSession().Context(), nullptr);
     customer.m_lKey = 5;
     EXPECT_EQ(customer.GetImagePath(4), QDir(images).filePath(QStringLiteral("Customer5(4).jpg")));
     EXPECT_EQ(customer.GetImagePath(0), QString());
     EXPECT_EQ(customer.GetImagePath(5), QString());
-    CDealersSet dealer(theApp().Context(), nullptr);
+    CDealersSet dealer(theSession().Context(), nullptr);
     dealer.m_lKey = 12;
     EXPECT_EQ(dealer.GetImagePath(2), QDir(images).filePath(QStringLiteral("Dealer12(2).jpg")));
-    CGradingServicesSet service(theApp().Context(), nullptr);
+    CGradingServicesSet service(theSession().Context(), nullptr);
     service.m_lKey = 5;
-    EXPECT_EQ(service.GetImagePath(4), QDir(theApp().Settings().GetCatalogImagesFolder())
+    EXPECT_EQ(service.GetImagePath(4), QDir(theSession().Settings().GetCatalogImagesFolder())
                                            .filePath(QStringLiteral("GradingService5(4).jpg")));
 }
 
@@ -364,7 +365,7 @@ TEST_F(ContactSets, PicturePaths)
 TEST_F(ContactSets, DeleteRecordsRefusesReferencedRecordsInOneMessage)
 {
     m_prompts.AnswerMessage(IDOK);
-    CCustomersSet customers(theApp().Context(), Db());
+    CCustomersSet customers(theSession().Context(), Db());
     customers.Open();
     EXPECT_TRUE(customers.DeleteRecords({1, 4, 3}));
     EXPECT_EQ(Ints(QStringLiteral("SELECT [CustomerID] FROM [Customers] ORDER BY [CustomerID]")),
@@ -378,12 +379,12 @@ TEST_F(ContactSets, DeleteRecordsRefusesReferencedRecordsInOneMessage)
     // Notes in the trash can count too; nothing referenced: no message.
     m_prompts.AnswerMessage(
         IDOK, QStringLiteral("50% Off cannot be deleted as it is referenced by 2 Coin record(s)"));
-    CDealersSet dealers(theApp().Context(), Db());
+    CDealersSet dealers(theSession().Context(), Db());
     EXPECT_TRUE(dealers.DeleteRecords({2, 3}));
     EXPECT_EQ(Ints(QStringLiteral("SELECT [DealerId] FROM [Dealers] ORDER BY [DealerId]")),
               (QList<qint32>{1, 2}));
 
-    CGradingServicesSet services(theApp().Context(), Db());
+    CGradingServicesSet services(theSession().Context(), Db());
     EXPECT_TRUE(services.DeleteRecords({2}));
     EXPECT_EQ(Ints(QStringLiteral("SELECT [GradingServiceID] FROM [GradingServices]")), QList<qint32>{1});
     EXPECT_EQ(Messages().size(), 2);
@@ -391,7 +392,7 @@ TEST_F(ContactSets, DeleteRecordsRefusesReferencedRecordsInOneMessage)
 
 TEST_F(ContactSets, CanDeleteSelectionChecksTheCurrentRecord)
 {
-    CDealersSet dealers(theApp().Context(), Db());
+    CDealersSet dealers(theSession().Context(), Db());
     ASSERT_TRUE(dealers.FindByID(1));
     m_prompts.AnswerMessage(
         IDOK, QStringLiteral("Joe's Notes cannot be deleted as it is referenced by 2 Coin record(s)"));
@@ -432,15 +433,15 @@ TEST_F(ContactSets, EditRecordOpensTheDialogThenRedrawsOrShowsTheRecord)
     RecordingView view;
     doc.AddView(&view);
     RecordingEditor editor;
-    theApp().Run().SetReferenceEditor(&editor);
+    theSession().Run().SetReferenceEditor(&editor);
 
-    CCustomersSet customers(theApp().Context(), Db());
-    CDealersSet dealers(theApp().Context(), Db());
-    CGradingServicesSet services(theApp().Context(), Db());
+    CCustomersSet customers(theSession().Context(), Db());
+    CDealersSet dealers(theSession().Context(), Db());
+    CGradingServicesSet services(theSession().Context(), Db());
     customers.EditRecord();
     dealers.EditRecord();
     services.EditRecord();
-    theApp().Run().SetReferenceEditor(nullptr);
+    theSession().Run().SetReferenceEditor(nullptr);
 
     EXPECT_EQ(editor.edited, (QList<CDisplayRecord*>{&customers, &dealers, &services}));
     EXPECT_EQ(view.hints, (QList<int>{kHintRedrawDetails, kHintShowRecord, kHintRedrawDetails}));
@@ -459,7 +460,7 @@ public:
 
 TEST_F(ContactSets, PageEscapesEveryValueAndTheTitle)
 {
-    CCustomersSet customers(theApp().Context(), Db());
+    CCustomersSet customers(theSession().Context(), Db());
     ASSERT_TRUE(customers.OpenByID(3));
     ShownPage view;
     customers.GetHtmlPage(&view);
@@ -506,7 +507,7 @@ TEST_F(ContactSets, PageListsOnlyTheRecordsOwnKindOfAttachments)
 
 TEST_F(ContactSets, PageRowsLinksAndTheNotesBlock)
 {
-    CCustomersSet customers(theApp().Context(), Db());
+    CCustomersSet customers(theSession().Context(), Db());
     ASSERT_TRUE(customers.OpenByID(1));
     const QString page = customers.BuildHtmlPage();
     // Captions in their order, e-mail links with mailto:, the web site opening in a new window.
@@ -525,13 +526,13 @@ TEST_F(ContactSets, PageRowsLinksAndTheNotesBlock)
                 page.contains(QStringLiteral("O'Brien &amp; Sons")));
 
     // Without notes and attachments: no notes block, no attachments table.
-    CCustomersSet plain(theApp().Context(), Db());
+    CCustomersSet plain(theSession().Context(), Db());
     ASSERT_TRUE(plain.OpenByID(4));
     const QString short_ = plain.BuildHtmlPage();
     EXPECT_FALSE(short_.contains(QStringLiteral("<b>Notes</b>")));
     EXPECT_FALSE(short_.contains(QStringLiteral("Attachments")));
     EXPECT_FALSE(short_.section(QStringLiteral("</table></p>"), 1, 1).startsWith(QStringLiteral("<br>")));
-    CDealersSet dealer(theApp().Context(), Db());
+    CDealersSet dealer(theSession().Context(), Db());
     ASSERT_TRUE(dealer.FindByID(3));
     const QString dealerPage = dealer.BuildHtmlPage();
     EXPECT_TRUE(dealerPage.contains(QStringLiteral("</table></p><br><TABLE cellpadding=\"1\"")));
@@ -544,7 +545,7 @@ TEST_F(ContactSets, PageLinksOnlyWebAddressesAndEncodesMailRecipients)
     Exec(QStringLiteral("INSERT INTO [Dealers] ([DealerId], [DealerName], [WebSite], [SalesEmail], "
                         "[TechSupportEmail]) VALUES (8, 'Tricky', 'javascript:alert(1)', 'a@b.org?attach=x', "
                         "'mailto:c@d.org#x')"));
-    CDealersSet dealer(theApp().Context(), Db());
+    CDealersSet dealer(theSession().Context(), Db());
     ASSERT_TRUE(dealer.FindByID(8));
     const QString page = dealer.BuildHtmlPage();
     EXPECT_FALSE(page.contains(QStringLiteral("href=\"javascript")));
@@ -552,7 +553,7 @@ TEST_F(ContactSets, PageLinksOnlyWebAddressesAndEncodesMailRecipients)
     EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:a@b.org%3Fattach=x\">a@b.org?attach=x</a>")));
     EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:c@d.org%23x\">")));
 
-    CDealersSet joe(theApp().Context(), Db());
+    CDealersSet joe(theSession().Context(), Db());
     ASSERT_TRUE(joe.FindByID(1));
     EXPECT_TRUE(
         joe.BuildHtmlPage().contains(QStringLiteral("href=\"https://joe.example\" target=\"_blank\"")));

@@ -1,8 +1,6 @@
 // Opening the collection file: the missing-file question, passwords, a
 // damaged file, the schema check and upgrade, the identifier seeds and the
 // FrNum clean-up.
-#include "data/collectapp.h"
-#include "data/collectapp_access.h"
 #include "data/databasepassword.h"
 #include "data/guarded.h"
 #include "data/idmarks.h"
@@ -17,10 +15,12 @@
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/schema/storedfields.h"
+#include "support/collectionfile_access.h"
 #include "support/fixtures.h"
 #include "support/pagedamage.h"
 #include "support/rawsql.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 #include "tests/data/appsettings_access.h"
 
 #include <QApplication>
@@ -36,9 +36,6 @@
 namespace {
 
 using testsupport::TempHome;
-
-const QString kPromptText = QStringLiteral(
-    "The Marrowdale data file (QUILLDB.MDB) has been password protected.  Enter the Password below.");
 
 using testsupport::RawExec;
 
@@ -114,7 +111,7 @@ void DamageNotesPages(const QString& path, int notes)
     ASSERT_TRUE(testsupport::DamageMiddleLeafPage(path, QStringLiteral("My Collection")));
 }
 
-class DatabaseOpen : public testsupport::PromptedAppTest
+class DatabaseOpen : public testsupport::PromptedSessionTest
 {
 protected:
     // The file in the default data folder, where the app looks first.
@@ -122,20 +119,6 @@ protected:
                      const QString& password = QString::fromLatin1(kDefaultDatabasePassword))
     {
         return testsupport::MakeTestDatabase(home().dataDir(), starterRows, password);
-    }
-
-    int PasswordPrompts() const
-    {
-        int n = 0;
-        for (const ScriptedPrompts::Question& q : m_prompts.Questions()) {
-            if (q.kind == PromptKind::Text) {
-                EXPECT_TRUE(q.masked);
-                EXPECT_EQ(q.caption, QStringLiteral("Enter Password"));
-                EXPECT_EQ(q.text, kPromptText);
-                ++n;
-            }
-        }
-        return n;
     }
 
     // Values of one column, in key order, through the app's open database.
@@ -190,7 +173,7 @@ TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
         testsupport::FailOnUnscripted(prompts);
         QFile::remove(localPath);
         const QString local = c.localFilePresent ? MakeFile(false) : QString();
-        CCollectApp app;
+        TestSession app;
         CAppSettingsTestAccess::SetDataDir(app.Settings(), configured);
         if (c.starter == Starter::Given)
             app.Settings().UseStarterCollection(starter);
@@ -239,66 +222,6 @@ TEST_F(DatabaseOpen, MissingFileQuestionAndLocalMode)
 
 // ---- passwords
 
-TEST_F(DatabaseOpen, PasswordPrompts)
-{
-    const QString password = QStringLiteral("Tr1cky'pw");
-    struct Case
-    {
-        const char* what;
-        QStringList typed; // answers in order; "<cancel>" cancels
-        bool opens;
-        bool refusalShown;
-    };
-    const QString cancel = QStringLiteral("<cancel>");
-    const Case cases[] = {
-        {"right on the first prompt", {password}, true, false},
-        {"right on the third prompt", {QStringLiteral("a"), QStringLiteral("b"), password}, true, false},
-        {"three wrong ones", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, false, true},
-        {"cancelled on the first prompt", {cancel}, false, false},
-        {"cancelled on the second prompt", {QStringLiteral("a"), cancel}, false, false},
-    };
-    MakeFile(false, password);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScopedScriptedPrompts prompts;
-        testsupport::FailOnUnscripted(prompts);
-        for (const QString& t : c.typed) {
-            if (t == cancel)
-                prompts.Cancel(PromptKind::Text);
-            else
-                prompts.AnswerText(t);
-        }
-        if (c.refusalShown)
-            prompts.AnswerMessage(IDOK, QStringLiteral("Not a valid password."));
-        CCollectApp app;
-
-        EXPECT_EQ(app.File().OpenDatabase(true), c.opens);
-        EXPECT_TRUE(prompts.Satisfied());
-        int textPrompts = 0;
-        int messages = 0;
-        for (const ScriptedPrompts::Question& q : prompts.Questions()) {
-            if (q.kind == PromptKind::Text) {
-                ++textPrompts;
-                EXPECT_TRUE(q.masked);
-                EXPECT_EQ(q.caption, QStringLiteral("Enter Password"));
-                EXPECT_EQ(q.text, kPromptText);
-            } else {
-                ++messages;
-            }
-        }
-        EXPECT_EQ(textPrompts, c.typed.size());
-        EXPECT_EQ(messages, c.refusalShown ? 1 : 0); // a cancel shows no DAO message
-        EXPECT_EQ(app.File().GetDatabase() && app.File().GetDatabase()->IsOpen(), c.opens);
-        if (c.opens) {
-            EXPECT_EQ(app.File().GetDatabasePassword(), password);
-            EXPECT_EQ(app.File().GetPasswordInEffect(), password);
-        }
-    }
-    // Nothing typed is written anywhere.
-    Settings::Sync();
-    EXPECT_FALSE(FileBytes(home().settingsFile()).contains(password.toUtf8()));
-}
-
 TEST_F(DatabaseOpen, StoredPasswordComesFromTheSetting)
 {
     const QString password = QStringLiteral("from-the-setting");
@@ -309,21 +232,6 @@ TEST_F(DatabaseOpen, StoredPasswordComesFromTheSetting)
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
     EXPECT_EQ(App().File().GetPasswordInEffect(), password);
     EXPECT_TRUE(App().File().GetDatabasePassword().isEmpty());
-}
-
-TEST_F(DatabaseOpen, ReopenUsesThePasswordTypedEarlier)
-{
-    const QString password = QStringLiteral("typed-once");
-    MakeFile(false, password);
-    m_prompts.AnswerText(password);
-    ASSERT_TRUE(App().File().OpenDatabase(true));
-    App().File().CloseDatabase(false);
-    ASSERT_NE(App().File().GetDatabase(), nullptr);
-    EXPECT_FALSE(App().File().GetDatabase()->IsOpen());
-
-    EXPECT_TRUE(App().File().OpenDatabase(false));
-    EXPECT_TRUE(IsOpen());
-    EXPECT_EQ(PasswordPrompts(), 1); // only the first open asked
 }
 
 // ---- a damaged file
@@ -705,7 +613,7 @@ TEST_F(DatabaseOpen, UpgradeShowsRealErrorsAndGoesOn)
 
     // The open refuses a file without that table before anything is written:
     // the upgrade runs here on the file opened as it is.
-    ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(App(), path));
+    ASSERT_TRUE(CCollectionFileTestAccess::OpenDatabase(App().File(), path));
     App().File().UpgradeSchema();
     ASSERT_EQ(MessageTexts().size(), 1);
     EXPECT_TRUE(MessageTexts().first().contains(QStringLiteral("TypesToExpand")));
@@ -867,8 +775,8 @@ TEST_F(DatabaseOpen, SchemaCheck)
             RawExec(path, QString::fromLatin1(c.reshape));
         if (c.reported)
             prompts.AnswerMessage(IDOK);
-        CCollectApp app;
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(app, path));
+        TestSession app;
+        ASSERT_TRUE(CCollectionFileTestAccess::OpenDatabase(app.File(), path));
         EXPECT_EQ(app.File().NeedsSchemaUpgrade(), c.needsUpgrade);
         EXPECT_TRUE(prompts.Satisfied());
     }
@@ -917,7 +825,7 @@ TEST_F(DatabaseOpen, SeedsKeepCountersWhoseQueryFailed)
     RawExec(path, QStringLiteral("INSERT INTO Varieties (VarietyID) VALUES (10300000);"
                                  "INSERT INTO Types (TypeID) VALUES (9200000);"
                                  "DROP TABLE ValueTables;"));
-    ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(App(), path));
+    ASSERT_TRUE(CCollectionFileTestAccess::OpenDatabase(App().File(), path));
     App().File().SetIDSeeds(7, 8, 1234);
     m_prompts.AnswerMessage(IDOK, QStringLiteral("ValueTables"));
 

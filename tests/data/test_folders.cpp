@@ -1,10 +1,9 @@
 #include "data/appcontext.h"
-#include "data/collectapp.h"
-#include "data/collectapp_access.h"
 #include "data/folders.h"
 #include "data/pictures.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 #include "tests/data/appsettings_access.h"
 
 #include <QCoreApplication>
@@ -26,14 +25,14 @@ protected:
 
 TEST_F(ProgramFolders, EmptyDataFolderGivesTheDefaultDatabasePath)
 {
-    CCollectApp app;
+    TestSession app;
     EXPECT_EQ(app.File().GetDatabasePath(), Docs() + QStringLiteral("/Marrowdale/Data/QUILLDB.MDB"));
     EXPECT_EQ(CAppSettingsTestAccess::DataDir(app.Settings()), Docs() + QStringLiteral("/Marrowdale/Data/"));
 }
 
 TEST_F(ProgramFolders, StoredDataFolderGetsItsSeparatorOnce)
 {
-    CCollectApp app;
+    TestSession app;
     const QString coll = home().home() + QStringLiteral("/Coll");
     CAppSettingsTestAccess::SetDataDir(app.Settings(), coll);
     EXPECT_EQ(app.File().GetDatabasePath(), coll + QStringLiteral("/QUILLDB.MDB"));
@@ -44,7 +43,7 @@ TEST_F(ProgramFolders, StoredDataFolderGetsItsSeparatorOnce)
 TEST_F(ProgramFolders, ProductFolderIsCreatedWithItsSubFolder)
 {
     ScopedScriptedPrompts prompts; // nothing may be asked
-    CCollectApp app;
+    TestSession app;
     const QString root = GetProductFolder(QString());
     EXPECT_EQ(root, Docs() + QStringLiteral("/Marrowdale/"));
     EXPECT_TRUE(QFileInfo(root).isDir());
@@ -59,7 +58,7 @@ TEST_F(ProgramFolders, SubFolderOnAFirstRunCreatesTheWholeChain)
 {
     ScopedScriptedPrompts prompts;
     ASSERT_FALSE(QFileInfo::exists(Docs() + QStringLiteral("/Marrowdale")));
-    CCollectApp app;
+    TestSession app;
     const QString data = GetProductFolder(QStringLiteral("Data"));
     EXPECT_TRUE(QFileInfo(data).isDir());
     EXPECT_TRUE(prompts.Satisfied());
@@ -73,14 +72,14 @@ TEST_F(ProgramFolders, FolderThatCannotBeMadeSaysMkdirFailed)
     blocker.close();
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK, QStringLiteral("mkdir failed"));
-    CCollectApp app;
+    TestSession app;
     EXPECT_EQ(GetProductFolder(QStringLiteral("Backup")), Docs() + QStringLiteral("/Marrowdale/Backup/"));
     EXPECT_TRUE(prompts.Satisfied());
 }
 
 TEST_F(ProgramFolders, CatalogImagesFolderDefaultAndStored)
 {
-    CCollectApp app;
+    TestSession app;
     EXPECT_EQ(app.Settings().GetCatalogImagesFolder(), Docs() + QStringLiteral("/Marrowdale/Images/"));
     EXPECT_EQ(app.Settings().GetImageNotAvailablePath(),
               Docs() + QStringLiteral("/Marrowdale/Images/ImageNotAvailable.jpg"));
@@ -93,18 +92,18 @@ TEST_F(ProgramFolders, CatalogImagesFolderDefaultAndStored)
 
 TEST_F(ProgramFolders, ExportsFolderIsSetAndCreated)
 {
-    CCollectApp app;
+    TestSession app;
     app.Settings().InitExportsFolder();
     EXPECT_EQ(app.Settings().GetExportsFolder(), Docs() + QStringLiteral("/Marrowdale Exports"));
     EXPECT_TRUE(QFileInfo(app.Settings().GetExportsFolder()).isDir());
 }
 
-// Each application's context reads that application's folders and
+// Each session's context reads that session's folders and
 // switches, never another's, and a change made through either is seen by both.
 TEST_F(ProgramFolders, EachContextReadsItsOwnApplicationsSettings)
 {
-    CCollectApp first;
-    CCollectApp second;
+    TestSession first;
+    TestSession second;
     first.Settings().UseImagesDirectory(QStringLiteral("/first/pictures/"));
     second.Settings().UseImagesDirectory(QStringLiteral("/second/pictures/"));
     first.Context().Settings().SetExportsFolder(QStringLiteral("/first/exports"));
@@ -148,7 +147,7 @@ protected:
     QString Root() const { return m_root; }
     QString Placeholder() const { return m_root + QStringLiteral("ImageNotAvailable.jpg"); }
 
-    CCollectApp m_app;
+    TestSession m_app;
 
 private:
     QString m_root;

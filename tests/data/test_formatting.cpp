@@ -1,10 +1,10 @@
-#include "data/collectapp.h"
 #include "data/formatting.h"
 #include "data/money.h"
 #include "data/notecolumns.h"
 #include "data/printfont.h"
 #include "platform/values/olecurrency.h"
 #include "platform/values/oledatetime.h"
+#include "support/testsession.h"
 
 #include <QColor>
 #include <QFont>
@@ -65,11 +65,11 @@ class ShownMoneyCases : public UsLocale, public ::testing::WithParamInterface<Mo
 {
 };
 
-// A converted amount takes the factor from the application's settings.
+// A converted amount takes the factor from the session's settings.
 TEST_P(ShownMoneyCases, GivesTheMoneyText)
 {
     const MoneyCase& c = GetParam();
-    CCollectApp app;
+    TestSession app;
     app.Settings().SetCurrencyConversion(c.factor);
     const QString text = c.convert
                              ? Money(c.value).ShownConverted(app.Settings().GetMoneySettings(), c.zeroStyle)
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UsLocale, InvalidValueShowsNothing)
 {
-    CCollectApp app;
+    TestSession app;
     COleCurrency invalid(qint64(5), qint64(0));
     invalid.SetStatus(COleCurrency::invalid);
     EXPECT_EQ(Money(invalid).Shown(Money::NullAsZero), QString());
@@ -111,7 +111,7 @@ TEST_F(UsLocale, InvalidValueShowsNothing)
 
 TEST_F(UsLocale, OptionalSymbol)
 {
-    CCollectApp app;
+    TestSession app;
     app.Settings().SetCurrencyConversion(2.0);
     EXPECT_EQ(Money(Amount(1234.5)).Shown(Money::ZeroAsEmpty, false), QStringLiteral("1,234.50"));
     EXPECT_EQ(Money(Amount(1234.5)).Shown(Money::ZeroAsEmpty, true), QStringLiteral("$1,234.50"));

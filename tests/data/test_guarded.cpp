@@ -1,12 +1,12 @@
 // The one guard where commands, paints and events meet the data layer: what
 // it answers, how each report style reaches the user, and that the caller's
 // cleanup runs first and is told the database error's description.
-#include "data/collectapp.h"
 #include "data/guarded.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 #include "support/recordingviews.h"
+#include "support/testsession.h"
 
 #include <gtest/gtest.h>
 #include <new>
@@ -17,7 +17,7 @@ namespace {
 
 // Database errors of the exception's own report go to the message boxes too,
 // so that every report of a case is one question the test can read.
-class GuardTest : public testsupport::PromptedAppTest
+class GuardTest : public testsupport::PromptedSessionTest
 {
 protected:
     [[noreturn]] static void ThrowTableExists()
@@ -98,11 +98,11 @@ TEST_F(GuardTest, CleanupRunsBeforeTheReportAndIsToldTheDescription)
 
 TEST_F(GuardTest, AGuardThatNamesNoSessionReportsToTheInstalledOneOnly)
 {
-    // theApp() and the test's own object each show their windows; a guard
+    // theSession() and the test's own object each show their windows; a guard
     // without a session reaches the one installed for it, or none.
     testsupport::RecordingViews appViews;
     testsupport::RecordingViews installedViews;
-    theApp().Run().SetViews(&appViews);
+    theSession().Run().SetViews(&appViews);
     App().Run().SetViews(&installedViews);
     const QStringList shown = {QStringLiteral("disable"), QStringLiteral("enable"),
                                QStringLiteral("requery")};
@@ -134,14 +134,14 @@ TEST_F(GuardTest, AGuardThatNamesNoSessionReportsToTheInstalledOneOnly)
         EXPECT_TRUE(appViews.calls.isEmpty());
     }
     App().Run().SetViews(nullptr);
-    theApp().Run().SetViews(nullptr);
+    theSession().Run().SetViews(nullptr);
 }
 
 TEST_F(GuardTest, AnInstalledSessionGivesWayToTheOneBeforeItWhenItGoes)
 {
     testsupport::RecordingViews outerViews;
     testsupport::RecordingViews innerViews;
-    CCollectApp inner;
+    TestSession inner;
     App().Run().SetViews(&outerViews);
     inner.Run().SetViews(&innerViews);
     m_prompts.AnswerMessage(IDOK).AnswerMessage(IDOK);

@@ -1,17 +1,17 @@
 // The notes record set over a fresh collection file with a few notes.
 #include "data/appinterfaces.h"
 #include "data/catalognumber.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"
 #include "support/catalognumbercases.h"
+#include "support/collectionfile_access.h"
 #include "support/fakemodels.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 #include "tests/data/appsettings_access.h"
-#include "tests/data/collectapp_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,11 +35,11 @@ protected:
         TempHome::SetUp();
         m_savedLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ResetTheApp();
+        ResetTheSession();
         const QString path = testsupport::MakeTestDatabase(home().dataDir(), true);
         ASSERT_FALSE(path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
-        m_db = theApp().File().GetDatabase();
+        ASSERT_TRUE(CCollectionFileTestAccess::OpenDatabase(theSession().File(), path));
+        m_db = theSession().File().GetDatabase();
 
         // A type and variety with a distinct text in every column, and a
         // bare pair that holds almost nothing.
@@ -112,7 +112,7 @@ protected:
 
     void TearDown() override
     {
-        ResetTheApp();
+        ResetTheSession();
         QLocale::setDefault(m_savedLocale);
         TempHome::TearDown();
     }
@@ -177,7 +177,7 @@ protected:
 
 TEST_F(ItemsSetTest, NewSetHoldsTheConstructionValues)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     EXPECT_FALSE(set.IsOpen());
     // Every declared column of the notes but SerialNumber1, and 38 of the
     // types and varieties.
@@ -201,7 +201,7 @@ TEST_F(ItemsSetTest, NewSetHoldsTheConstructionValues)
 
 TEST_F(ItemsSetTest, SelectStatementIsTheProgramsOwnText)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     // One line, with the two places that lack a blank after the comma.
     EXPECT_EQ(
         set.GetSelectSQL(),
@@ -229,7 +229,7 @@ TEST_F(ItemsSetTest, SelectStatementIsTheProgramsOwnText)
 
 TEST_F(ItemsSetTest, OpenByIdBindsEveryFieldOfTheJoin)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     ASSERT_FALSE(set.IsEOF());
     EXPECT_EQ(set.GetRecordCount(), 1);
@@ -284,7 +284,7 @@ TEST_F(ItemsSetTest, TheJoinDropsNotesWhoseTypeOrVarietyIsMissing)
                                          .arg(kTypeId)
                                          .arg(kCollectionId));
 
-    CCollectionItemsSet list(theApp().Context(), m_db);
+    CCollectionItemsSet list(theSession().Context(), m_db);
     list.Open(dbOpenDynaset,
               list.GetSelectSQL() +
                   QStringLiteral(" WHERE [CollectionId] = %1 ORDER BY [ID]").arg(kCollectionId));
@@ -294,7 +294,7 @@ TEST_F(ItemsSetTest, TheJoinDropsNotesWhoseTypeOrVarietyIsMissing)
     EXPECT_EQ(listed, (QList<qint32>{m_fullNote, m_bareNote}));
 
     for (qint32 orphan : {noType, noVariety}) {
-        CCollectionItemsSet one(theApp().Context(), m_db);
+        CCollectionItemsSet one(theSession().Context(), m_db);
         EXPECT_TRUE(one.OpenByID(orphan)) << orphan;
         EXPECT_TRUE(one.IsEOF()) << orphan;
         EXPECT_EQ(one.GetRecordCount(), 0) << orphan;
@@ -309,7 +309,7 @@ TEST_F(ItemsSetTest, OpenByIdReportsADatabaseError)
         return 1;
     });
     CDaoDatabase closed;
-    CCollectionItemsSet set(theApp().Context(), &closed);
+    CCollectionItemsSet set(theSession().Context(), &closed);
     const bool opened = set.OpenByID(m_fullNote);
     SetDaoErrorReporter(previous);
     EXPECT_FALSE(opened);
@@ -327,7 +327,7 @@ struct CellCase
 
 TEST_F(ItemsSetTest, FieldTextOfEveryColumnCode)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
 
     const CellCase cases[] = {
@@ -413,7 +413,7 @@ TEST_F(ItemsSetTest, FieldTextOfEveryColumnCode)
 
 TEST_F(ItemsSetTest, FieldTextOfEmptyValues)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_bareNote));
     ASSERT_FALSE(set.IsEOF());
     EXPECT_EQ(set.GetFieldText(7), QStringLiteral("----")); // null value
@@ -433,9 +433,9 @@ TEST_F(ItemsSetTest, FieldTextOfEmptyValues)
 
 TEST_F(ItemsSetTest, MoneyCellsApplyTheConversionFactor)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
-    theApp().Settings().SetCurrencyConversion(2.0);
+    theSession().Settings().SetCurrencyConversion(2.0);
     EXPECT_EQ(set.GetFieldText(7), QStringLiteral("$2,469.00"));
     EXPECT_EQ(set.GetFieldText(14), QStringLiteral("$199.98"));
 }
@@ -444,17 +444,17 @@ TEST_F(ItemsSetTest, MoneyCellsApplyTheConversionFactor)
 
 TEST_F(ItemsSetTest, DisplayNameJoinsTheNonEmptyParts)
 {
-    CCollectionItemsSet bare(theApp().Context(), m_db);
+    CCollectionItemsSet bare(theSession().Context(), m_db);
     ASSERT_TRUE(bare.OpenByID(m_bareNote));
     EXPECT_EQ(bare.GetDisplayName(), QStringLiteral("1934   VF   "));
 
-    CCollectionItemsSet full(theApp().Context(), m_db);
+    CCollectionItemsSet full(theSession().Context(), m_db);
     ASSERT_TRUE(full.OpenByID(m_fullNote));
     EXPECT_EQ(full.GetDisplayName(),
               QStringLiteral("1934A   $10   VF   Farmers' Bank   V-BankSig   V-Govt   V-Sigs   N-NatCity   "
                              "N-NatState   N-NatBank   V-VarDenom   "));
 
-    CCollectionItemsSet empty(theApp().Context(), m_db);
+    CCollectionItemsSet empty(theSession().Context(), m_db);
     EXPECT_EQ(empty.GetDisplayName(), QString());
 }
 
@@ -478,7 +478,7 @@ TEST_F(ItemsSetTest, SearchWordsWorkOnCopies)
         {"\"red seal\"", "", "", false, "\"red seal\" %2B", "\"red seal\""},
     };
     for (const auto& c : cases) {
-        CCollectionItemsSet set(theApp().Context(), m_db);
+        CCollectionItemsSet set(theSession().Context(), m_db);
         set.m_Keywords = QString::fromUtf8(c.keywords);
         set.m_FRNum = QString::fromUtf8(c.frNum);
         set.m_Series = QString::fromUtf8(c.series);
@@ -495,7 +495,7 @@ TEST_F(ItemsSetTest, EscapedSearchLeavesTheTypesKeywordsUnchangedAfterAnUpdate)
 {
     Exec(QStringLiteral("UPDATE [Types] SET [Keywords] = '\"red seal\"' WHERE [TypeID] = %1").arg(kTypeId));
     {
-        CCollectionItemsSet set(theApp().Context(), m_db);
+        CCollectionItemsSet set(theSession().Context(), m_db);
         ASSERT_TRUE(set.OpenByID(m_fullNote));
         EXPECT_TRUE(set.GetSearchText(true).startsWith(QStringLiteral("%22red seal%22")));
         EXPECT_EQ(set.GetQuotedSearchText(true), QStringLiteral("%22red seal%22"));
@@ -514,7 +514,7 @@ TEST_F(ItemsSetTest, EscapedSearchLeavesTheTypesKeywordsUnchangedAfterAnUpdate)
 TEST_F(ItemsSetTest, CatalogueNumberAndSearchFacts)
 {
     for (const auto& c : testsupport::kCatalogNumberCases) {
-        CCollectionItemsSet set(theApp().Context(), m_db);
+        CCollectionItemsSet set(theSession().Context(), m_db);
         set.m_FRNum = QString::fromUtf8(c.fr);
         set.m_PickNum = QString::fromUtf8(c.pick);
         set.m_CatNum = QString::fromUtf8(c.cat);
@@ -522,7 +522,7 @@ TEST_F(ItemsSetTest, CatalogueNumberAndSearchFacts)
         EXPECT_EQ(set.HasFRNumber(), *c.fr != '\0');
     }
 
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     EXPECT_EQ(set.GetSearchCategory(), QStringLiteral("3412"));
     EXPECT_TRUE(set.SearchTitlesOnly()); // [SearchDescriptions] is off
@@ -533,7 +533,7 @@ TEST_F(ItemsSetTest, CatalogueNumberAndSearchFacts)
 
 TEST_F(ItemsSetTest, PicturePathsFollowTheNoteId)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     set.m_ID = 17;
     const QString folder = GetProductFolder(QStringLiteral("NoteImages"));
     EXPECT_EQ(QDir::cleanPath(set.GetImagePath(2)),
@@ -546,9 +546,9 @@ TEST_F(ItemsSetTest, PicturePathsFollowTheNoteId)
 
 TEST_F(ItemsSetTest, CopyImagesStopsAtTheFirstMissingPicture)
 {
-    CCollectionItemsSet source(theApp().Context(), m_db);
+    CCollectionItemsSet source(theSession().Context(), m_db);
     source.m_ID = 501;
-    CCollectionItemsSet target(theApp().Context(), m_db);
+    CCollectionItemsSet target(theSession().Context(), m_db);
     target.m_ID = 502;
     auto write = [](const QString& path, const QByteArray& bytes) {
         QFile file(path);
@@ -576,7 +576,7 @@ TEST_F(ItemsSetTest, CopyImagesStopsAtTheFirstMissingPicture)
 TEST_F(ItemsSetTest, CatalogueFallbackPicture)
 {
     const QString root = home().home() + QStringLiteral("/catalogue");
-    CAppSettingsTestAccess::SetCatalogImagesDir(theApp().Settings(), root);
+    CAppSettingsTestAccess::SetCatalogImagesDir(theSession().Settings(), root);
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Côte d'Ivoire")));
     auto touch = [](const QString& path) {
         QFile file(path);
@@ -585,7 +585,7 @@ TEST_F(ItemsSetTest, CatalogueFallbackPicture)
     touch(root + QStringLiteral("/Côte d'Ivoire/%1.jpg").arg(kTypeId));
     touch(root + QStringLiteral("/Côte d'Ivoire/Lion.jpg"));
 
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     set.m_TypeID = kTypeId;
     set.m_Country = QStringLiteral("Côte d'Ivoire");
     const QString byType = QDir::cleanPath(root + QStringLiteral("/Côte d'Ivoire/%1.jpg").arg(kTypeId));
@@ -615,7 +615,7 @@ TEST_F(ItemsSetTest, CatalogueFallbackPicture)
 
 TEST_F(ItemsSetTest, BitmapCopyIsAnIndependentBlock)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     EXPECT_TRUE(set.GetBitmapCopy(true).isEmpty());
     set.m_Bitmap = QByteArray("front-bytes");
     set.m_Bitmap2 = QByteArray("back");
@@ -643,9 +643,9 @@ void ExpectTheFullNotesOwnTexts(const CCollectionItemsSet& set)
 
 TEST_F(ItemsSetTest, CopyValuesTakesTheNotesOwnValuesOnly)
 {
-    CCollectionItemsSet source(theApp().Context(), m_db);
+    CCollectionItemsSet source(theSession().Context(), m_db);
     ASSERT_TRUE(source.OpenByID(m_fullNote));
-    CCollectionItemsSet target(theApp().Context(), m_db);
+    CCollectionItemsSet target(theSession().Context(), m_db);
     target.m_Location = QStringLiteral("keep-location");
     target.m_Dealer = QStringLiteral("keep-dealer");
     target.m_Grading_Service = QStringLiteral("keep-grader");
@@ -716,9 +716,9 @@ TEST_F(ItemsSetTest, CopyValuesTakesTheNotesOwnValuesOnly)
 
 TEST_F(ItemsSetTest, CopyValuesKeepsTheStatusOfEmptyDatesAndAmounts)
 {
-    CCollectionItemsSet source(theApp().Context(), m_db);
+    CCollectionItemsSet source(theSession().Context(), m_db);
     ASSERT_TRUE(source.OpenByID(m_bareNote));
-    CCollectionItemsSet target(theApp().Context(), m_db);
+    CCollectionItemsSet target(theSession().Context(), m_db);
     target.CopyValues(source);
     EXPECT_EQ(target.m_Date_Purchased.GetStatus(), COleDateTime::null);
     EXPECT_EQ(target.m_Current_Value.GetStatus(), COleCurrency::null);
@@ -727,11 +727,11 @@ TEST_F(ItemsSetTest, CopyValuesKeepsTheStatusOfEmptyDatesAndAmounts)
 
 TEST_F(ItemsSetTest, CloneRoadAddsANewRowWithTheCopiedValues)
 {
-    CCollectionItemsSet source(theApp().Context(), m_db);
+    CCollectionItemsSet source(theSession().Context(), m_db);
     ASSERT_TRUE(source.OpenByID(m_fullNote));
     qint32 newId = 0;
     {
-        CCollectionItemsSet copy(theApp().Context(), m_db);
+        CCollectionItemsSet copy(theSession().Context(), m_db);
         copy.Open(dbOpenDynaset, copy.GetSelectSQL());
         copy.AddNew();
         newId = copy.m_ID;
@@ -741,7 +741,7 @@ TEST_F(ItemsSetTest, CloneRoadAddsANewRowWithTheCopiedValues)
     }
     ASSERT_NE(newId, m_fullNote);
     ASSERT_GT(newId, 0);
-    CCollectionItemsSet reread(theApp().Context(), m_db);
+    CCollectionItemsSet reread(theSession().Context(), m_db);
     ASSERT_TRUE(reread.OpenByID(newId));
     ASSERT_FALSE(reread.IsEOF());
     EXPECT_EQ(reread.m_Comments, QStringLiteral("N-Comments"));
@@ -786,7 +786,7 @@ protected:
 
 TEST_F(CloneTest, NotebookItemsAreCopiedWithApostrophesAndCost)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     ASSERT_TRUE(set.CloneNotebookItems(m_newNote));
 
@@ -819,7 +819,7 @@ TEST_F(CloneTest, NotebookItemsAreCopiedWithApostrophesAndCost)
 
 TEST_F(CloneTest, AttachmentsPointToTheSameFiles)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     ASSERT_TRUE(set.CloneAttachments(m_newNote));
 
@@ -839,7 +839,7 @@ TEST_F(CloneTest, AttachmentsPointToTheSameFiles)
 
 TEST_F(CloneTest, NoteWithoutItemsClonesNothingAndSucceeds)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_bareNote));
     EXPECT_TRUE(set.CloneNotebookItems(m_newNote));
     EXPECT_TRUE(set.CloneAttachments(m_newNote));
@@ -855,8 +855,8 @@ TEST_F(CloneTest, NoteWithoutItemsClonesNothingAndSucceeds)
 
 TEST_F(ItemsSetTest, CompareByColumnTable)
 {
-    CCollectionItemsSet a(theApp().Context(), m_db);
-    CCollectionItemsSet b(theApp().Context(), m_db);
+    CCollectionItemsSet a(theSession().Context(), m_db);
+    CCollectionItemsSet b(theSession().Context(), m_db);
     a.m_Country = QStringLiteral("canada");
     b.m_Country = QStringLiteral("CANADA");
     a.m_Series = QStringLiteral("1934");
@@ -902,8 +902,8 @@ TEST_F(ItemsSetTest, CompareByColumnTable)
 
 TEST_F(ItemsSetTest, CompareByColumnSetNamesAndCatalogueNumbers)
 {
-    CCollectionItemsSet a(theApp().Context(), m_db);
-    CCollectionItemsSet b(theApp().Context(), m_db);
+    CCollectionItemsSet a(theSession().Context(), m_db);
+    CCollectionItemsSet b(theSession().Context(), m_db);
     a.m_SetId = m_setIds[2]; // Errors
     b.m_SetId = m_setIds[0]; // Star Notes
     EXPECT_EQ(a.CompareByColumn(&b, 71, 1), -1);
@@ -921,12 +921,12 @@ TEST_F(ItemsSetTest, CompareByColumnSetNamesAndCatalogueNumbers)
 
 TEST_F(ItemsSetTest, DirectionZeroFollowsTheColumnModel)
 {
-    CCollectionItemsSet a(theApp().Context(), m_db);
-    CCollectionItemsSet b(theApp().Context(), m_db);
+    CCollectionItemsSet a(theSession().Context(), m_db);
+    CCollectionItemsSet b(theSession().Context(), m_db);
     a.m_Series = QStringLiteral("1934");
     b.m_Series = QStringLiteral("1950");
     EXPECT_EQ(a.CompareByColumn(&b, 3, 0), -1); // no node model: ascending
-    testsupport::ScopedCollectionModel model(theApp());
+    testsupport::ScopedCollectionModel model(theSession());
     model.sortDirection = 2; // descending
     EXPECT_EQ(a.CompareByColumn(&b, 3, 0), 1);
     model.sortDirection = 0; // a kind without columns
@@ -949,14 +949,14 @@ public:
 
 TEST_F(ItemsSetTest, EditRecordOpensTheNoteSheetOnThisSet)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     ASSERT_TRUE(set.OpenByID(m_fullNote));
     set.EditRecord(); // no note sheet: nothing happens
 
     RecordingNoteSheet sheet;
-    theApp().Run().SetNoteSheet(&sheet);
+    theSession().Run().SetNoteSheet(&sheet);
     set.EditRecord();
-    theApp().Run().SetNoteSheet(nullptr);
+    theSession().Run().SetNoteSheet(nullptr);
     EXPECT_EQ(sheet.edited, QList<CDisplayRecord*>{&set});
 }
 

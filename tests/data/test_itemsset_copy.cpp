@@ -1,8 +1,8 @@
 // Copying a note's values member by member: every member the copy takes ends
 // equal to the source's, every other keeps the target's own.
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
+#include "support/testsession.h"
 
 #include <gtest/gtest.h>
 
@@ -144,9 +144,9 @@ void ExpectCopied(const S& copy, const S& source, const S& own, const Member<T> 
 
 TEST(ItemsSetCopy, TakesTheNotesOwnMembersAndLeavesTheRest)
 {
-    S source(theApp().Context(), nullptr);
-    S target(theApp().Context(), nullptr);
-    S own(theApp().Context(), nullptr); // the target as it was
+    S source(theSession().Context(), nullptr);
+    S target(theSession().Context(), nullptr);
+    S own(theSession().Context(), nullptr); // the target as it was
     Fill(source, 1);
     Fill(target, 2);
     Fill(own, 2);
@@ -162,8 +162,8 @@ TEST(ItemsSetCopy, TakesTheNotesOwnMembersAndLeavesTheRest)
 // A null amount or date comes across as null, not as the target's value.
 TEST(ItemsSetCopy, NullAmountsAndDatesStayNull)
 {
-    S source(theApp().Context(), nullptr);
-    S target(theApp().Context(), nullptr);
+    S source(theSession().Context(), nullptr);
+    S target(theSession().Context(), nullptr);
     Fill(source, 1);
     Fill(target, 2);
     for (const auto& m : kAmounts)

@@ -1,11 +1,11 @@
 // The notes set moved with its members filled on demand, as a list paints
 // it, against the same set filled at every move.
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daorowblock.h"
+#include "support/collectionfile_access.h"
 #include "support/testdb.h"
-#include "tests/data/collectapp_access.h"
+#include "support/testsession.h"
 
 #include <QLocale>
 #include <functional>
@@ -25,11 +25,11 @@ protected:
         TempHome::SetUp();
         m_savedLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ResetTheApp();
+        ResetTheSession();
         const QString path = testsupport::MakeTestDatabase(home().dataDir(), true);
         ASSERT_FALSE(path.isEmpty());
-        ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), path));
-        m_db = theApp().File().GetDatabase();
+        ASSERT_TRUE(CCollectionFileTestAccess::OpenDatabase(theSession().File(), path));
+        m_db = theSession().File().GetDatabase();
         Exec(QStringLiteral("INSERT INTO [Types] ([TypeID], [Description], [Denomination], [Country]) "
                             "VALUES (%1, 'T-Description', '$10', 'Côte d''Ivoire')")
                  .arg(kTypeId));
@@ -59,7 +59,7 @@ protected:
 
     void TearDown() override
     {
-        ResetTheApp();
+        ResetTheSession();
         QLocale::setDefault(m_savedLocale);
         TempHome::TearDown();
     }
@@ -89,8 +89,8 @@ constexpr int kLastCode = 98;
 // moving either way between the full note and the empty one.
 TEST_F(ItemsOnDemand, ValuesReadOnDemandEqualTheFullFill)
 {
-    CCollectionItemsSet full(theApp().Context(), m_db);
-    CCollectionItemsSet lazy(theApp().Context(), m_db);
+    CCollectionItemsSet full(theSession().Context(), m_db);
+    CCollectionItemsSet lazy(theSession().Context(), m_db);
     OpenList(full);
     OpenList(lazy);
     ASSERT_TRUE(lazy.FillsOnDemand());
@@ -120,7 +120,7 @@ TEST_F(ItemsOnDemand, ValuesReadOnDemandEqualTheFullFill)
 // what was asked for.
 TEST_F(ItemsOnDemand, AMoveOnDemandFillsOnlyWhatIsRead)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     OpenList(set);
     set.MoveFirst();
     const qint32 firstId = set.m_ID;
@@ -153,7 +153,7 @@ TEST_F(ItemsOnDemand, OtherUsesOfTheMembersFillThemFirst)
     };
     for (const auto& u : uses) {
         SCOPED_TRACE(u.use);
-        CCollectionItemsSet set(theApp().Context(), m_db);
+        CCollectionItemsSet set(theSession().Context(), m_db);
         OpenList(set);
         set.MoveFirst();
         set.SetFillOnDemand(true);
@@ -172,7 +172,7 @@ TEST_F(ItemsOnDemand, OtherUsesOfTheMembersFillThemFirst)
 // caller changed.
 TEST_F(ItemsOnDemand, AnEditAfterAMoveOnDemandChangesOnlyItsRow)
 {
-    CCollectionItemsSet set(theApp().Context(), m_db);
+    CCollectionItemsSet set(theSession().Context(), m_db);
     OpenList(set);
     set.MoveFirst();
     set.SetFillOnDemand(true);
@@ -183,7 +183,7 @@ TEST_F(ItemsOnDemand, AnEditAfterAMoveOnDemandChangesOnlyItsRow)
     set.Update();
     set.Close();
 
-    CCollectionItemsSet check(theApp().Context(), m_db);
+    CCollectionItemsSet check(theSession().Context(), m_db);
     OpenList(check);
     check.MoveFirst();
     EXPECT_EQ(check.m_Comments, QStringLiteral("N-Comments"));

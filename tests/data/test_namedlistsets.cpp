@@ -30,9 +30,10 @@ struct Kind
 };
 
 const Kind kLocations{
-    "locations", [](CDaoDatabase* db) { return std::make_unique<CLocationsSet>(theApp().Context(), db); },
+    "locations", [](CDaoDatabase* db) { return std::make_unique<CLocationsSet>(theSession().Context(), db); },
     "LocationName", "LocationId"};
-const Kind kSets{"sets", [](CDaoDatabase* db) { return std::make_unique<CSetsSet>(theApp().Context(), db); },
+const Kind kSets{"sets",
+                 [](CDaoDatabase* db) { return std::make_unique<CSetsSet>(theSession().Context(), db); },
                  "Name", "NameId"};
 
 class NamedListSets : public ReferenceDb
@@ -58,7 +59,7 @@ TEST_F(NamedListSets, CellsAndColumnNamesByCode)
         EXPECT_EQ(set->GetFieldName(-2), QLatin1String(kind->keyColumn));
         EXPECT_EQ(set->GetFieldName(0), QString());
     }
-    CLocationsSet location(theApp().Context(), Db());
+    CLocationsSet location(theSession().Context(), Db());
     ASSERT_TRUE(location.FindByID(1));
     EXPECT_EQ(location.m_strName, QStringLiteral("Bank's Safe"));
     EXPECT_EQ(location.m_strDescription, QStringLiteral("Box 12"));
@@ -66,8 +67,8 @@ TEST_F(NamedListSets, CellsAndColumnNamesByCode)
 
 TEST_F(NamedListSets, CompareKeepsCaseAndSetsAloneSortByComments)
 {
-    CLocationsSet lower(theApp().Context(), nullptr);
-    CLocationsSet upper(theApp().Context(), nullptr);
+    CLocationsSet lower(theSession().Context(), nullptr);
+    CLocationsSet upper(theSession().Context(), nullptr);
     lower.m_strName = QStringLiteral("attic");
     upper.m_strName = QStringLiteral("Attic");
     lower.m_strDescription = QStringLiteral("a");
@@ -79,15 +80,15 @@ TEST_F(NamedListSets, CompareKeepsCaseAndSetsAloneSortByComments)
     EXPECT_EQ(lower.CompareByColumn(&upper, 22, 1), 0);
     EXPECT_EQ(lower.CompareByColumn(&upper, 99, 1), 0);
 
-    CSetsSet first(theApp().Context(), nullptr);
-    CSetsSet second(theApp().Context(), nullptr);
+    CSetsSet first(theSession().Context(), nullptr);
+    CSetsSet second(theSession().Context(), nullptr);
     first.m_strDescription = QStringLiteral("Z run");
     second.m_strDescription = QStringLiteral("a run");
     EXPECT_EQ(first.CompareByColumn(&second, 22, 1), -1);
     EXPECT_EQ(first.CompareByColumn(&second, 22, 2), 1);
     EXPECT_EQ(first.CompareByColumn(&second, 0, 2), 0);
 
-    testsupport::ScopedCollectionModel model(theApp());
+    testsupport::ScopedCollectionModel model(theSession());
     model.sortDirection = 2;
     EXPECT_EQ(first.CompareByColumn(&second, 22, 0), 1);
     model.sortDirection = 1;
@@ -111,13 +112,13 @@ TEST_F(NamedListSets, FindByNameAndById)
         EXPECT_EQ(set->FindByName(QString::fromUtf8(c.name)), c.key);
         EXPECT_EQ(set->IsOpen(), c.key != 0);
     }
-    CSetsSet sets(theApp().Context(), Db());
+    CSetsSet sets(theSession().Context(), Db());
     EXPECT_FALSE(sets.FindByID(42));
     EXPECT_FALSE(sets.IsOpen());
     EXPECT_TRUE(sets.FindByID(2));
     EXPECT_EQ(sets.m_strName, QStringLiteral("Trash Only"));
-    EXPECT_EQ(CLocationsSet::OpenRecord(theApp().Context(), 3)->m_strName, QStringLiteral("Attic"));
-    EXPECT_EQ(CSetsSet::OpenRecord(theApp().Context(), 77), nullptr);
+    EXPECT_EQ(CLocationsSet::OpenRecord(theSession().Context(), 3)->m_strName, QStringLiteral("Attic"));
+    EXPECT_EQ(CSetsSet::OpenRecord(theSession().Context(), 77), nullptr);
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -143,21 +144,21 @@ TEST_F(NamedListSets, LocateRecordMovesAnOpenSetOnly)
 
 TEST_F(NamedListSets, CopyFromAndPicturePaths)
 {
-    CSetsSet source(theApp().Context(), Db());
+    CSetsSet source(theSession().Context(), Db());
     ASSERT_TRUE(source.FindByID(1));
-    CSetsSet copy(theApp().Context(), nullptr);
+    CSetsSet copy(theSession().Context(), nullptr);
     EXPECT_EQ(&copy.CopyFrom(source), &copy);
     EXPECT_EQ(copy.m_lId, 1);
     EXPECT_EQ(copy.m_strName, QStringLiteral("Star Notes"));
     EXPECT_EQ(copy.m_strDescription, QStringLiteral("Z run"));
 
     copy.m_lId = 5;
-    const QString images = theApp().Settings().GetImagesDirectory().isEmpty()
+    const QString images = theSession().Settings().GetImagesDirectory().isEmpty()
                                ? GetProductFolder(QStringLiteral("NoteImages"))
-                               : theApp().Settings().GetImagesDirectory();
+                               : theSession().Settings().GetImagesDirectory();
     EXPECT_EQ(copy.GetImagePath(2), QDir(images).filePath(QStringLiteral("Set5(2).jpg")));
     EXPECT_EQ(copy.GetImagePath(0), QString());
-    CLocationsSet location(theApp().Context(), nullptr);
+    CLocationsSet location(theSession().Context(), nullptr);
     location.m_lId = 5;
     EXPECT_EQ(location.GetImagePath(1), QString());
 }
@@ -169,11 +170,11 @@ TEST_F(NamedListSets, DeleteRecordsRefusesReferencedRecordsInOneMessage)
     m_prompts.AnswerMessage(
         IDOK, QStringLiteral("Star Notes cannot be deleted as it is referenced by 2 Coin record(s)\n"
                              "Trash Only cannot be deleted as it is referenced by 1 Coin record(s)"));
-    CSetsSet sets(theApp().Context(), Db());
+    CSetsSet sets(theSession().Context(), Db());
     EXPECT_TRUE(sets.DeleteRecords({1, 2, 3}));
     EXPECT_EQ(Ints(QStringLiteral("SELECT [NameId] FROM [Sets] ORDER BY [NameId]")), (QList<qint32>{1, 2}));
 
-    CLocationsSet locations(theApp().Context(), Db());
+    CLocationsSet locations(theSession().Context(), Db());
     m_prompts.AnswerMessage(
         IDOK, QStringLiteral("Bank's Safe cannot be deleted as it is referenced by 1 Coin record(s)"));
     EXPECT_TRUE(locations.DeleteRecords({1, 3, 3}));
@@ -188,12 +189,12 @@ TEST_F(NamedListSets, DeleteRecordsRefusesReferencedRecordsInOneMessage)
 
 TEST_F(NamedListSets, CanDeleteSelectionChecksTheCurrentRecord)
 {
-    CSetsSet sets(theApp().Context(), Db());
+    CSetsSet sets(theSession().Context(), Db());
     ASSERT_TRUE(sets.FindByID(2));
     m_prompts.AnswerMessage(
         IDOK, QStringLiteral("Trash Only cannot be deleted as it is referenced by 1 Coin record(s)"));
     EXPECT_FALSE(sets.CanDeleteSelection());
-    CLocationsSet locations(theApp().Context(), Db());
+    CLocationsSet locations(theSession().Context(), Db());
     ASSERT_TRUE(locations.FindByID(3));
     EXPECT_TRUE(locations.CanDeleteSelection());
     EXPECT_EQ(Ints(QStringLiteral("SELECT Count(*) FROM [Locations] WHERE [LocationId] = 3")),
@@ -224,12 +225,12 @@ TEST_F(NamedListSets, EditRecordRedrawsTheDetailsWhateverTheDialogSays)
     RecordingView view;
     doc.AddView(&view);
     RecordingEditor editor;
-    theApp().Run().SetReferenceEditor(&editor);
-    CLocationsSet locations(theApp().Context(), Db());
-    CSetsSet sets(theApp().Context(), Db());
+    theSession().Run().SetReferenceEditor(&editor);
+    CLocationsSet locations(theSession().Context(), Db());
+    CSetsSet sets(theSession().Context(), Db());
     locations.EditRecord();
     sets.EditRecord();
-    theApp().Run().SetReferenceEditor(nullptr);
+    theSession().Run().SetReferenceEditor(nullptr);
     EXPECT_EQ(editor.edited, (QList<CDisplayRecord*>{&locations, &sets}));
     EXPECT_EQ(view.hints, (QList<int>{kHintRedrawDetails, kHintRedrawDetails}));
     doc.RemoveView(&view);
@@ -264,7 +265,7 @@ TEST_F(NamedListSets, PagesListTheirOwnAttachmentsAndTheDescription)
         EXPECT_TRUE(page.endsWith(QStringLiteral("</BODY></HTML>")));
     }
     // No description, no attachments: neither block.
-    CSetsSet free(theApp().Context(), Db());
+    CSetsSet free(theSession().Context(), Db());
     ASSERT_TRUE(free.FindByID(3));
     const QString page = free.BuildHtmlPage();
     EXPECT_FALSE(page.contains(QStringLiteral("Description")));
@@ -273,7 +274,7 @@ TEST_F(NamedListSets, PagesListTheirOwnAttachmentsAndTheDescription)
     // Markup in a name or a description is shown, never run.
     Exec(QStringLiteral("INSERT INTO [Locations] ([LocationId], [LocationName], [Description]) "
                         "VALUES (7, '<i>Box</i>', '<script>x</script>')"));
-    CLocationsSet marked(theApp().Context(), Db());
+    CLocationsSet marked(theSession().Context(), Db());
     ASSERT_TRUE(marked.FindByID(7));
     const QString escaped = marked.BuildHtmlPage();
     EXPECT_TRUE(escaped.contains(QStringLiteral("<title>&lt;i&gt;Box&lt;/i&gt;</title>")));

@@ -1,5 +1,3 @@
-#include "data/collectapp.h"
-#include "data/collectapp_access.h"
 #include "data/collectionitemsset.h"
 #include "data/notepage.h"
 #include "data/recordhtml.h"
@@ -11,6 +9,7 @@
 #include "platform/values/oledatetime.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 
 #include <QColor>
 #include <QDir>
@@ -70,7 +69,8 @@ protected:
             m_reported.append(message);
             return 1;
         });
-        m_set = std::make_unique<CCollectionItemsSet>(theApp().Context(), theApp().File().GetDatabase());
+        m_set =
+            std::make_unique<CCollectionItemsSet>(theSession().Context(), theSession().File().GetDatabase());
         m_set->m_crCaptionBk = QColor(0x80, 0x80, 0x80);
         m_set->m_ID = 5;
         m_set->m_VarietyID = 77;
@@ -80,12 +80,12 @@ protected:
     {
         m_set.reset();
         SetDaoErrorReporter(m_previousReporter);
-        ResetTheApp();
+        ResetTheSession();
         QLocale::setDefault(m_locale);
         TempHome::TearDown();
     }
 
-    void Execute(const QString& sql) { theApp().File().GetDatabase()->Execute(sql); }
+    void Execute(const QString& sql) { theSession().File().GetDatabase()->Execute(sql); }
 
     QString DetailsPage()
     {

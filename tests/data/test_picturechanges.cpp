@@ -1,14 +1,13 @@
 // Picture changes are told to the context whose record set wrote the file,
 // and only to listeners still subscribed.
 #include "data/appcontext.h"
-#include "data/collectapp.h"
-#include "data/collectapp_access.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
 #include "data/namedlistsets.h"
 #include "data/picturechanges.h"
 #include "data/querydisplayset.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 #include "tests/data/appsettings_access.h"
 
 #include <QDir>
@@ -35,7 +34,7 @@ protected:
     // Notes and most lists keep their pictures in the images folder;
     // grading services in the catalogue's. Each set reads the folders of
     // its own context's session.
-    void UsePictureFolder(CCollectApp& app) const
+    void UsePictureFolder(ITestSession& app) const
     {
         CAppSettingsTestAccess::SetImagesDir(app.Settings(), m_folder);
         CAppSettingsTestAccess::SetCatalogImagesDir(app.Settings(), m_folder);
@@ -100,8 +99,8 @@ TEST_F(PictureChangesTest, APictureIsToldOnlyToTheContextOfTheSetThatWroteIt)
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.kind);
-        CCollectApp first;
-        CCollectApp second;
+        TestSession first;
+        TestSession second;
         UsePictureFolder(first);
         UsePictureFolder(second);
         int toldFirst = 0;

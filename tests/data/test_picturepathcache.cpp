@@ -1,8 +1,7 @@
-#include "data/collectapp.h"
-#include "data/collectapp_access.h"
 #include "data/picturechanges.h"
 #include "data/picturepathcache.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 #include "tests/data/appsettings_access.h"
 
 #include <QDir>
@@ -64,7 +63,7 @@ protected:
         return a;
     }
 
-    CCollectApp m_app;
+    TestSession m_app;
     // The cache's clock, in milliseconds; tests step it.
     qint64 m_now = 0;
     CPictureChanges m_changes;

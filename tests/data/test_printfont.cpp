@@ -1,7 +1,7 @@
-#include "data/collectapp.h"
 #include "data/printfont.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,7 +171,7 @@ TEST_F(PrintFontFile, LivesInTheDocumentsFolder)
 TEST_F(PrintFontFile, NoFileAndNoFontWritesNothing)
 {
     ScopedScriptedPrompts prompts;
-    CCollectApp app;
+    TestSession app;
     EXPECT_TRUE(app.Settings().LoadPrintFont());
     EXPECT_EQ(app.Settings().GetPrintFont(), nullptr);
     EXPECT_FALSE(app.Settings().SavePrintFont());
@@ -183,7 +183,7 @@ TEST_F(PrintFontFile, ChosenFontSurvivesTheNextStart)
 {
     ScopedScriptedPrompts prompts;
     {
-        CCollectApp app;
+        TestSession app;
         QFont chosen(QStringLiteral("DejaVu Serif"));
         chosen.setPointSize(10);
         chosen.setWeight(QFont::Bold);
@@ -195,7 +195,7 @@ TEST_F(PrintFontFile, ChosenFontSurvivesTheNextStart)
     }
     EXPECT_EQ(QFileInfo(FilePath()).size(), 92);
 
-    CCollectApp next;
+    TestSession next;
     ASSERT_TRUE(next.Settings().LoadPrintFont());
     ASSERT_NE(next.Settings().GetPrintFont(), nullptr);
     EXPECT_EQ(next.Settings().GetPrintFont()->family(), QStringLiteral("DejaVu Serif"));
@@ -210,7 +210,7 @@ TEST_F(PrintFontFile, FileReadAndWrittenBackIsByteForByteTheSame)
 {
     const QByteArray original = SampleRecord().toBytes();
     WriteFile(original);
-    CCollectApp app;
+    TestSession app;
     ASSERT_TRUE(app.Settings().LoadPrintFont());
     ASSERT_NE(app.Settings().GetPrintFont(), nullptr);
     EXPECT_EQ(app.Settings().GetPrintFont()->family(), QStringLiteral("Times New Roman"));
@@ -222,7 +222,7 @@ TEST_F(PrintFontFile, FileReadAndWrittenBackIsByteForByteTheSame)
 TEST_F(PrintFontFile, ReplacedFontIsWrittenFromTheNewFont)
 {
     WriteFile(SampleRecord().toBytes());
-    CCollectApp app;
+    TestSession app;
     ASSERT_TRUE(app.Settings().LoadPrintFont());
     QFont other(QStringLiteral("Courier"));
     other.setPointSize(9);
@@ -243,7 +243,7 @@ TEST_F(PrintFontFile, ShortFileIsReportedAndLeavesNoFont)
         WriteFile(SampleRecord().toBytes().left(size));
         ScopedScriptedPrompts prompts;
         prompts.AnswerMessage(IDOK, QStringLiteral("Unexpected end of file"));
-        CCollectApp app;
+        TestSession app;
         EXPECT_FALSE(app.Settings().LoadPrintFont());
         EXPECT_EQ(app.Settings().GetPrintFont(), nullptr);
         EXPECT_TRUE(prompts.Satisfied());
@@ -257,7 +257,7 @@ TEST_F(PrintFontFile, DamagedRecordIsReportedAndKeepsTheFontItHad)
     WriteFile(damaged);
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK, QStringLiteral("invalid format"));
-    CCollectApp app;
+    TestSession app;
     QFont before(QStringLiteral("Courier"));
     app.Settings().SetPrintFont(&before);
     EXPECT_FALSE(app.Settings().LoadPrintFont());
@@ -270,7 +270,7 @@ TEST_F(PrintFontFile, UnwritablePlaceAnswersFalseAndKeepsTheFont)
 {
     ASSERT_TRUE(QDir().mkpath(FilePath())); // a folder where the file belongs
     ScopedScriptedPrompts prompts;
-    CCollectApp app;
+    TestSession app;
     QFont chosen(QStringLiteral("DejaVu Sans"));
     app.Settings().SetPrintFont(&chosen);
     EXPECT_FALSE(app.Settings().SavePrintFont());

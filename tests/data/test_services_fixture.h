@@ -3,8 +3,6 @@
 #pragma once
 
 #include "data/appcontext.h"
-#include "data/collectapp.h"
-#include "data/collectapp_access.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -13,6 +11,7 @@
 #include "platform/jetsql/jetsql.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 
 #include <QString>
 #include <QStringList>
@@ -116,7 +115,7 @@ protected:
         return Scalar("SELECT Max([ID]) FROM [My Collection]").toInt();
     }
 
-    CCollectApp m_app;
+    TestSession m_app;
     QString m_path;
 };
 

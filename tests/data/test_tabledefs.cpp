@@ -1,5 +1,3 @@
-#include "data/collectapp.h"
-#include "data/collectapp_access.h"
 #include "data/tabledefs.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -8,6 +6,7 @@
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -55,7 +54,7 @@ protected:
         return 0;
     }
 
-    CCollectApp m_app;
+    TestSession m_app;
     QString m_path;
 };
 
@@ -103,7 +102,7 @@ TEST_F(TableDefs, TableExistsSeesTablesCreatedAndDroppedByTheirExactName)
 TEST_F(TableDefs, WithoutADatabaseNothingExists)
 {
     ScopedScriptedPrompts prompts;
-    CCollectApp bare;
+    TestSession bare;
     EXPECT_FALSE(bare.File().TableExists(QStringLiteral("Types")));
     EXPECT_FALSE(bare.File().TableNameInUse(QStringLiteral("Types"), true));
     EXPECT_FALSE(bare.File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1100")));

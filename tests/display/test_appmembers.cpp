@@ -1,12 +1,10 @@
-// The application's small members: note and collection look-ups, dropped
+// The session's small members: note and collection look-ups, dropped
 // attachments, the database error report around the main window, the sort
-// header painter, the Close button of a saved sheet and the wait window of
-// compaction.
+// header painter and the Close button of a saved sheet.
 #include "../data/test_services_fixture.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
 #include "data/collectionfile.h"
-#include "data/compactdlg.h"
 #include "data/dataservices.h"
 #include "data/formatting.h"
 #include "display/sheetbuttons.h"
@@ -20,7 +18,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QImage>
-#include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,7 +64,7 @@ TEST_F(AppMembers, DroppedFilesBecomeAttachmentsOfTheRecord)
 TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIsReadAgain)
 {
     ScopedScriptedPrompts prompts;
-    CCollectApp app;
+    TestSession app;
     testsupport::RecordingViews views;
     app.Run().SetViews(&views);
     prompts.AnswerMessage(IDOK);
@@ -85,7 +82,7 @@ TEST(ReportDaoErrorWindow, TheMainWindowIsDisabledWhileTheErrorShowsAndTheListIs
 
 TEST(ReportDaoErrorWindow, RefreshViewByTreeResetsTheTreeOnlyWhenItIsNotShown)
 {
-    CCollectApp app;
+    TestSession app;
     testsupport::RecordingViews views;
     app.Run().SetViews(&views);
     views.viewByActive = true;
@@ -147,47 +144,6 @@ TEST(CancelToClose, ASavedSheetsCancelBecomesClose)
     const QString before = cancelOnly->button(QDialogButtonBox::Cancel)->text();
     SetCancelToClose(otherPage);
     EXPECT_EQ(cancelOnly->button(QDialogButtonBox::Cancel)->text(), before);
-}
-
-TEST(CompactWaitWindow, DisablesItsOwnerUntilDestroyedAndCannotBeClosed)
-{
-    for (const int caption : {123, 5031}) {
-        SCOPED_TRACE(caption);
-        QMainWindow main;
-        main.resize(400, 300);
-        main.show();
-        CCompactDlg wait(caption);
-        ASSERT_TRUE(wait.Create());
-        EXPECT_EQ(wait.GetOwner(), &main);
-        EXPECT_FALSE(main.isEnabled());
-        EXPECT_TRUE(wait.isVisible());
-        EXPECT_TRUE(wait.isEnabled());
-        EXPECT_EQ(wait.windowTitle(), LoadString(caption));
-        EXPECT_FALSE(wait.windowTitle().isEmpty());
-        EXPECT_EQ(wait.GetText(), QStringLiteral("Compacting the Marrowdale Database..."));
-
-        // Neither the close box nor Esc takes it down.
-        wait.close();
-        wait.reject();
-        EXPECT_TRUE(wait.isVisible());
-
-        wait.DestroyWindow();
-        EXPECT_TRUE(main.isEnabled());
-        EXPECT_FALSE(wait.isVisible());
-    }
-}
-
-TEST(CompactWaitWindow, AnOwnerThatWasDisabledStaysDisabled)
-{
-    QMainWindow main;
-    main.show();
-    main.setEnabled(false);
-    {
-        CCompactDlg wait(123);
-        ASSERT_TRUE(wait.Create(&main));
-        EXPECT_FALSE(wait.DisabledOwner());
-    }
-    EXPECT_FALSE(main.isEnabled());
 }
 
 } // namespace

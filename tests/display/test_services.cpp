@@ -1,5 +1,5 @@
 // Reference-list services, status list, delete confirmation, collection for
-// new notes and the small look-ups of the application object.
+// new notes and the small look-ups of the session.
 
 #include "../data/test_services_fixture.h"
 #include "data/appcontext.h"
@@ -419,7 +419,7 @@ TEST_F(ServicesDb, ConfirmDeleteAsksWithTheNameAndAnswersYes)
 class ScopedCurrentCollection : public testsupport::ScopedCollectionModel
 {
 public:
-    ScopedCurrentCollection(CCollectApp& app, qint32 id) : ScopedCollectionModel(app)
+    ScopedCurrentCollection(ITestSession& app, qint32 id) : ScopedCollectionModel(app)
     {
         currentCollectionId = id;
     }
@@ -578,7 +578,7 @@ TEST_F(ServicesDb, DeletingNotesTakesTheirChildrenOrNothing)
 TEST(DataServicesWithoutDatabase, ReportTheErrorAndAnswerEmpty)
 {
     testsupport::ScopedTempHome home;
-    CCollectApp app;
+    TestSession app;
     ScopedScriptedPrompts prompts;
     prompts.SetFailureHandler([](const QString&) {});
     QComboBox widget;

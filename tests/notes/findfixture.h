@@ -10,7 +10,7 @@
 #include "collection/model/collectionmodels.h"
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
-#include "tests/data/collectapp_access.h"
+#include "support/collectionfile_access.h"
 #include "tests/data/referencefixture.h"
 
 #include <QCoreApplication>
@@ -42,10 +42,11 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ReferenceDb::SetUp());
         // The search reads the file on a thread of its own, as the program opened it.
-        CCollectAppTestAccess::SetPasswordInEffect(theApp(), QString::fromLatin1(kDefaultDatabasePassword));
-        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
-        theApp().Settings().SetShowThumbnails(false);
-        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
+        CCollectionFileTestAccess::SetPasswordInEffect(theSession().File(),
+                                                       QString::fromLatin1(kDefaultDatabasePassword));
+        CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(&columns);
+        theSession().Settings().SetShowThumbnails(false);
+        CCollectionModels::Of(theSession().Context()).Columns()->ResetToDefaults();
         findquery::NoteSearchFields().clear();
         findquery::CatalogSearchFields().clear();
         const char* rows[] = {
@@ -74,8 +75,8 @@ protected:
             "INSERT INTO [NotebookItems] ([ParentItemID], [Description]) VALUES (10, 'écu in the book')",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        mine = std::make_unique<CCollection>(theApp().Context(), QStringLiteral("My Collection"), QString(),
-                                             quint16(0), 1);
+        mine = std::make_unique<CCollection>(theSession().Context(), QStringLiteral("My Collection"),
+                                             QString(), quint16(0), 1);
         country = std::make_unique<CCountry>(QStringLiteral("Côte d'Ivoire"), mine.get());
         usa = std::make_unique<CCountry>(QStringLiteral("United States"), mine.get());
         denomination = std::make_unique<CDenomination>(QStringLiteral("$5"), 0);

@@ -23,7 +23,7 @@ namespace notepagestest {
 class FakeSheetHost : public ICoinSheetHost
 {
 public:
-    CAppContext& Context() const override { return theApp().Context(); }
+    CAppContext& Context() const override { return theSession().Context(); }
     bool IsEditMode() const override { return editMode; }
     CCollectionItemsSet* GetItemSet() const override { return pSet; }
     void AddNewNotebookItemId(qint32 id) override { notebookIds.append(id); }
@@ -55,7 +55,7 @@ protected:
     // Note id opened and in Edit (edit mode), or a new record (add mode).
     void OpenNote(bool editMode, qint32 id = 1)
     {
-        set = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+        set = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
         host.editMode = editMode;
         host.pSet = set.get();
         if (editMode) {

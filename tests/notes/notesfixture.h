@@ -24,9 +24,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ReferenceDb::SetUp());
-        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
-        theApp().Settings().SetShowThumbnails(false);
-        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
+        CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(&columns);
+        theSession().Settings().SetShowThumbnails(false);
+        CCollectionModels::Of(theSession().Context()).Columns()->ResetToDefaults();
         // 1: three pieces, paid 10.50, worth 2.25 each; 2: two pieces, no
         // cost, worth 1.10 each, sold for 7; 3: one piece, nothing known.
         const char* rows[] = {
@@ -36,21 +36,21 @@ protected:
             "UPDATE [My Collection] SET [BarCode] = 'AB''12' WHERE [ID] = 3",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        mine = std::make_unique<CCollection>(theApp().Context(), QStringLiteral("My Collection"), QString(),
-                                             quint16(0), 1);
+        mine = std::make_unique<CCollection>(theSession().Context(), QStringLiteral("My Collection"),
+                                             QString(), quint16(0), 1);
         doc = std::make_unique<TestDocument>();
-        view = std::make_unique<CCoinListView>(theApp().Context());
+        view = std::make_unique<CCoinListView>(theSession().Context());
         view->resize(600, 400);
         doc->AddView(view.get());
         doc->SetCurrentObject(mine.get());
-        CCollectionModels::Of(theApp().Context()).SetCurrentNode(mine.get());
+        CCollectionModels::Of(theSession().Context()).SetCurrentNode(mine.get());
     }
 
     void TearDown() override
     {
         view.reset();
         doc.reset();
-        CCollectionModels::Of(theApp().Context()).SetCurrentNode(nullptr);
+        CCollectionModels::Of(theSession().Context()).SetCurrentNode(nullptr);
         mine.reset();
         ReferenceDb::TearDown();
     }
@@ -58,11 +58,11 @@ protected:
     // Shows the notes of a collection in [ID] order, as the document does.
     void ShowCollection(qint32 collectionId = 1)
     {
-        auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+        auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
         NotesQuery query(*display);
         query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(collectionId))
             .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-        auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+        auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
         const QString sql = query.ToSql();
         display->Open(dbOpenDynaset, sql);
         sel->Open(dbOpenDynaset, sql);
@@ -74,7 +74,7 @@ protected:
         view->ResetRecordPositions();
         view->SetRecordSets(display.release(), sel.release(), query);
         view->SetItemCount(count);
-        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+        CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
             .BuildNotesHeader(view->GetListModel(), CCoinCollObject::kKindCollection, true, true);
     }
 

@@ -98,17 +98,18 @@ protected:
             "INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [FAIR], [F]) VALUES (200, 202, 4, 8)",
             "INSERT INTO [MDVal~1] ([TypeID], [VarietyID], [FAIR], [F]) VALUES (200, 203, 5, 9)",
         };
-        ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
+        ASSERT_TRUE(
+            theSession().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~1")));
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        valueTables = CValuesMgr::CreateFor(theApp().Context());
+        valueTables = CValuesMgr::CreateFor(theSession().Context());
         ASSERT_NE(valueTables, nullptr);
         shell.valueTables = valueTables.get();
-        theApp().File().LoadIDSeeds();
-        CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theApp().Context());
+        theSession().File().LoadIDSeeds();
+        CCollectionMgr* pMgr = CCollectionMgr::CreateFor(theSession().Context());
         ASSERT_NE(pMgr, nullptr);
         pMgr->LoadCatalog();
         opener.SetShell(&shell);
-        theApp().Run().SetNoteSheet(&opener);
+        theSession().Run().SetNoteSheet(&opener);
         QDir().mkpath(GetProductFolder(QStringLiteral("NoteImages")));
     }
 
@@ -117,7 +118,7 @@ protected:
         if (CCoinFormSheet* pSheet = opener.GetOpenSheet())
             delete pSheet;
         Flush();
-        theApp().Run().SetNoteSheet(nullptr);
+        theSession().Run().SetNoteSheet(nullptr);
         shell.valueTables = nullptr;
         CValuesMgr::Destroy(valueTables);
         NotesListDb::TearDown();
@@ -190,7 +191,7 @@ protected:
 
     std::unique_ptr<CValuesMgr> valueTables;
     RecordingShell shell;
-    CNoteSheetOpener opener{[]() -> CAppContext& { return theApp().Context(); }};
+    CNoteSheetOpener opener{[]() -> CAppContext& { return theSession().Context(); }};
 };
 
 } // namespace notesheettest

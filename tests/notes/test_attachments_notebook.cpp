@@ -100,14 +100,14 @@ TEST_F(AttachmentsAndNotebook, AttachmentSetTextsFiltersAndFindItem)
 
 TEST_F(AttachmentsAndNotebook, ListShowsTheParentsOwnKindSortedAndDropsFiles)
 {
-    CAttachmentsList list(theApp().Context());
+    CAttachmentsList list(theSession().Context());
     list.SetParentItemId(1);
-    ASSERT_TRUE(theApp().Context().DataServices().FillAttachmentsList(1, list, 0));
+    ASSERT_TRUE(theSession().Context().DataServices().FillAttachmentsList(1, list, 0));
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetAttachment(0)->m_Description, QStringLiteral("another note file"));
     EXPECT_EQ(list.GetAttachment(1)->m_Description, QStringLiteral("note file"));
     EXPECT_FALSE(list.GetAttachment(0)->IsOpen());
-    ASSERT_TRUE(theApp().Context().DataServices().FillAttachmentsList(1, list, 4));
+    ASSERT_TRUE(theSession().Context().DataServices().FillAttachmentsList(1, list, 4));
     ASSERT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(list.GetAttachment(0)->m_Description, QStringLiteral("safe photo"));
 
@@ -140,7 +140,7 @@ TEST_F(AttachmentsAndNotebook, ListShowsTheParentsOwnKindSortedAndDropsFiles)
 
 TEST_F(AttachmentsAndNotebook, AttachmentDialogOkRuleAndBrowse)
 {
-    CAttachmentPropertiesDlg dialog(theApp().Context());
+    CAttachmentPropertiesDlg dialog(theSession().Context());
     dialog.SetCaptionID(2);
     dialog.SetParentItemId(3);
     ASSERT_TRUE(dialog.OnInitDialog());
@@ -201,7 +201,7 @@ TEST_F(AttachmentsAndNotebook, OpenNeverRunsAProgram)
 
 TEST_F(AttachmentsAndNotebook, NotebookTextsOrdersFiltersAndDelete)
 {
-    CNotebookItemSet set(theApp().Context(), nullptr);
+    CNotebookItemSet set(theSession().Context(), nullptr);
     EXPECT_EQ(set.GetReportOrderBy(QStringLiteral("NotebookItem.ItemDate DESC")),
               QStringLiteral("[ItemDate] DESC"));
     EXPECT_EQ(set.GetReportOrderBy(QStringLiteral("NotebookItem.Cost")), QStringLiteral("[Cost]"));
@@ -210,8 +210,8 @@ TEST_F(AttachmentsAndNotebook, NotebookTextsOrdersFiltersAndDelete)
     EXPECT_EQ(set.GetFieldName(-1), QStringLiteral("ItemID"));
     EXPECT_EQ(set.GetFieldName(87), QString());
 
-    CNotebookItemList list(theApp().Context());
-    ASSERT_TRUE(theApp().Context().DataServices().FillNotebookItemsList(1, list));
+    CNotebookItemList list(theSession().Context());
+    ASSERT_TRUE(theSession().Context().DataServices().FillNotebookItemsList(1, list));
     ASSERT_EQ(list.GetItemCount(), 3);
     const auto cost = [&list](int row) {
         return static_cast<const CNotebookItemSet*>(list.GetRecordAt(row))->GetColumnText(89);
@@ -228,14 +228,14 @@ TEST_F(AttachmentsAndNotebook, NotebookTextsOrdersFiltersAndDelete)
     EXPECT_EQ(list.GetRecordAt(2)->GetID(), 1);
     EXPECT_EQ(list.GetCellText(2, 86), QLocale().toString(QDate(2024, 3, 15), QLocale::ShortFormat));
 
-    CNotebookItemSet deleter(theApp().Context(), Db());
+    CNotebookItemSet deleter(theSession().Context(), Db());
     EXPECT_TRUE(deleter.DeleteRecords({1, 3, 4}));
     EXPECT_EQ(Ints(QStringLiteral("SELECT [ItemID] FROM [NotebookItems]")), QList<qint32>{2});
 }
 
 TEST_F(AttachmentsAndNotebook, EntryDialogShowsTheStoredTypeAndParsesTheCost)
 {
-    CNotebookItemPropsDlg added(theApp().Context());
+    CNotebookItemPropsDlg added(theSession().Context());
     added.SetCaptionID(2);
     added.SetParentItemId(2);
     ASSERT_TRUE(added.OnInitDialog());
@@ -256,10 +256,10 @@ TEST_F(AttachmentsAndNotebook, EntryDialogShowsTheStoredTypeAndParsesTheCost)
                   "[ParentItemID] = 2 AND [ItemDate] Is Null AND [Cost] = 1234.5 AND [Type] = 'Expense'")),
               QList<qint32>{1});
 
-    CNotebookItemSet stored(theApp().Context(), Db());
+    CNotebookItemSet stored(theSession().Context(), Db());
     stored.m_ItemID = 1;
     ASSERT_TRUE(stored.FindItem());
-    CNotebookItemPropsDlg edited(theApp().Context());
+    CNotebookItemPropsDlg edited(theSession().Context());
     edited.SetCaptionID(4);
     edited.SetItemSet(&stored);
     ASSERT_TRUE(edited.OnInitDialog());
@@ -268,11 +268,11 @@ TEST_F(AttachmentsAndNotebook, EntryDialogShowsTheStoredTypeAndParsesTheCost)
     edited.reject();
 }
 
-// Two application objects keep two collection files: the lists and dialogs
+// Two sessions keep two collection files: the lists and dialogs
 // store their rows in the file of the context they are given.
 TEST_F(AttachmentsAndNotebook, RowsGoToTheFileOfTheirContext)
 {
-    CCollectApp other;
+    TestSession other;
     const QString otherDir = home().dataDir() + QStringLiteral("/other");
     ASSERT_TRUE(QDir().mkpath(otherDir));
     ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, otherDir, false));

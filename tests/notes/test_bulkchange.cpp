@@ -47,7 +47,7 @@ protected:
 
 TEST_F(BulkChange, DialogStartsWithTheHeaderAndOkOff)
 {
-    CPropertiesDlg dialog(theApp().Context(), 7);
+    CPropertiesDlg dialog(theSession().Context(), 7);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Properties"));
     EXPECT_EQ(dialog.GetHeader()->text(),
               QStringLiteral("Note:  You have selected 7 note records.  All these records "
@@ -85,7 +85,7 @@ TEST_F(BulkChange, EveryInputEnablesOk)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);
-        CPropertiesDlg dialog(theApp().Context(), 2);
+        CPropertiesDlg dialog(theSession().Context(), 2);
         c.change(dialog);
         EXPECT_EQ(dialog.GetOkButton()->isEnabled(), c.enables);
     }
@@ -95,7 +95,7 @@ TEST_F(BulkChange, OkTurnsInputsIntoAssignmentsAndAddsNewNames)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    CPropertiesDlg dialog(theApp().Context(), 2);
+    CPropertiesDlg dialog(theSession().Context(), 2);
     dialog.GetDealerCombo()->setEditText(QStringLiteral("joe's notes"));
     dialog.GetCustomerCombo()->setEditText(QStringLiteral("New Buyer"));
     dialog.GetSetCombo(1)->setEditText(QStringLiteral("Free Set"));
@@ -106,7 +106,7 @@ TEST_F(BulkChange, OkTurnsInputsIntoAssignmentsAndAddsNewNames)
     QLocale::setDefault(previous);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 
-    const qint32 buyer = CCustomersSet(theApp().Context(), Db()).FindByName(QStringLiteral("New Buyer"));
+    const qint32 buyer = CCustomersSet(theSession().Context(), Db()).FindByName(QStringLiteral("New Buyer"));
     ASSERT_GT(buyer, 4);
     const BulkAssignments expected = {
         {QStringLiteral("DealerId"), COleVariant(qint32(1))},
@@ -121,7 +121,7 @@ TEST_F(BulkChange, OkTurnsInputsIntoAssignmentsAndAddsNewNames)
     EXPECT_EQ(dialog.GetAssignments(), expected);
 
     // Nothing given, or a field typed and emptied again: no assignment.
-    CPropertiesDlg empty(theApp().Context(), 2);
+    CPropertiesDlg empty(theSession().Context(), 2);
     empty.GetField1()->setText(QStringLiteral("x"));
     empty.GetField1()->clear();
     empty.OnOK();
@@ -259,7 +259,7 @@ TEST_F(BulkChange, MostRowsOfAListWithBoundValuesFillTheTable)
         Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
                             "[Quantity]) VALUES (%1, 1, 10, 5, 1)")
                  .arg(id));
-    CCollectionItemsSet rows(theApp().Context(), Db());
+    CCollectionItemsSet rows(theSession().Context(), Db());
     NotesQuery query(rows);
     query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = ?"), {5});
     query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));
@@ -282,8 +282,8 @@ TEST_F(BulkChange, MostRowsOfAListWithBoundValuesFillTheTable)
 // never reach an UPDATE of the notes.
 TEST_F(BulkChange, ListsOfOtherRecordsChangeNoNote)
 {
-    auto display = std::make_unique<CDealersSet>(theApp().Context(), Db());
-    auto sel = std::make_unique<CDealersSet>(theApp().Context(), Db());
+    auto display = std::make_unique<CDealersSet>(theSession().Context(), Db());
+    auto sel = std::make_unique<CDealersSet>(theSession().Context(), Db());
     display->Open();
     sel->Open();
     view->SetRecordSets(display.release(), sel.release());

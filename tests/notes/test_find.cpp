@@ -161,7 +161,7 @@ TEST_F(FindNotes, ScopeAndModeFindTheTextAsTyped)
                          .arg(int(c.mode))
                          .arg(QString::fromUtf8(c.text))
                          .toStdString());
-        CSearchDlg dlg(theApp().Context(), Node(c.scope));
+        CSearchDlg dlg(theSession().Context(), Node(c.scope));
         Choose(dlg, c.mode);
         dlg.GetSearchEdit()->setText(QString::fromUtf8(c.text));
         ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
@@ -174,7 +174,7 @@ TEST_F(FindNotes, ScopeAndModeFindTheTextAsTyped)
 
 TEST_F(FindNotes, SearchButtonFollowsTheText)
 {
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     EXPECT_FALSE(dlg.GetSearchButton()->isEnabled());
     dlg.GetSearchEdit()->setText(QStringLiteral("x"));
     EXPECT_TRUE(dlg.GetSearchButton()->isEnabled());
@@ -184,7 +184,7 @@ TEST_F(FindNotes, SearchButtonFollowsTheText)
 
 TEST_F(FindNotes, EmptyResultShowsThePlaceholderRow)
 {
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     dlg.GetSearchEdit()->setText(QStringLiteral("no such text"));
     ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     CItemLst* list = dlg.GetResultList();
@@ -199,7 +199,7 @@ TEST_F(FindNotes, EmptyResultShowsThePlaceholderRow)
 
 TEST_F(FindNotes, CellsAreReadFromTheResultSet)
 {
-    CSearchDlg dlg(theApp().Context(), mine.get());
+    CSearchDlg dlg(theSession().Context(), mine.get());
     dlg.GetSearchEdit()->setText(QStringLiteral("Farmers"));
     ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     ASSERT_EQ(dlg.GetResultList()->GetResultCount(), 1);
@@ -219,7 +219,7 @@ TEST_F(FindNotes, CurrentAndCompletedAuctionsOpenOneAfterThePause)
         opened.append(url);
         return true;
     }};
-    CSearchDlg dlg(theApp().Context(), mine.get());
+    CSearchDlg dlg(theSession().Context(), mine.get());
     dlg.GetSearchEdit()->setText(QStringLiteral("Farmers"));
     ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     CItemLst* list = dlg.GetResultList();
@@ -242,7 +242,7 @@ TEST_F(FindNotes, CurrentAndCompletedAuctionsOpenOneAfterThePause)
 TEST_F(FindNotes, CheckedFieldsAreRememberedForTheRun)
 {
     {
-        CSearchDlg dlg(theApp().Context(), nullptr);
+        CSearchDlg dlg(theSession().Context(), nullptr);
         EXPECT_TRUE(dlg.GetAllFieldsRadio()->isChecked());
         Check(dlg.GetFieldList(), {QStringLiteral("[Comments]"), QStringLiteral("[Grade]"),
                                    QString::fromLatin1(findquery::kNotebookColumn)});
@@ -254,7 +254,7 @@ TEST_F(FindNotes, CheckedFieldsAreRememberedForTheRun)
     EXPECT_EQ(findquery::NoteSearchFields(),
               (QStringList{QStringLiteral("[Comments]"), QStringLiteral("[Grade]")}));
     {
-        CSearchDlg dlg(theApp().Context(), nullptr);
+        CSearchDlg dlg(theSession().Context(), nullptr);
         EXPECT_TRUE(dlg.GetChosenFieldsRadio()->isChecked());
         QStringList checked;
         for (int i = 0; i < dlg.GetFieldList()->count(); ++i) {
@@ -267,7 +267,7 @@ TEST_F(FindNotes, CheckedFieldsAreRememberedForTheRun)
         ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     }
     EXPECT_TRUE(findquery::NoteSearchFields().isEmpty());
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     EXPECT_TRUE(dlg.GetAllFieldsRadio()->isChecked());
 }
 
@@ -276,7 +276,7 @@ TEST_F(FindNotes, GoToRecordShowsTheNoteAndClosesOnlyWhenShown)
     for (const bool bShown : {true, false}) {
         SCOPED_TRACE(bShown);
         QList<qint32> asked;
-        CSearchDlg dlg(theApp().Context(), nullptr);
+        CSearchDlg dlg(theSession().Context(), nullptr);
         dlg.SetNoteShower([&](qint32 id) {
             asked << id;
             return bShown;
@@ -294,12 +294,12 @@ TEST_F(FindNotes, GoToRecordShowsTheNoteAndClosesOnlyWhenShown)
 TEST_F(FindNotes, CloseStoresThePlacement)
 {
     {
-        CSearchDlg dlg(theApp().Context(), nullptr);
+        CSearchDlg dlg(theSession().Context(), nullptr);
         dlg.show();
         dlg.resize(700, 600);
         dlg.OnCloseButton();
     }
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     EXPECT_EQ(dlg.size(), QSize(700, 600));
     EXPECT_GE(dlg.minimumWidth(), CSearchDlg::kMinWidth);
     EXPECT_GE(dlg.minimumHeight(), CSearchDlg::kMinHeight);
@@ -340,7 +340,7 @@ TEST_F(FindCatalog, ScopesKeepTheSearchInTheFolder)
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf8(c.text).toStdString());
         CCoinCollObject* nodes[] = {nullptr, country.get(), type.get()};
-        CSearchDlgData dlg(theApp().Context(), nodes[c.node]);
+        CSearchDlgData dlg(theSession().Context(), nodes[c.node]);
         if (c.allFields) {
             dlg.GetAllFieldsRadio()->setChecked(true);
         } else {
@@ -367,7 +367,7 @@ TEST_F(FindCatalog, ScopesKeepTheSearchInTheFolder)
 
 TEST_F(FindCatalog, GoToRecordHandsTheVarietyBack)
 {
-    CSearchDlgData dlg(theApp().Context(), nullptr);
+    CSearchDlgData dlg(theSession().Context(), nullptr);
     dlg.GetSearchEdit()->setText(QStringLiteral("BCEAO"));
     dlg.OnFind();
     dlg.OnGotoRecord();
@@ -382,7 +382,7 @@ TEST_F(FindCatalog, GoToRecordHandsTheVarietyBack)
 // chooses the fields. Both finds work alike.
 template <class Dialog> void TabbingThroughTheFieldsKeepsAllFields()
 {
-    Dialog dlg(theApp().Context(), nullptr);
+    Dialog dlg(theSession().Context(), nullptr);
     dlg.GetAllFieldsRadio()->setChecked(true);
     dlg.show();
     dlg.activateWindow();

@@ -86,7 +86,7 @@ protected:
     static QList<qint32> StatementIds(const QString& sql)
     {
         QList<qint32> ids;
-        CCollectionItemsSet set(theApp().Context(), Db());
+        CCollectionItemsSet set(theSession().Context(), Db());
         set.Open(dbOpenDynaset, sql);
         for (int row = 0; row < set.GetRecordCount(); ++row) {
             set.SetAbsolutePosition(row);
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(FindProgress, FirstRowsAreListedWhileTheSearchRuns)
 {
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     dlg.show();
     HoldAt(dlg, 1);
     dlg.GetSearchEdit()->setText(QStringLiteral("bulk"));
@@ -149,7 +149,7 @@ TEST_F(FindProgress, FinalRowsAreThoseOfTheWholeStatementInItsOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        CSearchDlg dlg(theApp().Context(), nullptr);
+        CSearchDlg dlg(theSession().Context(), nullptr);
         if (c.fields == Fields::All) {
             dlg.GetAllFieldsRadio()->setChecked(true);
         } else {
@@ -178,7 +178,7 @@ TEST_F(FindProgress, EverySearchEndsWhenItsEndComesWithRowsUntaken)
     // The worker's end often lands while its last batch waits untaken; the
     // dialog must learn of it whatever the order. Searched many times, as
     // the race shows only now and then.
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     dlg.show();
     dlg.GetSearchEdit()->setText(QStringLiteral("bulk"));
     for (int i = 0; i < 40; ++i) {
@@ -190,7 +190,7 @@ TEST_F(FindProgress, EverySearchEndsWhenItsEndComesWithRowsUntaken)
 
 TEST_F(FindProgress, CancelKeepsTheRowsFoundSoFar)
 {
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     dlg.show();
     HoldAt(dlg, 2);
     dlg.GetSearchEdit()->setText(QStringLiteral("bulk"));
@@ -226,7 +226,7 @@ TEST_F(FindProgress, ACancelInsideTheSearchStatementStopsItAndTheDialogSearchesA
     // The search's statement waits inside its run while Cancel is clicked;
     // it goes on into the interrupt Cancel gave.
     testsupport::HoldInsideStatement hold("bulk", false);
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     dlg.show();
     dlg.GetSearchEdit()->setText(QStringLiteral("bulk"));
     dlg.OnSearch();
@@ -249,7 +249,7 @@ TEST_F(FindProgress, ACancelInsideTheSearchStatementStopsItAndTheDialogSearchesA
 
 TEST_F(FindProgress, ANewSearchDropsTheLateRowsOfTheOldOne)
 {
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     dlg.show();
     HoldAt(dlg, 2);
     dlg.GetSearchEdit()->setText(QStringLiteral("bulk"));
@@ -271,7 +271,7 @@ TEST_F(FindProgress, TheDialogGoesWhileItSearches)
         SCOPED_TRACE(bClosed);
         m_handOvers = 0;
         m_release = false;
-        auto* dlg = new CSearchDlg(theApp().Context(), nullptr);
+        auto* dlg = new CSearchDlg(theSession().Context(), nullptr);
         dlg->show();
         HoldAt(*dlg, 1);
         dlg->GetSearchEdit()->setText(QStringLiteral("bulk"));
@@ -285,7 +285,7 @@ TEST_F(FindProgress, TheDialogGoesWhileItSearches)
         delete dlg;
         QCoreApplication::processEvents();
     }
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     dlg.GetSearchEdit()->setText(QStringLiteral("overprint"));
     ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
     EXPECT_EQ(ListedIds(dlg), QList<qint32>{12});

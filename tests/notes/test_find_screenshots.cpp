@@ -44,7 +44,7 @@ protected:
 
 TEST_F(FindScreenshots, FindWithResults)
 {
-    CSearchDlg dlg(theApp().Context(), nullptr);
+    CSearchDlg dlg(theSession().Context(), nullptr);
     dlg.resize(760, 560);
     dlg.GetSearchEdit()->setText(QStringLiteral("'"));
     ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
@@ -54,11 +54,11 @@ TEST_F(FindScreenshots, FindWithResults)
 
 TEST_F(FindScreenshots, QueryBuilder)
 {
-    auto mgr = std::make_shared<CCollectionMgr>(theApp().Context());
-    CCollectionModels::Of(theApp().Context()).SetManager(mgr);
+    auto mgr = std::make_shared<CCollectionMgr>(theSession().Context());
+    CCollectionModels::Of(theSession().Context()).SetManager(mgr);
     ASSERT_TRUE(mgr->LoadCollections());
     {
-        CQueryDlg dlg(theApp().Context());
+        CQueryDlg dlg(theSession().Context());
         dlg.GetNameEdit()->setText(QStringLiteral("Fine notes bought in 2021"));
         dlg.GetWhereCombo()->setCurrentText(QStringLiteral("all"));
         dlg.GetFieldCombo(0)->setCurrentText(QStringLiteral("Grade"));
@@ -69,7 +69,7 @@ TEST_F(FindScreenshots, QueryBuilder)
         dlg.GetValueEdit(1)->setText(QStringLiteral("01/01/2021"));
         Keep(dlg, "querybuilder.png");
     }
-    CCollectionModels::Of(theApp().Context()).SetManager(nullptr);
+    CCollectionModels::Of(theSession().Context()).SetManager(nullptr);
 }
 
 } // namespace

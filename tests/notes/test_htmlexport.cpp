@@ -42,28 +42,28 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(FindDb::SetUp());
         doc = std::make_unique<TestDocument>();
-        view = std::make_unique<CCoinListView>(theApp().Context());
+        view = std::make_unique<CCoinListView>(theSession().Context());
         doc->AddView(view.get());
         doc->SetCurrentObject(country.get());
-        CCollectionModels::Of(theApp().Context()).SetCurrentNode(country.get());
+        CCollectionModels::Of(theSession().Context()).SetCurrentNode(country.get());
         ASSERT_TRUE(out.isValid());
     }
     void TearDown() override
     {
         view.reset();
         doc.reset();
-        CCollectionModels::Of(theApp().Context()).SetCurrentNode(nullptr);
+        CCollectionModels::Of(theSession().Context()).SetCurrentNode(nullptr);
         FindDb::TearDown();
     }
 
     // The notes of collection 1 in [ID] order: 1, 2, 3, 10, 11.
     void ShowNotes()
     {
-        auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+        auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
         NotesQuery query(*display);
         query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = 1"))
             .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-        auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+        auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
         display->Open(dbOpenDynaset, query.ToSql());
         sel->Open(dbOpenDynaset, query.ToSql());
         display->MoveLast();
@@ -71,7 +71,7 @@ protected:
         display->MoveFirst();
         view->SetRecordSets(display.release(), sel.release(), query);
         view->SetItemCount(count);
-        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+        CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
             .BuildNotesHeader(view->GetListModel(), CCoinCollObject::kKindCollection, true, false);
     }
 
@@ -79,7 +79,7 @@ protected:
     static QList<CColumnInfo*> Columns(const QStringList& titles)
     {
         QList<CColumnInfo*> chosen;
-        const CColumnArray* all = CCollectionModels::Of(theApp().Context())
+        const CColumnArray* all = CCollectionModels::Of(theSession().Context())
                                       .Columns()
                                       ->GetColumnArray(CCoinCollObject::kKindCollection);
         for (const QString& title : titles) {
@@ -165,7 +165,7 @@ TEST_F(HtmlExport, ZipHoldsThePageAndEachPictureOnce)
     // Note 10 has two pictures; the others share the fallback picture.
     const QString images = QDir(out.path()).filePath(QStringLiteral("images"));
     ASSERT_TRUE(QDir().mkpath(images));
-    CCollectApp& app = theApp();
+    ITestSession& app = theSession();
     CAppSettingsTestAccess::SetImagesDir(app.Settings(), images);
     const QString catalog = QDir(out.path()).filePath(QStringLiteral("catalog")) + u'/';
     ASSERT_TRUE(QDir().mkpath(catalog));
@@ -286,7 +286,7 @@ namespace {
 TEST_F(HtmlExport, DialogRemembersItsOptionsForTheRun)
 {
     {
-        CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection,
+        CExportHTMLDlg dlg(theSession().Context(), CCoinCollObject::kKindCollection,
                            QDir(out.path()).filePath(QStringLiteral("a")));
         EXPECT_TRUE(dlg.GetShowInBrowser()->isChecked());
         EXPECT_TRUE(dlg.GetShowFirst()->isChecked());
@@ -310,7 +310,7 @@ TEST_F(HtmlExport, DialogRemembersItsOptionsForTheRun)
         EXPECT_EQ(options.pictures, 3);
         EXPECT_EQ(options.columns.size(), dlg.GetFieldList()->count() - 1);
     }
-    CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection, QString());
+    CExportHTMLDlg dlg(theSession().Context(), CCoinCollObject::kKindCollection, QString());
     EXPECT_FALSE(dlg.GetShowInBrowser()->isChecked());
     EXPECT_EQ(dlg.GetImagesCombo()->currentText(), QStringLiteral("3"));
     // No file name: the dialog stays open.

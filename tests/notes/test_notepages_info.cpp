@@ -137,7 +137,7 @@ TEST_F(AdditionalInfoPage, TypedNamesBecomeEntriesAndClearedOnesClearTheNote)
     // An existing entry is found whatever its case.
     EXPECT_EQ(set->m_SetId2, 3);
     EXPECT_EQ(set->m_Status, QStringLiteral("On Loan"));
-    EXPECT_TRUE(theApp().Context().ReferenceLists().StatusList().contains(QStringLiteral("On Loan")));
+    EXPECT_TRUE(theSession().Context().ReferenceLists().StatusList().contains(QStringLiteral("On Loan")));
 }
 
 TEST_F(AdditionalInfoPage, FolderDefaultsNameTheNewNotesEntry)

@@ -99,12 +99,12 @@ TEST_F(ListPages, NotebookRowsOfANewNoteAreToldToTheSheetWithTheirTotal)
 
 TEST_F(ListPages, NotebookTotalFollowsTheConversionFactor)
 {
-    theApp().Settings().SetCurrencyConversion(2.0);
+    theSession().Settings().SetCurrencyConversion(2.0);
     OpenNote(true, 1);
     auto* page = ShowPage<CItemNotebookPage>();
     ASSERT_EQ(page->GetList()->GetItemCount(), 2);
     EXPECT_EQ(page->GetTotalText()->text(), QStringLiteral("$29.00"));
-    theApp().Settings().SetCurrencyConversion(1.0);
+    theSession().Settings().SetCurrencyConversion(1.0);
 }
 
 TEST_F(ListPages, NotebookInEditModeWritesAtOnceShowsTheStoredTypeAndDeletes)
@@ -249,7 +249,7 @@ TEST_F(ListPages, PaneOfTheCatalogueSheetsFillsAndDropsTheirKind)
     Exec(QStringLiteral("INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType]) "
                         "VALUES ('type scan', 1, '/tmp/type.png', 10)"));
     QWidget page;
-    std::unique_ptr<IAttachmentsPane> pane = MakeAttachmentsPane(theApp().Context(), &page);
+    std::unique_ptr<IAttachmentsPane> pane = MakeAttachmentsPane(theSession().Context(), &page);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->GetWidget()->parentWidget(), &page);
     struct Case

@@ -228,7 +228,7 @@ TEST_F(PicturePage, EditWritesAChangedSlotFirstAndNeverOpensAProgram)
 TEST_F(PicturePage, WebcamGroupFollowsTheSettingAndASnapshotLeavesNoFile)
 {
     OpenNote(true, 1);
-    theApp().Settings().SetUseWebcam(0);
+    theSession().Settings().SetUseWebcam(0);
     auto* off = ShowPage<CMyPicturePage>();
     EXPECT_EQ(off->GetWebcam(), nullptr);
     EXPECT_FALSE(off->GetWebcamList()->isEnabled());
@@ -236,7 +236,7 @@ TEST_F(PicturePage, WebcamGroupFollowsTheSettingAndASnapshotLeavesNoFile)
     EXPECT_FALSE(off->GetSnapshotButton()->isEnabled());
     sheet.reset();
 
-    theApp().Settings().SetUseWebcam(1);
+    theSession().Settings().SetUseWebcam(1);
     sheet = std::make_unique<COVPropertySheet>(QStringLiteral("Note"));
     auto* page = new CMyPicturePage(host, nullptr, std::make_unique<FakeCamera>());
     page->SetItemSet(set.get());
@@ -260,7 +260,7 @@ TEST_F(PicturePage, WebcamGroupFollowsTheSettingAndASnapshotLeavesNoFile)
     EXPECT_FALSE(page->IsCapturing());
     EXPECT_EQ(page->GetCaptureButton()->text(), QStringLiteral("Start Capture"));
     EXPECT_FALSE(QFile::exists(QDir(ImagesPath()).filePath(QStringLiteral("WebCam.jpg"))));
-    theApp().Settings().SetUseWebcam(0);
+    theSession().Settings().SetUseWebcam(0);
 }
 
 } // namespace

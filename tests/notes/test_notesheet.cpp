@@ -107,7 +107,7 @@ TEST_F(NoteSheetTest, ThreeVarietiesWriteThreeNotesWithChildrenAndPictureOnTheFi
                                    "[AttachmentType] = 0")
                         .arg(ids.first())),
               1);
-    CCollectionItemsSet probe(theApp().Context(), Db());
+    CCollectionItemsSet probe(theSession().Context(), Db());
     probe.m_ID = ids.first();
     EXPECT_TRUE(QFile::exists(probe.GetImagePath(1)));
     for (int i = 1; i < 3; ++i) {
@@ -194,7 +194,7 @@ TEST_F(NoteSheetTest, EditWritesItsOwnNoteThoughTheListMovedOn)
 
 TEST_F(NoteSheetTest, AChangedTypeInEditModeMovesTheNoteInItsOwnCollection)
 {
-    CCollectionItemsSet note(theApp().Context(), Db());
+    CCollectionItemsSet note(theSession().Context(), Db());
     ASSERT_TRUE(note.OpenByID(2));
     opener.OpenForRecord(&note);
     CCoinFormSheet* pSheet = opener.GetOpenSheet();
@@ -212,7 +212,7 @@ TEST_F(NoteSheetTest, AChangedTypeInEditModeMovesTheNoteInItsOwnCollection)
 
 TEST_F(NoteSheetTest, ANoteThatIsGoneOpensNoSheet)
 {
-    CCollectionItemsSet note(theApp().Context(), Db());
+    CCollectionItemsSet note(theSession().Context(), Db());
     ASSERT_TRUE(note.OpenByID(3));
     Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = 3"));
     m_prompts.AnswerMessage(IDOK, QStringLiteral("The note cannot be found"));
@@ -225,13 +225,13 @@ TEST_F(NoteSheetTest, ANoteThatIsGoneOpensNoSheet)
 // from the collection file of the context current then.
 TEST_F(NoteSheetTest, EachSheetReadsTheFileOfTheContextItOpenedOn)
 {
-    CCollectApp other;
+    TestSession other;
     const QString otherDir = home().dataDir() + QStringLiteral("/other");
     ASSERT_TRUE(QDir().mkpath(otherDir));
     ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, otherDir, false));
     CAppContext* pCurrent = &other.Context();
     CNoteSheetOpener sheets([&pCurrent]() -> CAppContext& { return *pCurrent; });
-    CCollectionItemsSet note(theApp().Context(), Db());
+    CCollectionItemsSet note(theSession().Context(), Db());
     ASSERT_TRUE(note.OpenByID(3));
 
     // Note 3 is this file's; the other file has none.
@@ -239,11 +239,11 @@ TEST_F(NoteSheetTest, EachSheetReadsTheFileOfTheContextItOpenedOn)
     sheets.OpenForRecord(&note);
     EXPECT_EQ(sheets.GetOpenSheet(), nullptr);
 
-    pCurrent = &theApp().Context();
+    pCurrent = &theSession().Context();
     sheets.OpenForRecord(&note);
     CCoinFormSheet* pSheet = sheets.GetOpenSheet();
     ASSERT_NE(pSheet, nullptr);
-    EXPECT_EQ(&pSheet->Context(), &theApp().Context());
+    EXPECT_EQ(&pSheet->Context(), &theSession().Context());
     EXPECT_EQ(pSheet->GetItemSet()->m_ID, 3);
     delete pSheet;
 }
@@ -382,7 +382,7 @@ TEST_F(NoteSheetTest, MoneyIsReadInTheUsersLocaleAndNonsenseIsRefused)
 
 TEST_F(NoteSheetTest, ATypeFolderPreselectsItsTypeAndFillsTheRecord)
 {
-    CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
+    CCollectionMgr* pMgr = CCollectionModels::Of(theSession().Context()).Manager();
     CType* pType = nullptr;
     for (CCountry* pCountry : pMgr->GetCatalog().GetCountries())
         for (CDenomination* pDenomination : pCountry->GetDenominations())
@@ -404,7 +404,7 @@ CCoinCollObject* CatalogNode(const QString& country, const QString& denomination
                              qint32 typeId = -1)
 {
     for (CCountry* pCountry :
-         CCollectionModels::Of(theApp().Context()).Manager()->GetCatalog().GetCountries()) {
+         CCollectionModels::Of(theSession().Context()).Manager()->GetCatalog().GetCountries()) {
         if (pCountry->GetCountryName() != country)
             continue;
         if (denomination.isEmpty())
@@ -462,7 +462,7 @@ TEST_F(NoteSheetTest, TheTypeTreeFillsTheCountriesTheFolderOpens)
         EXPECT_EQ(page->GetVarietyList()->GetItemCount(),
                   c.selectedType == kType ? 4 : (c.selectedType == kOtherType ? 1 : 0));
         ASSERT_EQ(tree->topLevelItemCount(),
-                  CCollectionModels::Of(theApp().Context()).Manager()->GetCatalog().GetCountries().size())
+                  CCollectionModels::Of(theSession().Context()).Manager()->GetCatalog().GetCountries().size())
             << "every country is listed";
         const CAddDlgTypesTree::Handle oneilItem = CountryItem(*tree, oneil);
         const CAddDlgTypesTree::Handle elsewhereItem = CountryItem(*tree, elsewhere);
@@ -516,7 +516,7 @@ TEST_F(NoteSheetTest, ATypeAddedToTheCatalogueShowsInTheTree)
         "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], [TypeWeight], "
         "[DenomWeight], [SortColumn]) VALUES (500, 'Elsewhere', '1 Crown', 'Second Crown', "
         "2, 1, -1)"));
-    CCollection& catalog = CCollectionModels::Of(theApp().Context()).Manager()->GetCatalog();
+    CCollection& catalog = CCollectionModels::Of(theSession().Context()).Manager()->GetCatalog();
 
     // Between two openings: the next sheet finds it.
     Settings::WriteProfileInt(QString(), QStringLiteral("LastDlgTypeID"), kType);

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(NullQuantityTest, TheSheetShowsNoneForAStoredNoteWithoutQuantity)
 {
-    CCollectionItemsSet note(theApp().Context(), Db());
+    CCollectionItemsSet note(theSession().Context(), Db());
     ASSERT_TRUE(note.OpenByID(kNote));
     ASSERT_TRUE(nullnumbers::IsNull(note.m_Quantity));
     opener.OpenForRecord(&note);
@@ -36,7 +36,7 @@ TEST_F(NullQuantityTest, TheSheetShowsNoneForAStoredNoteWithoutQuantity)
 
 TEST_F(NullQuantityTest, TheListAndThePageShowNoMarker)
 {
-    CCollectionItemsSet note(theApp().Context(), Db());
+    CCollectionItemsSet note(theSession().Context(), Db());
     ASSERT_TRUE(note.OpenByID(kNote));
     EXPECT_EQ(note.GetFieldText(18), QString());
     QString html;
@@ -45,7 +45,7 @@ TEST_F(NullQuantityTest, TheListAndThePageShowNoMarker)
     EXPECT_FALSE(html.contains(kMarker));
     // A quantity it has is shown.
     Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 4 WHERE [ID] = %1").arg(kNote));
-    CCollectionItemsSet again(theApp().Context(), Db());
+    CCollectionItemsSet again(theSession().Context(), Db());
     ASSERT_TRUE(again.OpenByID(kNote));
     EXPECT_EQ(again.GetFieldText(18), QStringLiteral("4"));
 }

@@ -64,7 +64,7 @@ protected:
     // Opens the note in the sheet and presses OK without a change.
     void EditAndOk(qint32 id)
     {
-        CCollectionItemsSet note(theApp().Context(), Db());
+        CCollectionItemsSet note(theSession().Context(), Db());
         ASSERT_TRUE(note.OpenByID(id));
         opener.OpenForRecord(&note);
         CCoinFormSheet* pSheet = opener.GetOpenSheet();
@@ -153,7 +153,7 @@ TEST_F(NoteSheetValues, ZeroAmountsSurviveAnEditThatLeavesThemAlone)
 
 TEST_F(NoteSheetValues, TheValueTableChosenInThePageGivesThePrices)
 {
-    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~2")));
+    ASSERT_TRUE(theSession().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~2")));
     const char* rows[] = {
         "INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (2, 'Auction ''24', 'MDVal~2')",
         "INSERT INTO [MDVal~2] ([TypeID], [VarietyID], [F], [UNC]) VALUES (200, 201, 70, 120)",
@@ -190,7 +190,7 @@ TEST_F(NoteSheetValues, TheValueTableChosenInThePageGivesThePrices)
 // A value table's long name shows whole in the page's combo.
 TEST_F(NoteSheetValues, TheValueTableComboShowsALongNameWhole)
 {
-    ASSERT_TRUE(theApp().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~2")));
+    ASSERT_TRUE(theSession().File().CopyTable(QStringLiteral("ValueTemplate"), QStringLiteral("MDVal~2")));
     const QString name = QStringLiteral("Sample values (not market data)");
     const char* rows[] = {"INSERT INTO [ValueTables] ([TableID], [Name], [TableName]) VALUES (2, "
                           "'Sample values (not market data)', 'MDVal~2')"};
@@ -278,7 +278,7 @@ TEST_F(NoteSheetValues, TheVarietyListsColumnWidthsGoToTheCatalogueListsColumns)
     // The list with the catalogue list's own columns.
     ASSERT_TRUE(list->SetupColumns(kKindCountrySeries));
     IListHeader* header = list->GetHeader();
-    CHeaderMgr& columns = *CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr& columns = *CCollectionModels::Of(theSession().Context()).Columns();
     const CColumnArray* catalogue = columns.GetColumnArray(kKindCountrySeries);
     ASSERT_NE(catalogue, nullptr);
     // The catalogue list's column of a code; null when it has none.
@@ -308,7 +308,7 @@ TEST_F(NoteSheetValues, TheVarietyListsColumnWidthsGoToTheCatalogueListsColumns)
         EXPECT_EQ(catalogueColumn(it.key())->GetWidth(), it.value()) << it.key();
 
     // A catalogue list built afterwards shows them.
-    CYearsListCtrl catalogueList(theApp().Context());
+    CYearsListCtrl catalogueList(theSession().Context());
     CListHeaders(columns).BuildHeader(kKindCountrySeries, catalogueList.GetHeader(), true, false, 0, -1);
     for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
         int shown = -1;

@@ -61,7 +61,7 @@ TEST_F(QueryProperties, ATakenNameKeepsTheDialogOpenWithWhatWasTyped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString typed = QString::fromUtf8(c.name);
-        CQueryPropsDlg dlg(theApp().Context(), QStringLiteral("Mine"), kMineSql);
+        CQueryPropsDlg dlg(theSession().Context(), QStringLiteral("Mine"), kMineSql);
         dlg.GetNameEdit()->setText(typed);
         dlg.GetSqlEdit()->setPlainText(kNewSql);
         if (c.taken)
@@ -85,7 +85,7 @@ TEST_F(QueryProperties, ATakenNameKeepsTheDialogOpenWithWhatWasTyped)
 
 TEST_F(QueryProperties, OkWithoutAChangeSavesNothing)
 {
-    CQueryPropsDlg dlg(theApp().Context(), QStringLiteral("Mine"), kMineSql);
+    CQueryPropsDlg dlg(theSession().Context(), QStringLiteral("Mine"), kMineSql);
     // The query is changed elsewhere while the dialog is open.
     savedqueries::Update(*Db(), QStringLiteral("Mine"), QStringLiteral("Mine"), kNewSql);
     dlg.accept();

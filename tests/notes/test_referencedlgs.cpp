@@ -41,17 +41,17 @@ TEST_F(ReferenceDialogs, AddDialogsStartEmptyWithTheirCaptionsAndButtonsOff)
     } kCases[] = {
         {"Add Customer",
          [] {
-             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+             return std::make_unique<CCustomerDlg>(theSession().Context(), 176,
                                                    static_cast<CCoinCollObject*>(nullptr));
          }},
         {"Add Dealer",
          [] {
-             return std::make_unique<CDealerDlg>(theApp().Context(), 174,
+             return std::make_unique<CDealerDlg>(theSession().Context(), 174,
                                                  static_cast<CCoinCollObject*>(nullptr));
          }},
         {"Grading Service Properties",
          [] {
-             return std::make_unique<CGradingServiceDlg>(theApp().Context(), 184,
+             return std::make_unique<CGradingServiceDlg>(theSession().Context(), 184,
                                                          static_cast<CCoinCollObject*>(nullptr));
          }},
     };
@@ -91,49 +91,49 @@ TEST_F(ReferenceDialogs, BoxesTakeTheirLimits)
     } kCases[] = {
         {"customer city",
          [] {
-             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+             return std::make_unique<CCustomerDlg>(theSession().Context(), 176,
                                                    static_cast<CCoinCollObject*>(nullptr));
          },
          CContactSet::City, 49},
         {"customer name",
          [] {
-             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+             return std::make_unique<CCustomerDlg>(theSession().Context(), 176,
                                                    static_cast<CCoinCollObject*>(nullptr));
          },
          CContactSet::Name, 50},
         {"customer company",
          [] {
-             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+             return std::make_unique<CCustomerDlg>(theSession().Context(), 176,
                                                    static_cast<CCoinCollObject*>(nullptr));
          },
          CContactSet::Company, 50},
         {"customer address",
          [] {
-             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+             return std::make_unique<CCustomerDlg>(theSession().Context(), 176,
                                                    static_cast<CCoinCollObject*>(nullptr));
          },
          CContactSet::Address, 49},
         {"customer comments",
          [] {
-             return std::make_unique<CCustomerDlg>(theApp().Context(), 176,
+             return std::make_unique<CCustomerDlg>(theSession().Context(), 176,
                                                    static_cast<CCoinCollObject*>(nullptr));
          },
          CContactSet::Notes, 50},
         {"dealer name",
          [] {
-             return std::make_unique<CDealerDlg>(theApp().Context(), 174,
+             return std::make_unique<CDealerDlg>(theSession().Context(), 174,
                                                  static_cast<CCoinCollObject*>(nullptr));
          },
          CContactSet::Name, 49},
         {"dealer e-mail",
          [] {
-             return std::make_unique<CDealerDlg>(theApp().Context(), 174,
+             return std::make_unique<CDealerDlg>(theSession().Context(), 174,
                                                  static_cast<CCoinCollObject*>(nullptr));
          },
          CContactSet::Email1, 49},
         {"service name",
          [] {
-             return std::make_unique<CGradingServiceDlg>(theApp().Context(), 184,
+             return std::make_unique<CGradingServiceDlg>(theSession().Context(), 184,
                                                          static_cast<CCoinCollObject*>(nullptr));
          },
          CContactSet::Name, 50},
@@ -152,13 +152,13 @@ TEST_F(ReferenceDialogs, BoxesTakeTheirLimits)
 
 TEST_F(ReferenceDialogs, EditingTheCommentsWritesTheNotesOnly)
 {
-    CCustomersSet customers(theApp().Context(), Db());
+    CCustomersSet customers(theSession().Context(), Db());
     ASSERT_TRUE(customers.OpenByID(1));
     const QString before =
         Text(QStringLiteral("SELECT [CustomerName] & '|' & [CompanyName] & '|' & [Email] & '|' & "
                             "[WebSite] & '|' & [Region] FROM [Customers] WHERE [CustomerID] = 1"));
     {
-        CCustomerDlg dialog(theApp().Context(), 175, &customers);
+        CCustomerDlg dialog(theSession().Context(), 175, &customers);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Customer Properties"));
         EXPECT_EQ(dialog.GetBoxText(CContactSet::Name), QStringLiteral("O'Brien"));
         EXPECT_EQ(dialog.GetBoxText(CContactSet::Region), QStringLiteral("IL"));
@@ -179,7 +179,7 @@ TEST_F(ReferenceDialogs, EditingTheCommentsWritesTheNotesOnly)
 TEST_F(ReferenceDialogs, DealerBoxesShowRegionAndPostalCodeFromTheTreeNode)
 {
     CDealer node(1, QStringLiteral("Joe's Notes"));
-    CDealerDlg dialog(theApp().Context(), 167, &node);
+    CDealerDlg dialog(theSession().Context(), 167, &node);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dealer Properties"));
     EXPECT_EQ(dialog.GetBoxText(CContactSet::Region), QStringLiteral("DE"));
     EXPECT_EQ(dialog.GetBoxText(CContactSet::PostalCode), QStringLiteral("19901"));
@@ -218,31 +218,31 @@ TEST_F(ReferenceDialogs, TreeNodesEditTheirRecordOrReportItGone)
         {"Sets", "NameId", "Name",
          [&](qint32 key, const QString& name) {
              CSet node(key, QStringLiteral("node"));
-             CSetDlg dialog(theApp().Context(), 180, &node);
+             CSetDlg dialog(theSession().Context(), 180, &node);
              return named(dialog, name);
          }},
         {"Locations", "LocationId", "LocationName",
          [&](qint32 key, const QString& name) {
              CLocation node(key, QStringLiteral("node"));
-             CLocationDlg dialog(theApp().Context(), 183, &node);
+             CLocationDlg dialog(theSession().Context(), 183, &node);
              return named(dialog, name);
          }},
         {"Customers", "CustomerID", "CustomerName",
          [&](qint32 key, const QString& name) {
              CCustomer node(key, QStringLiteral("node"));
-             CCustomerDlg dialog(theApp().Context(), 175, &node);
+             CCustomerDlg dialog(theSession().Context(), 175, &node);
              return contact(dialog, name);
          }},
         {"Dealers", "DealerId", "DealerName",
          [&](qint32 key, const QString& name) {
              CDealer node(key, QStringLiteral("node"));
-             CDealerDlg dialog(theApp().Context(), 167, &node);
+             CDealerDlg dialog(theSession().Context(), 167, &node);
              return contact(dialog, name);
          }},
         {"GradingServices", "GradingServiceID", "GradingServiceName",
          [&](qint32 key, const QString& name) {
              CGradingService node(key, QStringLiteral("node"));
-             CGradingServiceDlg dialog(theApp().Context(), 185, &node);
+             CGradingServiceDlg dialog(theSession().Context(), 185, &node);
              return contact(dialog, name);
          }},
     };
@@ -267,13 +267,13 @@ TEST_F(ReferenceDialogs, TreeNodesEditTheirRecordOrReportItGone)
 // even a new row in its place.
 TEST_F(ReferenceDialogs, ARecordGoneIsReportedAndNothingIsWritten)
 {
-    CDealersSet dealers(theApp().Context(), Db());
+    CDealersSet dealers(theSession().Context(), Db());
     ASSERT_TRUE(dealers.FindByID(3));
     Exec(QStringLiteral("DELETE FROM [Dealers] WHERE [DealerId] = 3"));
     m_prompts.AnswerMessage(IDOK,
                             QStringLiteral("This record no longer exists; it may have been deleted. Nothing "
                                            "will be saved."));
-    CDealerDlg dialog(theApp().Context(), 167, &dealers);
+    CDealerDlg dialog(theSession().Context(), 167, &dealers);
     EXPECT_TRUE(dialog.IsRecordMissing());
     EXPECT_FALSE(dialog.GetOkButton()->isEnabled());
     dialog.OnOK();
@@ -284,7 +284,7 @@ TEST_F(ReferenceDialogs, ARecordGoneIsReportedAndNothingIsWritten)
     m_prompts.AnswerMessage(IDOK,
                             QStringLiteral("This record no longer exists; it may have been deleted. Nothing "
                                            "will be saved."));
-    CLocationDlg location(theApp().Context(), 183, &gone);
+    CLocationDlg location(theSession().Context(), 183, &gone);
     EXPECT_TRUE(location.IsRecordMissing());
     location.GetNameEdit()->setText(QStringLiteral("Filled in anyway"));
     location.OnOK();
@@ -298,7 +298,7 @@ TEST_F(ReferenceDialogs, GoAndSendOpenOnlySafeAddresses)
         opened.append(url);
         return true;
     });
-    CCustomerDlg dialog(theApp().Context(), 176, static_cast<CCoinCollObject*>(nullptr));
+    CCustomerDlg dialog(theSession().Context(), 176, static_cast<CCoinCollObject*>(nullptr));
     dialog.SetBoxText(CContactSet::WebSite, QStringLiteral("www.x.org"));
     dialog.GetGoButton()->click();
     dialog.SetBoxText(CContactSet::WebSite, QStringLiteral("javascript:alert(1)"));
@@ -323,7 +323,7 @@ TEST_F(ReferenceDialogs, GoAndSendOpenOnlySafeAddresses)
 // open with the input, and nothing is added.
 TEST_F(ReferenceDialogs, ATooLongNameIsReportedWithTheDialogOpen)
 {
-    CCustomerDlg dialog(theApp().Context(), 176, static_cast<CCoinCollObject*>(nullptr));
+    CCustomerDlg dialog(theSession().Context(), 176, static_cast<CCoinCollObject*>(nullptr));
     dialog.SetBoxText(CContactSet::Name, QString(300, QLatin1Char('n')));
     m_prompts.AnswerMessage(IDOK);
     dialog.OnOK();
@@ -345,13 +345,13 @@ TEST_F(ReferenceDialogs, NamedListDialogsTakeFiftyCharactersAndAddRows)
     } kCases[] = {
         {"location",
          [] {
-             return std::make_unique<CLocationDlg>(theApp().Context(), 182,
+             return std::make_unique<CLocationDlg>(theSession().Context(), 182,
                                                    static_cast<CCoinCollObject*>(nullptr));
          },
          "Add Location", "Locations"},
         {"set",
          [] {
-             return std::make_unique<CSetDlg>(theApp().Context(), 179,
+             return std::make_unique<CSetDlg>(theSession().Context(), 179,
                                               static_cast<CCoinCollObject*>(nullptr));
          },
          "Add Set", "Sets"},
@@ -389,19 +389,19 @@ TEST_F(ReferenceDialogs, AnEmptyOrBlankNameAddsNoRecord)
     } kCases[] = {
         {"location",
          [] {
-             return std::make_unique<CLocationDlg>(theApp().Context(), 182,
+             return std::make_unique<CLocationDlg>(theSession().Context(), 182,
                                                    static_cast<CCoinCollObject*>(nullptr));
          },
          [](CReferenceDlg& d) { return static_cast<CNamedListDlg&>(d).GetNameEdit(); }, "Locations"},
         {"set",
          [] {
-             return std::make_unique<CSetDlg>(theApp().Context(), 179,
+             return std::make_unique<CSetDlg>(theSession().Context(), 179,
                                               static_cast<CCoinCollObject*>(nullptr));
          },
          [](CReferenceDlg& d) { return static_cast<CNamedListDlg&>(d).GetNameEdit(); }, "Sets"},
         {"dealer",
          [] {
-             return std::make_unique<CDealerDlg>(theApp().Context(), 174,
+             return std::make_unique<CDealerDlg>(theSession().Context(), 174,
                                                  static_cast<CCoinCollObject*>(nullptr));
          },
          [](CReferenceDlg& d) { return static_cast<CContactDlg&>(d).GetLineEdit(CContactSet::Name); },
@@ -431,9 +431,9 @@ TEST_F(ReferenceDialogs, AnEmptyOrBlankNameAddsNoRecord)
 
 TEST_F(ReferenceDialogs, LocationPropertiesEditsInPlace)
 {
-    CLocationsSet locations(theApp().Context(), Db());
+    CLocationsSet locations(theSession().Context(), Db());
     ASSERT_TRUE(locations.FindByID(1));
-    CLocationDlg dialog(theApp().Context(), 183, &locations);
+    CLocationDlg dialog(theSession().Context(), 183, &locations);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Location Properties"));
     EXPECT_EQ(dialog.GetNameEdit()->text(), QStringLiteral("Bank's Safe"));
     EXPECT_EQ(dialog.GetCommentsEdit()->Text(), QStringLiteral("Box 12"));
@@ -473,7 +473,7 @@ TEST_F(ReferenceDialogs, AddCommandsCopyTheNewRecordOut)
                 named->GetOkButton()->click();
             }
         });
-        std::unique_ptr<CDisplayRecord> added = AddReferenceRecord(theApp().Context(), c.kind, nullptr);
+        std::unique_ptr<CDisplayRecord> added = AddReferenceRecord(theSession().Context(), c.kind, nullptr);
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(added->GetDisplayName(), QStringLiteral("Added's"));
         EXPECT_GT(added->GetID(), 0);
@@ -485,15 +485,15 @@ TEST_F(ReferenceDialogs, AddCommandsCopyTheNewRecordOut)
     }
     // Cancel adds nothing.
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    EXPECT_EQ(AddReferenceRecord(theApp().Context(), ReferenceTable::Sets, nullptr), nullptr);
+    EXPECT_EQ(AddReferenceRecord(theSession().Context(), ReferenceTable::Sets, nullptr), nullptr);
     EXPECT_EQ(Count("Sets"), 4);
 }
 
-// Two application objects keep two collection files: the add commands and
+// Two sessions keep two collection files: the add commands and
 // a folder node's dialog write to the file of the context they are given.
 TEST_F(ReferenceDialogs, DialogsWriteToTheirContextsCollection)
 {
-    CCollectApp other;
+    TestSession other;
     const QString otherDir = home().dataDir() + QStringLiteral("/other");
     ASSERT_TRUE(QDir().mkpath(otherDir));
     ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, otherDir, false));
@@ -553,7 +553,7 @@ TEST_F(ReferenceDialogs, DialogsWriteToTheirContextsCollection)
 
 TEST_F(ReferenceDialogs, ReferenceEditorOpensTheRecordsOwnDialog)
 {
-    CSetsSet sets(theApp().Context(), Db());
+    CSetsSet sets(theSession().Context(), Db());
     ASSERT_TRUE(sets.FindByID(1));
     QString caption;
     QTimer::singleShot(0, [&caption] {
@@ -565,10 +565,10 @@ TEST_F(ReferenceDialogs, ReferenceEditorOpensTheRecordsOwnDialog)
         named->GetNameEdit()->setText(QStringLiteral("Star Notes!"));
         named->GetOkButton()->click();
     });
-    CReferenceEditor editor(theApp().Context());
-    theApp().Run().SetReferenceEditor(&editor);
+    CReferenceEditor editor(theSession().Context());
+    theSession().Run().SetReferenceEditor(&editor);
     sets.EditRecord();
-    theApp().Run().SetReferenceEditor(nullptr);
+    theSession().Run().SetReferenceEditor(nullptr);
     EXPECT_EQ(caption, QStringLiteral("Set Properties"));
     EXPECT_EQ(Text(QStringLiteral("SELECT [Name] FROM [Sets] WHERE [NameId] = 1")),
               QStringLiteral("Star Notes!"));
@@ -577,21 +577,21 @@ TEST_F(ReferenceDialogs, ReferenceEditorOpensTheRecordsOwnDialog)
 // The View By page's entries made from the rows of the lists.
 TEST_F(ReferenceDialogs, ViewByNodesFromRows)
 {
-    CDealersSet dealers(theApp().Context(), Db());
+    CDealersSet dealers(theSession().Context(), Db());
     ASSERT_TRUE(dealers.FindByID(2));
     const CDealer dealer(dealers);
     EXPECT_EQ(dealer.GetID(), 2);
     EXPECT_EQ(dealer.GetName(), QStringLiteral("50% Off"));
-    CCustomersSet customers(theApp().Context(), Db());
+    CCustomersSet customers(theSession().Context(), Db());
     ASSERT_TRUE(customers.OpenByID(1));
     EXPECT_EQ(CCustomer(customers).GetName(), QStringLiteral("O'Brien"));
-    CGradingServicesSet services(theApp().Context(), Db());
+    CGradingServicesSet services(theSession().Context(), Db());
     ASSERT_TRUE(services.FindByID(1));
     EXPECT_EQ(CGradingService(services).GetID(), 1);
-    CLocationsSet locations(theApp().Context(), Db());
+    CLocationsSet locations(theSession().Context(), Db());
     ASSERT_TRUE(locations.FindByID(3));
     EXPECT_EQ(CLocation(locations).GetName(), QStringLiteral("Attic"));
-    CSetsSet sets(theApp().Context(), Db());
+    CSetsSet sets(theSession().Context(), Db());
     ASSERT_TRUE(sets.FindByID(1));
     EXPECT_EQ(CSet(sets).GetName(), QStringLiteral("Star Notes"));
 }

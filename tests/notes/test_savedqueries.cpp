@@ -86,7 +86,7 @@ TEST(QueryConditions, ValuesBecomeLiteralsOfTheirType)
 
 TEST(QueryConditions, StatementOverTheCheckedCollections)
 {
-    CCollectionItemsSet notes(theApp().Context(), nullptr);
+    CCollectionItemsSet notes(theSession().Context(), nullptr);
     const QString sql = querybuilder::Statement(
         notes, {3, 5}, querybuilder::Match::Any,
         {{QStringLiteral("Grade"), QStringLiteral("Starts With"), QStringLiteral("VF")},
@@ -117,13 +117,13 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(FindDb::SetUp());
-        mgr = std::make_shared<CCollectionMgr>(theApp().Context());
-        CCollectionModels::Of(theApp().Context()).SetManager(mgr);
+        mgr = std::make_shared<CCollectionMgr>(theSession().Context());
+        CCollectionModels::Of(theSession().Context()).SetManager(mgr);
         ASSERT_TRUE(mgr->LoadCollections());
     }
     void TearDown() override
     {
-        CCollectionModels::Of(theApp().Context()).SetManager(nullptr);
+        CCollectionModels::Of(theSession().Context()).SetManager(nullptr);
         mgr.reset();
         FindDb::TearDown();
     }
@@ -198,7 +198,7 @@ TEST_F(SavedQueries, CreatedQueriesListTheirNotes)
         SCOPED_TRACE(c.name);
         const int which = made++ % 2;
         expected[which] << QString::fromUtf8(c.name);
-        CQueryDlg dlg(theApp().Context(), &branches[which]);
+        CQueryDlg dlg(theSession().Context(), &branches[which]);
         dlg.GetNameEdit()->setText(QString::fromUtf8(c.name));
         dlg.GetWhereCombo()->setCurrentText(QString::fromUtf8(c.match));
         CheckOnly(dlg, c.collections);
@@ -218,7 +218,7 @@ TEST_F(SavedQueries, CreatedQueriesListTheirNotes)
 
 TEST_F(SavedQueries, CreateStaysOffUntilTheRowsGiveAQuery)
 {
-    CQueryDlg dlg(theApp().Context());
+    CQueryDlg dlg(theSession().Context());
     EXPECT_FALSE(dlg.GetCreateButton()->isEnabled());
     dlg.GetNameEdit()->setText(QStringLiteral("q"));
     SetRow(dlg, 0, "Grade", "= (Equals)", "VF");
@@ -242,7 +242,7 @@ TEST_F(SavedQueries, CreateStaysOffUntilTheRowsGiveAQuery)
 // digits of year, as its mask and the guide have it.
 TEST_F(SavedQueries, TheValueHeadingNamesTheDateFormTheRowsTake)
 {
-    CQueryDlg dlg(theApp().Context());
+    CQueryDlg dlg(theSession().Context());
     QString heading;
     for (QLabel* label : dlg.findChildren<QLabel*>()) {
         if (label->text().startsWith(QStringLiteral("Value")))
@@ -263,7 +263,7 @@ TEST_F(SavedQueries, DuplicateNameKeepsTheDialogOpen)
 {
     ASSERT_NO_THROW(
         savedqueries::Create(*Db(), QStringLiteral("Dup"), QStringLiteral("SELECT * FROM Types")));
-    CQueryDlg dlg(theApp().Context());
+    CQueryDlg dlg(theSession().Context());
     dlg.GetNameEdit()->setText(QStringLiteral("dup"));
     SetRow(dlg, 0, "Grade", "= (Equals)", "VF");
     m_prompts.AnswerMessage(IDOK, QStringLiteral("already exists"));
@@ -290,7 +290,7 @@ TEST_F(SavedQueries, PropertiesSaveOnlyOneReadOnlySelect)
                                            QString::fromUtf8(sql));
                   }),
                   3129);
-        CQueryPropsDlg dlg(theApp().Context(), QStringLiteral("Mine"), QString::fromUtf8(sql));
+        CQueryPropsDlg dlg(theSession().Context(), QStringLiteral("Mine"), QString::fromUtf8(sql));
         m_prompts.AnswerMessage(IDOK, QStringLiteral("cannot be saved"));
         dlg.accept();
         EXPECT_NE(dlg.result(), QDialog::Accepted);
@@ -328,7 +328,7 @@ TEST_F(SavedQueries, DeletingAdjacentQueriesTakesExactlyThoseWithTheirAttachment
                  "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType]) "
                  "VALUES ('q', %1, '/tmp/q', 8)")
                  .arg(id));
-    EXPECT_EQ(CQueryDisplaySet::DeleteQueriesAt(theApp().Context(), {1, 2}), 2);
+    EXPECT_EQ(CQueryDisplaySet::DeleteQueriesAt(theSession().Context(), {1, 2}), 2);
     QStringList names;
     for (const savedqueries::SavedQuery& query : savedqueries::List(*Db()))
         names << query.name;
@@ -343,8 +343,8 @@ TEST_F(SavedQueries, DeletingAdjacentQueriesTakesExactlyThoseWithTheirAttachment
 
 TEST_F(SavedQueries, DisplaySetOrdersAndNamesSafely)
 {
-    CQueryDisplaySet a(theApp().Context());
-    CQueryDisplaySet b(theApp().Context());
+    CQueryDisplaySet a(theSession().Context());
+    CQueryDisplaySet b(theSession().Context());
     a.SetQuery(1, QStringLiteral("Alpha"), QStringLiteral("SELECT 2"));
     b.SetQuery(2, QStringLiteral("beta"), QStringLiteral("SELECT 1"));
     EXPECT_LT(a.CompareByColumn(&b, CQueryDisplaySet::kCodeName, 1), 0);
@@ -366,13 +366,13 @@ TEST_F(SavedQueries, ListTextsByPosition)
 {
     savedqueries::Create(*Db(), QStringLiteral("b"), QStringLiteral("SELECT * FROM Sets"));
     savedqueries::Create(*Db(), QStringLiteral("a"), QStringLiteral("SELECT * FROM Types"));
-    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theApp().Context(), 0, CQueryDisplaySet::kCodeName),
+    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theSession().Context(), 0, CQueryDisplaySet::kCodeName),
               QStringLiteral("a"));
-    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theApp().Context(), 1, CQueryDisplaySet::kCodeSql),
+    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theSession().Context(), 1, CQueryDisplaySet::kCodeSql),
               QStringLiteral("SELECT * FROM Sets"));
-    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theApp().Context(), 2, CQueryDisplaySet::kCodeName),
+    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theSession().Context(), 2, CQueryDisplaySet::kCodeName),
               QString());
-    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theApp().Context(), 0, 5), QString());
+    EXPECT_EQ(CQueryDisplaySet::GetQueryColumnText(theSession().Context(), 0, 5), QString());
 }
 
 } // namespace

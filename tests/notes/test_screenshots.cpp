@@ -60,21 +60,21 @@ protected:
 
 TEST_F(Screenshots, ReferenceDialogs)
 {
-    CCustomersSet customers(theApp().Context(), Db());
+    CCustomersSet customers(theSession().Context(), Db());
     ASSERT_TRUE(customers.OpenByID(1));
-    CCustomerDlg customer(theApp().Context(), 175, &customers);
+    CCustomerDlg customer(theSession().Context(), 175, &customers);
     Keep(customer, "customer-dialog.png");
     customer.reject();
 
-    CDealersSet dealers(theApp().Context(), Db());
+    CDealersSet dealers(theSession().Context(), Db());
     ASSERT_TRUE(dealers.FindByID(1));
-    CDealerDlg dealer(theApp().Context(), 167, &dealers);
+    CDealerDlg dealer(theSession().Context(), 167, &dealers);
     Keep(dealer, "dealer-dialog.png");
     dealer.reject();
 
-    CLocationsSet locations(theApp().Context(), Db());
+    CLocationsSet locations(theSession().Context(), Db());
     ASSERT_TRUE(locations.FindByID(1));
-    CLocationDlg location(theApp().Context(), 183, &locations);
+    CLocationDlg location(theSession().Context(), 183, &locations);
     Keep(location, "location-dialog.png");
     location.reject();
 }
@@ -83,15 +83,15 @@ TEST_F(Screenshots, BulkTotalsAndBarCode)
 {
     ShowCollection();
     Select({0, 1});
-    CPropertiesDlg properties(theApp().Context(), 2);
+    CPropertiesDlg properties(theSession().Context(), 2);
     properties.GetDealerCombo()->setEditText(QStringLiteral("Joe's Notes"));
     Keep(properties, "bulk-properties-dialog.png");
     properties.reject();
 
-    CTotalsDlg totals(theApp().Context(), view.get());
+    CTotalsDlg totals(theSession().Context(), view.get());
     Keep(totals, "totals-dialog.png");
 
-    CBarCodeLookupDlg lookup(theApp().Context(), {});
+    CBarCodeLookupDlg lookup(theSession().Context(), {});
     lookup.GetEdit()->setText(QStringLiteral("0042"));
     Keep(lookup, "barcode-lookup-dialog.png");
 }

@@ -1,12 +1,12 @@
 // The Totals dialog of a notes list and the bar-code look-up.
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/databasepassword.h"
 #include "notes/barcodelookupdlg.h"
 #include "notes/notetotals.h"
 #include "notes/totalsdlg.h"
 #include "notes/totalsdlgrun.h"
 #include "platform/ui/progressdlg.h"
+#include "support/testsession.h"
 #include "tests/notes/notesfixture.h"
 
 #include <QApplication>
@@ -67,7 +67,7 @@ TEST_F(Totals, SelectedAndAllRowsOfTheList)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);
         Select(c.rows);
-        CTotalsDlg dialog(theApp().Context(), view.get());
+        CTotalsDlg dialog(theSession().Context(), view.get());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Totals"));
         EXPECT_EQ(Texts(dialog, {158, 160, 159, 161}), QLatin1String(c.selected));
         EXPECT_EQ(Texts(dialog, {162, 164, 163, 165}), QStringLiteral("6|$10.50|$8.95|$7.00"));
@@ -79,12 +79,12 @@ TEST_F(Totals, MoneyInTheUsersFormatAndNoListGivesZeros)
     ShowCollection();
     Select({0});
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    CTotalsDlg dialog(theApp().Context(), view.get());
+    CTotalsDlg dialog(theSession().Context(), view.get());
     EXPECT_EQ(dialog.GetText(158), QStringLiteral("3"));
     EXPECT_TRUE(dialog.GetText(160).contains(QStringLiteral("10,50"))) << dialog.GetText(160).toStdString();
     EXPECT_TRUE(dialog.GetText(159).contains(QStringLiteral("6,75"))) << dialog.GetText(159).toStdString();
 
-    CTotalsDlg nothing(theApp().Context(), nullptr);
+    CTotalsDlg nothing(theSession().Context(), nullptr);
     EXPECT_EQ(nothing.GetText(162), QStringLiteral("0"));
     EXPECT_EQ(nothing.GetAllTotals(), NoteTotals());
 }
@@ -210,7 +210,7 @@ TEST_F(Totals, ShowTotalsSumsOnTheWorkerWithProgressAndCancel)
             }
         });
         look.start();
-        ShowTotals(theApp().Context(), view.get(), view.get());
+        ShowTotals(theSession().Context(), view.get(), view.get());
         look.stop();
         EXPECT_TRUE(progressSeen);
         EXPECT_EQ(ShownProgress(), nullptr);
@@ -243,11 +243,11 @@ protected:
         NotesListDb::SetUp();
         Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = '0042' WHERE [ID] = 2"));
         Exec(QStringLiteral("UPDATE [My Collection] SET [BarCode] = '12abc' WHERE [ID] = 1"));
-        theApp().Run().SetNoteSheet(&sheet);
+        theSession().Run().SetNoteSheet(&sheet);
     }
     void TearDown() override
     {
-        theApp().Run().SetNoteSheet(nullptr);
+        theSession().Run().SetNoteSheet(nullptr);
         NotesListDb::TearDown();
     }
     RecordingSheet sheet;
@@ -281,15 +281,15 @@ TEST_F(BarCode, FindNoteByBarCodeThenByDigitsAlone)
 
 TEST_F(BarCode, LookupOpensTheFoundNoteOrAddsOneWithTheCode)
 {
-    barcode::LookupBarCode(theApp().Context(), QStringLiteral("0042"), nullptr, opener);
-    barcode::LookupBarCode(theApp().Context(), QStringLiteral("NEW-1"), nullptr, opener);
-    barcode::LookupBarCode(theApp().Context(), QStringLiteral("  "), nullptr, opener);
-    barcode::LookupBarCode(theApp().Context(), QString(), nullptr, opener);
+    barcode::LookupBarCode(theSession().Context(), QStringLiteral("0042"), nullptr, opener);
+    barcode::LookupBarCode(theSession().Context(), QStringLiteral("NEW-1"), nullptr, opener);
+    barcode::LookupBarCode(theSession().Context(), QStringLiteral("  "), nullptr, opener);
+    barcode::LookupBarCode(theSession().Context(), QString(), nullptr, opener);
     EXPECT_EQ(opened, QList<qint32>{2});
     EXPECT_EQ(sheet.codes, QStringList{QStringLiteral("NEW-1")});
 
     // Without the main window's opener, the found note opens in the sheet.
-    barcode::LookupBarCode(theApp().Context(), QStringLiteral("3"), nullptr, {});
+    barcode::LookupBarCode(theSession().Context(), QStringLiteral("3"), nullptr, {});
     EXPECT_EQ(sheet.records, QList<qint32>{3});
 }
 
@@ -297,7 +297,7 @@ TEST_F(BarCode, LookupOpensTheFoundNoteOrAddsOneWithTheCode)
 // code that file lacks goes to that context's note sheet.
 TEST_F(BarCode, LookupSearchesTheFileOfItsContext)
 {
-    CCollectApp other;
+    TestSession other;
     const QString otherDir = home().dataDir() + QStringLiteral("/other");
     ASSERT_TRUE(QDir().mkpath(otherDir));
     ASSERT_NO_FATAL_FAILURE(testsupport::OpenFreshDatabase(other, otherDir, false));
@@ -313,11 +313,11 @@ TEST_F(BarCode, LookupSearchesTheFileOfItsContext)
 TEST_F(BarCode, TwoScansTypedWithEnterAndOneWindowAtATime)
 {
     QWidget main;
-    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener);
+    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(theSession().Context(), &main, opener);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bar Code Lookup"));
     EXPECT_FALSE(dialog->isModal());
-    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener), dialog);
+    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(theSession().Context(), &main, opener), dialog);
     EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), dialog);
 
     QTest::keyClicks(dialog->GetEdit(), QStringLiteral("0042"));
@@ -358,13 +358,13 @@ TEST_F(BarCode, AWindowThatDidNotComeUpIsForgotten)
     QWidget main;
     RefuseBarCodeWindow refuse;
     qApp->installEventFilter(&refuse);
-    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener), nullptr);
+    EXPECT_EQ(CBarCodeLookupDlg::OnBarCodeLookup(theSession().Context(), &main, opener), nullptr);
     EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), nullptr);
     EXPECT_EQ(main.findChildren<CBarCodeLookupDlg*>().size(), 0);
     // The next command tries again and keeps the window that comes up.
     qApp->removeEventFilter(&refuse);
     EXPECT_EQ(refuse.refused, 1);
-    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(theApp().Context(), &main, opener);
+    CBarCodeLookupDlg* dialog = CBarCodeLookupDlg::OnBarCodeLookup(theSession().Context(), &main, opener);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(CBarCodeLookupDlg::GetOpenDialog(&main), dialog);

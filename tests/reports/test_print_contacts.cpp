@@ -3,12 +3,12 @@
 // and the default picture (pixel probes), the block the list printing
 // prints per record, and a page read back from a PDF with its word boxes.
 
-#include "data/collectapp.h"
 #include "data/contactsets.h"
 #include "data/folders.h"
 #include "display/recordprinter.h"
 #include "reports/page.h"
 #include "reports/recordingprinter.h"
+#include "support/testsession.h"
 #include "test_print_support.h"
 
 #include <QCoreApplication>
@@ -49,10 +49,10 @@ std::unique_ptr<CContactSet> Make(const char* kind)
 {
     const QString k = QString::fromUtf8(kind);
     if (k == QStringLiteral("customer"))
-        return std::make_unique<CCustomersSet>(theApp().Context(), nullptr);
+        return std::make_unique<CCustomersSet>(theSession().Context(), nullptr);
     if (k == QStringLiteral("dealer"))
-        return std::make_unique<CDealersSet>(theApp().Context(), nullptr);
-    return std::make_unique<CGradingServicesSet>(theApp().Context(), nullptr);
+        return std::make_unique<CDealersSet>(theSession().Context(), nullptr);
+    return std::make_unique<CGradingServicesSet>(theSession().Context(), nullptr);
 }
 
 // A page of the width and height (inches) whose calls are recorded.
@@ -198,7 +198,7 @@ TEST(ContactPrint, RecordPageTablesByKind)
 
 TEST(ContactPrint, EmptyNotesPrintAnEmptyRowAndPercentSignsPrintAsStored)
 {
-    CDealersSet dealer(theApp().Context(), nullptr);
+    CDealersSet dealer(theSession().Context(), nullptr);
     Fill(dealer, QStringLiteral("100% %s %d Notes"));
     RecordedPage p(8.5, 11.0);
     MakeRecordPrinter(dealer)->DefinePrintColumns(&p.page, nullptr);
@@ -296,7 +296,7 @@ TEST(ContactPrint, CustomerPicturesAndTheDefaultPicture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pictures);
-        CCustomersSet customer(theApp().Context(), nullptr);
+        CCustomersSet customer(theSession().Context(), nullptr);
         Fill(customer, QStringLiteral("Jane"));
         for (int i = 0; i < c.pictures; ++i)
             addPicture(customer, i + 1, colors[i]);
@@ -356,7 +356,7 @@ TEST(ContactPrint, CustomerPageReadBackFromPdf)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("customer.pdf"));
-    CCustomersSet customer(theApp().Context(), nullptr);
+    CCustomersSet customer(theSession().Context(), nullptr);
     Fill(customer, QStringLiteral("50% <b>Off</b>"));
     customer.Text(Field::Notes) = QStringLiteral("Prefers %s notes");
     {

@@ -3,11 +3,11 @@
 // at OK, the formats, the contact lists, the fixed sets and the font.
 
 #include "collection/columns/headermgr.h"
-#include "data/collectapp.h"
 #include "reports/modal.h"
 #include "reports/ovprintdlg.h"
 #include "reports/printsetupdlg.h"
 #include "support/listedcolumns.h"
+#include "support/testsession.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -45,7 +45,7 @@ protected:
 
     std::unique_ptr<COVPrintDlg> Make(int available = 10, int print = 11)
     {
-        auto dlg = std::make_unique<COVPrintDlg>(theApp().Context(), false, false, available, print, 0,
+        auto dlg = std::make_unique<COVPrintDlg>(theSession().Context(), false, false, available, print, 0,
                                                  nullptr, &m_mgr);
         dlg->m_strTitle = QStringLiteral("My Collection");
         dlg->OnInitDialog();
@@ -80,7 +80,7 @@ TEST_F(PrintDialogTest, StartState)
     for (QPushButton* b : {dlg->m_pSelect, dlg->m_pUnselect, dlg->m_pMoveUp, dlg->m_pMoveDown})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
 
-    COVPrintDlg preview(theApp().Context(), true, false, 10, 11, 0, nullptr, &m_mgr);
+    COVPrintDlg preview(theSession().Context(), true, false, 10, 11, 0, nullptr, &m_mgr);
     preview.OnInitDialog();
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print Preview"));
 }
@@ -244,7 +244,7 @@ TEST_F(PrintDialogTest, DoModalWritesThePrinterChoice)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     CPrintInfo info;
-    COVPrintDlg dlg(theApp().Context(), false, false, 10, 11, 0, nullptr, &m_mgr);
+    COVPrintDlg dlg(theSession().Context(), false, false, 10, 11, 0, nullptr, &m_mgr);
     for (bool confirm : {false, true}) {
         ScopedModalDialogRunner runner([&](QDialog& dialog) {
             EXPECT_EQ(&dialog, &dlg);
@@ -272,19 +272,19 @@ TEST_F(PrintDialogTest, FontBecomesTheApplicationsPrintFont)
         return int(QDialog::Accepted);
     });
     dlg->OnFont();
-    ASSERT_NE(theApp().Settings().GetPrintFont(), nullptr);
+    ASSERT_NE(theSession().Settings().GetPrintFont(), nullptr);
     EXPECT_FALSE(family.isEmpty());
-    EXPECT_EQ(theApp().Settings().GetPrintFont()->family(), family);
-    EXPECT_EQ(theApp().Settings().GetPrintFont()->pointSize(), 10);
-    theApp().Settings().SetPrintFont(nullptr);
+    EXPECT_EQ(theSession().Settings().GetPrintFont()->family(), family);
+    EXPECT_EQ(theSession().Settings().GetPrintFont()->pointSize(), 10);
+    theSession().Settings().SetPrintFont(nullptr);
 }
 
 // The font chosen goes to the session of the context the dialog was made
 // with; another session's font stays as it was.
 TEST_F(PrintDialogTest, FontGoesToTheSessionOfTheDialogsContext)
 {
-    CCollectApp other;
-    theApp().Settings().SetPrintFont(nullptr);
+    TestSession other;
+    theSession().Settings().SetPrintFont(nullptr);
     COVPrintDlg dlg(other.Context(), false, false, 10, 11, 0, nullptr, &m_mgr);
     ScopedModalDialogRunner runner([](QDialog& dialog) {
         if (auto* fonts = qobject_cast<QFontDialog*>(&dialog))
@@ -294,5 +294,5 @@ TEST_F(PrintDialogTest, FontGoesToTheSessionOfTheDialogsContext)
     dlg.OnFont();
     ASSERT_NE(other.Settings().GetPrintFont(), nullptr);
     EXPECT_EQ(other.Settings().GetPrintFont()->pointSize(), 10);
-    EXPECT_EQ(theApp().Settings().GetPrintFont(), nullptr);
+    EXPECT_EQ(theSession().Settings().GetPrintFont(), nullptr);
 }

@@ -47,7 +47,7 @@ enum class Layout { Table, Catalog, Detailed };
 class FailingSet : public CCollectionItemsSet
 {
 public:
-    explicit FailingSet(CDaoDatabase* db) : CCollectionItemsSet(theApp().Context(), db) {}
+    explicit FailingSet(CDaoDatabase* db) : CCollectionItemsSet(theSession().Context(), db) {}
     bool armed = false;
     QString GetFieldName(int code) override
     {
@@ -70,7 +70,7 @@ class ListPrintViewTest : public listtest::ListFixture
 protected:
     void CompleteHooks() override
     {
-        m_pEngine = std::make_unique<CPrintEngine>(theApp().Context());
+        m_pEngine = std::make_unique<CPrintEngine>(theSession().Context());
         hooks.printEngine = m_pEngine.get();
     }
 
@@ -84,7 +84,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral("UPDATE [My Collection] SET [Serial Number] = 'SN' & "
                                                     "[ID], [Amount Paid] = 2, [Current Value] = 3")));
         // Print the serial number and the country.
-        CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
+        CHeaderMgr* mgr = CCollectionModels::Of(theSession().Context()).Columns();
         mgr->SetPrintColumns(11, {mgr->FindMasterColumn(79), mgr->FindMasterColumn(0)});
         printtest::InstallLetterPdfPrinter();
         m_path = m_dir.filePath(QStringLiteral("list.pdf"));
@@ -269,7 +269,7 @@ TEST_F(ListPrintViewTest, CatalogRecordWithThreePictures)
 {
     // Note 100 gets three pictures of its own.
     {
-        CCollectionItemsSet note(theApp().Context(), Db());
+        CCollectionItemsSet note(theSession().Context(), Db());
         ASSERT_TRUE(note.OpenByID(kBulkFirst));
         const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
         for (int slot = 1; slot <= 3; ++slot) {
@@ -355,7 +355,7 @@ TEST_F(ListPrintViewTest, DatabaseErrorAbortsTheJob)
     NotesQuery query(*display);
     query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(kBulkCollection))
         .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-    ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(theApp().Context(), Db()), query);
+    ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(theSession().Context(), Db()), query);
     BuildHeader();
     ScopedModalDialogRunner runner([&](QDialog& dialog) {
         auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);
@@ -406,7 +406,7 @@ TEST_F(ListPrintViewTest, ColumnsPastThePageAreNamedAndTextsStayInTheirCells)
 {
     ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral(
         "UPDATE [My Collection] SET [Comments] = 'A comment far longer than its narrow column ends here'")));
-    CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* mgr = CCollectionModels::Of(theSession().Context()).Columns();
     const struct
     {
         int code;
@@ -455,7 +455,7 @@ TEST_F(ListPrintViewTest, ColumnsPastThePageAreNamedAndTextsStayInTheirCells)
 // The same job confirmed with Cancel prints nothing.
 TEST_F(ListPrintViewTest, CancellingTheLeftOutColumnsPrintsNothing)
 {
-    CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* mgr = CCollectionModels::Of(theSession().Context()).Columns();
     CColumnArray printed;
     for (int code : {79, 0, 15}) {
         CColumnInfo* column = mgr->FindMasterColumn(code);

@@ -28,7 +28,7 @@ namespace {
 class Note : public CCollectionItemsSet
 {
 public:
-    Note() : CCollectionItemsSet(theApp().Context(), nullptr) {}
+    Note() : CCollectionItemsSet(theSession().Context(), nullptr) {}
     QString front, back;
     QString GetNoImageName(bool& bFound, const QString&, bool bReverse) override
     {

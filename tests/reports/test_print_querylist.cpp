@@ -58,16 +58,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         m_locale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&m_columns);
-        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
+        CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(&m_columns);
+        CCollectionModels::Of(theSession().Context()).Columns()->ResetToDefaults();
         for (const QueryRow& row : kQueries)
             savedqueries::Create(*Db(), QString::fromUtf8(row.name), QString::fromUtf8(row.sql));
         m_doc = std::make_unique<TestDocument>();
         m_doc->SetCurrentObject(&m_folder);
         ListHooks hooks;
-        m_pEngine = std::make_unique<CPrintEngine>(theApp().Context());
+        m_pEngine = std::make_unique<CPrintEngine>(theSession().Context());
         hooks.printEngine = m_pEngine.get();
-        list = std::make_unique<COtherListView>(theApp().Context(), hooks);
+        list = std::make_unique<COtherListView>(theSession().Context(), hooks);
         list->resize(600, 400);
         m_doc->AddView(list.get());
         // The View By page is shown: its list is the active one.
@@ -84,7 +84,7 @@ protected:
         EXPECT_EQ(m_prompts.PendingAnswers(), 0);
         list.reset();
         m_doc.reset();
-        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
+        CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(nullptr);
         QLocale::setDefault(m_locale);
         AppDatabaseTest::TearDown();
     }
@@ -93,7 +93,7 @@ protected:
     // their texts (widths in screen pixels).
     static void SetPrintColumns(const QList<int>& codes)
     {
-        CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
+        CHeaderMgr* mgr = CCollectionModels::Of(theSession().Context()).Columns();
         CColumnArray columns;
         for (const int code : codes) {
             CColumnInfo* column = code == CQueryDisplaySet::kCodeName ? mgr->FindContactColumn(code)

@@ -4,12 +4,12 @@
 // there for the documentation.
 
 #include "collection/columns/headermgr.h"
-#include "data/collectapp.h"
 #include "reports/listctrlprint.h"
 #include "reports/listprintsetup.h"
 #include "reports/ovprintdlg.h"
 #include "reports/printsetupdlg.h"
 #include "reports/printstatus.h"
+#include "support/testsession.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +44,7 @@ TEST(PrintScreens, ListPrintDialog)
     mgr.ResetToDefaults();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    COVPrintDlg dlg(theApp().Context(), false, false, 10, 11, 0, nullptr, &mgr);
+    COVPrintDlg dlg(theSession().Context(), false, false, 10, 11, 0, nullptr, &mgr);
     dlg.m_strTitle = QStringLiteral("My Collection");
     dlg.m_pPrinter->LoadFrom(printer);
     dlg.OnInitDialog();

@@ -1,7 +1,6 @@
 // The views' print loop: the hooks in order, pages read back from the PDF,
 // and the print preview with its pages and the focus on Print.
 
-#include "data/collectapp.h"
 #include "platform/ui/scriptedprompts.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
@@ -10,6 +9,7 @@
 #include "reports/previewview.h"
 #include "reports/printengine.h"
 #include "reports/viewprint.h"
+#include "support/testsession.h"
 #include "test_print_support.h"
 
 #include <QApplication>
@@ -157,7 +157,7 @@ TEST(ViewPrint, RenderStopsWhenTheLastPageIsUnknown)
 TEST(ViewPrint, TheEngineAsTheLayersBelowSeeIt)
 {
     {
-        CPrintEngine printEngine(theApp().Context());
+        CPrintEngine printEngine(theSession().Context());
         IPrintEngine* engine = &printEngine;
         printtest::ImagePage device(8.5, 1.0, 100, false);
         std::unique_ptr<IPrintPage> page = engine->CreatePage(device.Rect(), &device.DC(), MM_TEXT);

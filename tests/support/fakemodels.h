@@ -1,10 +1,10 @@
-// Stand-ins for the interfaces the shell installs on the application
+// Stand-ins for the interfaces the shell installs on a run
 // (data/appinterfaces.h): each records what the data side asks of it and
-// answers what the test sets, installed on one application for its lifetime.
+// answers what the test sets, installed on one session for its lifetime.
 #pragma once
 
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
+#include "support/testsession.h"
 
 #include <QList>
 
@@ -13,7 +13,7 @@ namespace testsupport {
 class ScopedCollectionModel : public ICollectionModel
 {
 public:
-    explicit ScopedCollectionModel(CCollectApp& app) : m_app(app) { app.Run().SetCollectionModel(this); }
+    explicit ScopedCollectionModel(ITestSession& app) : m_app(app) { app.Run().SetCollectionModel(this); }
     ~ScopedCollectionModel() override
     {
         if (m_app.Run().GetCollectionModel() == this)
@@ -31,7 +31,7 @@ public:
     int sortDirection = 1;
 
 private:
-    CCollectApp& m_app;
+    ITestSession& m_app;
 };
 
 } // namespace testsupport

@@ -1,17 +1,17 @@
 // Plumbing the database tests share: running statements and reading values
 // back with the failure reported against the test, a fresh collection file
-// opened for an application object, and scripted questions that fail the
+// opened for a session, and scripted questions that fail the
 // test when nobody expected them.
 #pragma once
 
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/collectionfile_access.h"
 #include "support/testdb.h"
-#include "tests/data/collectapp_access.h"
+#include "support/testsession.h"
 
 #include <QApplication>
 #include <QList>
@@ -46,27 +46,28 @@ void FailOnUnscripted(ScriptedPrompts& prompts);
 // The texts of the message boxes shown, in order.
 QStringList MessageTexts(const ScriptedPrompts& prompts);
 
-// Writes a fresh collection file in dir and opens it for app. Its path goes
-// to *pPath when given. Fatal test failure when either step fails.
-inline void OpenFreshDatabase(CCollectApp& app, const QString& dir, bool withStarterRows,
+// Writes a fresh collection file in dir and opens it for session. Its path
+// goes to *pPath when given. Fatal test failure when either step fails.
+inline void OpenFreshDatabase(ITestSession& session, const QString& dir, bool withStarterRows,
                               QString* pPath = nullptr)
 {
     const QString path = MakeTestDatabase(dir, withStarterRows);
     if (pPath)
         *pPath = path;
     ASSERT_FALSE(path.isEmpty());
-    ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(app, path));
+    ASSERT_TRUE(CCollectionFileTestAccess::OpenDatabase(session.File(), path));
 }
 
-// The same for a reset theApp().
+// The same for a reset theSession().
 inline void OpenFreshAppDatabase(const QString& dir, bool withStarterRows, QString* pPath = nullptr)
 {
-    ResetTheApp();
-    OpenFreshDatabase(theApp(), dir, withStarterRows, pPath);
+    ResetTheSession();
+    OpenFreshDatabase(theSession(), dir, withStarterRows, pPath);
 }
 
-// Test fixture: a temporary home and theApp() over a fresh collection file
-// (without the starter rows unless asked); theApp() is reset afterwards.
+// Test fixture: a temporary home and theSession() over a fresh collection
+// file (without the starter rows unless asked); theSession() is reset
+// afterwards.
 class AppDatabaseTest : public TempHome
 {
 protected:
@@ -79,11 +80,11 @@ protected:
     }
     void TearDown() override
     {
-        ResetTheApp();
+        ResetTheSession();
         TempHome::TearDown();
     }
 
-    static CDaoDatabase* Db() { return theApp().File().GetDatabase(); }
+    static CDaoDatabase* Db() { return theSession().File().GetDatabase(); }
     static void Exec(const QString& sql) { ExecOrFail(*Db(), sql); }
     // Runs the statements in order, stopping at the first that fails.
     template <std::size_t N> static void ExecAll(const char* const (&rows)[N])
@@ -98,10 +99,9 @@ private:
     bool m_withStarterRows;
 };
 
-// Test fixture: a temporary home, an application object of the test's own,
-// database errors shown as message boxes and every question scripted; an
-// answer left unused fails the test.
-class PromptedAppTest : public TempHome
+// Test fixture: a temporary home, database errors shown as message boxes
+// and every question scripted; an answer left unused fails the test.
+class PromptedTest : public TempHome
 {
 protected:
     void SetUp() override
@@ -110,23 +110,39 @@ protected:
         m_previousReporter =
             SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
         FailOnUnscripted(m_prompts);
-        m_app = std::make_unique<CCollectApp>();
     }
     void TearDown() override
     {
-        m_app.reset();
         SetDaoErrorReporter(m_previousReporter);
         EXPECT_EQ(m_prompts.PendingAnswers(), 0) << "scripted answers left unused";
         TempHome::TearDown();
     }
 
-    CCollectApp& App() { return *m_app; }
-    bool IsOpen() { return m_app->File().GetDatabase() && m_app->File().GetDatabase()->IsOpen(); }
     QStringList MessageTexts() const { return testsupport::MessageTexts(m_prompts); }
 
     ScopedScriptedPrompts m_prompts;
     DaoErrorReporter m_previousReporter;
-    std::unique_ptr<CCollectApp> m_app;
+};
+
+// The same with a session of the test's own.
+class PromptedSessionTest : public PromptedTest
+{
+protected:
+    void SetUp() override
+    {
+        PromptedTest::SetUp();
+        m_app = std::make_unique<TestSession>();
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        PromptedTest::TearDown();
+    }
+
+    TestSession& App() { return *m_app; }
+    bool IsOpen() { return m_app->File().GetDatabase() && m_app->File().GetDatabase()->IsOpen(); }
+
+    std::unique_ptr<TestSession> m_app;
 };
 
 // The markup a record page wraps values and captions in.

@@ -1,10 +1,10 @@
-// Two runs side by side: theApp() over the test's own collection file and a
-// second application object over another, for the tests that show a class
+// Two runs side by side: theSession() over the test's own collection file
+// and a second session over another, for the tests that show a class
 // reads only the run it was given.
 #pragma once
 
-#include "data/collectapp.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 
 #include <QDir>
 #include <QString>
@@ -15,7 +15,7 @@ namespace testsupport {
 class SecondRunTest : public AppDatabaseTest
 {
 protected:
-    // Fills theApp()'s file with rowsA and opens the second run's fresh file
+    // Fills theSession()'s file with rowsA and opens the second run's fresh file
     // (in "second" under the home) with rowsB.
     template <std::size_t A, std::size_t B>
     void StartBothRuns(const char* const (&rowsA)[A], const char* const (&rowsB)[B])
@@ -28,7 +28,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(ExecOrFail(*other.File().GetDatabase(), QString::fromUtf8(sql)));
     }
 
-    CCollectApp other;
+    TestSession other;
     QString m_pathB;
 };
 

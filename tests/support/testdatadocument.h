@@ -1,20 +1,20 @@
 // The document as the data side's tests need it: it keeps the views that
 // hear its hints and the notes list that registered, and is the
-// application's document while it exists. The folder part the higher
+// session's document while it exists. The folder part the higher
 // folders' tests add is TestDocument (tests/collection/model/testdocument.h).
 #pragma once
 
-#include "data/collectapp.h"
 #include "data/document.h"
+#include "support/testsession.h"
 
 class TestDataDocument : public CDocument
 {
 public:
-    TestDataDocument() { theApp().Run().SetDocument(this); }
+    TestDataDocument() { theSession().Run().SetDocument(this); }
     ~TestDataDocument() override
     {
-        if (theApp().Run().GetDocument() == this)
-            theApp().Run().SetDocument(nullptr);
+        if (theSession().Run().GetDocument() == this)
+            theSession().Run().SetDocument(nullptr);
     }
 
     void RegisterNotesList(CView* pList) override { list = pList; }

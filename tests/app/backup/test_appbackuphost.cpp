@@ -2,8 +2,9 @@
 // (closed, replaced and opened again by a restore, also with a typed
 // password) and its start counter.
 #include "app/backup/appbackuphost.h"
-#include "data/collectapp.h"
+#include "app/collectapp.h"
 #include "platform/core/settings.h"
+#include "tests/app/appsession.h"
 #include "tests/app/backup/backup_fixture.h"
 #include "tests/platform/zip/zipcraft.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 using namespace backuptest;
 
-class AppBackupHostTest : public testsupport::PromptedAppTest
+class AppBackupHostTest : public apptest::PromptedAppTest
 {
 protected:
     void SetUp() override

@@ -4,10 +4,10 @@
 // the national bank directory.
 #pragma once
 
+#include "app/collectapp.h"
 #include "catalog/valueitemsset.h"
 #include "collection/model/notesquery.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "reports/drivers/reportdrivers.h"
 #include "support/fixtures.h"

@@ -30,7 +30,7 @@ TEST_F(ListFixture, HtmlExportAsksWithTheSharedHtmlFileType)
     ASSERT_TRUE(QDir().mkpath(folder));
     ScopedScriptedPrompts prompts;
     prompts.AnswerSaveFile(QDir(folder).filePath(QStringLiteral("chosen.html")));
-    CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection, QString());
+    CExportHTMLDlg dlg(theSession().Context(), CCoinCollObject::kKindCollection, QString());
     dlg.GetPathEdit()->setText(folder + u'/');
     dlg.accept();
     ASSERT_EQ(prompts.Questions().size(), 1);
@@ -38,7 +38,7 @@ TEST_F(ListFixture, HtmlExportAsksWithTheSharedHtmlFileType)
     EXPECT_EQ(prompts.Questions()[0].file.defaultExt, Text(output::kHtmlFile.ext));
 
     // A name typed without the extension gets the type's.
-    CExportHTMLDlg typed(theApp().Context(), CCoinCollObject::kKindCollection, QString());
+    CExportHTMLDlg typed(theSession().Context(), CCoinCollObject::kKindCollection, QString());
     typed.GetPathEdit()->setText(QDir(folder).filePath(QStringLiteral("list")));
     EXPECT_EQ(typed.GetPathName(),
               QDir(folder).filePath(QStringLiteral("list.")) + Text(output::kHtmlFile.ext));

@@ -20,7 +20,7 @@ TEST_F(ListFixture, HtmlExportDialogOpensOnTheFolderAndAsksForAMissingName)
     ASSERT_TRUE(QDir().mkpath(folder));
     {
         // As the export command opens it.
-        CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection,
+        CExportHTMLDlg dlg(theSession().Context(), CCoinCollObject::kKindCollection,
                            QDir(folder).filePath(QStringLiteral("*.html;*.htm")));
         EXPECT_EQ(dlg.GetPathEdit()->text().toStdString(), (folder + u'/').toStdString());
     }
@@ -51,7 +51,7 @@ TEST_F(ListFixture, HtmlExportDialogOpensOnTheFolderAndAsksForAMissingName)
             prompts.AnswerSaveFile(chosen);
         else if (c.save == kCancelled)
             prompts.Cancel(PromptKind::SaveFile);
-        CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection, QString());
+        CExportHTMLDlg dlg(theSession().Context(), CCoinCollObject::kKindCollection, QString());
         dlg.GetPathEdit()->setText(c.typed);
         dlg.accept();
         EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted);
@@ -105,9 +105,9 @@ TEST_F(ListFixture, HtmlExportDialogStartsFromTheChoicesLastExportedInItsRun)
     ASSERT_TRUE(QDir().mkpath(folder));
     const Shown defaults{1, true, true};
     const Shown changed{3, false, false};
-    CCollectApp otherRun;
+    TestSession otherRun;
     {
-        CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection, QString());
+        CExportHTMLDlg dlg(theSession().Context(), CCoinCollObject::kKindCollection, QString());
         ASSERT_EQ(ShownBy(dlg), defaults);
         CheckBoxTitled(dlg, QStringLiteral("S&how in Browser after Export"))->setChecked(false);
         CheckBoxTitled(dlg, QStringLiteral("Show &First"))->setChecked(false);
@@ -116,7 +116,7 @@ TEST_F(ListFixture, HtmlExportDialogStartsFromTheChoicesLastExportedInItsRun)
         dlg.reject();
     }
     {
-        CExportHTMLDlg dlg(theApp().Context(), CCoinCollObject::kKindCollection, QString());
+        CExportHTMLDlg dlg(theSession().Context(), CCoinCollObject::kKindCollection, QString());
         EXPECT_EQ(ShownBy(dlg), defaults);
         CheckBoxTitled(dlg, QStringLiteral("S&how in Browser after Export"))->setChecked(false);
         CheckBoxTitled(dlg, QStringLiteral("Show &First"))->setChecked(false);
@@ -125,7 +125,7 @@ TEST_F(ListFixture, HtmlExportDialogStartsFromTheChoicesLastExportedInItsRun)
         dlg.accept();
         ASSERT_EQ(dlg.result(), QDialog::Accepted);
     }
-    CExportHTMLDlg again(theApp().Context(), CCoinCollObject::kKindCollection, QString());
+    CExportHTMLDlg again(theSession().Context(), CCoinCollObject::kKindCollection, QString());
     EXPECT_EQ(ShownBy(again), changed);
     // Another run keeps its own.
     CExportHTMLDlg elsewhere(otherRun.Context(), CCoinCollObject::kKindCollection, QString());

@@ -5,10 +5,10 @@
 #include "collection/lists/listheader.h"
 #include "data/appcontext.h"
 #include "data/boundsql.h"
-#include "data/collectapp.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 #include "support/secondrun.h"
+#include "support/testsession.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,7 +19,7 @@
 
 namespace {
 
-// File A (theApp()'s) and file B (the second run's) hold type 2 with other
+// File A (theSession()'s) and file B (the second run's) hold type 2 with other
 // column lists (SetColumns): A shows the grade, B the quantity and the grade
 // sorted on the grade.
 const char* const kRowsA[] = {
@@ -112,7 +112,7 @@ TEST_F(HeaderContextTest, TheThumbnailsSettingIsTheModelsRuns)
     CHeaderMgr mgr(other.Context());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        theApp().Settings().SetShowThumbnails(c.thumbnailsA);
+        theSession().Settings().SetShowThumbnails(c.thumbnailsA);
         other.Settings().SetShowThumbnails(c.thumbnailsB);
         const auto picture = [](const CodesHeader& header) {
             return !header.codes.isEmpty() && header.codes.first() == kPictureColumnCode;
@@ -132,7 +132,7 @@ TEST_F(HeaderContextTest, TheThumbnailsSettingIsTheModelsRuns)
 
 TEST_F(HeaderContextTest, ATypesColumnsAreReadAndItsSortStoredInTheModelsFile)
 {
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     other.Settings().SetShowThumbnails(false);
     CHeaderMgr mgr(other.Context());
     CodesHeader header;
@@ -154,7 +154,7 @@ TEST_F(HeaderContextTest, ATypesColumnsAreReadAndItsSortStoredInTheModelsFile)
 
 TEST_F(HeaderContextTest, AModelOfNoRunShowsNoPictureAndReadsNoTypeRow)
 {
-    theApp().Settings().SetShowThumbnails(true);
+    theSession().Settings().SetShowThumbnails(true);
     CHeaderMgr standalone;
     CodesHeader notes;
     CListHeaders(standalone).BuildNotesHeader(&notes, kKindCollection, false, true);

@@ -30,12 +30,12 @@ protected:
         ListFixture::SetUp();
         if (HasFatalFailure())
             return;
-        theApp().File().SetTrashCanID(kTrash);
+        theSession().File().SetTrashCanID(kTrash);
         BuildHeader();
     }
     void TearDown() override
     {
-        theApp().File().SetTrashCanID(0);
+        theSession().File().SetTrashCanID(0);
         ListFixture::TearDown();
     }
 
@@ -96,10 +96,10 @@ TEST_F(ListCommands, DelAsksThenMovesTheSelectedNotesToTheTrashCan)
 
 TEST_F(ListCommands, DeletingInTheTrashCanDeletesForGood)
 {
-    CCollection trash(theApp().Context(), QStringLiteral("Deleted Items"), QString(),
+    CCollection trash(theSession().Context(), QStringLiteral("Deleted Items"), QString(),
                       CCollection::kTrashCanType, kTrash);
     doc->SetCurrentObject(&trash);
-    CCollectionModels::Of(theApp().Context()).SetCurrentNode(&trash);
+    CCollectionModels::Of(theSession().Context()).SetCurrentNode(&trash);
     ShowCollection(kTrash);
     ASSERT_EQ(view->GetItemCount(), 1);
     view->SelectRow(0);
@@ -109,7 +109,7 @@ TEST_F(ListCommands, DeletingInTheTrashCanDeletesForGood)
     EXPECT_EQ(Column(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [ID] = 4")), QList<qint32>{});
     EXPECT_EQ(view->GetItemCount(), 0);
     doc->SetCurrentObject(other.get());
-    CCollectionModels::Of(theApp().Context()).SetCurrentNode(other.get());
+    CCollectionModels::Of(theSession().Context()).SetCurrentNode(other.get());
 }
 
 TEST_F(ListCommands, ContextMenuOffersEveryEntryAndEnablesWhatCanRun)

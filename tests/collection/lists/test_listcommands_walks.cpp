@@ -28,12 +28,12 @@ protected:
         ListFixture::SetUp();
         if (HasFatalFailure())
             return;
-        theApp().File().SetTrashCanID(kTrash);
+        theSession().File().SetTrashCanID(kTrash);
         BuildHeader();
     }
     void TearDown() override
     {
-        theApp().File().SetTrashCanID(0);
+        theSession().File().SetTrashCanID(0);
         ListFixture::TearDown();
     }
     void SelectRows(const QList<int>& rows)
@@ -60,10 +60,10 @@ TEST_F(ListWalks, DeletingInTheTrashTakesOnlyThoseNotesChildren)
     };
     for (const char* sql : rows)
         ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
-    CCollection trash(theApp().Context(), QStringLiteral("Deleted Items"), QString(),
+    CCollection trash(theSession().Context(), QStringLiteral("Deleted Items"), QString(),
                       CCollection::kTrashCanType, kTrash);
     doc->SetCurrentObject(&trash);
-    CCollectionModels::Of(theApp().Context()).SetCurrentNode(&trash);
+    CCollectionModels::Of(theSession().Context()).SetCurrentNode(&trash);
     ShowCollection(kTrash);
     ASSERT_EQ(view->GetItemCount(), 1);
     view->SelectRow(0);
@@ -77,7 +77,7 @@ TEST_F(ListWalks, DeletingInTheTrashTakesOnlyThoseNotesChildren)
                   "SELECT [AttachmentType] * 1000 + [ParentItemID] FROM [Attachments] ORDER BY 1")),
               (QList<qint32>{100, 9004}));
     doc->SetCurrentObject(other.get());
-    CCollectionModels::Of(theApp().Context()).SetCurrentNode(other.get());
+    CCollectionModels::Of(theSession().Context()).SetCurrentNode(other.get());
 }
 
 TEST_F(ListWalks, SumsOfTheSelectionKeepThePaintingPosition)
@@ -161,7 +161,7 @@ TEST_F(ListWalks, MoveCopyCommandMovesOrCopiesTheSelectedNotes)
 {
     ASSERT_NO_FATAL_FAILURE(Exec(
         QStringLiteral("INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (5, 'Box', 0)")));
-    CCollection target(theApp().Context(), QStringLiteral("Box"), QString(), quint16(0), 5);
+    CCollection target(theSession().Context(), QStringLiteral("Box"), QString(), quint16(0), 5);
     view->OnInitialUpdate();
     struct Case
     {

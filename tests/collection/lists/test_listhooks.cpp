@@ -39,8 +39,8 @@ TEST_F(ListHooksTest, EachListPrintsOnTheEngineItWasMadeWith)
     firstHooks.printEngine = &first;
     ListHooks secondHooks;
     secondHooks.printEngine = &second;
-    CCoinListView one(theApp().Context(), firstHooks);
-    CCoinListView two(theApp().Context(), secondHooks);
+    CCoinListView one(theSession().Context(), firstHooks);
+    CCoinListView two(theSession().Context(), secondHooks);
     EXPECT_EQ(one.GetPrintEngine(), &first);
     EXPECT_EQ(two.GetPrintEngine(), &second);
 
@@ -53,7 +53,7 @@ TEST_F(ListHooksTest, EachListPrintsOnTheEngineItWasMadeWith)
     EXPECT_EQ(second.previewed, QList<IPrintView*>{&two});
 
     // A list made without an engine prints on neither.
-    CCoinListView none(theApp().Context());
+    CCoinListView none(theSession().Context());
     none.PrintList();
     EXPECT_EQ(first.printed.size() + second.printed.size(), 2);
 }
@@ -69,8 +69,8 @@ TEST_F(ListHooksTest, EachListRunsTheCommandHooksItWasMadeWith)
         };
         return hooks;
     };
-    CCoinListView one(theApp().Context(), hooksOf('a'));
-    CCoinListView two(theApp().Context(), hooksOf('b'));
+    CCoinListView one(theSession().Context(), hooksOf('a'));
+    CCoinListView two(theSession().Context(), hooksOf('b'));
 
     const struct
     {
@@ -91,7 +91,7 @@ TEST_F(ListHooksTest, EachListRunsTheCommandHooksItWasMadeWith)
 
     // A list made without hooks runs neither's.
     ran.clear();
-    CCoinListView none(theApp().Context());
+    CCoinListView none(theSession().Context());
     none.DoContextCommand(cmd::ID_VIEW_IN_BROWSER);
     EXPECT_TRUE(ran.isEmpty());
 }

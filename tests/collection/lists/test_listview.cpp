@@ -308,14 +308,14 @@ TEST_F(ListFixture, RebuiltHeaderShowsTheStoredDirectionSoTheNextClickReversesIt
 
 TEST_F(ListFixture, PictureColumnShiftsTheArrowAndIsNotASortColumn)
 {
-    theApp().Settings().SetShowThumbnails(true);
+    theSession().Settings().SetShowThumbnails(true);
     BuildHeader();
     CMDListModel* model = view->GetListModel();
     ASSERT_GT(model->GetColumnCount(), 1);
     EXPECT_EQ(model->GetColumnCode(0), kPictureColumnCode);
     EXPECT_EQ(model->GetColumnTitle(0), QStringLiteral("Image"));
     EXPECT_EQ(model->GetColumnWidth(0), 64);
-    CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* mgr = CCollectionModels::Of(theSession().Context()).Columns();
     const qint32 sortIndex = mgr->GetSortColumnIndex(CCoinCollObject::kKindCollection);
     EXPECT_TRUE(model->GetHeaderItemFormat(sortIndex + 1) & hdf::kSortUp);
     EXPECT_EQ(model->GetHeaderItemFormat(sortIndex), hdf::kString);
@@ -332,7 +332,7 @@ TEST_F(ListFixture, PictureColumnShiftsTheArrowAndIsNotASortColumn)
 TEST_F(ListFixture, SaveColumnWidthsStoresDraggedWidthsForSavedKindsOnly)
 {
     BuildHeader();
-    CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* mgr = CCollectionModels::Of(theSession().Context()).Columns();
     const int quantity = ColumnOfCode(18);
     view->horizontalHeader()->resizeSection(quantity, 133);
     CListHeaders headers(*mgr);
@@ -380,15 +380,15 @@ TEST_F(ListFixture, SortingKeepsTheFoldersOwnConditionsAndReplacesOnlyTheOrder)
     CSeries series(QStringLiteral("A;B"));
     doc->SetCurrentObject(&series);
     BuildHeader(CCoinCollObject::kKindViewBy);
-    auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+    auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
     const NotesQuery shown = ViewByFolderQuery(series, *display, nodetest::kTrash);
-    ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(theApp().Context(), Db()), shown);
+    ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(theSession().Context(), Db()), shown);
     ASSERT_EQ(view->GetItemCount(), 1);
 
     for (int click = 0; click < 2; ++click) {
         view->OnColumnClick(ColumnOfCode(0));
         EXPECT_EQ(view->GetQuery().GetConditions(), shown.GetConditions());
-        EXPECT_EQ(view->GetQuery().GetOrderBy(), CCollectionModels::Of(theApp().Context())
+        EXPECT_EQ(view->GetQuery().GetOrderBy(), CCollectionModels::Of(theSession().Context())
                                                      .Columns()
                                                      ->GetOrderByColumns(CCoinCollObject::kKindViewBy));
         EXPECT_FALSE(view->GetQuery().GetOrderBy().isEmpty());
@@ -402,8 +402,8 @@ TEST_F(ListFixture, SortingKeepsTheFoldersOwnConditionsAndReplacesOnlyTheOrder)
 TEST_F(ListFixture, ListWithoutAQueryDoesNotSort)
 {
     BuildHeader();
-    auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
-    auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+    auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
+    auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
     display->Open(dbOpenDynaset, display->GetSelectSQL());
     sel->Open(dbOpenDynaset, sel->GetSelectSQL());
     view->SetRecordSets(display.release(), sel.release());
@@ -415,14 +415,15 @@ TEST_F(ListFixture, ListWithoutAQueryDoesNotSort)
 
 TEST_F(ListFixture, HintOneRebuildsTheColumnsForTheSelectedFolderKind)
 {
-    CCollection mine(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
+    CCollection mine(theSession().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
     mine.AddType(1, QStringLiteral("United States"), QStringLiteral("$1"), false);
     CCountry* country = mine.FindCountry(QStringLiteral("United States"));
     ASSERT_NE(country, nullptr);
     doc->SetCurrentObject(country);
     view->OnUpdate(nullptr, kHintShowRecord, CHintObject());
-    const CColumnArray* set =
-        CCollectionModels::Of(theApp().Context()).Columns()->GetColumnArray(CCoinCollObject::kKindCountry);
+    const CColumnArray* set = CCollectionModels::Of(theSession().Context())
+                                  .Columns()
+                                  ->GetColumnArray(CCoinCollObject::kKindCountry);
     ASSERT_NE(set, nullptr);
     ASSERT_EQ(view->GetListModel()->GetColumnCount(), set->size());
     for (int i = 0; i < set->size(); ++i)
@@ -440,7 +441,7 @@ TEST_F(ListFixture, TrashEmptiedClearsTheListOnlyWhenItShowsTheTrashCan)
     ShowCollection(kBulkCollection);
     view->OnUpdate(nullptr, kHintTrashEmptied, CHintObject());
     EXPECT_EQ(view->GetItemCount(), kBulkCount);
-    CCollection trash(theApp().Context(), QStringLiteral("Deleted Items"), QString(),
+    CCollection trash(theSession().Context(), QStringLiteral("Deleted Items"), QString(),
                       CCollection::kTrashCanType, nodetest::kTrash);
     doc->SetCurrentObject(&trash);
     view->OnUpdate(nullptr, kHintTrashEmptied, CHintObject());
@@ -491,9 +492,9 @@ TEST_F(ListFixture, TotalsAddCostOnceAndValueTimesQuantity)
 
 TEST_F(ListFixture, TrashingACollectionOrATypeFolderMovesOnlyItsNotes)
 {
-    theApp().File().SetTrashCanID(nodetest::kTrash);
+    theSession().File().SetTrashCanID(nodetest::kTrash);
     // Type 1 has notes in collection 1 (ids 1, 2) and in the bulk collection.
-    CCollection mine(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
+    CCollection mine(theSession().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
     mine.AddType(1, QStringLiteral("United States"), QStringLiteral("$1"), false);
     CType* type = mine.FindCountry(QStringLiteral("United States"))
                       ->FindDenomination(QStringLiteral("$1"))
@@ -540,7 +541,7 @@ TEST_F(ListFixture, DragOffersThePrivateNotesTypeAndTheListRefusesDrops)
 
 TEST_F(ListFixture, TypeListHeaderClicksStoreTheSortInTheTypeRow)
 {
-    CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr* mgr = CCollectionModels::Of(theSession().Context()).Columns();
     CListHeaders headers(*mgr);
     CMDListModel* model = view->GetListModel();
     int own = 0;

@@ -21,7 +21,7 @@ namespace {
 class EditableNotes : public CCoinListView
 {
 public:
-    EditableNotes() : CCoinListView(theApp().Context()) {}
+    EditableNotes() : CCoinListView(theSession().Context()) {}
     bool IsCellEditable(int row, int column) override { return editable.contains(column); }
     QString GetCellEditText(int row, int column) override
     {
@@ -40,7 +40,7 @@ public:
 class PlainNotes : public CMDListView
 {
 public:
-    PlainNotes() : CMDListView(theApp().Context()) {}
+    PlainNotes() : CMDListView(theSession().Context()) {}
 };
 
 class ListCells : public ListFixture
@@ -54,7 +54,7 @@ protected:
         ShowCollection(kBulkCollection);
         cells->resize(700, 400);
         doc->AddView(cells.get());
-        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+        CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
             .BuildNotesHeader(cells->GetListModel(), CCoinCollObject::kKindCollection, true, true);
         OpenOn(*cells, kBulkCollection);
         for (int c = 0; c < cells->GetListModel()->GetColumnCount(); ++c)
@@ -67,19 +67,19 @@ protected:
     }
     void TearDown() override
     {
-        // Before the application object it was made with goes.
+        // Before the session it was made with goes.
         cells.reset();
         ListFixture::TearDown();
     }
 
     void OpenOn(CMDListView& list, qint32 collectionId)
     {
-        auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+        auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
         NotesQuery query(*display);
         query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(collectionId))
             .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
         const QString sql = query.ToSql();
-        auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+        auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
         display->Open(dbOpenDynaset, sql);
         sel->Open(dbOpenDynaset, sql);
         display->MoveLast();
@@ -104,7 +104,7 @@ protected:
         return editor && editor->isVisible() ? editor : nullptr;
     }
 
-    // Made once the test's application object is: a list keeps the context it
+    // Made once the test's session is: a list keeps the context it
     // was made with.
     std::unique_ptr<EditableNotes> cells;
 };
@@ -330,7 +330,7 @@ TEST_F(ListCells, OnlyAListThatHandsOutItsNotesOffersThemToADrag)
     // A list that cannot hand out its selected notes offers nothing.
     PlainNotes plain;
     OpenOn(plain, kBulkCollection);
-    CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+    CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
         .BuildNotesHeader(plain.GetListModel(), CCoinCollObject::kKindCollection, true, true);
     EXPECT_TRUE(plain.GetListModel()->mimeTypes().isEmpty());
     EXPECT_EQ(plain.GetListModel()->mimeData({plain.GetListModel()->index(0, 0)}), nullptr);

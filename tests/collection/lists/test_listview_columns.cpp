@@ -62,7 +62,7 @@ protected:
 
     static std::unique_ptr<CCollectionItemsSet> Note(qint32 id)
     {
-        auto set = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+        auto set = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
         EXPECT_TRUE(set->OpenByID(id));
         return set;
     }
@@ -160,7 +160,7 @@ TEST_F(ListColumns, TheOrderFollowsTheFieldText)
 
 TEST_F(ListColumns, EveryHeaderCentresEveryMoneyColumn)
 {
-    CHeaderMgr& mgr = *CCollectionModels::Of(theApp().Context()).Columns();
+    CHeaderMgr& mgr = *CCollectionModels::Of(theSession().Context()).Columns();
     auto alignOf = [this](int code) {
         const int column = ColumnOfCode(code);
         return column < 0 ? Qt::Alignment() : view->GetListModel()->GetColumns().at(column).align;

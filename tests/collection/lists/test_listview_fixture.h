@@ -51,9 +51,9 @@ protected:
         NodeDb::SetUp();
         if (HasFatalFailure())
             return;
-        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
-        theApp().Settings().SetShowThumbnails(false);
-        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
+        CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(&columns);
+        theSession().Settings().SetShowThumbnails(false);
+        CCollectionModels::Of(theSession().Context()).Columns()->ResetToDefaults();
         ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral(
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (3, 'Bulk', 0)")));
         // One transaction: a commit per row would sync the file 300 times.
@@ -68,19 +68,19 @@ protected:
                     .arg(id % 7)));
         }
         ws->CommitTrans();
-        other = std::make_unique<CCollection>(theApp().Context(), QStringLiteral("Bulk"), QString(),
+        other = std::make_unique<CCollection>(theSession().Context(), QStringLiteral("Bulk"), QString(),
                                               quint16(0), kBulkCollection);
         doc = std::make_unique<TestDocument>();
         CompleteHooks();
-        view = std::make_unique<CCoinListView>(theApp().Context(), hooks);
+        view = std::make_unique<CCoinListView>(theSession().Context(), hooks);
         view->resize(600, 400);
         doc->AddView(view.get());
         doc->AddView(&recorder);
         doc->SetCurrentObject(other.get());
-        CCollectionModels::Of(theApp().Context()).SetCurrentNode(other.get());
+        CCollectionModels::Of(theSession().Context()).SetCurrentNode(other.get());
     }
 
-    // Called once the application object of the test is made, just before
+    // Called once the session of the test is made, just before
     // the list: a test adds to the hooks what needs that object's context.
     virtual void CompleteHooks() {}
 
@@ -88,7 +88,7 @@ protected:
     {
         view.reset();
         doc.reset();
-        CCollectionModels::Of(theApp().Context()).SetCurrentNode(nullptr);
+        CCollectionModels::Of(theSession().Context()).SetCurrentNode(nullptr);
         other.reset();
         NodeDb::TearDown();
     }
@@ -99,12 +99,12 @@ protected:
     void ShowCollection(qint32 collectionId, const QString& orderBy = QStringLiteral("[My Collection].[ID]"),
                         int displayOptions = 0)
     {
-        auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+        auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
         NotesQuery query(*display);
         query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(collectionId))
             .SetOrderBy(orderBy);
-        ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(theApp().Context(), Db()), query,
-                  displayOptions);
+        ShowQuery(std::move(display), std::make_unique<CCollectionItemsSet>(theSession().Context(), Db()),
+                  query, displayOptions);
     }
 
     void ShowQuery(std::unique_ptr<CCollectionItemsSet> display, std::unique_ptr<CCollectionItemsSet> sel,
@@ -126,7 +126,7 @@ protected:
     // The list's columns: the notes header of a collection folder.
     void BuildHeader(qint32 kind = CCoinCollObject::kKindCollection)
     {
-        CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+        CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
             .BuildNotesHeader(view->GetListModel(), kind, true, true);
     }
 

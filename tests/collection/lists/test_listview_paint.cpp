@@ -69,9 +69,9 @@ QRect Bounds(const QImage& image, const QRect& rect, bool (*test)(QRgb))
 
 void WriteRedPicture(int id)
 {
-    const QString folder = theApp().Settings().GetImagesDirectory().isEmpty()
+    const QString folder = theSession().Settings().GetImagesDirectory().isEmpty()
                                ? GetProductFolder(QStringLiteral("NoteImages"))
-                               : theApp().Settings().GetImagesDirectory();
+                               : theSession().Settings().GetImagesDirectory();
     ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(QDir().mkpath(folder));
     QImage image(40, 30, QImage::Format_RGB32);
@@ -89,7 +89,7 @@ protected:
             Exec(QStringLiteral("UPDATE [My Collection] SET [Grade] = 'alpha beta gamma delta', "
                                 "[Current Value] = 1234.5 WHERE [ID] = %1")
                      .arg(kBulkFirst)));
-        theApp().Settings().SetShowThumbnails(true);
+        theSession().Settings().SetShowThumbnails(true);
         BuildHeader();
         ShowCollection(kBulkCollection);
         ASSERT_TRUE(view->HasThumbnails());
@@ -234,16 +234,16 @@ TEST_F(ListPaint, CellsAreDrawnAsTheirColumnAndSelectionAsk)
 TEST_F(ListPaint, APictureThatIsNoPlainFileIsNotRead)
 {
     ASSERT_NO_FATAL_FAILURE(WriteRedPicture(kBulkFirst));
-    const QString folder = theApp().Settings().GetImagesDirectory().isEmpty()
+    const QString folder = theSession().Settings().GetImagesDirectory().isEmpty()
                                ? GetProductFolder(QStringLiteral("NoteImages"))
-                               : theApp().Settings().GetImagesDirectory();
+                               : theSession().Settings().GetImagesDirectory();
     const auto picture = [&](int id) {
         return QFile::encodeName(QDir(folder).filePath(QStringLiteral("BankNote%1(1).jpg").arg(id)));
     };
     ASSERT_EQ(::mkfifo(picture(kBulkFirst + 1).constData(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/zero", picture(kBulkFirst + 2).constData()), 0);
     ASSERT_TRUE(QDir().mkpath(QString::fromLocal8Bit(picture(kBulkFirst + 3))));
-    theApp().Settings().SetShowThumbnails(true);
+    theSession().Settings().SetShowThumbnails(true);
     BuildHeader();
     ShowCollection(kBulkCollection);
     ASSERT_TRUE(view->HasThumbnails());
@@ -269,7 +269,7 @@ TEST_F(ListPaint, TheDelegateIsInstalledOnlyWithThumbnails)
     EXPECT_EQ(qobject_cast<CListPaintDelegate*>(plain), nullptr);
     ASSERT_NE(view->GetPaintDelegate(), nullptr);
 
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     BuildHeader();
     ShowCollection(kBulkCollection);
     EXPECT_FALSE(view->HasThumbnails());
@@ -281,11 +281,11 @@ TEST_F(ListPaint, TheDelegateIsInstalledOnlyWithThumbnails)
     EXPECT_EQ(view->itemDelegate(), plain);
 
     // A list filled after the setting changed follows it.
-    theApp().Settings().SetShowThumbnails(true);
+    theSession().Settings().SetShowThumbnails(true);
     BuildHeader();
     ShowCollection(kBulkCollection);
     EXPECT_EQ(view->itemDelegate(), view->GetPaintDelegate());
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     BuildHeader();
     ShowCollection(kBulkCollection);
     EXPECT_EQ(view->itemDelegate(), plain);

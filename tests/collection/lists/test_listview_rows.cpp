@@ -25,9 +25,9 @@ QColor Centre(const QImage& image)
 // Writes a note's first picture in one colour into the pictures folder.
 void WritePicture(int id, Qt::GlobalColor color)
 {
-    const QString folder = theApp().Settings().GetImagesDirectory().isEmpty()
+    const QString folder = theSession().Settings().GetImagesDirectory().isEmpty()
                                ? GetProductFolder(QStringLiteral("NoteImages"))
-                               : theApp().Settings().GetImagesDirectory();
+                               : theSession().Settings().GetImagesDirectory();
     ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(QDir().mkpath(folder));
     QImage image(40, 30, QImage::Format_RGB32);
@@ -40,7 +40,7 @@ void WritePicture(int id, Qt::GlobalColor color)
 TEST_F(ListFixture, ThumbnailModeDrawsWholePicturesInTallRowsAndFollowsTheSetting)
 {
     ASSERT_NO_FATAL_FAILURE(WritePicture(kBulkFirst, Qt::red));
-    theApp().Settings().SetShowThumbnails(true);
+    theSession().Settings().SetShowThumbnails(true);
     BuildHeader();
     ShowCollection(kBulkCollection);
     CMDListModel* model = view->GetListModel();
@@ -66,7 +66,7 @@ TEST_F(ListFixture, ThumbnailModeDrawsWholePicturesInTallRowsAndFollowsTheSettin
     EXPECT_GT(Centre(view->GetCellImage(0)).blue(), 200);
 
     // Off: rows of text again and no pictures, once the list is filled anew.
-    theApp().Settings().SetShowThumbnails(false);
+    theSession().Settings().SetShowThumbnails(false);
     BuildHeader();
     ShowCollection(kBulkCollection);
     EXPECT_FALSE(view->HasThumbnails());
@@ -81,9 +81,9 @@ TEST_F(ListFixture, ThumbnailModeDrawsWholePicturesInTallRowsAndFollowsTheSettin
 void SaveRedAndBluePictures()
 {
     // The pictures folder of the test's own home.
-    const QString folder = theApp().Settings().GetImagesDirectory().isEmpty()
+    const QString folder = theSession().Settings().GetImagesDirectory().isEmpty()
                                ? GetProductFolder(QStringLiteral("NoteImages"))
-                               : theApp().Settings().GetImagesDirectory();
+                               : theSession().Settings().GetImagesDirectory();
     ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(QDir().mkpath(folder));
     const struct
@@ -102,7 +102,7 @@ void SaveRedAndBluePictures()
 TEST_F(ListFixture, RepaintedPicturesReuseTheRowsReadUntilTheRowsChange)
 {
     ASSERT_NO_FATAL_FAILURE(SaveRedAndBluePictures());
-    theApp().Settings().SetShowThumbnails(true);
+    theSession().Settings().SetShowThumbnails(true);
     BuildHeader();
     ShowCollection(kBulkCollection);
     CMDListModel* model = view->GetListModel();
@@ -144,7 +144,7 @@ TEST_F(ListFixture, RepaintedPicturesReuseTheRowsReadUntilTheRowsChange)
 TEST_F(ListFixture, NotesSharingAPictureMakeItsThumbnailOnce)
 {
     ASSERT_NO_FATAL_FAILURE(SaveRedAndBluePictures());
-    theApp().Settings().SetShowThumbnails(true);
+    theSession().Settings().SetShowThumbnails(true);
     BuildHeader();
     ShowCollection(kBulkCollection);
     ASSERT_EQ(ColumnOfCode(kPictureColumnCode), 0);
@@ -224,8 +224,8 @@ TEST_F(ListFixture, RowsReadInBlocksShowTheTextsOfRowsReadAlone)
     ShowCollection(kBulkCollection, orders[0], dbReadRowsInBlocks);
     view->OnColumnClick(ColumnOfCode(kIdColumnCode));
     const QList<QStringList> sorted = ShownRows(view.get(), positions);
-    ShowQuery(std::make_unique<CCollectionItemsSet>(theApp().Context(), Db()),
-              std::make_unique<CCollectionItemsSet>(theApp().Context(), Db()), view->GetQuery());
+    ShowQuery(std::make_unique<CCollectionItemsSet>(theSession().Context(), Db()),
+              std::make_unique<CCollectionItemsSet>(theSession().Context(), Db()), view->GetQuery());
     EXPECT_EQ(ShownRows(view.get(), positions), sorted);
 
     // A note deleted and the list read again: one row less, and the blocks

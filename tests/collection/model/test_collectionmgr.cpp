@@ -9,7 +9,6 @@
 #include "collection/model/collectionsset.h"
 #include "data/appcontext.h"
 #include "data/catalogstatements.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/dataservices.h"
 #include "platform/archive/archive.h"
@@ -18,6 +17,7 @@
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -237,7 +237,7 @@ constexpr qint32 kVariety1928 = 5000001;
 TEST_F(CollectionMgrTest, LoadKeepsTheRowsInReverseOrder)
 {
     AddCollectionRow(QStringLiteral("Alpha"));
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     EXPECT_EQ(Names(mgr.GetCollections()),
               (QStringList{"Alpha", "My Collection", "Want List", "Deleted Items"}));
@@ -253,9 +253,9 @@ TEST_F(CollectionMgrTest, LoadKeepsTheRowsInReverseOrder)
 TEST_F(CollectionMgrTest, TheApplicationReloadsItsCollections)
 {
     // Without a manager there is nothing to reload.
-    EXPECT_FALSE(CCollectionModels::Of(theApp().Context()).ReloadCollections());
-    ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
-    CCollectionMgr& mgr = *CCollectionModels::Of(theApp().Context()).Manager();
+    EXPECT_FALSE(CCollectionModels::Of(theSession().Context()).ReloadCollections());
+    ASSERT_NE(CCollectionMgr::CreateFor(theSession().Context()), nullptr);
+    CCollectionMgr& mgr = *CCollectionModels::Of(theSession().Context()).Manager();
     const struct
     {
         const char* change;
@@ -272,17 +272,17 @@ TEST_F(CollectionMgrTest, TheApplicationReloadsItsCollections)
         SCOPED_TRACE(c.change);
         if (*c.change)
             Exec(QString::fromUtf8(c.change));
-        EXPECT_EQ(CCollectionModels::Of(theApp().Context()).ReloadCollections(), c.loaded);
+        EXPECT_EQ(CCollectionModels::Of(theSession().Context()).ReloadCollections(), c.loaded);
         EXPECT_EQ(Names(mgr.GetCollections()), c.names);
     }
 
     // A table that cannot be read is reported and leaves the manager empty.
     AddCollectionRow(QStringLiteral("Beta"));
-    ASSERT_TRUE(CCollectionModels::Of(theApp().Context()).ReloadCollections());
+    ASSERT_TRUE(CCollectionModels::Of(theSession().Context()).ReloadCollections());
     ASSERT_EQ(mgr.GetCollections().size(), 1);
     Exec(QStringLiteral("DROP TABLE [Collections]"));
     m_prompts.AnswerMessage(IDOK);
-    EXPECT_FALSE(CCollectionModels::Of(theApp().Context()).ReloadCollections());
+    EXPECT_FALSE(CCollectionModels::Of(theSession().Context()).ReloadCollections());
     EXPECT_TRUE(mgr.GetCollections().isEmpty());
     EXPECT_TRUE(m_prompts.Satisfied());
 }
@@ -290,7 +290,7 @@ TEST_F(CollectionMgrTest, TheApplicationReloadsItsCollections)
 TEST_F(CollectionMgrTest, FillingFindsTheSpecialCollectionsAndHandsTheirIdsOver)
 {
     AddCollectionRow(QStringLiteral("Alpha"));
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -299,8 +299,8 @@ TEST_F(CollectionMgrTest, FillingFindsTheSpecialCollectionsAndHandsTheirIdsOver)
     ASSERT_NE(mgr.GetWantList(), nullptr);
     EXPECT_EQ(mgr.GetTrashCan()->GetID(), kTrashId);
     EXPECT_EQ(mgr.GetWantList()->GetID(), kWantId);
-    EXPECT_EQ(theApp().File().GetTrashCanID(), kTrashId);
-    EXPECT_EQ(theApp().File().GetWantListId(), kWantId);
+    EXPECT_EQ(theSession().File().GetTrashCanID(), kTrashId);
+    EXPECT_EQ(theSession().File().GetWantListId(), kWantId);
     EXPECT_EQ(mgr.GetDefaultCollection()->GetID(), kMyCollectionId);
 
     // Root items by name, the trash can last, each carrying its node and images.
@@ -340,7 +340,7 @@ TEST_F(CollectionMgrTest, DefaultCollectionRule)
         Exec(QStringLiteral("DELETE * FROM [Collections]"));
         for (const QString& name : c.rows)
             AddCollectionRow(name, name == QLatin1String("Deleted Items") ? CCollection::kTrashCanType : 0);
-        CCollectionMgr mgr(theApp().Context());
+        CCollectionMgr mgr(theSession().Context());
         ASSERT_TRUE(mgr.LoadCollections());
         ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
         ASSERT_NE(mgr.GetDefaultCollection(), nullptr);
@@ -349,7 +349,7 @@ TEST_F(CollectionMgrTest, DefaultCollectionRule)
 
     // No rows at all: no default, no collection found.
     Exec(QStringLiteral("DELETE * FROM [Collections]"));
-    CCollectionMgr empty(theApp().Context());
+    CCollectionMgr empty(theSession().Context());
     ASSERT_TRUE(empty.LoadCollections());
     ASSERT_TRUE(empty.AddCollectionsToTree(nullptr, 0, true));
     EXPECT_EQ(empty.GetDefaultCollection(), nullptr);
@@ -360,13 +360,13 @@ TEST_F(CollectionMgrTest, DefaultCollectionRule)
 TEST_F(CollectionMgrTest, WhenTwoCollectionsShareASpecialTypeTheLastInArrayOrderWins)
 {
     const qint32 secondTrash = AddCollectionRow(QStringLiteral("Old Trash"), CCollection::kTrashCanType);
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
     // The newest row comes first in the array, so the first row wins.
     EXPECT_NE(secondTrash, kTrashId);
     EXPECT_EQ(mgr.GetTrashCan()->GetID(), kTrashId);
-    EXPECT_EQ(theApp().File().GetTrashCanID(), kTrashId);
+    EXPECT_EQ(theSession().File().GetTrashCanID(), kTrashId);
 }
 
 TEST_F(CollectionMgrTest, LastCollectionSettingChoosesTheCurrentCollection)
@@ -389,7 +389,7 @@ TEST_F(CollectionMgrTest, LastCollectionSettingChoosesTheCurrentCollection)
         Settings::DeleteEntry(QString(), QStringLiteral("LastCollection"));
         if (c.setting)
             Settings::WriteProfileString(QString(), QStringLiteral("LastCollection"), *c.setting);
-        CCollectionMgr mgr(theApp().Context());
+        CCollectionMgr mgr(theSession().Context());
         ASSERT_TRUE(mgr.LoadCollections());
         ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
         ASSERT_TRUE(mgr.RestoreLastCollection());
@@ -403,7 +403,7 @@ TEST_F(CollectionMgrTest, FallbackSkipsATrashCanThatComesFirst)
     // The newest row is element 0: make it the trash can.
     Exec(QStringLiteral("UPDATE [Collections] SET [Type] = 0 WHERE [CollectionID] = 1"));
     const qint32 trash = AddCollectionRow(QStringLiteral("Bin"), CCollection::kTrashCanType);
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
     ASSERT_EQ(mgr.GetFirstCollection()->GetID(), trash);
@@ -413,7 +413,7 @@ TEST_F(CollectionMgrTest, FallbackSkipsATrashCanThatComesFirst)
 
 TEST_F(CollectionMgrTest, SavingWritesTheCurrentCollectionsLabel)
 {
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     mgr.SaveLastCollection();
     EXPECT_FALSE(Settings::HasEntry(QString(), QStringLiteral("LastCollection")));
@@ -423,7 +423,7 @@ TEST_F(CollectionMgrTest, SavingWritesTheCurrentCollectionsLabel)
     EXPECT_EQ(Settings::GetProfileString(QString(), QStringLiteral("LastCollection")),
               QStringLiteral("Want List"));
 
-    CCollectionMgr next(theApp().Context());
+    CCollectionMgr next(theSession().Context());
     ASSERT_TRUE(next.LoadCollections());
     ASSERT_TRUE(next.RestoreLastCollection());
     EXPECT_EQ(next.GetCurrentCollection()->GetID(), kWantId);
@@ -439,7 +439,7 @@ TEST_F(CollectionMgrTest, FillingBuildsTheBranchOfEachCollectionsNoteTypes)
     AddNote(kMyCollectionId, 0, 0);  // no type: no node
     AddNote(kTrashId, kType1934, 0); // the trash can shows no types
 
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -483,7 +483,7 @@ TEST_F(CollectionMgrTest, FillingBuildsTheBranchOfEachCollectionsNoteTypes)
 
 TEST_F(CollectionMgrTest, AddingATypeMakesOnlyTheMissingLevels)
 {
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -536,7 +536,7 @@ TEST_F(CollectionMgrTest, DeletingATypeDropsThatNodeEvenBesideATypeOfTheSameLabe
                         "[YearsPrinted], [TypeWeight], [DenomWeight]) VALUES (%1, %2, %3, %4, %5, 1, 1)")
              .arg(kTwin)
              .arg(field("Country"), field("Denomination"), field("Description"), field("YearsPrinted")));
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -564,7 +564,7 @@ TEST_F(CollectionMgrTest, DeletingATypeDropsThatNodeEvenBesideATypeOfTheSameLabe
 
 TEST_F(CollectionMgrTest, RemovingAChildCountryIgnoresCase)
 {
-    CCollection collection(theApp().Context(), QStringLiteral("Mine"), QString(), 0, kMyCollectionId);
+    CCollection collection(theSession().Context(), QStringLiteral("Mine"), QString(), 0, kMyCollectionId);
     collection.AddType(kType1928, QStringLiteral("United States"), QStringLiteral("$1"), false);
     collection.AddType(kTypeTwo, QStringLiteral("Côte d'Ivoire"), QStringLiteral("500 Francs"), false);
     EXPECT_EQ(collection.GetCountries().size(), 2);
@@ -576,7 +576,7 @@ TEST_F(CollectionMgrTest, RemovingAChildCountryIgnoresCase)
 
 TEST_F(CollectionMgrTest, CatalogueHoldsEveryTypeAndTheDistinctTexts)
 {
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCatalog());
     const qint32 typeCount = *QueryLong(QStringLiteral("SELECT COUNT(*) FROM [Types]"));
     qint32 nodes = 0;
@@ -643,8 +643,8 @@ TEST_F(CollectionMgrTest, TheCatalogueIsReadAtItsFirstUse)
     qint32 typeId = 190100;
     for (const Use& use : uses) {
         SCOPED_TRACE(use.what);
-        CCollectionMgr fresh(theApp().Context());
-        CCollectionMgr deferred(theApp().Context());
+        CCollectionMgr fresh(theSession().Context());
+        CCollectionMgr deferred(theSession().Context());
         ASSERT_TRUE(deferred.LoadCatalog());
         EXPECT_TRUE(deferred.IsCatalogLoaded());
         deferred.DeferCatalog();
@@ -673,7 +673,7 @@ TEST_F(CollectionMgrTest, TheCatalogueIsReadAtItsFirstUse)
 TEST_F(CollectionMgrTest, TargetListsLeaveOutTheTrashCanAndTheSelectedCollection)
 {
     AddCollectionRow(QStringLiteral("Alpha"));
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     mgr.SetCurrentNode(mgr.FindCollection(kMyCollectionId));
 
@@ -700,7 +700,7 @@ TEST_F(CollectionMgrTest, TargetListsLeaveOutTheTrashCanAndTheSelectedCollection
 
 TEST_F(CollectionMgrTest, NewCollectionStripsTheNameAndShowsTheCollection)
 {
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -739,7 +739,7 @@ TEST_F(CollectionMgrTest, NewCollectionStripsTheNameAndShowsTheCollection)
 
 TEST_F(CollectionMgrTest, NewCollectionCommandTakesNameAndDescriptionFromTheDialog)
 {
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     // Without a dialog nothing is asked and nothing made.
     EXPECT_FALSE(mgr.OnNewCollection());
@@ -769,7 +769,7 @@ TEST_F(CollectionMgrTest, NewCollectionCommandTakesNameAndDescriptionFromTheDial
 
 TEST_F(CollectionMgrTest, UpdateRowWritesTheRowTheNodeAndTheItem)
 {
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     MemoryTree tree;
     ASSERT_TRUE(mgr.AddCollectionsToTree(&tree, 0, true));
@@ -789,7 +789,7 @@ TEST_F(CollectionMgrTest, UpdateRowWritesTheRowTheNodeAndTheItem)
     EXPECT_EQ(tree.GetItemText(want->GetTreeItem().GetHandle()), QStringLiteral("O'Brien's wants"));
 
     // A collection whose row is gone keeps its texts.
-    CCollection ghost(theApp().Context(), QStringLiteral("Ghost"), QString(), 0, 4242);
+    CCollection ghost(theSession().Context(), QStringLiteral("Ghost"), QString(), 0, 4242);
     EXPECT_FALSE(ghost.UpdateRow(QStringLiteral("New"), QString(), 0));
     EXPECT_EQ(ghost.GetName(), QStringLiteral("Ghost"));
 }
@@ -800,8 +800,8 @@ TEST_F(CollectionMgrTest, DeletingACollectionMovesItsNotesToTheTrashCan)
     const qint32 a1 = AddNote(alpha, kType1928, kVariety1928);
     const qint32 a2 = AddNote(alpha, kTypeTwo, 0);
     const qint32 kept = AddNote(kMyCollectionId, kType1928, kVariety1928);
-    CCollectionMgr::CreateFor(theApp().Context());
-    CCollectionMgr& mgr = *CCollectionModels::Of(theApp().Context()).Manager();
+    CCollectionMgr::CreateFor(theSession().Context());
+    CCollectionMgr& mgr = *CCollectionModels::Of(theSession().Context()).Manager();
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
     CCollection* doomed = mgr.FindCollection(alpha);
     ASSERT_NE(doomed, nullptr);
@@ -829,8 +829,8 @@ TEST_F(CollectionMgrTest, DeletingACollectionMovesItsNotesToTheTrashCan)
 TEST_F(CollectionMgrTest, TheTrashCanCannotBeDeleted)
 {
     AddNote(kTrashId, kType1928, kVariety1928);
-    CCollectionMgr::CreateFor(theApp().Context());
-    CCollectionMgr& mgr = *CCollectionModels::Of(theApp().Context()).Manager();
+    CCollectionMgr::CreateFor(theSession().Context());
+    CCollectionMgr& mgr = *CCollectionModels::Of(theSession().Context()).Manager();
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 
     m_prompts.AnswerMessage(IDOK, QStringLiteral("The Trash Can cannot be deleted"));
@@ -847,7 +847,7 @@ TEST_F(CollectionMgrTest, AFailedDeleteLeavesTheNotesWhereTheyWere)
     const qint32 note = AddNote(alpha, kType1928, kVariety1928);
     AddFailingTrigger("CREATE TRIGGER no_delete BEFORE DELETE ON Collections BEGIN "
                       "SELECT RAISE(ABORT, 'collection is locked'); END;");
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 
@@ -866,7 +866,7 @@ TEST_F(CollectionMgrTest, WithoutATrashCanNothingIsDeleted)
     Exec(QStringLiteral("UPDATE [Collections] SET [Type] = 0 WHERE [CollectionID] = 1"));
     const qint32 alpha = AddCollectionRow(QStringLiteral("Alpha"));
     const qint32 note = AddNote(alpha, kType1928, kVariety1928);
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 
@@ -882,7 +882,7 @@ TEST_F(CollectionMgrTest, WithoutATrashCanNothingIsDeleted)
 
 TEST_F(CollectionMgrTest, ANewTypeJoinsTheCatalogueShownInAnotherTree)
 {
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCatalog());
     MemoryTree picker;
     mgr.AddCatalogToTree(&picker);
@@ -948,7 +948,7 @@ TEST_F(CollectionMgrTest, NameLookUpTakesNamesWithQuotes)
 
 TEST_F(CollectionMgrTest, ACollectionArchiveReadsBackWithItsCountries)
 {
-    CCollection original(theApp().Context(), QStringLiteral("Mine"), QStringLiteral("kept notes"),
+    CCollection original(theSession().Context(), QStringLiteral("Mine"), QStringLiteral("kept notes"),
                          CCollection::kWantListType, 42);
     original.SetExpanded(true);
     original.AddType(kType1928, QStringLiteral("United States"), QStringLiteral("$1"), false);
@@ -963,7 +963,7 @@ TEST_F(CollectionMgrTest, ACollectionArchiveReadsBackWithItsCountries)
     buffer.close();
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     CArchive ar(&buffer, CArchive::load);
-    ar.SetLoadContext(&theApp().Context());
+    ar.SetLoadContext(&theSession().Context());
     CObject* loaded = nullptr;
     ar >> loaded;
     std::unique_ptr<CObject> owner(loaded);
@@ -984,21 +984,21 @@ TEST_F(CollectionMgrTest, TheApplicationsManagerAnswersForTheDataServices)
     const qint32 alpha = AddCollectionRow(QStringLiteral("Alpha"));
     AddNote(kMyCollectionId, kType1928, kVariety1928);
     AddNote(kMyCollectionId, kType1934, 0);
-    ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
-    CCollectionMgr& mgr = *CCollectionModels::Of(theApp().Context()).Manager();
+    ASSERT_NE(CCollectionMgr::CreateFor(theSession().Context()), nullptr);
+    CCollectionMgr& mgr = *CCollectionModels::Of(theSession().Context()).Manager();
     ASSERT_EQ(mgr.GetCollections().size(), 4);
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));
 
     // New notes go to the current collection.
     mgr.SetCurrentCollection(mgr.FindCollection(alpha));
-    EXPECT_EQ(theApp().Context().DataServices().GetCollectionForNewNotes(), alpha);
+    EXPECT_EQ(theSession().Context().DataServices().GetCollectionForNewNotes(), alpha);
 
     // A type deleted from the catalogue leaves the collections' branches.
     CDenomination* one = mgr.FindCollection(kMyCollectionId)
                              ->FindCountry(QStringLiteral("United States"))
                              ->FindDenomination(QStringLiteral("$1"));
     ASSERT_NE(one->FindType(kType1934), nullptr);
-    ASSERT_TRUE(CCatalogStatements(theApp().Context()).DeleteType(kType1934, false));
+    ASSERT_TRUE(CCatalogStatements(theSession().Context()).DeleteType(kType1934, false));
     EXPECT_EQ(one->FindType(kType1934), nullptr);
     EXPECT_NE(one->FindType(kType1928), nullptr);
 }

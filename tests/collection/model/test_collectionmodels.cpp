@@ -1,6 +1,6 @@
 // The collection level's models belong to the context they were made in:
-// two application objects never share one, and they go with their
-// application object after its database closed, columns before nodes. What
+// two sessions never share one, and they go with their
+// session after its database closed, columns before nodes. What
 // the shell installs for folder nodes (the document's folder part, the
 // report drivers, the value tables) is answered by the context it was
 // installed on.
@@ -12,10 +12,10 @@
 #include "collection/model/folderroutines.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "res/commands.h"
 #include "support/fixtures.h"
 #include "support/recordingviews.h"
+#include "support/testsession.h"
 #include "tests/collection/model/testdocument.h"
 
 #include <QStringList>
@@ -30,16 +30,16 @@ namespace {
 using testsupport::AppDatabaseTest;
 using testsupport::RecordingViews;
 
-// What was deleted, in order, and whether its application object still had
+// What was deleted, in order, and whether its session still had
 // its database open at that moment.
 struct DropLog
 {
     QStringList names;
     QList<bool> databaseOpen;
 
-    template <class T> std::shared_ptr<T> Track(T* pObject, const QString& name, CCollectApp& app)
+    template <class T> std::shared_ptr<T> Track(T* pObject, const QString& name, ITestSession& app)
     {
-        CCollectApp* pApp = &app;
+        ITestSession* pApp = &app;
         return std::shared_ptr<T>(pObject, [this, name, pApp](T* p) {
             names.append(name);
             databaseOpen.append(pApp->File().GetDatabase() != nullptr);
@@ -51,7 +51,7 @@ struct DropLog
 class TrackedColumns : public IColumnModelFactory
 {
 public:
-    TrackedColumns(DropLog& log, CCollectApp& app) : m_log(log), m_app(app) {}
+    TrackedColumns(DropLog& log, ITestSession& app) : m_log(log), m_app(app) {}
     std::shared_ptr<CHeaderMgr> CreateColumnModel(CAppContext& context) override
     {
         ++made;
@@ -61,7 +61,7 @@ public:
 
 private:
     DropLog& m_log;
-    CCollectApp& m_app;
+    ITestSession& m_app;
 };
 
 class CollectionModels : public AppDatabaseTest
@@ -72,8 +72,8 @@ TEST_F(CollectionModels, EachApplicationObjectHasItsOwn)
 {
     // Outlives both objects: the columns go with the first.
     DropLog log;
-    CCollectApp first;
-    CCollectApp second;
+    TestSession first;
+    TestSession second;
     CCollectionModels& a = CCollectionModels::Of(first.Context());
     CCollectionModels& b = CCollectionModels::Of(second.Context());
     ASSERT_NE(&a, &b);
@@ -84,7 +84,7 @@ TEST_F(CollectionModels, EachApplicationObjectHasItsOwn)
     a.SetManager(pMgr);
     EXPECT_EQ(a.Manager(), pMgr.get());
     EXPECT_EQ(b.Manager(), nullptr);
-    EXPECT_NE(CCollectionModels::Of(theApp().Context()).Manager(), pMgr.get());
+    EXPECT_NE(CCollectionModels::Of(theSession().Context()).Manager(), pMgr.get());
 
     TrackedColumns factory(log, first);
     a.SetColumnModelFactory(&factory);
@@ -106,7 +106,7 @@ TEST_F(CollectionModels, EachApplicationObjectHasItsOwn)
 TEST_F(CollectionModels, GoWithTheirApplicationObjectAfterItsDatabase)
 {
     DropLog log;
-    CCollectApp& old = theApp();
+    ITestSession& old = theSession();
     ASSERT_NE(old.File().GetDatabase(), nullptr);
     TrackedColumns factory(log, old);
     CCollectionModels& models = CCollectionModels::Of(old.Context());
@@ -114,12 +114,12 @@ TEST_F(CollectionModels, GoWithTheirApplicationObjectAfterItsDatabase)
     models.SetColumnModelFactory(&factory);
     ASSERT_NE(models.Columns(), nullptr);
 
-    ResetTheApp();
+    ResetTheSession();
     // Both went with the old object, the columns first, each once its
     // database was closed; the new object starts without either.
     EXPECT_EQ(log.names, (QStringList{QStringLiteral("columns"), QStringLiteral("nodes")}));
     EXPECT_EQ(log.databaseOpen, (QList<bool>{false, false}));
-    CCollectionModels& fresh = CCollectionModels::Of(theApp().Context());
+    CCollectionModels& fresh = CCollectionModels::Of(theSession().Context());
     EXPECT_EQ(fresh.Manager(), nullptr);
     EXPECT_EQ(fresh.Columns(), nullptr);
     EXPECT_EQ(fresh.CurrentNode(), nullptr);
@@ -137,9 +137,9 @@ TEST_F(CollectionModels, CurrentNodeIsHandedToTheDocumentAndResetWithTheTree)
 {
     ViewByDocument doc;
     RecordingViews views;
-    theApp().Run().SetViews(&views);
-    CCollectionModels& models = CCollectionModels::Of(theApp().Context());
-    CCollection node(theApp().Context());
+    theSession().Run().SetViews(&views);
+    CCollectionModels& models = CCollectionModels::Of(theSession().Context());
+    CCollection node(theSession().Context());
     models.SetCurrentNode(&node);
     EXPECT_EQ(models.CurrentNode(), &node);
     EXPECT_EQ(doc.viewBy, &node);
@@ -147,7 +147,7 @@ TEST_F(CollectionModels, CurrentNodeIsHandedToTheDocumentAndResetWithTheTree)
     EXPECT_EQ(models.CurrentNode(), nullptr);
     EXPECT_EQ(doc.viewBy, nullptr);
     EXPECT_EQ(views.calls, QStringList{QStringLiteral("reset view by")});
-    theApp().Run().SetViews(nullptr);
+    theSession().Run().SetViews(nullptr);
 }
 
 // The folder part of one shell's document: the page shown selects one node,
@@ -200,8 +200,8 @@ public:
 
 TEST_F(CollectionModels, EachContextAnswersAndPrintsWithWhatWasInstalledOnIt)
 {
-    CCollectApp first;
-    CCollectApp second;
+    TestSession first;
+    TestSession second;
     CCollectionModels& a = CCollectionModels::Of(first.Context());
     CCollectionModels& b = CCollectionModels::Of(second.Context());
     CCollection paneA(first.Context()), listedA(first.Context()), paneB(second.Context());
@@ -319,7 +319,7 @@ public:
 
 TEST_F(CollectionModels, AValueTableOfANodeComesFromTheInstalledTablesElseTheCurrentOne)
 {
-    CCollectApp app;
+    TestSession app;
     CCollectionModels& models = CCollectionModels::Of(app.Context());
     CCollection node(app.Context());
     OneTableForNodes forNodes;
@@ -342,7 +342,7 @@ TEST_F(CollectionModels, AValueTableOfANodeComesFromTheInstalledTablesElseTheCur
         app.Run().SetValueTables(c.pSession);
         EXPECT_EQ(models.ValueTableOfNode(&node), c.expected);
         // Another context installed nothing.
-        EXPECT_EQ(CCollectionModels::Of(theApp().Context()).ValueTables(), nullptr);
+        EXPECT_EQ(CCollectionModels::Of(theSession().Context()).ValueTables(), nullptr);
     }
     models.SetValueTables(nullptr);
     app.Run().SetValueTables(nullptr);

@@ -121,7 +121,7 @@ TEST(NotesQuery, BoundConditionsCarryTheirValuesInTheOrderOfTheText)
 
 TEST_F(FolderQueryTest, CollectionsPageFolderListsExactlyTheFoldersNotes)
 {
-    CCollectionItemsSet set(theApp().Context(), Db());
+    CCollectionItemsSet set(theSession().Context(), Db());
     for (const FolderCase& c : FolderCases()) {
         SCOPED_TRACE(c.label);
         CCoinCollObject* pNode = NodeFor(*this, mine, c);
@@ -138,7 +138,7 @@ TEST_F(FolderQueryTest, CollectionsPageFolderListsExactlyTheFoldersNotes)
 
 TEST_F(FolderQueryTest, BoundQueryOpensOnItsValues)
 {
-    CCollectionItemsSet set(theApp().Context(), Db());
+    CCollectionItemsSet set(theSession().Context(), Db());
     NotesQuery query(set);
     query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = ?"), {kOther});
     query.Open(set, dbOpenDynaset);
@@ -152,8 +152,8 @@ TEST_F(FolderQueryTest, BoundQueryOpensOnItsValues)
 
 TEST_F(FolderQueryTest, NodeQueryListsTheFoldersNotesWithAndWithoutItsSort)
 {
-    CCollectionItemsSet set(theApp().Context(), Db());
-    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
+    CCollectionItemsSet set(theSession().Context(), Db());
+    CHeaderMgr* pColumns = CCollectionModels::Of(theSession().Context()).Columns();
     // Each notes kind gets its sort column (the first, ascending).
     for (qint32 kind : {kKindCollection, kKindCountry, kKindDenomination})
         pColumns->GetSortDirection(kind);
@@ -175,21 +175,22 @@ TEST_F(FolderQueryTest, NodeQueryListsTheFoldersNotesWithAndWithoutItsSort)
 
 TEST_F(FolderQueryTest, TypeFolderSortsByTheTypesOwnColumn)
 {
-    CCollectionItemsSet set(theApp().Context(), Db());
+    CCollectionItemsSet set(theSession().Context(), Db());
     CType* pType = Type(mine, QStringLiteral("United States"), QStringLiteral("$1"), 5);
     ASSERT_NE(pType, nullptr);
     // The default columns of a type: the second one, descending.
     Exec(QStringLiteral("UPDATE [Types] SET [SortColumn] = 1, [SortDescending] = True WHERE [TypeID] = 5"));
-    const NotesQuery query = NodeNotesQuery(pType, set, CCollectionModels::Of(theApp().Context()).Columns());
+    const NotesQuery query =
+        NodeNotesQuery(pType, set, CCollectionModels::Of(theSession().Context()).Columns());
     EXPECT_EQ(query.GetOrderBy(),
-              CCollectionModels::Of(theApp().Context()).Columns()->GetTypeOrderByColumns(5));
+              CCollectionModels::Of(theSession().Context()).Columns()->GetTypeOrderByColumns(5));
     EXPECT_TRUE(query.GetOrderBy().endsWith(QStringLiteral(" DESC"))) << qPrintable(query.GetOrderBy());
     EXPECT_EQ(Ids(query.ToSql()), (QList<qint32>{7, 9}));
 }
 
 TEST_F(FolderQueryTest, NodeQueryOfTheOtherCollectionsFoldersStaysInThatCollection)
 {
-    CCollectionItemsSet set(theApp().Context(), Db());
+    CCollectionItemsSet set(theSession().Context(), Db());
     struct Case
     {
         CCoinCollObject* node;
@@ -203,28 +204,28 @@ TEST_F(FolderQueryTest, NodeQueryOfTheOtherCollectionsFoldersStaysInThatCollecti
     for (const Case& c : cases) {
         ASSERT_NE(c.node, nullptr);
         const QString sql =
-            NodeNotesQuery(c.node, set, CCollectionModels::Of(theApp().Context()).Columns()).ToSql();
+            NodeNotesQuery(c.node, set, CCollectionModels::Of(theSession().Context()).Columns()).ToSql();
         EXPECT_EQ(Ids(sql), c.ids) << qPrintable(sql);
     }
 }
 
 TEST_F(FolderQueryTest, NoNodeListsEveryNoteOutsideTheTrashCanAndTheWantList)
 {
-    CCollectionItemsSet set(theApp().Context(), Db());
+    CCollectionItemsSet set(theSession().Context(), Db());
     const NotesQuery query =
-        NodeNotesQuery(nullptr, set, CCollectionModels::Of(theApp().Context()).Columns());
+        NodeNotesQuery(nullptr, set, CCollectionModels::Of(theSession().Context()).Columns());
     EXPECT_EQ(Ids(query.ToSql()), (QList<qint32>{1, 2, 3, 4, 5, 7, 9, 10}));
     EXPECT_TRUE(query.GetOrderBy().isEmpty());
 
     // Any other set with no node: nothing to list.
     PlainRecord plain(Db());
     EXPECT_TRUE(
-        NodeNotesQuery(nullptr, plain, CCollectionModels::Of(theApp().Context()).Columns()).IsEmpty());
+        NodeNotesQuery(nullptr, plain, CCollectionModels::Of(theSession().Context()).Columns()).IsEmpty());
 }
 
 TEST_F(FolderQueryTest, SavedQueryIsCutAtItsFirstSemicolonOutsideText)
 {
-    CCollectionItemsSet set(theApp().Context(), Db());
+    CCollectionItemsSet set(theSession().Context(), Db());
     const QString kept =
         QStringLiteral("SELECT [My Collection].* FROM [My Collection] WHERE [Status] = 'a;b' OR "
                        "[Status] = 'Collector''s Pick'");
@@ -240,7 +241,7 @@ TEST_F(FolderQueryTest, SavedQueryIsCutAtItsFirstSemicolonOutsideText)
 
 TEST_F(FolderQueryTest, ViewByFolderLeavesOutTheTrashCan)
 {
-    CCollectionItemsSet set(theApp().Context(), Db());
+    CCollectionItemsSet set(theSession().Context(), Db());
     CViewStatus status(QStringLiteral("Collector's Pick"));
     EXPECT_EQ(Ids(ViewByFolderQuery(status, set, kTrash).ToSql()), (QList<qint32>{1}));
 

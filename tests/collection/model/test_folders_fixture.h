@@ -10,9 +10,9 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 
 #include <QList>
 #include <QString>
@@ -33,7 +33,7 @@ inline const QString kFrancs = QStringLiteral("1000 Francs d'Afrique");
 // The collection file the folder, document and window tests start from:
 // "My Collection", "Bob's Box", the Want List and the trash can, then the
 // rows of the test's own (types, varieties, notes, more collections), with
-// the trash can and Want List known to the application object and the
+// the trash can and Want List known to the session and the
 // collection manager built over it.
 class CollectionFileTest : public testsupport::AppDatabaseTest
 {
@@ -53,10 +53,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExecAll(collections));
         for (const char* sql : FileRows())
             ASSERT_NO_FATAL_FAILURE(Exec(QString::fromUtf8(sql)));
-        theApp().File().SetTrashCanID(kTrash);
-        theApp().File().SetWantListId(kWant);
-        ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
-        ASSERT_NE(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
+        theSession().File().SetTrashCanID(kTrash);
+        theSession().File().SetWantListId(kWant);
+        ASSERT_NE(CCollectionMgr::CreateFor(theSession().Context()), nullptr);
+        ASSERT_NE(CCollectionModels::Of(theSession().Context()).Manager(), nullptr);
     }
 };
 
@@ -100,7 +100,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CollectionFileTest::SetUp());
-        CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
+        CCollectionMgr* pMgr = CCollectionModels::Of(theSession().Context()).Manager();
         ASSERT_TRUE(pMgr->AddCollectionsToTree(nullptr, 0, true));
         mine = pMgr->FindCollection(kMine);
         other = pMgr->FindCollection(kOther);
@@ -155,7 +155,7 @@ protected:
         FolderDb::SetUp();
         if (HasFatalFailure())
             return;
-        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columns);
+        CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(&columns);
         prompts = std::make_unique<ScopedScriptedPrompts>();
         testsupport::FailOnUnscripted(*prompts);
     }

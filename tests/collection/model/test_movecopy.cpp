@@ -4,13 +4,13 @@
 
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/folders.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 #include "tests/collection/model/test_selected_notes.h"
 
 #include <QDir>
@@ -145,8 +145,8 @@ TEST_F(MoveCopyTest, MoveChangesOnlyTheSelectedNotesAndPutsTheListBack)
     const qint32 n3 = AddNote(kMyCollectionId, kTypeTwo, m_varietyTwo);
     const qint32 before = *QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]"));
 
-    CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(), CCollection::kWantListType,
-                       kWantId);
+    CCollection target(theSession().Context(), QStringLiteral("Want List"), QString(),
+                       CCollection::kWantListType, kWantId);
     NoteList list(Db(), kMyCollectionId, {0, 2});
     list.GetDisplaySet()->SetAbsolutePosition(1);
 
@@ -171,7 +171,7 @@ TEST_F(MoveCopyTest, MoveChangesOnlyTheSelectedNotesAndPutsTheListBack)
 TEST_F(MoveCopyTest, MovingIntoTheTrashCanAddsNoTypes)
 {
     const qint32 n1 = AddNote(kMyCollectionId, kType1928, kVariety1928);
-    CCollection trash(theApp().Context(), QStringLiteral("Deleted Items"), QString(),
+    CCollection trash(theSession().Context(), QStringLiteral("Deleted Items"), QString(),
                       CCollection::kTrashCanType, kTrashId);
     NoteList list(Db(), kMyCollectionId, {0});
     ASSERT_TRUE(trash.MoveCopyItems(&list, false));
@@ -189,8 +189,8 @@ TEST_F(MoveCopyTest, CopyAddsANewNoteWithItsValuesAndPictures)
     WritePicture(source, 2, "back picture");
     WritePicture(source, 4, "never reached: slot 3 is missing");
 
-    CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(), CCollection::kWantListType,
-                       kWantId);
+    CCollection target(theSession().Context(), QStringLiteral("Want List"), QString(),
+                       CCollection::kWantListType, kWantId);
     NoteList list(Db(), kMyCollectionId, {0});
     ASSERT_TRUE(target.MoveCopyItems(&list, true));
 
@@ -224,7 +224,7 @@ TEST_F(MoveCopyTest, CopyAddsANewNoteWithItsValuesAndPictures)
 TEST_F(MoveCopyTest, CopyIntoTheSameCollectionAddsASecondNote)
 {
     const qint32 source = AddNote(kMyCollectionId, kType1928, kVariety1928);
-    CCollection mine(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, kMyCollectionId);
+    CCollection mine(theSession().Context(), QStringLiteral("My Collection"), QString(), 0, kMyCollectionId);
     NoteList list(Db(), kMyCollectionId, {0});
     ASSERT_TRUE(mine.MoveCopyItems(&list, true));
     EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1")
@@ -258,7 +258,7 @@ TEST_F(MoveCopyTest, ProgressWindowAboveTwentyNotes)
             AddNote(kMyCollectionId, kType1928, kVariety1928);
             rows << i;
         }
-        CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(),
+        CCollection target(theSession().Context(), QStringLiteral("Want List"), QString(),
                            CCollection::kWantListType, kWantId);
         NoteList list(Db(), kMyCollectionId, rows);
         ASSERT_TRUE(target.MoveCopyItems(&list, c.copy));
@@ -285,8 +285,8 @@ TEST_F(MoveCopyTest, CancellingTheProgressEndsTheWalk)
         AddNote(kMyCollectionId, kType1928, kVariety1928);
         rows << i;
     }
-    CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(), CCollection::kWantListType,
-                       kWantId);
+    CCollection target(theSession().Context(), QStringLiteral("Want List"), QString(),
+                       CCollection::kWantListType, kWantId);
     NoteList list(Db(), kMyCollectionId, rows);
     // The progress window exists once created; cancel after three notes.
     class CancellingList : public INoteListSource
@@ -326,8 +326,8 @@ TEST_F(MoveCopyTest, AFailedMoveOfOneNoteIsReportedAndTheOthersMove)
             .toUtf8();
     AddTrigger(trigger.constData());
 
-    CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(), CCollection::kWantListType,
-                       kWantId);
+    CCollection target(theSession().Context(), QStringLiteral("Want List"), QString(),
+                       CCollection::kWantListType, kWantId);
     NoteList list(Db(), kMyCollectionId, {0, 1, 2});
     m_prompts.AnswerMessage(IDOK);
     ASSERT_TRUE(target.MoveCopyItems(&list, false));
@@ -348,8 +348,8 @@ TEST_F(MoveCopyTest, AFailedCopyEndsTheWalkAndPutsTheListBack)
     AddTrigger("CREATE TRIGGER no_insert BEFORE INSERT ON \"My Collection\" "
                "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
 
-    CCollection target(theApp().Context(), QStringLiteral("Want List"), QString(), CCollection::kWantListType,
-                       kWantId);
+    CCollection target(theSession().Context(), QStringLiteral("Want List"), QString(),
+                       CCollection::kWantListType, kWantId);
     NoteList list(Db(), kMyCollectionId, rows);
     list.GetDisplaySet()->SetAbsolutePosition(5);
     const qint32 shown = list.GetDisplaySet()->m_ID;

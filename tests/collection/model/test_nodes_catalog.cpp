@@ -29,7 +29,7 @@ protected:
     {
         QList<qint32> ids;
         for (qint32 id = 1; id <= 6; ++id) {
-            CCollectionItemsSet set(theApp().Context(), Db());
+            CCollectionItemsSet set(theSession().Context(), Db());
             EXPECT_TRUE(set.OpenByID(id));
             if (node.IncludesRecord(set))
                 ids.append(id);
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(CatalogNodes, HierarchyUnderACollectionNamesKindsAndAncestry)
 {
-    CCollection coll(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
+    CCollection coll(theSession().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
     coll.AddCatalogType(1, QStringLiteral("United States"), QStringLiteral("$1"),
                         QStringLiteral("Silver Certificate"), 10, 1);
     ASSERT_EQ(coll.GetCountries().size(), 1);
@@ -96,7 +96,7 @@ TEST_F(CatalogNodes, HierarchyUnderACollectionNamesKindsAndAncestry)
 TEST_F(CatalogNodes, TypeReadsItsRowWhileTheDenominationHasNoSortKey)
 {
     CCountry country(QStringLiteral("United States"));
-    country.SetContext(&theApp().Context());
+    country.SetContext(&theSession().Context());
     // Key 0: the row gives label, weight and the denomination's key.
     ASSERT_TRUE(country.AddCatalogType(1, QStringLiteral("$1"), QStringLiteral("given title"), 99, 0));
     CDenomination* denom = country.FindDenomination(QStringLiteral("$1"));
@@ -119,7 +119,7 @@ TEST_F(CatalogNodes, TypeReadsItsRowWhileTheDenominationHasNoSortKey)
 
     // The item form always reads the row; an empty [YearsPrinted] adds nothing.
     CDenomination five(QStringLiteral("$5"), 3);
-    five.SetContext(&theApp().Context());
+    five.SetContext(&theSession().Context());
     CType read(2, CTreeItemRef(), &five);
     EXPECT_EQ(read.GetCaption(), QStringLiteral("Federal Reserve Note"));
     EXPECT_EQ(read.GetTypeWeight(), 5);
@@ -166,7 +166,7 @@ TEST_F(CatalogNodes, DenominationsAndTypesGetItemsWhenAdded)
     CTreeItemRef collItem(&tree, tree.InsertItem(0, ITreeControl::kLast, QStringLiteral("coll"), 0));
     CCountry country(QStringLiteral("United States"),
                      collItem.InsertChildLast(QStringLiteral("United States"), 2));
-    country.SetContext(&theApp().Context());
+    country.SetContext(&theSession().Context());
     const CTreeItemRef five = country.AddDenomination(2, QStringLiteral("$5"), true, true, true);
     const CTreeItemRef one = country.AddDenomination(1, QStringLiteral("$1"), true, true, false);
     ASSERT_FALSE(five.IsNull());
@@ -257,12 +257,12 @@ TEST_F(CatalogNodes, LoadingACollectionSortsEachFolderOnceInTheOrderOfSortsPerIn
     }
 
     // The collection's load, in one batch of sorts.
-    CCollection batched(theApp().Context(), QStringLiteral("Other"), QString(), 0, 2);
+    CCollection batched(theSession().Context(), QStringLiteral("Other"), QString(), 0, 2);
     FakeTree batchedTree;
     ASSERT_TRUE(batched.AddToTree(&batchedTree, true, 0, true, false));
 
     // The same types added one by one, each insert sorting its folder.
-    CCollection oneByOne(theApp().Context(), QStringLiteral("Other"), QString(), 0, 2);
+    CCollection oneByOne(theSession().Context(), QStringLiteral("Other"), QString(), 0, 2);
     FakeTree oneByOneTree;
     ASSERT_TRUE(oneByOne.AddToTree(&oneByOneTree, true, 0, false, false));
     for (qint32 typeId : Column(QStringLiteral("SELECT DISTINCT [TypeID] FROM [My Collection] WHERE "
@@ -318,7 +318,7 @@ TEST(CatalogOrder, CompareToIsAStrictWeakOrdering)
 
 TEST_F(CatalogNodes, DeletingFoldersMovesTheirNotesToTheTrash)
 {
-    CCollection mine(theApp().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
+    CCollection mine(theSession().Context(), QStringLiteral("My Collection"), QString(), 0, 1);
     mine.AddCatalogType(1, QStringLiteral("United States"), QStringLiteral("$1"), QStringLiteral("t"), 1, 1);
     mine.AddCatalogType(4, QStringLiteral("Canada"), QStringLiteral("$2"), QStringLiteral("t"), 1, 2);
     CCountry* us = nullptr;
@@ -332,7 +332,7 @@ TEST_F(CatalogNodes, DeletingFoldersMovesTheirNotesToTheTrash)
     EXPECT_EQ(Sorted(Column(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = 99"))),
               (QList<qint32>{1, 2, 4}));
 
-    CCollection other(theApp().Context(), QStringLiteral("Other"), QString(), 0, 2);
+    CCollection other(theSession().Context(), QStringLiteral("Other"), QString(), 0, 2);
     other.AddCatalogType(2, QStringLiteral("United States"), QStringLiteral("$5"), QStringLiteral("t"), 1, 5);
     CCountry* country = other.GetCountries().first();
     CDenomination* five = country->GetDenominations().first();
@@ -400,7 +400,7 @@ template <class T> std::unique_ptr<T> Load(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     CArchive ar(&buffer, CArchive::load);
     // Read for the test's run, whose file gives what older archives lack.
-    ar.SetLoadContext(&theApp().Context());
+    ar.SetLoadContext(&theSession().Context());
     T* p = nullptr;
     ar >> p;
     ar.Close();
@@ -614,14 +614,14 @@ TEST_F(SeriesBranch, CountryListsSeriesFoldersByLeadingNumber)
 TEST_F(SeriesBranch, SeriesConditionFollowsTheCurrentValueTable)
 {
     CDataCountrySeries root(QStringLiteral("Old Table"));
-    root.SetContext(&theApp().Context());
+    root.SetContext(&theSession().Context());
     root.AddCountry(QStringLiteral("United States"));
     CDataYear year(1934, root.FindCountry(QStringLiteral("United States")));
     EXPECT_EQ(year.GetWhereClause(),
               QStringLiteral(" WHERE [Old Table].[TypeID] IN (SELECT [TypeID] FROM Types WHERE [Country] = "
                              "'United States') AND [Varieties].[Series] = '1934'"));
     // Installed without a current table: the branch's own.
-    theApp().Run().SetValueTables(&m_tables);
+    theSession().Run().SetValueTables(&m_tables);
     EXPECT_TRUE(year.GetWhereClause().startsWith(QStringLiteral(" WHERE [Old Table].")));
     m_tables.current = QStringLiteral("Vals");
     EXPECT_EQ(ValueRows(year.GetWhereClause()), QList<qint32>{10});

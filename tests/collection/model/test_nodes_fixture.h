@@ -7,9 +7,9 @@
 
 #include "collection/model/coincollobject.h"
 #include "collection/model/treeitem.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 
 #include <QList>
 #include <QSet>
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
-        theApp().File().SetTrashCanID(kTrash);
+        theSession().File().SetTrashCanID(kTrash);
         const char* rows[] = {
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
             "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Other', 0)",

@@ -257,7 +257,7 @@ protected:
     // The query the View By page lists the node with.
     static NotesQuery NotesStatement(CCoinCollObject& node)
     {
-        CCollectionItemsSet set(theApp().Context(), Db());
+        CCollectionItemsSet set(theSession().Context(), Db());
         return ViewByFolderQuery(node, set, kTrash);
     }
 
@@ -265,7 +265,7 @@ protected:
     {
         QList<qint32> ids;
         for (qint32 id = 1; id <= 6; ++id) {
-            CCollectionItemsSet set(theApp().Context(), Db());
+            CCollectionItemsSet set(theSession().Context(), Db());
             EXPECT_TRUE(set.OpenByID(id));
             EXPECT_FALSE(set.IsEOF()) << "note " << id;
             if (node.IncludesRecord(set))
@@ -280,7 +280,7 @@ TEST_F(ViewByNodes, EachNodeNamesListsAndRecognisesItsNotes)
     for (const NodeCase& c : NodeCases()) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<CCoinCollObject> node(c.make());
-        node->SetContext(&theApp().Context());
+        node->SetContext(&theSession().Context());
         EXPECT_EQ(node->GetKind(), c.kind);
         EXPECT_EQ(node->GetCaption(), c.caption);
         EXPECT_EQ(node->GetWhereClause(), c.where);
@@ -338,7 +338,7 @@ TEST_F(ViewByNodes, EntryExportStatementsSelectTheSameNotes)
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<CCoinCollObject> node(c.make());
-        node->SetContext(&theApp().Context());
+        node->SetContext(&theSession().Context());
         EXPECT_EQ(node->GetTableName(), c.table);
         EXPECT_EQ(node->GetSelectColumns(), CCoinCollObject::NotesSelectColumns());
         const QString sql = QStringLiteral("SELECT") + node->GetSelectColumns() + QStringLiteral(" FROM ") +
@@ -412,7 +412,7 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
     for (const AllCase& c : cases) {
         SCOPED_TRACE(qPrintable(c.caption));
         std::unique_ptr<CCoinCollObject> node(c.make());
-        node->SetContext(&theApp().Context());
+        node->SetContext(&theSession().Context());
         EXPECT_EQ(node->GetID(), -1);
         EXPECT_EQ(node->GetKind(), c.kind);
         EXPECT_EQ(node->GetCaption(), c.caption);
@@ -426,7 +426,7 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
                   c.entries);
         QList<qint32> included;
         for (qint32 id = 1; id <= 6; ++id) {
-            CCollectionItemsSet set(theApp().Context(), Db());
+            CCollectionItemsSet set(theSession().Context(), Db());
             ASSERT_TRUE(set.OpenByID(id));
             if (node->IncludesRecord(set))
                 included.append(id);
@@ -438,13 +438,13 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
 TEST_F(ViewByNodes, EditedNoteLeavesTheWantListWhenItsFlagIsCleared)
 {
     CWantList want;
-    CCollectionItemsSet set(theApp().Context(), Db());
+    CCollectionItemsSet set(theSession().Context(), Db());
     ASSERT_TRUE(set.OpenByID(1));
     EXPECT_TRUE(want.IncludesRecord(set));
     set.Edit();
     set.m_Want = false;
     set.Update();
-    CCollectionItemsSet again(theApp().Context(), Db());
+    CCollectionItemsSet again(theSession().Context(), Db());
     ASSERT_TRUE(again.OpenByID(1));
     EXPECT_FALSE(want.IncludesRecord(again));
 }
@@ -481,7 +481,7 @@ TEST_F(ViewByNodes, ReferenceDeleteIsRefusedWhileNotesReferToTheEntry)
         if (!c.message.isEmpty())
             prompts.AnswerMessage(IDOK, c.message);
         std::unique_ptr<CCoinCollObject> node(c.make());
-        node->SetContext(&theApp().Context());
+        node->SetContext(&theSession().Context());
         EXPECT_TRUE(node->IsEditable());
         EXPECT_EQ(node->DeleteNode(), c.deleted);
         EXPECT_TRUE(prompts.Satisfied());
@@ -506,7 +506,7 @@ TEST_F(ViewByNodes, QueryNodeDeletesItsSavedQuery)
 
     CQuery query(QStringLiteral("Wanted"),
                  QStringLiteral("SELECT * FROM [My Collection] WHERE [Want] = TRUE"));
-    query.SetContext(&theApp().Context());
+    query.SetContext(&theSession().Context());
     EXPECT_TRUE(query.IsEditable());
     EXPECT_TRUE(query.DeleteNode());
     EXPECT_EQ(Db()->GetQueryDefCount(), 0);
@@ -520,20 +520,20 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        ResetTheApp();
+        ResetTheSession();
     }
     void TearDown() override
     {
-        ResetTheApp();
+        ResetTheSession();
         TempHome::TearDown();
     }
 };
 
 TEST_F(NodeBase, DefaultNodeAndBaseClauses)
 {
-    theApp().File().SetTrashCanID(42);
+    theSession().File().SetTrashCanID(42);
     CCoinCollObject node;
-    node.SetContext(&theApp().Context());
+    node.SetContext(&theSession().Context());
     EXPECT_EQ(node.GetKind(), 0);
     EXPECT_EQ(node.GetID(), -1);
     EXPECT_TRUE(node.GetName().isEmpty());
@@ -566,7 +566,7 @@ TEST_F(NodeBase, DefaultNodeAndBaseClauses)
                   "[Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID] WHERE "
                   "([My Collection].[CollectionId] <> 42"));
     CWantList want;
-    want.SetContext(&theApp().Context());
+    want.SetContext(&theSession().Context());
     EXPECT_EQ(want.GetFromClause(), node.GetFromClause());
 }
 
@@ -611,7 +611,7 @@ TEST_F(NodeBase, DefaultBuiltViewByNodes)
     };
     for (const DefaultCase& c : cases) {
         std::unique_ptr<CCoinCollObject> node(c.make());
-        node->SetContext(&theApp().Context());
+        node->SetContext(&theSession().Context());
         SCOPED_TRACE(node->GetRuntimeClass()->m_lpszClassName);
         EXPECT_EQ(node->GetName(), c.name);
         EXPECT_EQ(node->GetID(), c.id);
@@ -653,9 +653,9 @@ TEST_F(NodeBase, MonthFoldersSortNewestFirst)
 
 TEST_F(NodeBase, UnreadableMonthSelectsNothing)
 {
-    theApp().File().SetTrashCanID(7);
+    theSession().File().SetTrashCanID(7);
     CViewPurchases bad(QStringLiteral("not a month"));
-    bad.SetContext(&theApp().Context());
+    bad.SetContext(&theSession().Context());
     QString first, last;
     EXPECT_FALSE(bad.GetMonthRange(first, last));
     EXPECT_EQ(bad.GetWhereClause(),

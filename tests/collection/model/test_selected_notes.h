@@ -16,7 +16,7 @@ class SelectedNotes : public INoteListSource
 {
 public:
     SelectedNotes(CDaoDatabase* pDatabase, qint32 collectionId, QList<int> selected)
-        : m_display(theApp().Context(), pDatabase), m_selected(std::move(selected))
+        : m_display(theSession().Context(), pDatabase), m_selected(std::move(selected))
     {
         m_display.Open(dbOpenDynaset,
                        m_display.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[CollectionId] = %1"

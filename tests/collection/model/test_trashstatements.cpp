@@ -4,7 +4,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/trashstatements.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
+#include "support/testsession.h"
 
 #include <QList>
 #include <QVariant>
@@ -22,7 +22,7 @@ QList<qint64> Ints(const QList<QVariant>& values)
 
 TEST(TrashStatements, FoldersMoveTheirNotesWithBoundIds)
 {
-    CCollection mine(theApp().Context(), QStringLiteral("Mine"), QString(), 0, 4321);
+    CCollection mine(theSession().Context(), QStringLiteral("Mine"), QString(), 0, 4321);
     mine.AddType(8765, QStringLiteral("United States"), QStringLiteral("$1"), false);
     CType* type = mine.FindCountry(QStringLiteral("United States"))
                       ->FindDenomination(QStringLiteral("$1"))

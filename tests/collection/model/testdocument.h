@@ -1,8 +1,8 @@
 // A document for the tests below the shell. It keeps the selected
 // folder and the notes list that registered, and records the folders it was
 // asked to list without listing them (the shell's document does that; its
-// own tests cover it). It is the application's document, and the folder
-// document of the application's context, while it exists.
+// own tests cover it). It is the session's document, and the folder
+// document of the session's context, while it exists.
 #pragma once
 
 #include "collection/model/collectionmodels.h"
@@ -14,10 +14,10 @@
 class TestDocument : public TestDataDocument, public IFolderDocument
 {
 public:
-    TestDocument() { CCollectionModels::Of(theApp().Context()).SetFolderDocument(this); }
+    TestDocument() { CCollectionModels::Of(theSession().Context()).SetFolderDocument(this); }
     ~TestDocument() override
     {
-        CCollectionModels& models = CCollectionModels::Of(theApp().Context());
+        CCollectionModels& models = CCollectionModels::Of(theSession().Context());
         if (models.FolderDocument() == this)
             models.SetFolderDocument(nullptr);
     }

@@ -7,10 +7,10 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
 #include "support/secondrun.h"
+#include "support/testsession.h"
 
 #include <QDir>
 #include <QStringList>
@@ -19,7 +19,7 @@
 
 namespace {
 
-// File A is theApp()'s; file B is opened by a second application object.
+// File A is theSession()'s; file B is opened by a second session.
 // The two files share no collection name, country or special id.
 const char* const kRowsA[] = {
     "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'Attic Box', 0)",
@@ -75,16 +75,16 @@ TEST_F(AppContextTest, NodeModelReadsOnlyTheFileOfItsContext)
     ASSERT_TRUE(pMgr->LoadCatalog());
     EXPECT_EQ(pMgr->GetCountries(), QStringList{"Bolivia"});
 
-    // The special collections go to the context's session, not to theApp().
+    // The special collections go to the context's session, not to theSession().
     ASSERT_TRUE(pMgr->AddCollectionsToTree(nullptr, 0, true));
     EXPECT_EQ(other.File().GetTrashCanID(), 8);
     EXPECT_EQ(other.File().GetWantListId(), 7);
-    EXPECT_EQ(theApp().File().GetTrashCanID(), 0);
-    EXPECT_EQ(theApp().File().GetWantListId(), 0);
+    EXPECT_EQ(theSession().File().GetTrashCanID(), 0);
+    EXPECT_EQ(theSession().File().GetWantListId(), 0);
 
-    // The model is the context's: theApp() has none, the second session has it.
+    // The model is the context's: theSession() has none, the second session has it.
     EXPECT_EQ(CCollectionModels::Of(other.Context()).Manager(), pMgr);
-    EXPECT_EQ(CCollectionModels::Of(theApp().Context()).Manager(), nullptr);
+    EXPECT_EQ(CCollectionModels::Of(theSession().Context()).Manager(), nullptr);
 
     // A collection's branch reads its notes from the same file.
     CCollection* pBinder = pMgr->FindCollection(5);
@@ -96,7 +96,7 @@ TEST_F(AppContextTest, NodeModelReadsOnlyTheFileOfItsContext)
 
 TEST_F(AppContextTest, TreeMadeWithAContextShowsThatRunsCollections)
 {
-    ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
+    ASSERT_NE(CCollectionMgr::CreateFor(theSession().Context()), nullptr);
     ASSERT_NE(CCollectionMgr::CreateFor(other.Context()), nullptr);
 
     tree = std::make_unique<CCollFolderTree>(other.Context());
@@ -108,24 +108,24 @@ TEST_F(AppContextTest, TreeMadeWithAContextShowsThatRunsCollections)
     EXPECT_EQ(roots, (QStringList{"Binder", "Cellar Box", "Deleted Items", "Want List"}));
     // Filling the tree set the trash can of its own run only.
     EXPECT_EQ(other.File().GetTrashCanID(), 8);
-    EXPECT_EQ(theApp().File().GetTrashCanID(), 0);
+    EXPECT_EQ(theSession().File().GetTrashCanID(), 0);
 }
 
 TEST_F(AppContextTest, ContextFollowsTheFileOpenedInPlaceOfTheFirst)
 {
-    CAppContext& context = theApp().Context();
+    CAppContext& context = theSession().Context();
     CCollectionMgr* pBefore = CCollectionMgr::CreateFor(context);
     ASSERT_NE(pBefore, nullptr);
     EXPECT_EQ(Names(*pBefore), (QStringList{"Attic Box", "Deleted Items"}));
 
-    // File B takes file A's place in theApp() (a new database object).
+    // File B takes file A's place in theSession() (a new database object).
     other.File().CloseDatabase(true);
-    ASSERT_TRUE(CCollectAppTestAccess::OpenDatabase(theApp(), m_pathB));
+    ASSERT_TRUE(CCollectionFileTestAccess::OpenDatabase(theSession().File(), m_pathB));
 
     // The same context object, now over file B: a model made after the
     // reopen reads the new file.
-    EXPECT_EQ(&theApp().Context(), &context);
-    EXPECT_EQ(context.Database(), theApp().File().GetDatabase());
+    EXPECT_EQ(&theSession().Context(), &context);
+    EXPECT_EQ(context.Database(), theSession().File().GetDatabase());
     CCollectionMgr* pAfter = CCollectionMgr::CreateFor(context);
     ASSERT_NE(pAfter, nullptr);
     EXPECT_EQ(Names(*pAfter), (QStringList{"Binder", "Cellar Box", "Deleted Items", "Want List"}));

@@ -17,7 +17,6 @@
 #include "collection/trees/collectiondlgs.h"
 #include "collection/trees/collfoldertree.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "data/collectionitemsset.h"
 #include "data/displayrecord.h"
 #include "platform/core/settings.h"
@@ -26,6 +25,7 @@
 #include "res/commands.h"
 #include "support/fixtures.h"
 #include "support/recordingviews.h"
+#include "support/testsession.h"
 #include "tests/collection/model/test_selected_notes.h"
 #include "tests/collection/model/testdocument.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
@@ -120,13 +120,13 @@ TEST_F(CollTreeTest, FillSelectsTheLastCollectionAndARefillRebuildsTheItems)
     const Handle selected = Tree().GetSelectedItem();
     ASSERT_NE(selected, 0u);
     EXPECT_EQ(Tree().GetItemText(selected), "Want List");
-    EXPECT_EQ(CCollectionModels::Of(theApp().Context()).Manager()->GetCurrentCollection(),
+    EXPECT_EQ(CCollectionModels::Of(theSession().Context()).Manager()->GetCurrentCollection(),
               Tree().GetItemData(selected));
 
     // A note in a new collection shows after a refresh, nothing is doubled.
     Exec("INSERT INTO [Collections] ([CollectionID], [Name], [Type], [Author], [Comments]) "
          "VALUES (5, 'Zebra', 0, '', '')");
-    CCollectionMgr::CreateFor(theApp().Context());
+    CCollectionMgr::CreateFor(theSession().Context());
     Tree().Refresh();
     EXPECT_EQ(Texts(0),
               (QStringList{"Aardvark's Notes", "My Collection", "Want List", "Zebra", "Deleted Items"}));
@@ -139,9 +139,9 @@ TEST_F(CollTreeTest, FillSelectsTheLastCollectionAndARefillRebuildsTheItems)
 
 TEST_F(CollTreeTest, CollectionsPaneFillsItsTreeAndKeepsItInsideItsBorder)
 {
-    theApp().Run().GetExpandTypeIds() = {quint32(kTypeTwo)};
-    theApp().Run().GetExpandCollectionIds() = {quint32(kMineId)};
-    CCollectionBar bar(theApp().Context());
+    theSession().Run().GetExpandTypeIds() = {quint32(kTypeTwo)};
+    theSession().Run().GetExpandCollectionIds() = {quint32(kMineId)};
+    CCollectionBar bar(theSession().Context());
     bar.resize(300, 500);
     bar.show();
     CCollFolderTree* pTree = bar.GetTree();
@@ -165,7 +165,7 @@ TEST_F(CollTreeTest, TrashCanSortsLastWhateverItsName)
         Db()->Execute(QStringLiteral("UPDATE [Collections] SET [Name] = '%1' WHERE [CollectionID] = 1")
                           .arg(QString::fromUtf8(name)),
                       dbFailOnError);
-        CCollectionMgr::CreateFor(theApp().Context());
+        CCollectionMgr::CreateFor(theSession().Context());
         Tree().FillTree(0, true);
         const QStringList roots = Texts(0);
         ASSERT_EQ(roots.size(), 4);
@@ -176,9 +176,9 @@ TEST_F(CollTreeTest, TrashCanSortsLastWhateverItsName)
 
 TEST_F(CollTreeTest, CompareFolderItemsPutsTheTrashCanAfterAnyOtherNode)
 {
-    CCollection trash(theApp().Context(), QStringLiteral("A"), QString(), CCollection::kTrashCanType, 1);
-    CCollection early(theApp().Context(), QStringLiteral("B"), QString(), 0, 2);
-    CCollection late(theApp().Context(), QStringLiteral("C"), QString(), 0, 3);
+    CCollection trash(theSession().Context(), QStringLiteral("A"), QString(), CCollection::kTrashCanType, 1);
+    CCollection early(theSession().Context(), QStringLiteral("B"), QString(), 0, 2);
+    CCollection late(theSession().Context(), QStringLiteral("C"), QString(), 0, 3);
     const struct
     {
         const CCoinCollObject* a;
@@ -263,8 +263,8 @@ TEST_F(CollTreeTest, ANodeDeletedFromTheTreeResetsTheViewByTree)
 {
     Tree().FillTree(1, true);
     testsupport::RecordingViews views;
-    IAppViews* previous = theApp().Run().GetViews();
-    theApp().Run().SetViews(&views);
+    IAppViews* previous = theSession().Run().GetViews();
+    theSession().Run().SetViews(&views);
     CCoinCollObject viewByNode;
     struct Case
     {
@@ -277,7 +277,7 @@ TEST_F(CollTreeTest, ANodeDeletedFromTheTreeResetsTheViewByTree)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         views.calls.clear();
-        CCollectionModels::Of(theApp().Context()).SetCurrentNode(&viewByNode);
+        CCollectionModels::Of(theSession().Context()).SetCurrentNode(&viewByNode);
         m_prompts.AnswerMessage(c.answer, "Are you sure you want to delete 'Aardvark's Notes'?");
         Tree().SelectItem(RootNamed("Aardvark's Notes"));
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
@@ -285,11 +285,11 @@ TEST_F(CollTreeTest, ANodeDeletedFromTheTreeResetsTheViewByTree)
         EXPECT_TRUE(m_prompts.Satisfied());
         EXPECT_EQ(RootNamed("Aardvark's Notes") != 0u, c.nodeKept);
         EXPECT_EQ(views.calls.count(QStringLiteral("reset view by")), c.resets);
-        EXPECT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(),
+        EXPECT_EQ(CCollectionModels::Of(theSession().Context()).CurrentNode(),
                   c.nodeKept ? &viewByNode : nullptr);
     }
-    CCollectionModels::Of(theApp().Context()).SetCurrentNode(nullptr);
-    theApp().Run().SetViews(previous);
+    CCollectionModels::Of(theSession().Context()).SetCurrentNode(nullptr);
+    theSession().Run().SetViews(previous);
 }
 
 TEST_F(CollTreeTest, TheTrashCanAndTheWantListAreNeverDeleted)
@@ -339,7 +339,7 @@ TEST_F(CollTreeTest, DeletingTheOnlyTypeRemovesItsEmptiedDenominationAndCountry)
 TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
 {
     RecordingNoteSheet sheet;
-    CCollectionModels::Of(theApp().Context()).SetNoteSheet(&sheet);
+    CCollectionModels::Of(theSession().Context()).SetNoteSheet(&sheet);
     QList<CCoinCollObject*>& sheetNodes = sheet.nodes;
     Tree().FillTree(1, true);
     const Handle typeItem = TypeItem(kMineId, kType1928);
@@ -405,7 +405,7 @@ TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
     EXPECT_EQ(sheetNodes[0], Tree().GetItemData(typeItem));
     EXPECT_EQ(sheetNodes[1], nullptr);
     EXPECT_EQ(Tree().GetContextItem(), 0u);
-    CCollectionModels::Of(theApp().Context()).SetNoteSheet(nullptr);
+    CCollectionModels::Of(theSession().Context()).SetNoteSheet(nullptr);
 }
 
 // --------------------------------------------------------------- dropping
@@ -416,7 +416,7 @@ class NoteSource : public testsupport::SelectedNotes
 {
 public:
     NoteSource(qint32 collectionId, QList<int> selected)
-        : SelectedNotes(theApp().File().GetDatabase(), collectionId, std::move(selected))
+        : SelectedNotes(theSession().File().GetDatabase(), collectionId, std::move(selected))
     {
     }
 };
@@ -510,7 +510,7 @@ TEST_F(CollTreeTest, DroppingNotesMovesThemAndCtrlCopiesThem)
 
     // The drops left the targets' folders unread; read, they hold the types
     // that came in.
-    CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
+    CCollectionMgr* pMgr = CCollectionModels::Of(theSession().Context()).Manager();
     for (const qint32 id : {kOtherId, kWantId})
         EXPECT_FALSE(pMgr->FindCollection(id)->IsBranchFilled()) << id;
     EXPECT_NE(TypeItem(kOtherId, kType1928), 0u);
@@ -523,15 +523,15 @@ TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
     TestDocument doc;
     Tree().FillTree(1, true);
     doc.SetCurrentObject(Tree().GetItemData(RootNamed("My Collection")));
-    CCoinListView list(theApp().Context());
+    CCoinListView list(theSession().Context());
     doc.AddView(&list);
-    CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+    CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
         .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
-    auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+    auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
     NotesQuery query(*display);
     query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(kMineId))
         .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-    auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), Db());
+    auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
     display->Open(dbOpenDynaset, query.ToSql());
     sel->Open(dbOpenDynaset, query.ToSql());
     list.SetRecordSets(display.release(), sel.release(), query);
@@ -728,7 +728,7 @@ protected:
                 m_tree.GetItemStateImage(a2), m_tree.GetItemStateImage(b)};
     }
 
-    COVFolderTree m_tree{theApp().Context()};
+    COVFolderTree m_tree{theSession().Context()};
     Handle root = 0, a = 0, a1 = 0, a2 = 0, b = 0;
 };
 

@@ -10,8 +10,8 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/foldertree.h"
-#include "data/collectapp.h"
 #include "data/view.h"
+#include "support/testsession.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
 
 #include <QStringList>
@@ -81,10 +81,10 @@ protected:
             AddNote(kOtherId, typeId, 0);
         AddNote(kOtherId, kType1934, FirstVariety(kType1934));
         AddNote(kMineId, kType1934, FirstVariety(kType1934));
-        ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
+        ASSERT_NE(CCollectionMgr::CreateFor(theSession().Context()), nullptr);
     }
 
-    CCollectionMgr& Mgr() { return *CCollectionModels::Of(theApp().Context()).Manager(); }
+    CCollectionMgr& Mgr() { return *CCollectionModels::Of(theSession().Context()).Manager(); }
     CCollection* CollectionOfItem(Handle item)
     {
         return dynamic_cast<CCollection*>(Tree().GetItemData(item));
@@ -105,9 +105,9 @@ protected:
     // (as the user opens it) when asked.
     std::string EagerBranch(qint32 collectionId, bool bOpened)
     {
-        CCollectionMgr eager(theApp().Context());
+        CCollectionMgr eager(theSession().Context());
         EXPECT_TRUE(eager.LoadCollections());
-        CCollFolderTree tree(theApp().Context());
+        CCollFolderTree tree(theSession().Context());
         for (CCollection* p : eager.GetCollections()) {
             p->RemoveAllCountries();
             EXPECT_TRUE(p->AddToTree(&tree, true, 0, !p->IsTrashCan(), false));

@@ -10,10 +10,10 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/qtreecontrol.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -43,7 +43,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         testsupport::FailOnUnscripted(m_prompts);
-        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&m_columns);
+        CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(&m_columns);
 
         Exec("INSERT INTO [Collections] ([CollectionID], [Name], [Type], [Author], [Comments]) "
              "VALUES (4, 'Aardvark''s Notes', 0, '', '')");
@@ -57,8 +57,8 @@ protected:
         m_noteCanada = AddNote(kOtherId, kTypeCanada, 10100001);
         m_noteTrash = AddNote(kTrashId, kType1928, m_v1928);
 
-        ASSERT_NE(CCollectionMgr::CreateFor(theApp().Context()), nullptr);
-        m_tree = std::make_unique<CCollFolderTree>(theApp().Context());
+        ASSERT_NE(CCollectionMgr::CreateFor(theSession().Context()), nullptr);
+        m_tree = std::make_unique<CCollFolderTree>(theSession().Context());
         m_tree->resize(400, 700);
         m_tree->show();
     }

@@ -30,7 +30,7 @@ TEST_F(CollTreeTest, MoveDialogOffersTheOtherCollectionsAndWaitsForOne)
     for (Handle selected : {RootNamed(QStringLiteral("My Collection")), TypeItem(kMineId, kType1928)}) {
         SCOPED_TRACE(Tree().GetItemText(selected).toStdString());
         Tree().SelectItem(selected);
-        CMoveCoinsDlg dialog(theApp().Context());
+        CMoveCoinsDlg dialog(theSession().Context());
         EXPECT_FALSE(dialog.GetOkButton()->isEnabled());
         EXPECT_EQ(Offered(dialog),
                   (QStringList{QStringLiteral("Aardvark's Notes"), QStringLiteral("Want List")}));
@@ -52,7 +52,7 @@ TEST_F(CollTreeTest, OnlyACollectionTheUserSelectsEnablesOkAndEnter)
 {
     Tree().FillTree(1, true);
     Tree().SelectItem(RootNamed(QStringLiteral("My Collection")));
-    CMoveCoinsDlg dialog(theApp().Context());
+    CMoveCoinsDlg dialog(theSession().Context());
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -98,7 +98,7 @@ TEST_F(CollTreeTest, ScreenshotOfTheMoveDialog)
 {
     Tree().FillTree(1, true);
     Tree().SelectItem(RootNamed(QStringLiteral("My Collection")));
-    CMoveCoinsDlg dialog(theApp().Context());
+    CMoveCoinsDlg dialog(theSession().Context());
     dialog.GetCollectionList()->setCurrentRow(0);
     dialog.show();
     QApplication::processEvents();

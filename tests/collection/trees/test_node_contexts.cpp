@@ -11,12 +11,12 @@
 #include "collection/trees/otherfoldertree.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
-#include "data/collectapp.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 #include "support/secondrun.h"
+#include "support/testsession.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -27,7 +27,7 @@
 
 namespace {
 
-// File A is theApp()'s, file B the second run's. Both hold type 2 and
+// File A is theSession()'s, file B the second run's. Both hold type 2 and
 // dealer 3, with other texts; their trash cans have other ids.
 const char* const kRowsA[] = {
     "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'Attic Box', 0)",
@@ -56,7 +56,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(SecondRunTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartBothRuns(kRowsA, kRowsB));
-        theApp().File().SetTrashCanID(kTrashA);
+        theSession().File().SetTrashCanID(kTrashA);
         other.File().SetTrashCanID(kTrashB);
         testsupport::FailOnUnscripted(m_prompts);
     }
@@ -181,7 +181,7 @@ TEST_F(NodeContextTest, ASeriesFolderPricesFromTheValueTableOfItsRun)
 {
     NamedTables tablesA(QStringLiteral("MDVal~1100"));
     NamedTables tablesB(QStringLiteral("MDVal~1200"));
-    theApp().Run().SetValueTables(&tablesA);
+    theSession().Run().SetValueTables(&tablesA);
     other.Run().SetValueTables(&tablesB);
     CDataCountrySeries root(QStringLiteral("MDVal~1000"));
     root.SetContext(&other.Context());
@@ -196,7 +196,7 @@ TEST_F(NodeContextTest, ASeriesFolderPricesFromTheValueTableOfItsRun)
     CDataYear strayYear(1928, stray.GetCountries().first());
     EXPECT_TRUE(
         strayYear.GetNotesConditions().join(QLatin1Char(' ')).contains(QStringLiteral("[MDVal~1000]")));
-    theApp().Run().SetValueTables(nullptr);
+    theSession().Run().SetValueTables(nullptr);
     other.Run().SetValueTables(nullptr);
 }
 
@@ -229,7 +229,7 @@ std::unique_ptr<CObject> Load(const QByteArray& bytes, CAppContext* pContext)
 
 TEST_F(NodeContextTest, ACollectionIsReadForTheRunTheArchiveReadsFor)
 {
-    CCollection original(theApp().Context(), QStringLiteral("Mine"), QString(), 0, 5);
+    CCollection original(theSession().Context(), QStringLiteral("Mine"), QString(), 0, 5);
     original.AddCatalogType(2, QStringLiteral("Bolivia"), QStringLiteral("10 Bolivianos"),
                             QStringLiteral("t"), 1, 10);
     const QByteArray bytes = Store(&original);
@@ -245,7 +245,7 @@ TEST_F(NodeContextTest, ACollectionIsReadForTheRunTheArchiveReadsFor)
 
     // An archive that reads for no run makes no collection or node model.
     EXPECT_THROW(Load(bytes, nullptr), CArchiveException);
-    CCollectionMgr mgr(theApp().Context());
+    CCollectionMgr mgr(theSession().Context());
     EXPECT_THROW(Load(Store(&mgr), nullptr), CArchiveException);
     std::unique_ptr<CObject> model = Load(Store(&mgr), &other.Context());
     auto* pMgr = dynamic_cast<CCollectionMgr*>(model.get());
@@ -278,7 +278,7 @@ TEST_F(NodeContextTest, AnOldTypeTakesItsWeightFromTheFileOfTheRunReadFor)
         qint32 weight;
     } cases[] = {
         {"the second run", &other.Context(), 7},
-        {"the first run", &theApp().Context(), 1},
+        {"the first run", &theSession().Context(), 1},
         {"no run", nullptr, 0},
     };
     for (const auto& c : cases) {

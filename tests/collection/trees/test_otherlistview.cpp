@@ -25,16 +25,16 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ViewByTreeTest::SetUp());
-        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&m_columns);
-        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
-        list = std::make_unique<COtherListView>(theApp().Context(), hooks);
+        CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(&m_columns);
+        CCollectionModels::Of(theSession().Context()).Columns()->ResetToDefaults();
+        list = std::make_unique<COtherListView>(theSession().Context(), hooks);
         m_doc->AddView(list.get());
     }
     void TearDown() override
     {
         list.reset();
         ViewByTreeTest::TearDown();
-        CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(nullptr);
+        CCollectionModels::Of(theSession().Context()).SetColumnModelFactory(nullptr);
     }
 
     CHeaderMgrFactory m_columns;
@@ -72,7 +72,7 @@ TEST_F(OtherListTest, RowsKeepTheModelContractThroughModesAndRecords)
     }
     // A customer added elsewhere joins the customers.
     Exec(QStringLiteral("INSERT INTO [Customers] ([CustomerID], [CustomerName]) VALUES (6002, 'Bea')"));
-    auto pNew = CCustomersSet::OpenRecord(theApp().Context(), 6002);
+    auto pNew = CCustomersSet::OpenRecord(theSession().Context(), 6002);
     ASSERT_NE(pNew, nullptr);
     list->AddRecordRow(pNew.get());
     EXPECT_EQ(list->GetItemCount(), 2);
@@ -87,7 +87,7 @@ TEST_F(OtherListTest, RowsKeepTheModelContractThroughModesAndRecords)
 QStringList QueryNames()
 {
     QStringList names;
-    for (const savedqueries::SavedQuery& query : savedqueries::List(*theApp().File().GetDatabase()))
+    for (const savedqueries::SavedQuery& query : savedqueries::List(*theSession().File().GetDatabase()))
         names << query.name;
     return names;
 }
@@ -116,7 +116,7 @@ public:
     bool EditQuery(QString& name, QString& sql) override
     {
         edited << name;
-        savedqueries::Update(*theApp().File().GetDatabase(), name, newName, sql);
+        savedqueries::Update(*theSession().File().GetDatabase(), name, newName, sql);
         name = newName;
         return true;
     }
@@ -266,7 +266,7 @@ TEST_F(QueriesListTest, PropertiesRenameAndSelectTheQueryWhereItNowSorts)
     EXPECT_EQ(list->GetSelectedRows(), QList<int>{int(names.indexOf(QStringLiteral("Zulu")))});
     EXPECT_EQ(SelectedName(), QStringLiteral("Zulu"));
     // A list made without an editor changes nothing.
-    COtherListView bare(theApp().Context());
+    COtherListView bare(theSession().Context());
     m_doc->AddView(&bare);
     bare.SetListMode(COtherListView::kModeQueries);
     CQuery all;
@@ -289,7 +289,7 @@ TEST_F(QueriesListTest, EachListTellsTheEditorAndBranchItWasMadeWith)
     ListHooks otherHooks;
     otherHooks.queryEditor = &otherEditor;
     otherHooks.queriesBranch = &otherBranch;
-    COtherListView other(theApp().Context(), otherHooks);
+    COtherListView other(theSession().Context(), otherHooks);
     m_doc->AddView(&other);
     other.SetListMode(COtherListView::kModeQueries);
     CQuery all;

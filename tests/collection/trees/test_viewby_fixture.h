@@ -8,10 +8,10 @@
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/otherfoldertree.h"
 #include "collection/trees/viewbyfillers.h"
-#include "data/collectapp.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 #include "tests/collection/model/testdocument.h"
 
 #include <QStringList>
@@ -68,8 +68,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
         testsupport::FailOnUnscripted(m_prompts);
-        theApp().File().SetTrashCanID(kTrashId);
-        theApp().File().SetWantListId(kWantId);
+        theSession().File().SetTrashCanID(kTrashId);
+        theSession().File().SetWantListId(kWantId);
         const qint32 v1928 = FirstVariety(kType1928);
         const qint32 v1934 = FirstVariety(kType1934);
         const char* const rows[] = {
@@ -101,7 +101,7 @@ protected:
             query.Close();
         }
         m_doc = std::make_unique<ViewByDocument>();
-        m_tree = std::make_unique<COtherFolderTree>(theApp().Context());
+        m_tree = std::make_unique<COtherFolderTree>(theSession().Context());
         m_tree->resize(300, 700);
         m_tree->FillTree(1, true);
         m_tree->show();

@@ -159,7 +159,7 @@ TEST_F(ViewByTreeTest, AReadKeepsTheListedNodeBoundOrLetsItGo)
         Tree().SelectItem(ann);
         CCoinCollObject* pOld = Tree().GetItemData(ann);
         ASSERT_EQ(m_doc->viewBy, pOld);
-        ASSERT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(), pOld);
+        ASSERT_EQ(CCollectionModels::Of(theSession().Context()).CurrentNode(), pOld);
 
         Exec(QString::fromUtf8(c.change));
         m_doc->forgotten.clear();
@@ -167,7 +167,7 @@ TEST_F(ViewByTreeTest, AReadKeepsTheListedNodeBoundOrLetsItGo)
         // Every node of the old children was forgotten before it went.
         EXPECT_TRUE(m_doc->forgotten.contains(pOld));
         CCoinCollObject* pNow = m_doc->viewBy;
-        EXPECT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(), pNow);
+        EXPECT_EQ(CCollectionModels::Of(theSession().Context()).CurrentNode(), pNow);
         if (c.rebound) {
             ASSERT_NE(pNow, nullptr);
             EXPECT_EQ(pNow->GetID(), kDealerAnn);
@@ -189,7 +189,7 @@ TEST_F(ViewByTreeTest, SelectingListsTheNodePlaceholdersDoNothing)
     Tree().SelectItem(status);
     ASSERT_EQ(m_doc->listed.size(), 1);
     EXPECT_EQ(m_doc->listed.first(), Tree().GetItemData(status));
-    EXPECT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(), Tree().GetItemData(status));
+    EXPECT_EQ(CCollectionModels::Of(theSession().Context()).CurrentNode(), Tree().GetItemData(status));
 }
 
 TEST_F(ViewByTreeTest, ContextMenusByClassAndTheirGreyedEntries)
@@ -278,7 +278,7 @@ TEST_F(ViewByTreeTest, DeleteAsksThenRemovesAFreeEntryAndRefusesAReferencedOne)
             ASSERT_NE(pNow, nullptr);
             EXPECT_NE(pNow->GetID(), c.id);
             EXPECT_EQ(m_doc->viewBy, pNow);
-            EXPECT_EQ(CCollectionModels::Of(theApp().Context()).CurrentNode(), pNow);
+            EXPECT_EQ(CCollectionModels::Of(theSession().Context()).CurrentNode(), pNow);
         }
     }
     EXPECT_EQ(m_prompts.PendingAnswers(), 0);

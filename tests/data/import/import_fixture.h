@@ -1,17 +1,17 @@
-// Two collection files built in test code: the open one (theApp()) and
+// Two collection files built in test code: the open one (theSession()) and
 // another one to import, with the cases the import must hold: swapped keys,
 // names under other keys, a colliding user type, children of notes whose
 // type arrives with them, a want-flagged note, a legacy collection table and
 // a saved action query.
 #pragma once
 
-#include "data/collectapp.h"
 #include "data/import/collectionimport.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoquerydef.h"
 #include "res/defaults.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
+#include "support/testsession.h"
 #include "tests/tools/sqlitequery.h"
 
 #include <QColor>
@@ -201,7 +201,7 @@ private:
     Action m_action;
 };
 
-// theApp() over a fresh local file filled as above, and the other file
+// theSession() over a fresh local file filled as above, and the other file
 // beside it (OTHER.MDB) with its pictures folder.
 class ImportTest : public testsupport::AppDatabaseTest
 {
@@ -235,7 +235,7 @@ protected:
     }
 
     import::ImportSummary Import(import::IImportProgress* progress = nullptr) {
-        return import::ImportCollectionFile(theApp().File(), m_otherPath, m_options, progress);
+        return import::ImportCollectionFile(theSession().File(), m_otherPath, m_options, progress);
 } static qint32 Long(const QString& sql)
 {
     return testsupport::QueryLong(*Db(), sql).value_or(-1);

@@ -35,7 +35,7 @@ protected:
             return IDOK;
         });
         testsupport::FailOnUnscripted(m_prompts);
-        m_folder = theApp().File().GetImportFolder();
+        m_folder = theSession().File().GetImportFolder();
         ExecRows(*Db(), {"INSERT INTO [ValueTables] (TableID, Name, TableName) VALUES (2024, '2024 Values', "
                          "'MDVal~2024')",
                          "SELECT * INTO [MDVal~2024] FROM [ValueTemplate]",
@@ -89,10 +89,10 @@ protected:
 
 TEST_F(ImportFolderTest, NoFolderOrNoFileFindsNothingAndAsksNothing)
 {
-    EXPECT_FALSE(theApp().File().ScanImportFolder(false));
+    EXPECT_FALSE(theSession().File().ScanImportFolder(false));
     ASSERT_TRUE(QDir().mkpath(m_folder));
-    EXPECT_FALSE(theApp().File().ScanImportFolder(false));
-    EXPECT_FALSE(theApp().File().ScanImportFolder(true));
+    EXPECT_FALSE(theSession().File().ScanImportFolder(false));
+    EXPECT_FALSE(theSession().File().ScanImportFolder(true));
     EXPECT_EQ(Count(QStringLiteral("Collections")), 3);
 }
 
@@ -100,7 +100,7 @@ TEST_F(ImportFolderTest, AnAgreedMergeBringsTheCatalogueAndKeepsTheFileUnderItsN
 {
     const QString path = MakeCatalogueFile(QStringLiteral("QUILLDB.MDB"));
     m_prompts.AnswerMessage(IDYES, QStringLiteral("QUILLDB.MDB"));
-    EXPECT_TRUE(theApp().File().ScanImportFolder(false));
+    EXPECT_TRUE(theSession().File().ScanImportFolder(false));
 
     EXPECT_EQ(Text(QStringLiteral("SELECT [Description] FROM [Types] WHERE [TypeID] = 500")),
               "Old catalogue type");
@@ -121,7 +121,7 @@ TEST_F(ImportFolderTest, AnAgreedMergeBringsTheCatalogueAndKeepsTheFileUnderItsN
     // After an upgrade the kept file is merged again and stays; nothing doubles.
     const qint32 types = Count(QStringLiteral("Types"));
     m_prompts.AnswerMessage(IDYES, QStringLiteral("QUILLDB2024.MDB"));
-    EXPECT_TRUE(theApp().File().ScanImportFolder(true));
+    EXPECT_TRUE(theSession().File().ScanImportFolder(true));
     EXPECT_EQ(Count(QStringLiteral("Types")), types);
     EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [ValueTables]")), 3);
     EXPECT_TRUE(QFileInfo::exists(Kept()));
@@ -132,7 +132,7 @@ TEST_F(ImportFolderTest, ADeclinedMergeChangesNoCatalogueRowAndLeavesTheFile)
 {
     const QString path = MakeCatalogueFile(QStringLiteral("QUILLDB.MDB"));
     m_prompts.AnswerMessage(IDNO);
-    EXPECT_TRUE(theApp().File().ScanImportFolder(false));
+    EXPECT_TRUE(theSession().File().ScanImportFolder(false));
     EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Types] WHERE [TypeID] = 500")), 0);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(Kept()));
@@ -148,7 +148,7 @@ TEST_F(ImportFolderTest, AFailedPriceTableCopyKeepsTheOldTableAndTheFile)
     m_prompts.AnswerMessage(
         IDOK, QStringLiteral("the column \"VarietyID\" of its table \"MDVal~2024\" holds the value \"600\" a "
                              "second time in its row 2"));
-    EXPECT_TRUE(theApp().File().ScanImportFolder(false));
+    EXPECT_TRUE(theSession().File().ScanImportFolder(false));
     EXPECT_EQ(m_prompts.PendingAnswers(), 0);
     // Nothing of the merge stays: the old year's table, no new types.
     EXPECT_EQ(Long(QStringLiteral("SELECT CLng([F]) FROM [MDVal~2024] WHERE [VarietyID] = 5000001")), 3);
@@ -162,12 +162,12 @@ TEST_F(ImportFolderTest, AFailedPriceTableCopyKeepsTheOldTableAndTheFile)
 
 TEST_F(ImportFolderTest, OrphanedNotesAreGatheredOnlyWhenThereAreAny)
 {
-    EXPECT_TRUE(theApp().File().FixOrphanedRecords());
+    EXPECT_TRUE(theSession().File().FixOrphanedRecords());
     EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Collections] WHERE [Name] = 'Orphaned Records'")),
               0);
     ExecRows(*Db(), {"INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (20, 1, 99)",
                      "INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (21, 1, 98)"});
-    EXPECT_TRUE(theApp().File().FixOrphanedRecords());
+    EXPECT_TRUE(theSession().File().FixOrphanedRecords());
     const qint32 orphans =
         Long(QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Name] = 'Orphaned Records'"));
     EXPECT_GT(orphans, 0);
@@ -179,8 +179,8 @@ TEST_F(ImportFolderTest, OrphanedNotesAreGatheredOnlyWhenThereAreAny)
 
 TEST_F(ImportFolderTest, TheWantListIsMadeOnce)
 {
-    theApp().File().EnsureWantListCollection();
-    theApp().File().EnsureWantListCollection();
+    theSession().File().EnsureWantListCollection();
+    theSession().File().EnsureWantListCollection();
     EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Collections] WHERE [Type] = 7777")), 1);
     EXPECT_EQ(Text(QStringLiteral("SELECT [Name] FROM [Collections] WHERE [Type] = 7777")), "Want List");
 }
@@ -188,7 +188,7 @@ TEST_F(ImportFolderTest, TheWantListIsMadeOnce)
 TEST_F(ImportFolderTest, TheImportCommandShowsOneSummaryAndCountsWhatItLeftOut)
 {
     m_prompts.AnswerMessage(IDOK, QStringLiteral("Notes imported: 5"));
-    EXPECT_TRUE(theApp().File().ImportFromFile(m_otherPath, m_otherDir + QStringLiteral("/NoteImages")));
+    EXPECT_TRUE(theSession().File().ImportFromFile(m_otherPath, m_otherDir + QStringLiteral("/NoteImages")));
     const QString summary = m_prompts.Questions().last().text;
     EXPECT_TRUE(summary.contains(QStringLiteral("Purge Types"))) << qPrintable(summary);
     EXPECT_TRUE(summary.contains(QStringLiteral("left out"))) << qPrintable(summary);
@@ -204,7 +204,7 @@ TEST_F(ImportFolderTest, AFailedImportCommandReportsAndChangesNothing)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("no database here, only text long enough to be read as a header of some kind at all");
     }
-    EXPECT_FALSE(theApp().File().ImportFromFile(notDb));
+    EXPECT_FALSE(theSession().File().ImportFromFile(notDb));
     EXPECT_FALSE(m_daoErrors.isEmpty());
     EXPECT_EQ(FileContent(m_path), before);
 }
@@ -232,14 +232,14 @@ TEST_F(ImportFolderTest, TheImportCommandLeavesTheRowsTheImportOnTheWindowsConne
     // Today's rows: the import on the window's own connection, from a copy
     // of the file as it is now.
     const QString copy = m_path + QStringLiteral(".before");
-    theApp().File().CloseDatabase(false);
+    theSession().File().CloseDatabase(false);
     ASSERT_TRUE(QFile::copy(m_path, copy));
-    ASSERT_TRUE(theApp().File().OpenDatabase(false));
+    ASSERT_TRUE(theSession().File().OpenDatabase(false));
     ASSERT_NO_THROW(Import());
     const QStringList direct = FileContent(m_path);
-    theApp().File().CloseDatabase(false);
+    theSession().File().CloseDatabase(false);
     ASSERT_TRUE(QFile::remove(m_path) && QFile::copy(copy, m_path));
-    ASSERT_TRUE(theApp().File().OpenDatabase(false));
+    ASSERT_TRUE(theSession().File().OpenDatabase(false));
     ASSERT_NE(FileContent(m_path), direct);
 
     // The command's import runs off the window's thread, on a connection
@@ -249,7 +249,7 @@ TEST_F(ImportFolderTest, TheImportCommandLeavesTheRowsTheImportOnTheWindowsConne
     import::SetImportStepHookForTests([&](const QString&) { offThread = QThread::currentThreadId() != window;
 });
 m_prompts.AnswerMessage(IDOK, QStringLiteral("Notes imported: 5"));
-EXPECT_TRUE(theApp().File().ImportFromFile(m_otherPath, m_options.pictureSourceFolder));
+EXPECT_TRUE(theSession().File().ImportFromFile(m_otherPath, m_options.pictureSourceFolder));
 import::SetImportStepHookForTests({});
 EXPECT_TRUE(offThread);
 EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'|').toStdString();
@@ -272,7 +272,7 @@ TEST_F(ImportFolderTest, ACancelledImportCommandLeavesTheFileAsItWas)
     const std::unique_ptr<QTimer> canceller = CancelWhenShown(pressed);
     // The user is told, as for a cancel between two steps.
     m_prompts.AnswerMessage(IDOK, QStringLiteral("The import was cancelled; nothing was changed."));
-    EXPECT_FALSE(theApp().File().ImportFromFile(m_otherPath));
+    EXPECT_FALSE(theSession().File().ImportFromFile(m_otherPath));
     import::SetImportStepHookForTests({});
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(m_daoErrors.isEmpty()) << m_daoErrors.join(u'|').toStdString();
@@ -280,7 +280,7 @@ TEST_F(ImportFolderTest, ACancelledImportCommandLeavesTheFileAsItWas)
 }
 // The file still takes a whole import afterwards.
 m_prompts.AnswerMessage(IDOK, QStringLiteral("Notes imported: 5"));
-EXPECT_TRUE(theApp().File().ImportFromFile(m_otherPath));
+EXPECT_TRUE(theSession().File().ImportFromFile(m_otherPath));
 EXPECT_EQ(Count(QStringLiteral("My Collection")), 6);
 }
 
@@ -294,7 +294,7 @@ TEST_F(ImportFolderTest, ACancelInsideAnImportStatementLeavesTheFileAsItWas)
         testsupport::HoldInsideStatement hold("My Collection");
         testsupport::CancelWhenHeld cancel(hold);
         m_prompts.AnswerMessage(IDOK, QStringLiteral("The import was cancelled; nothing was changed."));
-        EXPECT_FALSE(theApp().File().ImportFromFile(m_otherPath));
+        EXPECT_FALSE(theSession().File().ImportFromFile(m_otherPath));
         EXPECT_TRUE(hold.Held());
         EXPECT_TRUE(cancel.Pressed());
     }
@@ -302,7 +302,7 @@ TEST_F(ImportFolderTest, ACancelInsideAnImportStatementLeavesTheFileAsItWas)
     EXPECT_EQ(FileContent(m_path), before);
     // The file still takes a whole import afterwards.
     m_prompts.AnswerMessage(IDOK, QStringLiteral("Notes imported: 5"));
-    EXPECT_TRUE(theApp().File().ImportFromFile(m_otherPath));
+    EXPECT_TRUE(theSession().File().ImportFromFile(m_otherPath));
     EXPECT_EQ(Count(QStringLiteral("My Collection")), 6);
 }
 
@@ -339,7 +339,7 @@ protected:
 TEST_F(DuplicateRemovalTest, LaterCopiesMoveToTheTrashCan)
 {
     m_prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you wish to Proceed?"));
-    EXPECT_TRUE(theApp().File().RemoveDuplicateRecords());
+    EXPECT_TRUE(theSession().File().RemoveDuplicateRecords());
     // Status does not count; quantity and collection do.
     EXPECT_EQ(InCollection(3), (QList<qint32>{9, 12}));
     EXPECT_EQ(InCollection(1), (QList<qint32>{7, 14}));
@@ -425,7 +425,7 @@ TEST_F(DuplicateRemovalTest, OnlyTheComparedColumnsKeepANoteFromItsCopy)
         testsupport::ExecOrFail(*Db(), QStringLiteral("UPDATE [My Collection] SET [%1] = %2 WHERE ID = 2")
                                            .arg(QLatin1String(c.column), QLatin1String(c.value)));
         m_prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you wish to Proceed?"));
-        EXPECT_TRUE(theApp().File().RemoveDuplicateRecords());
+        EXPECT_TRUE(theSession().File().RemoveDuplicateRecords());
         EXPECT_EQ(InCollection(3), c.compared ? QList<qint32>{3} : (QList<qint32>{2, 3}));
     }
     // A column the notes gained is added to the list above with its rule.
@@ -442,7 +442,7 @@ TEST_F(DuplicateRemovalTest, OnlyTheComparedColumnsKeepANoteFromItsCopy)
 TEST_F(DuplicateRemovalTest, AnsweringNoChangesNothing)
 {
     m_prompts.AnswerMessage(IDNO);
-    EXPECT_FALSE(theApp().File().RemoveDuplicateRecords());
+    EXPECT_FALSE(theSession().File().RemoveDuplicateRecords());
     EXPECT_TRUE(InCollection(3).isEmpty());
 }
 

@@ -109,7 +109,7 @@ TEST_F(ImportIdsTest, NewIdsPastTheLargestRefuseTheImportAndWriteNothing)
 
 TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
 {
-    ASSERT_TRUE(theApp().File().LoadIDSeeds());
+    ASSERT_TRUE(theSession().File().LoadIDSeeds());
     // The counters of the open file have handed out (and burnt) a few ids.
     struct Counter
     {
@@ -156,7 +156,7 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
     // The merge of a collection file, and the catalogue update from one.
     const std::pair<const char*, std::function<void()>> routes[] = {
         {"merge", [&] { Import(); }},
-        {"update", [&] { ASSERT_TRUE(theApp().File().ImportUpdateDatabase(m_otherPath)); }},
+        {"update", [&] { ASSERT_TRUE(theSession().File().ImportUpdateDatabase(m_otherPath)); }},
     };
     for (const auto& [route, runImport] : routes)
         for (const Counter& counter : counters) {
@@ -165,8 +165,8 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
                 const QString table = QLatin1String(counter.table);
                 const QString key = QLatin1String(counter.key);
                 // Two ids handed out, their rows gone again.
-                (theApp().File().*counter.next)();
-                const qint32 handedOut = (theApp().File().*counter.next)();
+                (theSession().File().*counter.next)();
+                const qint32 handedOut = (theSession().File().*counter.next)();
                 qint32 offered = handedOut;
                 if (c.offer == Offer::BelowTheMark)
                     offered = handedOut - 1;
@@ -197,8 +197,8 @@ TEST_F(ImportIdsTest, AnOfferedKeyTheOpenFileHandedOutBeforeGetsANewId)
                 EXPECT_GE(markAfter, markBefore);
                 EXPECT_GE(markAfter, arrived);
                 // The counter goes on above it.
-                ASSERT_TRUE(theApp().File().LoadIDSeeds());
-                const qint32 next = (theApp().File().*counter.next)();
+                ASSERT_TRUE(theSession().File().LoadIDSeeds());
+                const qint32 next = (theSession().File().*counter.next)();
                 EXPECT_GT(next, arrived);
                 EXPECT_GT(next, handedOut);
 

@@ -30,8 +30,8 @@ private:
 TEST_F(ImportTest, AKilledImportIsRolledBackWhenTheNextStartOpensTheFile)
 {
     // The file as the program's own open keeps it (its counters table made).
-    ResetTheApp();
-    ASSERT_TRUE(theApp().File().OpenDatabase(false));
+    ResetTheSession();
+    ASSERT_TRUE(theSession().File().OpenDatabase(false));
     const QStringList before = FileContent(m_path);
     ASSERT_FALSE(before.isEmpty());
     const QString journal = m_path + QStringLiteral("-journal");
@@ -44,9 +44,9 @@ TEST_F(ImportTest, AKilledImportIsRolledBackWhenTheNextStartOpensTheFile)
         ASSERT_TRUE(QFileInfo(journal).size() > 0) << "the killed run left its journal";
 
         // The next start: a new run of the program opens its file.
-        ResetTheApp();
-        ASSERT_TRUE(theApp().File().OpenDatabase(false));
-        ASSERT_EQ(QFileInfo(theApp().File().GetDatabasePath()).canonicalFilePath(),
+        ResetTheSession();
+        ASSERT_TRUE(theSession().File().OpenDatabase(false));
+        ASSERT_EQ(QFileInfo(theSession().File().GetDatabasePath()).canonicalFilePath(),
                   QFileInfo(m_path).canonicalFilePath());
         EXPECT_FALSE(QFileInfo::exists(journal));
         EXPECT_EQ(FileContent(m_path), before);

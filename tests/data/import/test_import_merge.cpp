@@ -178,7 +178,7 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
 {
     // Each counter hands out the id one above the highest key of either
     // file; its record is deleted again, so only the file's mark knows it.
-    ASSERT_TRUE(theApp().File().LoadIDSeeds());
+    ASSERT_TRUE(theSession().File().LoadIDSeeds());
     struct Case
     {
         const char* counter;
@@ -203,7 +203,7 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
     };
     QList<qint32> deleted;
     for (const Case& c : cases) {
-        const qint32 id = (theApp().File().*c.next)();
+        const qint32 id = (theSession().File().*c.next)();
         Exec(QString::fromUtf8(c.create).arg(id));
         Exec(QString::fromUtf8(c.remove).arg(id));
         deleted << id;
@@ -222,9 +222,9 @@ TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted
     // started again, they are not handed out a second time.
     for (qsizetype i = 0; i < deleted.size(); ++i)
         Exec(QString::fromUtf8(cases[i].remove).arg(theirs.at(i)));
-    ASSERT_TRUE(theApp().File().LoadIDSeeds());
+    ASSERT_TRUE(theSession().File().LoadIDSeeds());
     for (qsizetype i = 0; i < deleted.size(); ++i)
-        EXPECT_GT((theApp().File().*cases[i].next)(), theirs.at(i)) << cases[i].counter;
+        EXPECT_GT((theSession().File().*cases[i].next)(), theirs.at(i)) << cases[i].counter;
 }
 
 // The open file deleted the notes of the highest ids it handed out: the new
@@ -325,7 +325,7 @@ TEST_F(ImportMergeTest, FilesThatAreNotCollectionsAreRefusedWithNothingChanged)
     for (const QString& path : {notDb, bare, m_path, m_otherDir + QStringLiteral("/missing.MDB")}) {
         bool failed = false;
         try {
-            import::ImportCollectionFile(theApp().File(), path, m_options, nullptr);
+            import::ImportCollectionFile(theSession().File(), path, m_options, nullptr);
         } catch (CDaoException* e) {
             e->Delete();
             failed = true;

@@ -1,4 +1,4 @@
-#include "data/collectapp.h"
+#include "app/collectapp.h"
 
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"

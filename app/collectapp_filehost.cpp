@@ -1,9 +1,9 @@
 // What the open collection file asks of the application object: its folders,
 // the end of the run, and the password prompt and wait window it shows.
+#include "app/collectapp.h"
+#include "app/compactdlg.h"
+#include "app/passworddlg.h"
 #include "data/appcontext.h"
-#include "data/collectapp.h"
-#include "data/compactdlg.h"
-#include "data/passworddlg.h"
 #include "platform/ui/prompt.h"
 
 namespace {

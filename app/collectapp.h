@@ -10,15 +10,16 @@
 // collection/model/collectionmodels.h) and go with the context.
 //
 // Where the members live:
-//   data/collectapp.cpp      the object and the context
-//   data/collectapp_filehost.cpp   what the collection file asks of it
+//   app/collectapp.cpp       the object and the context
+//   app/collectapp_filehost.cpp   what the collection file asks of it
 //                            (ICollectionFileHost): folders, the password
-//                            prompt, the wait window
+//                            prompt (app/passworddlg.h), the compaction's
+//                            wait window (app/compactdlg.h)
 //
-// Only the shell (app/), its own two files here and the tests include it: the
-// classes below the shell reach the parts through their CAppContext, which
-// never hands out the application object. It stays here, and free of GUI
-// includes, because the tests of every folder make application objects.
+// It is the shell's: only app/ (and bench/ and the shell's tests above it)
+// include it. The classes below the shell reach the parts through their
+// CAppContext, which never hands out the application object; their tests
+// make a test session of the same parts (tests/support/testsession.h).
 #pragma once
 
 #include "data/appsettings.h"
@@ -81,10 +82,8 @@ public:
     void SetExiting(bool exiting) { m_bExiting = exiting; }
 
 private:
-    friend class CCollectAppTestAccess;
-
     // ---- what the open collection file asks of the program
-    // (data/collectapp_filehost.cpp)
+    // (app/collectapp_filehost.cpp)
     QString DataFolder() override;
     QString ImagesFolder() const override;
     QString BackupFolder() const override;

@@ -1,4 +1,4 @@
-#include "data/compactdlg.h"
+#include "app/compactdlg.h"
 
 #include "res/strings.h"
 

@@ -1,4 +1,4 @@
-#include "data/passworddlg.h"
+#include "app/passworddlg.h"
 
 #include "platform/ui/prompt.h"
 

@@ -1,8 +1,8 @@
-// Test access to the application object's database and password, which
-// the shell's open code fills in the program.
+// Test access to the collection file's database and password, which the
+// program's own open fills in.
 #pragma once
 
-#include "data/collectapp.h"
+#include "data/collectionfile.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "res/defaults.h"
@@ -10,31 +10,21 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-// The same for the collection file the application object owns.
 class CCollectionFileTestAccess
 {
 public:
+    // The password the program's own open keeps, for the readers that open
+    // the file again on their threads.
     static void SetPasswordInEffect(CCollectionFile& file, const QString& password)
     {
         file.m_strPasswordInEffect = password;
     }
     static void SetDatabase(CCollectionFile& file, CDaoDatabase* pDatabase) { file.m_pDatabase = pDatabase; }
-};
 
-class CCollectAppTestAccess
-{
-public:
-    // The password the program's own open keeps, for the readers that open
-    // the file again on their threads.
-    static void SetPasswordInEffect(CCollectApp& app, const QString& password)
-    {
-        CCollectionFileTestAccess::SetPasswordInEffect(app.File(), password);
-    }
-
-    // Opens the file with the default password and hands it to the
-    // application, which owns it from then on. False (and a test failure)
-    // when it cannot be opened.
-    static bool OpenDatabase(CCollectApp& app, const QString& path)
+    // Opens the file at path with the default password and hands it to file,
+    // which owns it from then on. False (and a test failure) when it cannot
+    // be opened.
+    static bool OpenDatabase(CCollectionFile& file, const QString& path)
     {
         auto* db = new CDaoDatabase;
         try {
@@ -48,7 +38,7 @@ public:
             ADD_FAILURE() << "cannot open " << qPrintable(path) << ": " << qPrintable(message);
             return false;
         }
-        CCollectionFileTestAccess::SetDatabase(app.File(), db);
+        SetDatabase(file, db);
         return true;
     }
 };
