@@ -35,8 +35,11 @@ int Execute(CDaoDatabase& db, const QString& jetSql, const QList<QVariant>& valu
 {
     dao::Connection& c = db.checkedConnection();
     const jet::Translation tr = Translated(c, jetSql, values);
-    if (tr.kind == jet::StatementKind::Select || tr.kind == jet::StatementKind::SelectInto)
+    if (tr.kind == jet::StatementKind::Select)
         dao::ThrowDaoError(3065);
+    // A make-table statement attaches the file it writes into for its run.
+    if (tr.kind == jet::StatementKind::SelectInto)
+        return dao::ExecuteJet(c, jetSql, values, dbFailOnError);
     if (c.readOnly())
         dao::ThrowDaoError(3027);
     dao::Statement st = c.Prepare(tr.sql, dao::Access::Program, tr.kind);

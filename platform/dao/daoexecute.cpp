@@ -1,5 +1,6 @@
 #include "platform/dao/daoexecute.h"
 
+#include "platform/dao/daoboundvalues.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoerrors.h"
@@ -39,7 +40,7 @@ QString ExpressionDecl(jet::ValueType t)
     return t == jet::ValueType::Text ? QStringLiteral("LONGTEXT") : DeclFromFieldType(DaoTypeOf(t), 0, 0);
 }
 
-void SelectInto(Connection& c, const jet::Translation& tr)
+void SelectInto(Connection& c, const jet::Translation& tr, const QList<QVariant>& values)
 {
     const QString targetSchema = tr.intoSchema.isEmpty() ? QStringLiteral("main") : tr.intoSchema;
     if (!FindTable(c, tr.intoTable, targetSchema).isEmpty())
@@ -51,6 +52,7 @@ void SelectInto(Connection& c, const jet::Translation& tr)
     QString createSql;
     {
         Statement probe = c.Prepare(tr.sql, Access::ReadOnly, jet::StatementKind::Select);
+        BindValues(probe, values, 0);
         QStringList cols;
         QSet<QString> seen;
         const int n = probe.ColumnCount();
@@ -74,9 +76,10 @@ void SelectInto(Connection& c, const jet::Translation& tr)
     c.Exec(QStringLiteral("SAVEPOINT dao_select_into"));
     try {
         c.Exec(createSql, Access::Program);
-        c.Prepare(QStringLiteral("INSERT INTO %1 %2").arg(target, tr.sql), Access::Program,
-                  jet::StatementKind::Insert)
-            .Run();
+        Statement insert = c.Prepare(QStringLiteral("INSERT INTO %1 %2").arg(target, tr.sql), Access::Program,
+                                     jet::StatementKind::Insert);
+        BindValues(insert, values, 0);
+        insert.Run();
         c.Exec(QStringLiteral("RELEASE dao_select_into"));
     } catch (...) {
         c.UndoSavepoint("dao_select_into");
@@ -132,10 +135,15 @@ jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBa
 
 int ExecuteJet(Connection& c, const QString& jetSql, int options)
 {
+    return ExecuteJet(c, jetSql, {}, options);
+}
+
+int ExecuteJet(Connection& c, const QString& jetSql, const QList<QVariant>& values, int options)
+{
     jet::Translation tr = Translate(c, jetSql);
     if (tr.kind == jet::StatementKind::Select)
         ThrowDaoError(3065);
-    if (tr.parameterCount > 0)
+    if (tr.parameterCount != values.size())
         ThrowDaoError(3061, QStringList{QString::number(tr.parameterCount)});
     if (c.readOnly())
         ThrowDaoError(3027);
@@ -144,10 +152,11 @@ int ExecuteJet(Connection& c, const QString& jetSql, int options)
         tr = Translate(c, jetSql); // the attached files' columns are known now
     if (tr.kind == jet::StatementKind::SelectInto) {
         const qint64 before = c.TotalChanges();
-        SelectInto(c, tr);
+        SelectInto(c, tr, values);
         return int(c.TotalChanges() - before);
     }
     Statement st = c.Prepare(tr.sql, Access::Program, tr.kind);
+    BindValues(st, values, 0);
     st.Run(tr.table);
     return st.Changes();
 }

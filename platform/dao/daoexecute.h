@@ -1,7 +1,9 @@
 // Running one translated Jet statement of the program's own code.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace jet {
 struct Translation;
@@ -15,6 +17,9 @@ class Connection;
 // it, attaching IN 'file' databases for its duration. Returns the number of
 // rows changed.
 int ExecuteJet(Connection& c, const QString& jetSql, int options);
+// The same with values bound to the statement's '?' in order (a make-table
+// statement's SELECT included); 3061 when their number differs.
+int ExecuteJet(Connection& c, const QString& jetSql, const QList<QVariant>& values, int options);
 
 // jet::translate with its errors raised as CDaoException*; with the
 // connection, the translation knows the types of its tables' columns;

@@ -1,5 +1,6 @@
 #include "platform/dao/daokeyreader.h"
 
+#include "platform/dao/daoboundvalues.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
 #include "platform/jetsql/jetsql.h"
@@ -54,7 +55,8 @@ ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled, qsizet
 std::shared_ptr<std::vector<qint64>>
 ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, int nKeys, qsizetype limit,
                  const std::atomic<bool>* cancelled, qsizetype firstCount,
-                 const std::function<void(const std::vector<qint64>&)>& atFirst)
+                 const std::function<void(const std::vector<qint64>&)>& atFirst,
+                 const QList<QVariant>& values)
 {
     std::vector<qint64> groups;
     {
@@ -70,6 +72,7 @@ ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, in
             return nullptr;
         st.Reset();
         st.BindInt64(1, group);
+        BindValues(st, values, kValueBase);
         while (st.Step()) {
             for (int k = 0; k < nKeys; ++k)
                 keys->push_back(st.IsNull(k) ? std::numeric_limits<qint64>::min() : st.Int64(k));
@@ -241,9 +244,10 @@ KeyRead::State KeyReader::Read(KeyRead& read, std::shared_ptr<std::vector<qint64
         const qsizetype firstCount = read.onFirst ? read.firstCount : 0;
         if (!read.groupsSql.isEmpty()) {
             keys = ReadKeysByGroups(*m_conn, read.groupsSql, read.sql, read.nKeys, 0, &read.cancelled,
-                                    firstCount, atFirst);
+                                    firstCount, atFirst, read.values);
         } else {
             Statement st = m_conn->Prepare(read.sql, Access::ReadOnly, jet::StatementKind::Select);
+            BindValues(st, read.values, kValueBase);
             keys = ReadAllKeys(st, read.nKeys, &read.cancelled, firstCount, atFirst);
         }
         return keys ? KeyRead::State::Done : KeyRead::State::Interrupted;
@@ -305,9 +309,9 @@ std::function<void()> PostTo(const std::shared_ptr<Notifier>& notifier, void (Ow
 } // namespace
 
 PendingKeys::PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys, QString leadSql,
-                         qsizetype firstCount, QString leadGroupsSql)
+                         qsizetype firstCount, QString leadGroupsSql, QList<QVariant> values)
     : m_conn(std::move(conn)), m_sql(std::move(sql)), m_nKeys(nKeys), m_leadSql(std::move(leadSql)),
-      m_firstCount(firstCount), m_leadGroupsSql(std::move(leadGroupsSql)),
+      m_firstCount(firstCount), m_leadGroupsSql(std::move(leadGroupsSql)), m_values(std::move(values)),
       m_notifier(std::make_shared<Notifier>())
 {
     m_notifier->target = new Notifier::Target;
@@ -344,6 +348,7 @@ void PendingKeys::Start()
     auto read = std::make_shared<KeyRead>();
     read->sql = m_sql;
     read->nKeys = m_nKeys;
+    read->values = m_values;
     read->onEnd = PostTo(m_notifier, &PendingKeys::OnReadEnded);
     if (m_leadSql.isEmpty() && m_firstCount > 0) {
         read->firstCount = m_firstCount;
@@ -367,6 +372,7 @@ void PendingKeys::StartLead()
     read->sql = m_leadSql;
     read->groupsSql = m_leadGroupsSql;
     read->nKeys = m_nKeys;
+    read->values = m_values;
     read->lead = true;
     read->firstCount = m_firstCount;
     read->onFirst = PostTo(m_notifier, &PendingKeys::OnLeadFirst);
@@ -471,6 +477,7 @@ void PendingKeys::Wait()
 void PendingKeys::ReadHere()
 {
     Statement st = m_conn->Prepare(m_sql, Access::ReadOnly, jet::StatementKind::Select);
+    BindValues(st, m_values, kValueBase);
     Accept(ReadAllKeys(st, m_nKeys, nullptr));
 }
 

@@ -9,7 +9,9 @@
 // again, so the keys taken are those a fresh query gives.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <atomic>
 #include <chrono>
@@ -32,6 +34,8 @@ struct KeyRead
 
     QString sql;
     int nKeys = 1;
+    // The values of the set's '?', bound from ?(kValueBase + 1).
+    QList<QVariant> values;
     // When set, called on the reader's thread once firstCount rows are in,
     // which firstKeys then holds (a read whose first rows are worth having
     // before the rest).
@@ -55,12 +59,14 @@ struct KeyRead
 };
 
 // The keys sql gives run once for each row of groupsSql, its first column
-// bound to ?1, in the order of those rows: at most limit rows (0: all),
-// atFirst called once firstCount are in; null when cancelled.
+// bound to ?1 and values from ?(kValueBase + 1), in the order of those rows:
+// at most limit rows (0: all), atFirst called once firstCount are in; null
+// when cancelled.
 std::shared_ptr<std::vector<qint64>>
 ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, int nKeys, qsizetype limit,
                  const std::atomic<bool>* cancelled, qsizetype firstCount = 0,
-                 const std::function<void(const std::vector<qint64>&)>& atFirst = {});
+                 const std::function<void(const std::vector<qint64>&)>& atFirst = {},
+                 const QList<QVariant>& values = {});
 
 class KeyReader
 {
@@ -122,9 +128,10 @@ public:
     // Without one, sql's own first firstCount keys are handed over as they
     // come (a sort gives them once it has sorted, before the rest are read).
     // leadGroupsSql, when given, makes the lead road a walk of leadSql
-    // over its rows (ReadKeysByGroups).
+    // over its rows (ReadKeysByGroups). values are bound to both roads'
+    // ?(kValueBase + 1) ...
     PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys, QString leadSql = {},
-                qsizetype firstCount = 0, QString leadGroupsSql = {});
+                qsizetype firstCount = 0, QString leadGroupsSql = {}, QList<QVariant> values = {});
     ~PendingKeys();
     PendingKeys(const PendingKeys&) = delete;
     PendingKeys& operator=(const PendingKeys&) = delete;
@@ -168,6 +175,7 @@ private:
     QString m_leadSql;
     qsizetype m_firstCount = 0;
     QString m_leadGroupsSql;
+    QList<QVariant> m_values;
     std::shared_ptr<KeyRead> m_read;
     std::shared_ptr<KeyRead> m_lead;
     qint64 m_nChanges = -1;

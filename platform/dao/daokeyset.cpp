@@ -240,10 +240,10 @@ void CDaoRecordset::Impl::BuildKeyset()
 {
     pending.reset();
     knownRowsMoved = false;
-    // Only what a second connection sees can be read there; the key reader
-    // runs a statement's text alone, so a set with values reads here.
-    const bool elsewhere = keysInBackground && type == dbOpenDynaset && valueCount == 0 &&
-                           !conn->InTransaction() && conn->Keys();
+    // Only what a second connection sees can be read there; the reader binds
+    // the set's values as this connection does.
+    const bool elsewhere =
+        keysInBackground && type == dbOpenDynaset && !conn->InTransaction() && conn->Keys();
     const QString sql = KeySql({});
     keys.clear();
     qsizetype rows = 0;
@@ -280,12 +280,12 @@ void CDaoRecordset::Impl::BuildKeyset()
     const bool sorted = elsewhere && !orderBy.isEmpty();
     const QString lead = sorted ? LeadKeySql() : QString();
     const QString leadGroups = sorted ? LeadGroupsSql() : QString();
-    // The first rows of a walk over the groups of a sort (no values bound).
+    // The first rows of a walk over the groups of a sort.
     const auto readGroups = [&](int milliseconds) {
         const dao::TimeLimit limit(*conn, milliseconds);
         try {
             const std::shared_ptr<std::vector<qint64>> first =
-                dao::ReadKeysByGroups(*conn, leadGroups, lead, nKeys, kFirstKeys, nullptr);
+                dao::ReadKeysByGroups(*conn, leadGroups, lead, nKeys, kFirstKeys, nullptr, 0, {}, values);
             for (const qint64 key : *first)
                 keys.push_back(key);
             rows = qsizetype(first->size()) / nKeys;
@@ -310,7 +310,7 @@ void CDaoRecordset::Impl::BuildKeyset()
     keys.shrink_to_fit();
     ResetPositions();
     if (elsewhere && (rows >= kFirstKeys || handedOver)) {
-        pending = std::make_shared<dao::PendingKeys>(conn, sql, nKeys, lead, kFirstKeys, leadGroups);
+        pending = std::make_shared<dao::PendingKeys>(conn, sql, nKeys, lead, kFirstKeys, leadGroups, values);
         pending->Start();
     }
 }

@@ -328,6 +328,61 @@ TEST_F(DaoKeyReader, ASortByAFunctionOfAJoinedTablesColumnWalksThatTableInOneOrd
     }
 }
 
+// A set opened with values reads its keys on the reader too: every road
+// (the statement itself, the road through an index of a joined table, the
+// walk of a joined table's rows) binds the values the set was opened with,
+// and the keyset is the one the same statement with its values written out
+// reads.
+TEST_F(DaoKeyReader, ASetWithValuesReadsItsKeysOnTheReaderWithThemBound)
+{
+    Exec(QStringLiteral("ALTER TABLE Types ADD COLUMN Num TEXT(20)"));
+    Exec(QStringLiteral("UPDATE Types SET Num = '10' WHERE TypeID = 1"));
+    Exec(QStringLiteral("UPDATE Types SET Num = '2A' WHERE TypeID = 2"));
+    Exec(QStringLiteral("UPDATE Types SET Num = '2' WHERE TypeID = 3"));
+    Exec(QStringLiteral("CREATE INDEX Country ON Types (Country)"));
+    Exec(QStringLiteral("CREATE INDEX TypeID ON Notes (TypeID)"));
+    const QString join = QStringLiteral(
+        "SELECT Notes.*, Types.Country FROM Notes INNER JOIN Types ON Notes.TypeID = Types.TypeID ");
+    struct Case
+    {
+        QString sql;
+        QList<QVariant> values;
+        QString written; // the same statement with the values in its text
+    };
+    const Case cases[] = {
+        {QStringLiteral("SELECT * FROM Notes WHERE Folder <> ?"),
+         {1},
+         QStringLiteral("SELECT * FROM Notes WHERE Folder <> 1")},
+        {QStringLiteral("SELECT * FROM Notes WHERE Folder <> ? AND Grade <> ? ORDER BY Grade DESC"),
+         {2, QStringLiteral("G3")},
+         QStringLiteral("SELECT * FROM Notes WHERE Folder <> 2 AND Grade <> 'G3' ORDER BY Grade DESC")},
+        {join + QStringLiteral("WHERE Notes.Folder <> ? AND Types.Country <> ? ORDER BY Country"),
+         {3, QStringLiteral("Chile")},
+         join + QStringLiteral("WHERE Notes.Folder <> 3 AND Types.Country <> 'Chile' ORDER BY Country")},
+        {join + QStringLiteral("WHERE Notes.Folder <> ? ORDER BY Val(Num) DESC"),
+         {0},
+         join + QStringLiteral("WHERE Notes.Folder <> 0 ORDER BY Val(Num) DESC")},
+    };
+    for (const Case& c : cases) {
+        const QList<qint32> expected = PlainIds(c.written);
+        ASSERT_GT(expected.size(), CDaoRecordset::kFirstKeys);
+        // With time for the first rows here, and with none (every key from
+        // the reader's roads).
+        for (const int milliseconds : {600000, 0}) {
+            SCOPED_TRACE(qPrintable(c.sql + QStringLiteral(" / ") + QString::number(milliseconds)));
+            const FirstKeysLimit limit(milliseconds);
+            CDaoRecordset rs(&db);
+            rs.OpenWithValues(dbOpenDynaset, c.sql, c.values, dbReadKeysInBackground);
+            EXPECT_FALSE(rs.IsKeysetComplete());
+            bool complete = false;
+            rs.SetKeysetCompleteHandler([&] { complete = true; });
+            ASSERT_TRUE(RunUntil([&] { return complete; }));
+            EXPECT_TRUE(rs.CompleteKeyset());
+            EXPECT_EQ(Ids(rs), expected);
+        }
+    }
+}
+
 // The limit stops a long statement only, and only while it lives.
 TEST_F(DaoKeyReader, ATimeLimitStopsALongStatementOnly)
 {
