@@ -274,10 +274,13 @@ int PlainList(const bench::BareDb& bare, const QString& pdf, int limit, int page
     // The report's rows and order, its columns named as the translation
     // names its tables.
     CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
-    const jet::SelectParts parts =
-        jet::translate(
-            NodeNotesQuery(nullptr, set, nullptr).SetOrderBy(QStringLiteral("[Types].[Country]")).ToSql())
-            .select;
+    const NotesQuery listed =
+        NodeNotesQuery(nullptr, set, nullptr).SetOrderBy(QStringLiteral("[Types].[Country]"));
+    jet::SelectParts parts = jet::translate(listed.ToSql()).select;
+    // The plain reference writes the list's ids (the trash can's, the want
+    // list's) into its text.
+    for (const QVariant& value : listed.GetValues())
+        parts.where.replace(parts.where.indexOf(QLatin1Char('?')), 1, QString::number(value.toLongLong()));
     QString sql =
         QStringLiteral(
             "SELECT \"Types\".Country, Series, \"Types\".Denomination, Grade, Bank, BankSignatures, "

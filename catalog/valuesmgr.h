@@ -48,7 +48,6 @@ public:
     QString GetName() const override { return m_strName; }
     CCoinCollObject* GetCollection() override { return this; }
     QString GetTableName() const override { return m_strTableName; }
-    QString GetWhereClause() const override { return m_strBaseSQL; }
     QString GetCaption() const override { return m_strName; }
     QString GetLabel() const override { return m_strName; }
     void SetName(const QString& name) override;
@@ -89,6 +88,7 @@ private:
     CValuesMgr* m_pMgr = nullptr;
     qint32 m_nNumber = 0;
     QString m_strTableName;
+    // The statement the archive keeps with the table.
     QString m_strBaseSQL;
     QList<CCountry*> m_Countries;
 };

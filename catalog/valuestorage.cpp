@@ -10,6 +10,7 @@
 #include "catalog/valuetableset.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
+#include "data/boundsql.h"
 #include "data/collectionfile.h"
 #include "data/document.h"
 #include "data/guarded.h"
@@ -212,8 +213,7 @@ bool CValuesMgr::DropValueTable(qint32 number, const QString& tableName)
         services::ScopedTransaction transaction(*pDb);
         if (HasStorageLayout(*pDb, tableName))
             Run(*pDb, QStringLiteral("DROP TABLE ") + jet::quoteName(tableName) + QLatin1Char(';'));
-        Run(*pDb, QStringLiteral("DELETE * FROM [ValueTables] WHERE TableID = ") + QString::number(number) +
-                      QLatin1Char(';'));
+        boundsql::Execute(*pDb, QStringLiteral("DELETE * FROM [ValueTables] WHERE TableID = ?;"), {number});
         transaction.Commit();
         return true;
     });
@@ -234,7 +234,7 @@ bool CValuesMgr::RenameTable(CValueTable* pTable, const QString& name, const QSt
     const bool saved = ReportFailures(DaoReport::Own, false, [&] {
         CValueTableSet set(pDb);
         set.Open();
-        if (!set.FindFirst(QStringLiteral("TableID = ") + QString::number(pTable->GetNumber()))) {
+        if (!set.FindFirst(QStringLiteral("TableID = ?"), {pTable->GetNumber()})) {
             set.Close();
             return false;
         }

@@ -236,7 +236,7 @@ int CYearsListCtrl::LoadType(qint32 typeId)
     return 0;
 }
 
-void CYearsListCtrl::LoadWhere(const QString& where)
+void CYearsListCtrl::LoadWhere(const QString& where, const QList<QVariant>& values)
 {
     CWaitCursor wait;
     m_nListKind = 2;
@@ -244,7 +244,7 @@ void CYearsListCtrl::LoadWhere(const QString& where)
     ReleaseSet();
     CVarietiesSet statement(m_context, nullptr);
     m_strBaseSelect = statement.GetSelectSQL() + where;
-    m_values.clear();
+    m_values = values;
     m_strOrderBy = KindOrderBy(2);
     const int count = ReportFailures(
         DaoReport::Own, 0, [&] { return OpenSet(m_strBaseSelect + m_strOrderBy + u';'); },

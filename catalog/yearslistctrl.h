@@ -71,9 +71,9 @@ public:
     // The varieties of a type (0 or -1: every variety), in the type's sort
     // order. Always 0; a failed open is reported and leaves the list empty.
     int LoadType(qint32 typeId);
-    // The varieties matching a WHERE clause the program built, in the
-    // catalogue list's sort order.
-    void LoadWhere(const QString& where);
+    // The varieties matching a WHERE clause the program built (its '?' take
+    // values, in order), in the catalogue list's sort order.
+    void LoadWhere(const QString& where, const QList<QVariant>& values = {});
     qint32 GetCurrentType() const { return m_nCurrentType; }
     int GetListKind() const { return m_nListKind; }
     int GetItemCount() const;

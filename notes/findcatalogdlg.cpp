@@ -96,12 +96,14 @@ void CSearchDlgData::OnFind()
         }
         columns = remembered;
     }
+    BoundCondition where;
     if (!text.isEmpty())
-        m_strLastWhere = findquery::CatalogWhere(m_pNode, columns, text);
+        where = findquery::CatalogWhere(m_pNode, columns, text);
+    m_strLastWhere = where.text;
     if (m_strLastWhere.isEmpty())
         m_pResults->GetListModel()->SetItemCount(0);
     else
-        m_pResults->LoadWhere(m_strLastWhere);
+        m_pResults->LoadWhere(where.text, where.values);
     const int count = m_pResults->GetItemCount();
     if (count > 0) {
         m_pResults->SelectRow(0);

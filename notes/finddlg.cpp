@@ -254,7 +254,7 @@ bool CSearchDlg::OpenResultSet(QString* pKeySql, int* pKeyCount)
     // The set reads the rows on this thread, by the keys the worker finds.
     auto pSet = std::make_unique<CCollectionItemsSet>(m_context, m_context.Database());
     const bool bOpened = ReportFailures(DaoReport::Own, false, [&] {
-        pSet->Open(dbOpenDynaset, m_strLastSql, dbKeysFromCaller);
+        pSet->OpenWithValues(dbOpenDynaset, m_strLastSql, m_lastValues, dbKeysFromCaller);
         if (pKeySql)
             *pKeySql = pSet->GetKeySql();
         if (pKeyCount)
@@ -272,6 +272,7 @@ void CSearchDlg::OnSearch()
     DropSearch();
     m_pResults->Clear();
     m_strLastSql.clear();
+    m_lastValues.clear();
     const QString text = m_form.edit->text();
     QStringList& remembered = findquery::NoteSearchFields();
     remembered.clear();
@@ -300,11 +301,12 @@ void CSearchDlg::OnSearch()
         const NotesQuery query = findquery::NotesSearchQuery(statement, m_pNode, columns, bNotebook, text);
         if (!query.IsEmpty()) {
             m_strLastSql = query.ToSql();
+            m_lastValues = query.GetValues();
             QString keySql;
             int keyCount = 0;
             if (OpenResultSet(&keySql, &keyCount)) {
                 m_pSearch = GetSearchWorker().Start(pDatabase->GetName(), ReaderConnect(m_context.File()),
-                                                    keySql, keyCount);
+                                                    keySql, keyCount, m_lastValues);
                 m_bFirstRows = true;
                 m_sinceTake.start();
                 m_pProgress->show();

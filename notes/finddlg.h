@@ -82,8 +82,10 @@ public:
     QListWidget* GetFieldList() const { return m_form.fields; }
     CItemLst* GetResultList() const { return m_pResults; }
     QString GetCountText() const;
-    // The statement of the last search (empty when nothing was searched).
+    // The statement of the last search (empty when nothing was searched)
+    // and the values of its '?'.
     QString GetLastStatement() const { return m_strLastSql; }
+    const QList<QVariant>& GetLastValues() const { return m_lastValues; }
     // The bar and the button shown while a search runs.
     QProgressBar* GetProgressBar() const { return m_pProgress; }
     QPushButton* GetCancelButton() const { return m_pCancel; }
@@ -130,6 +132,7 @@ private:
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pCancel = nullptr;
     QString m_strLastSql;
+    QList<QVariant> m_lastValues;
     std::unique_ptr<CFindWorker> m_pWorker;
     std::shared_ptr<CFindWorker::Search> m_pSearch;
     // Found rows are listed at most this often while a search runs.

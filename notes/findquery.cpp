@@ -162,34 +162,33 @@ QString NotebookCondition(const QString& text)
            QStringLiteral(" AND [NotebookItems].ParentItemID = [My Collection].ID)");
 }
 
-QStringList NoteScope(const CCoinCollObject* pNode)
+BoundConditions NoteScope(const CCoinCollObject* pNode)
 {
     if (!pNode)
         return {};
     auto* pMutable = const_cast<CCoinCollObject*>(pNode);
     if (pNode->IsKindOfClassName("CCollection"))
-        return {QStringLiteral("[My Collection].[CollectionId] = ") + QString::number(pNode->GetID())};
+        return {{QStringLiteral("[My Collection].[CollectionId] = ?"), {pNode->GetID()}}};
     const bool folder = pNode->IsKindOfClassName("CCountry") || pNode->IsKindOfClassName("CDenomination") ||
                         pNode->IsKindOfClassName("CType");
     const CCoinCollObject* pCollection = folder ? pMutable->GetCollection() : nullptr;
     if (!pCollection || !pCollection->IsKindOfClassName("CCollection"))
         return {};
-    return QStringList{QStringLiteral("[My Collection].[CollectionId] = ") +
-                       QString::number(pCollection->GetID())} +
+    return BoundConditions{{QStringLiteral("[My Collection].[CollectionId] = ?"), {pCollection->GetID()}}} +
            pNode->GetFolderConditions();
 }
 
-QStringList CatalogScope(const CCoinCollObject* pNode)
+BoundConditions CatalogScope(const CCoinCollObject* pNode)
 {
     if (!pNode)
         return {};
     if (pNode->IsKindOfClassName("CType"))
-        return {QStringLiteral("[Types].[TypeID] = ") + QString::number(pNode->GetID())};
-    QStringList scope;
+        return {{QStringLiteral("[Types].[TypeID] = ?"), {pNode->GetID()}}};
+    BoundConditions scope;
     if (pNode->IsKindOfClassName("CCountry") || pNode->IsKindOfClassName("CDenomination"))
-        scope << QStringLiteral("[Types].[Country] = ") + jet::quoteText(pNode->GetCountry());
+        scope.append({QStringLiteral("[Types].[Country] = ?"), {pNode->GetCountry()}});
     if (pNode->IsKindOfClassName("CDenomination"))
-        scope << QStringLiteral("[Types].[Denomination] = ") + jet::quoteText(pNode->GetDenomination());
+        scope.append({QStringLiteral("[Types].[Denomination] = ?"), {pNode->GetDenomination()}});
     return scope;
 }
 
@@ -254,12 +253,21 @@ NotesQuery NotesSearchQuery(CDisplayRecord& set, const CCoinCollObject* pNode, c
     return query;
 }
 
-QString CatalogWhere(const CCoinCollObject* pNode, const QStringList& columns, const QString& text)
+BoundCondition CatalogWhere(const CCoinCollObject* pNode, const QStringList& columns, const QString& text)
 {
     const QString group = SearchGroup(columns, false, text);
     if (group.isEmpty())
         return {};
-    return QStringLiteral(" WHERE ") + (CatalogScope(pNode) << group).join(QStringLiteral(" AND "));
+    BoundConditions conditions = CatalogScope(pNode);
+    conditions.append({group, {}});
+    QStringList texts;
+    BoundCondition where;
+    for (const BoundCondition& c : std::as_const(conditions)) {
+        texts << c.text;
+        where.values << c.values;
+    }
+    where.text = QStringLiteral(" WHERE ") + texts.join(QStringLiteral(" AND "));
+    return where;
 }
 
 } // namespace findquery

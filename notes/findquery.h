@@ -51,10 +51,10 @@ QString NotebookCondition(const QString& text);
 
 // The conditions that keep a notes search inside the folder: a collection,
 // or a country, denomination or type of a collection; none for any other
-// node (the search covers every note).
-QStringList NoteScope(const CCoinCollObject* pNode);
+// node (the search covers every note). Their values are bound.
+BoundConditions NoteScope(const CCoinCollObject* pNode);
 // The same for the catalogue: a country, denomination or type folder.
-QStringList CatalogScope(const CCoinCollObject* pNode);
+BoundConditions CatalogScope(const CCoinCollObject* pNode);
 
 // The OR group of one search; empty when nothing is searched (no column and
 // no notebook).
@@ -67,8 +67,8 @@ QString SearchGroup(const QStringList& columns, bool bNotebook, const QString& t
 NotesQuery NotesSearchQuery(CDisplayRecord& set, const CCoinCollObject* pNode, const QStringList& columns,
                             bool bNotebook, const QString& text);
 
-// The WHERE text of a catalogue search (" WHERE ..."); empty when nothing is
-// searched.
-QString CatalogWhere(const CCoinCollObject* pNode, const QStringList& columns, const QString& text);
+// The WHERE text of a catalogue search (" WHERE ...") with the values of
+// its scope; empty when nothing is searched.
+BoundCondition CatalogWhere(const CCoinCollObject* pNode, const QStringList& columns, const QString& text);
 
 } // namespace findquery

@@ -1,5 +1,6 @@
 #include "notes/findworker.h"
 
+#include "platform/dao/daoboundvalues.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -123,7 +124,8 @@ CFindWorker::~CFindWorker()
 }
 
 std::shared_ptr<CFindWorker::Search> CFindWorker::Start(const QString& path, const QString& connect,
-                                                        const QString& keySql, int keyCount)
+                                                        const QString& keySql, int keyCount,
+                                                        const QList<QVariant>& values)
 {
     std::shared_ptr<Search> search;
     {
@@ -132,6 +134,7 @@ std::shared_ptr<CFindWorker::Search> CFindWorker::Start(const QString& path, con
         search->m_path = path;
         search->m_connect = connect;
         search->m_sql = keySql;
+        search->m_values = values;
         search->m_nKeys = qMax(1, keyCount);
         if (m_next)
             m_next->m_bCancelled = true;
@@ -214,6 +217,7 @@ void CFindWorker::Read(Search& search, CDaoReaderFile& file)
             if (!search.IsCancelled()) {
                 dao::Statement st =
                     connection->Prepare(search.m_sql, dao::Access::ReadOnly, jet::StatementKind::Select);
+                dao::BindValues(st, search.m_values, dao::kValueBase);
                 const int nKeys = search.m_nKeys;
                 QElapsedTimer sinceHandOver;
                 sinceHandOver.start();

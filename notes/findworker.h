@@ -6,8 +6,10 @@
 // the destructor, which waits for the thread.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -80,6 +82,7 @@ public:
         QString m_path;
         QString m_connect;
         QString m_sql;
+        QList<QVariant> m_values;
         int m_nKeys = 1;
         std::atomic<bool> m_bCancelled{false};
         mutable std::mutex m_mutex;
@@ -97,10 +100,11 @@ public:
     CFindWorker(const CFindWorker&) = delete;
     CFindWorker& operator=(const CFindWorker&) = delete;
 
-    // Reads the keys of keySql (SQLite's SQL, keyCount integers a row) from
-    // the file at path opened with connect; the search running stops.
+    // Reads the keys of keySql (SQLite's SQL, keyCount integers a row, the
+    // values bound as a record set binds its own) from the file at path
+    // opened with connect; the search running stops.
     std::shared_ptr<Search> Start(const QString& path, const QString& connect, const QString& keySql,
-                                  int keyCount);
+                                  int keyCount, const QList<QVariant>& values = {});
     // Stops the search running or waiting.
     void Cancel();
     // A search runs or waits.

@@ -215,9 +215,10 @@ bool COtherListView::ExportToFile(const QString& path)
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pNode || !pDatabase)
         return false;
+    const NotesQuery rows = pNode->GetExportQuery();
+    if (rows.IsEmpty())
+        return false;
     CWaitCursor wait;
-    const QString columns = pNode->GetSelectColumns();
-    const QString from = pNode->GetFromClause();
     // Nodes of values, months and queries name no table of their own.
     QString table = pNode->GetTableName();
     if (table.isEmpty())
@@ -226,10 +227,10 @@ bool COtherListView::ExportToFile(const QString& path)
     if (suffix == QLatin1String("mdb")) {
         if (!CreateCollectionFileIfMissing(path))
             return false;
-        return ExportIntoCollectionFile(*pDatabase, path, table, columns, from, m_tableNameDialog);
+        return ExportIntoCollectionFile(*pDatabase, path, table, rows, m_tableNameDialog);
     }
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
-        return ExportStatementToWorkbook(*pDatabase, path, table, NotesQuery(columns, from).ToSql());
+        return ExportQueryToWorkbook(*pDatabase, path, table, rows);
     AfxMessageBox(QStringLiteral("%1 cannot be exported to: choose a .mdb or .xlsx file.").arg(path),
                   MB_OK | MB_ICONEXCLAMATION);
     return false;

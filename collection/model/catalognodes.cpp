@@ -55,9 +55,9 @@ void DecorateItem(const CTreeItemRef& item, CCoinCollObject* pNode, int image, i
 using services::VarLong;
 using services::VarText;
 
-QString CountryCondition(const QString& country)
+BoundCondition CountryCondition(const QString& country)
 {
-    return QStringLiteral("[Types].[Country] = ") + jet::quoteText(country);
+    return {QStringLiteral("[Types].[Country] = ?"), {country}};
 }
 
 } // namespace
@@ -124,12 +124,12 @@ CCoinCollObject* CCountry::GetCollection()
     return m_pParent;
 }
 
-QStringList CCountry::GetNotesConditions() const
+BoundConditions CCountry::GetNotesConditions() const
 {
     return GetFolderConditions() + CollectionConditions(m_pParent);
 }
 
-QStringList CCountry::GetFolderConditions() const
+BoundConditions CCountry::GetFolderConditions() const
 {
     return {CountryCondition(GetCountry())};
 }
@@ -392,15 +392,15 @@ CCoinCollObject* CDenomination::GetCollection()
     return m_pCollection;
 }
 
-QStringList CDenomination::GetNotesConditions() const
+BoundConditions CDenomination::GetNotesConditions() const
 {
     return GetFolderConditions() + CollectionConditions(Owner());
 }
 
-QStringList CDenomination::GetFolderConditions() const
+BoundConditions CDenomination::GetFolderConditions() const
 {
     return {CountryCondition(GetCountry()),
-            QStringLiteral("[Types].[Denomination] = ") + jet::quoteText(GetDenomination())};
+            {QStringLiteral("[Types].[Denomination] = ?"), {GetDenomination()}}};
 }
 
 qint32 CDenomination::GetSortKind() const
@@ -728,18 +728,17 @@ CCoinCollObject* CType::GetCollection()
     return m_pCollection;
 }
 
-QStringList CType::GetNotesConditions() const
+BoundConditions CType::GetNotesConditions() const
 {
     CCoinCollObject* pCollection = Owner();
     if (pCollection && pCollection->IsValueTable())
-        return {jet::quoteName(pCollection->GetTableName()) + QStringLiteral(".[TypeID] = ") +
-                QString::number(m_nTypeId)};
+        return {{jet::quoteName(pCollection->GetTableName()) + QStringLiteral(".[TypeID] = ?"), {m_nTypeId}}};
     return GetFolderConditions() + CollectionConditions(pCollection);
 }
 
-QStringList CType::GetFolderConditions() const
+BoundConditions CType::GetFolderConditions() const
 {
-    return {QStringLiteral("[My Collection].[TypeID] = ") + QString::number(m_nTypeId)};
+    return {{QStringLiteral("[My Collection].[TypeID] = ?"), {m_nTypeId}}};
 }
 
 qint32 CType::GetSortKind() const

@@ -32,8 +32,8 @@ public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     bool IsDescendantOf(const CCoinCollObject* pNode) const override;
     CCoinCollObject* GetCollection() override;
-    QStringList GetNotesConditions() const override;
-    QStringList GetFolderConditions() const override;
+    BoundConditions GetNotesConditions() const override;
+    BoundConditions GetFolderConditions() const override;
     qint32 GetSortKind() const override;
     QString GetCaption() const override;
     bool DeleteNode() override;
@@ -99,8 +99,8 @@ public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     bool IsDescendantOf(const CCoinCollObject* pNode) const override;
     CCoinCollObject* GetCollection() override;
-    QStringList GetNotesConditions() const override;
-    QStringList GetFolderConditions() const override;
+    BoundConditions GetNotesConditions() const override;
+    BoundConditions GetFolderConditions() const override;
     qint32 GetSortKind() const override;
     QString GetCaption() const override;
     bool DeleteNode() override;
@@ -162,8 +162,8 @@ public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     bool IsDescendantOf(const CCoinCollObject* pNode) const override;
     CCoinCollObject* GetCollection() override;
-    QStringList GetNotesConditions() const override;
-    QStringList GetFolderConditions() const override;
+    BoundConditions GetNotesConditions() const override;
+    BoundConditions GetFolderConditions() const override;
     qint32 GetSortKind() const override;
     QString GetCaption() const override;
     bool DeleteNode() override;

@@ -75,27 +75,17 @@ QString CCoinCollObject::GetTableName() const
     return {};
 }
 
-QString CCoinCollObject::GetSelectColumns() const
+NotesQuery CCoinCollObject::GetExportQuery() const
 {
-    return NotesSelectColumns();
+    return NotesExportQuery(GetNotesConditions());
 }
 
-QString CCoinCollObject::GetFromClause() const
-{
-    return NotesFromClause();
-}
-
-QString CCoinCollObject::GetWhereClause() const
+BoundConditions CCoinCollObject::GetNotesConditions() const
 {
     return {};
 }
 
-QStringList CCoinCollObject::GetNotesConditions() const
-{
-    return {};
-}
-
-QStringList CCoinCollObject::GetFolderConditions() const
+BoundConditions CCoinCollObject::GetFolderConditions() const
 {
     return {};
 }
@@ -186,27 +176,27 @@ QString CCoinCollObject::NotesSelectColumns()
                           "[Varieties].Type");
 }
 
-QString CCoinCollObject::NotesFromClause() const
-{
-    return CCollectionItemsSet::NotesJoin() + QStringLiteral(" WHERE ([My Collection].[CollectionId] <> ") +
-           QString::number(TrashCanId());
-}
-
 qint32 CCoinCollObject::TrashCanId() const
 {
     const CAppContext* pContext = GetContext();
     return pContext ? pContext->TrashCanId() : 0;
 }
 
-QString CCoinCollObject::WhereClause(const QStringList& conditions)
+BoundCondition CCoinCollObject::NotInTrashCan() const
 {
-    return conditions.isEmpty() ? QString()
-                                : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return {QStringLiteral("[My Collection].[CollectionId] <> ?"), {TrashCanId()}};
 }
 
-QStringList CCoinCollObject::CollectionConditions(const CCoinCollObject* pCollection)
+NotesQuery CCoinCollObject::NotesExportQuery(const BoundConditions& conditions) const
+{
+    return NotesQuery(NotesSelectColumns(), CCollectionItemsSet::NotesJoin())
+        .AddCondition(NotInTrashCan())
+        .AddConditions(conditions);
+}
+
+BoundConditions CCoinCollObject::CollectionConditions(const CCoinCollObject* pCollection)
 {
     if (!pCollection || !pCollection->IsCollection())
         return {};
-    return {QStringLiteral("[My Collection].[CollectionId] = ") + QString::number(pCollection->GetID())};
+    return {{QStringLiteral("[My Collection].[CollectionId] = ?"), {pCollection->GetID()}}};
 }

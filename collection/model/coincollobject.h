@@ -5,12 +5,12 @@
 // model treat all nodes alike through these operations.
 //
 // The notes a node lists come as a NotesQuery (collection/model/notesquery.h)
-// built from the node's conditions; every value taken from data goes through
-// jet::quoteText. The clause texts (GetSelectColumns, GetFromClause,
-// GetWhereClause) are the statements of the node's exports.
+// built from the node's conditions; every value a condition compares with
+// (an id, a name, a date) is bound, never written into its text.
 #pragma once
 
 #include "collection/columns/listkinds.h"
+#include "collection/model/boundcondition.h"
 #include "collection/model/treeitem.h"
 #include "platform/archive/object.h"
 
@@ -47,15 +47,16 @@ public:
     // The top node of the branch (collection, value table, "Country / Series").
     virtual CCoinCollObject* GetCollection();
     virtual QString GetTableName() const;
-    virtual QString GetSelectColumns() const;
-    virtual QString GetFromClause() const;
-    virtual QString GetWhereClause() const;
-    // The conditions (each complete, values quoted) on the rows this node
-    // lists; none: every note.
-    virtual QStringList GetNotesConditions() const;
+    // The rows the View By list's export copies: its select list, FROM tables
+    // and conditions; empty for a node that exports nothing. By default the
+    // node's notes outside the trash can.
+    virtual NotesQuery GetExportQuery() const;
+    // The conditions (with their values) on the rows this node lists; none:
+    // every note.
+    virtual BoundConditions GetNotesConditions() const;
     // The conditions that narrow a collection's notes to this folder (its
     // country, denomination or type); none for any other node.
-    virtual QStringList GetFolderConditions() const;
+    virtual BoundConditions GetFolderConditions() const;
     // The list kind whose sort column orders the node's notes.
     virtual qint32 GetSortKind() const;
     // The node's notes over a record set's select list and FROM tables.
@@ -94,20 +95,20 @@ public:
     CAppContext* GetContext() const;
     void SetContext(CAppContext* pContext) { m_pContext = pContext; }
 
-    // The notes column list and the notes join narrowed to notes outside the
-    // trash can. The FROM clause leaves its WHERE bracket open: narrowing
-    // classes append " AND <condition>)".
+    // The notes column list of the exports.
     static QString NotesSelectColumns();
-    QString NotesFromClause() const;
     // The id of the "Deleted Items" collection of the node's run; 0 without one.
     qint32 TrashCanId() const;
-    // " WHERE " and the conditions joined with AND; empty for none.
-    static QString WhereClause(const QStringList& conditions);
+    // The notes outside that collection.
+    BoundCondition NotInTrashCan() const;
 
 protected:
     // The notes of pCollection when it is a collection (the branch a
     // catalogue node hangs in); none otherwise.
-    static QStringList CollectionConditions(const CCoinCollObject* pCollection);
+    static BoundConditions CollectionConditions(const CCoinCollObject* pCollection);
+    // The exported notes (NotesSelectColumns over the notes join) outside
+    // the trash can that meet conditions.
+    NotesQuery NotesExportQuery(const BoundConditions& conditions) const;
     // The node this one hangs under; null at the top of a branch.
     virtual const CCoinCollObject* ParentNode() const { return nullptr; }
     // Loading: the node takes the context the archive reads for, unless it

@@ -171,7 +171,7 @@ CCoinCollObject* CCollection::GetCollection()
     return this;
 }
 
-QStringList CCollection::GetNotesConditions() const
+BoundConditions CCollection::GetNotesConditions() const
 {
     return CollectionConditions(this);
 }

@@ -78,7 +78,7 @@ public:
     QString GetName() const override;
     bool IncludesRecord(CCollectionItemsSet& record) override;
     CCoinCollObject* GetCollection() override;
-    QStringList GetNotesConditions() const override;
+    BoundConditions GetNotesConditions() const override;
     qint32 GetSortKind() const override;
     QString GetCaption() const override;
     QString GetLabel() const override;

@@ -1,6 +1,7 @@
 #include "collection/model/collectionexport.h"
 
 #include "collection/model/exportstatements.h"
+#include "collection/model/notesquery.h"
 #include "collection/model/workbookexport.h"
 #include "data/collectionitemsset.h"
 #include "data/guarded.h"
@@ -13,9 +14,9 @@
 #include <QFileInfo>
 #include <exception>
 
-QString NotesOfCollection(qint32 collectionId)
+BoundCondition NotesOfCollection(qint32 collectionId)
 {
-    return QStringLiteral("[My Collection].[CollectionId] = ") + QString::number(collectionId);
+    return {QStringLiteral("[My Collection].[CollectionId] = ?"), {collectionId}};
 }
 
 QString CollectionExportFilter()
@@ -61,13 +62,12 @@ bool CreateCollectionFileIfMissing(const QString& path)
 }
 
 bool ExportIntoCollectionFile(CDaoDatabase& db, const QString& path, QString tableName,
-                              const QString& columns, const QString& fromClause,
-                              const TableNameDialog& askTableName)
+                              const NotesQuery& rows, const TableNameDialog& askTableName)
 {
     const QString fileName = QFileInfo(path).fileName();
     for (;;) {
         try {
-            exportstatements::CopyIntoFile(db, path, tableName, columns, fromClause);
+            exportstatements::CopyIntoFile(db, path, tableName, rows);
             return true;
         } catch (CDaoException* e) {
             // A table of that name in the file: the user names another.
@@ -92,10 +92,10 @@ bool ExportToCollectionFile(CDaoDatabase& db, const CollectionExport& choice,
     if (!CreateCollectionFileIfMissing(choice.path))
         return false;
     for (const auto& [id, label] : choice.collections) {
-        if (!ExportIntoCollectionFile(db, choice.path, label, QStringLiteral("[My Collection].*"),
-                                      CCollectionItemsSet::NotesJoin() + QStringLiteral(" WHERE ") +
-                                          NotesOfCollection(id),
-                                      askTableName))
+        const NotesQuery rows =
+            NotesQuery(QStringLiteral("[My Collection].*"), CCollectionItemsSet::NotesJoin())
+                .AddCondition(NotesOfCollection(id));
+        if (!ExportIntoCollectionFile(db, choice.path, label, rows, askTableName))
             return false;
     }
     return true;

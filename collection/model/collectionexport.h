@@ -3,6 +3,8 @@
 // or each onto a sheet of an .xlsx workbook (collection/model/workbookexport.h).
 #pragma once
 
+#include "collection/model/boundcondition.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <functional>
 
 class CDaoDatabase;
+class NotesQuery;
 
 // What the export dialog gives back.
 struct CollectionExport
@@ -37,12 +40,11 @@ bool ExportToCollectionFile(CDaoDatabase& db, const CollectionExport& choice,
 // Creates an empty collection file at the path unless one is there; false
 // after a reported failure.
 bool CreateCollectionFileIfMissing(const QString& path);
-// SELECT columns INTO tableName IN path FROM fromClause (the FROM clause with
-// its conditions); a table name the file holds already is asked for again
-// until a free one or Cancel. Failures are reported.
+// The rows into a new table tableName of the file at path; a table name the
+// file holds already is asked for again until a free one or Cancel.
+// Failures are reported.
 bool ExportIntoCollectionFile(CDaoDatabase& db, const QString& path, QString tableName,
-                              const QString& columns, const QString& fromClause,
-                              const TableNameDialog& askTableName);
+                              const NotesQuery& rows, const TableNameDialog& askTableName);
 
 // The condition on the notes of one collection.
-QString NotesOfCollection(qint32 collectionId);
+BoundCondition NotesOfCollection(qint32 collectionId);

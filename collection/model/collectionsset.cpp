@@ -4,7 +4,6 @@
 #include "data/storedbinding.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
-#include "platform/jetsql/jetsql.h"
 
 #include <exception>
 
@@ -51,6 +50,6 @@ bool CCollectionsSet::FindByName(const QString& name)
     return ReportFailures(false, [&] {
         if (!IsOpen())
             Open(dbOpenDynaset, QStringLiteral("Collections"));
-        return FindFirst(QStringLiteral("Name = ") + jet::quoteText(name));
+        return FindFirst(QStringLiteral("Name = ?"), {name});
     });
 }

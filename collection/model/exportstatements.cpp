@@ -1,18 +1,21 @@
 #include "collection/model/exportstatements.h"
 
-#include "data/services_db.h"
+#include "collection/model/notesquery.h"
+#include "data/boundsql.h"
 #include "platform/jetsql/jetsql.h"
 
 namespace exportstatements {
 
-void CopyIntoFile(CDaoDatabase& db, const QString& path, const QString& tableName, const QString& columns,
-                  const QString& fromClause)
+void CopyIntoFile(CDaoDatabase& db, const QString& path, const QString& tableName, const NotesQuery& rows)
 {
-    // A make-table statement takes no bound values, and Jet's IN wants the
-    // path as a literal: the name and the path go through the layer's quoting.
-    services::Execute(db, QStringLiteral("SELECT ") + columns + QStringLiteral(" INTO ") +
-                              jet::quoteName(tableName) + QStringLiteral(" IN ") + jet::quoteText(path) +
-                              QStringLiteral(" FROM ") + fromClause);
+    // Jet's IN names the file as a literal, read when the statement is
+    // translated: the name and the path go through the layer's quoting; the
+    // rows' values are bound.
+    boundsql::Execute(db,
+                      QStringLiteral("SELECT ") + rows.GetSelectList() + QStringLiteral(" INTO ") +
+                          jet::quoteName(tableName) + QStringLiteral(" IN ") + jet::quoteText(path) +
+                          QStringLiteral(" FROM ") + rows.GetFrom() + rows.WhereText(),
+                      rows.GetValues());
 }
 
 } // namespace exportstatements

@@ -5,13 +5,13 @@
 #include <QString>
 
 class CDaoDatabase;
+class NotesQuery;
 
 namespace exportstatements {
 
-// SELECT columns INTO tableName IN path FROM fromClause (the FROM clause with
-// its conditions). Throws CDaoException* on failure: 3010 when the file holds
-// a table of that name already.
-void CopyIntoFile(CDaoDatabase& db, const QString& path, const QString& tableName, const QString& columns,
-                  const QString& fromClause);
+// SELECT list INTO tableName IN path FROM tables WHERE conditions, the
+// query's values bound. Throws CDaoException* on failure: 3010 when the file
+// holds a table of that name already.
+void CopyIntoFile(CDaoDatabase& db, const QString& path, const QString& tableName, const NotesQuery& rows);
 
 } // namespace exportstatements

@@ -29,9 +29,9 @@ QString CutAtSemicolon(const QString& sql)
     }
 }
 
-QString NotOfCollection(qint32 collectionId)
+BoundCondition NotOfCollection(qint32 collectionId)
 {
-    return QStringLiteral("[My Collection].[CollectionId] <> ") + QString::number(collectionId);
+    return {QStringLiteral("[My Collection].[CollectionId] <> ?"), {collectionId}};
 }
 
 } // namespace
@@ -74,9 +74,21 @@ NotesQuery& NotesQuery::AddCondition(const QString& condition, const QList<QVari
     return *this;
 }
 
+NotesQuery& NotesQuery::AddCondition(const BoundCondition& condition)
+{
+    return AddCondition(condition.text, condition.values);
+}
+
 NotesQuery& NotesQuery::AddConditions(const QStringList& conditions)
 {
     for (const QString& condition : conditions)
+        AddCondition(condition);
+    return *this;
+}
+
+NotesQuery& NotesQuery::AddConditions(const BoundConditions& conditions)
+{
+    for (const BoundCondition& condition : conditions)
         AddCondition(condition);
     return *this;
 }
@@ -95,16 +107,20 @@ NotesQuery& NotesQuery::SetOrderBy(const QString& columns)
     return *this;
 }
 
+QString NotesQuery::WhereText() const
+{
+    if (m_bStatement || m_conditions.isEmpty())
+        return {};
+    return QStringLiteral(" WHERE ") + m_conditions.join(QStringLiteral(" AND "));
+}
+
 QString NotesQuery::ToUnorderedSql() const
 {
     if (IsEmpty())
         return {};
     if (m_bStatement)
         return m_selectList;
-    QString sql = QStringLiteral("SELECT ") + m_selectList + QStringLiteral(" FROM ") + m_from;
-    if (!m_conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_conditions.join(QStringLiteral(" AND "));
-    return sql;
+    return QStringLiteral("SELECT ") + m_selectList + QStringLiteral(" FROM ") + m_from + WhereText();
 }
 
 QString NotesQuery::ToSql() const
@@ -149,7 +165,7 @@ NotesQuery NodeNotesQuery(const CCoinCollObject* pNode, CDisplayRecord& set, con
 NotesQuery CollectionFolderQuery(const CCoinCollObject* pNode, CDisplayRecord& set, qint32 collectionId)
 {
     NotesQuery query(set);
-    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = ") + QString::number(collectionId));
+    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = ?"), {collectionId});
     if (pNode)
         query.AddConditions(pNode->GetFolderConditions());
     return query;

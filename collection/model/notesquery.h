@@ -6,11 +6,13 @@
 //
 // A condition may hold '?' whose values travel with it (GetValues, in the
 // order of the conditions) and are bound when a record set opens the query
-// (Open), never written into its text; the other conditions come complete,
-// their values quoted (jet::quoteText) or numbers written by whoever builds
-// them. A saved query is the one exception: the user's statement is kept
-// whole, up to its first ";", and only an ORDER BY may follow it.
+// (Open), never written into its text; a condition without values tests no
+// value taken from data ("[Want] = TRUE"). A saved query is the one
+// exception: the user's statement is kept whole, up to its first ";", and
+// only an ORDER BY may follow it.
 #pragma once
+
+#include "collection/model/boundcondition.h"
 
 #include <QList>
 #include <QString>
@@ -47,13 +49,18 @@ public:
     NotesQuery& AddCondition(const QString& condition);
     // A condition whose '?' take values, in order.
     NotesQuery& AddCondition(const QString& condition, const QList<QVariant>& values);
+    NotesQuery& AddCondition(const BoundCondition& condition);
     NotesQuery& AddConditions(const QStringList& conditions);
+    NotesQuery& AddConditions(const BoundConditions& conditions);
     // The same rows (the FROM tables, the conditions and their values) with
     // another select list and no ORDER BY; not for a saved statement.
     NotesQuery WithSelectList(const QString& selectList) const;
     // Replaces the ORDER BY list ("[Amount Paid] DESC"); empty: none.
     NotesQuery& SetOrderBy(const QString& columns);
 
+    // " WHERE c1 AND c2 ..."; empty without conditions (and for a saved
+    // statement).
+    QString WhereText() const;
     // SELECT list FROM tables [WHERE c1 AND c2 ...] [ORDER BY list]; empty
     // for an empty query.
     QString ToSql() const;

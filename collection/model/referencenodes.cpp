@@ -1,5 +1,6 @@
 #include "collection/model/referencenodes.h"
 
+#include "collection/model/notesquery.h"
 #include "data/appcontext.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
@@ -50,14 +51,14 @@ qint32 NoteColumnValue(const CCollectionItemsSet& record, const QString& column)
     return 0;
 }
 
-// "[p].[c] = id" for each column, joined by " OR " (bracketed when several).
-QString ColumnsEqual(const QStringList& columns, const QString& prefix, qint32 id)
+// "[My Collection].[c] = ?" for each column, joined by " OR " (bracketed
+// when several), the id bound to each.
+BoundCondition ColumnsEqual(const QStringList& columns, qint32 id)
 {
-    QStringList parts;
+    BoundConditions parts;
     for (const QString& c : columns)
-        parts << prefix + QLatin1Char('[') + c + QStringLiteral("] = ") + QString::number(id);
-    const QString joined = parts.join(QStringLiteral(" OR "));
-    return columns.size() > 1 ? QLatin1Char('(') + joined + QLatin1Char(')') : joined;
+        parts.append({QStringLiteral("[My Collection].[") + c + QStringLiteral("] = ?"), {id}});
+    return JoinConditions(parts, QStringLiteral(" OR "));
 }
 
 } // namespace
@@ -94,43 +95,29 @@ QString CReferenceNode::GetTableName() const
     return QString::fromLatin1(m_info.list.table);
 }
 
-QString CReferenceNode::GetSelectColumns() const
+NotesQuery CReferenceNode::GetExportQuery() const
 {
-    return m_nID == -1 ? QString::fromLatin1(m_info.allColumns) : NotesSelectColumns();
-}
-
-QString CReferenceNode::GetFromClause() const
-{
+    // The "all" folder exports the entries themselves.
     if (m_nID == -1)
-        return QString::fromLatin1(m_info.list.table);
-    return NotesFromClause() + QStringLiteral(" AND ") +
-           ColumnsEqual(m_info.list.noteColumns, QStringLiteral("[My Collection]."), m_nID) +
-           QLatin1Char(')');
+        return NotesQuery(QString::fromLatin1(m_info.allColumns), QString::fromLatin1(m_info.list.table));
+    return NotesExportQuery({ColumnsEqual(m_info.list.noteColumns, m_nID)});
 }
 
-QString CReferenceNode::GetReferenceCondition() const
+BoundCondition CReferenceNode::GetReferenceCondition() const
 {
     QStringList columns = m_info.list.noteColumns;
     if (columns.size() == 1)
         columns = QStringList{QString::fromLatin1(m_info.whereColumn)};
-    return ColumnsEqual(columns, QStringLiteral("[My Collection]."), m_nID);
+    return ColumnsEqual(columns, m_nID);
 }
 
-QString CReferenceNode::GetWhereClause() const
-{
-    // The "all" folder lists the entries themselves.
-    if (m_nID == -1)
-        return QString::fromLatin1(m_info.allCondition);
-    return WhereClause(GetNotesConditions());
-}
-
-QStringList CReferenceNode::GetNotesConditions() const
+BoundConditions CReferenceNode::GetNotesConditions() const
 {
     if (m_nID == -1)
-        return {QStringLiteral("[My Collection].[") + m_info.list.noteColumns.first() +
-                QStringLiteral("] > 0")};
-    return {GetReferenceCondition(),
-            QStringLiteral("[My Collection].[CollectionId] <> ") + QString::number(TrashCanId())};
+        return {
+            {QStringLiteral("[My Collection].[") + m_info.list.noteColumns.first() + QStringLiteral("] > 0"),
+             {}}};
+    return {GetReferenceCondition(), NotInTrashCan()};
 }
 
 bool CReferenceNode::IsEditable() const
@@ -175,8 +162,7 @@ const ReferenceListInfo& CDealer::Info()
     static const ReferenceListInfo info{Describe(ReferenceTable::Dealers), "DealerId", kKindAllDealers,
                                         "DealerId, DealerName, WebSite, SalesEmail, TechSupportEmail, Phone, "
                                         "ContactName, ContactTitle, Address, "
-                                        "City, Region, PostalCode, Country, Fax, Notes",
-                                        " WHERE [Dealers].[DealerId] > 0"};
+                                        "City, Region, PostalCode, Country, Fax, Notes"};
     return info;
 }
 
@@ -185,15 +171,14 @@ const ReferenceListInfo& CCustomer::Info()
     static const ReferenceListInfo info{Describe(ReferenceTable::Customers), "CustomerID", kKindAllCustomers,
                                         "CustomerID, CompanyName, CustomerName, WebSite, Email, Email2, "
                                         "Phone, ContactTitle, Address, City, Region, "
-                                        "PostalCode, Country, Fax, Notes",
-                                        " WHERE [Customers].[CustomerID] > 0"};
+                                        "PostalCode, Country, Fax, Notes"};
     return info;
 }
 
 const ReferenceListInfo& CSet::Info()
 {
     static const ReferenceListInfo info{Describe(ReferenceTable::Sets), "SetId", kKindAllSets,
-                                        "NameId, Name, Description", " WHERE [Sets].[NameId] > 0"};
+                                        "NameId, Name, Description"};
     return info;
 }
 
@@ -202,16 +187,14 @@ const ReferenceListInfo& CGradingService::Info()
     static const ReferenceListInfo info{
         Describe(ReferenceTable::GradingServices), "GradingServiceId", kKindAllGradingServices,
         "GradingServiceID, GradingServiceName, ContactName, WebSite, SalesEmail, TechSupportEmail, Phone, "
-        "ContactTitle, Address, City, Region, PostalCode, Country, Fax, Notes",
-        " WHERE [GradingServices].[GradingServiceId] > 0"};
+        "ContactTitle, Address, City, Region, PostalCode, Country, Fax, Notes"};
     return info;
 }
 
 const ReferenceListInfo& CLocation::Info()
 {
     static const ReferenceListInfo info{Describe(ReferenceTable::Locations), "LocationId", kKindAllLocations,
-                                        "LocationId, LocationName, Description",
-                                        " WHERE [Locations].[LocationId] > 0"};
+                                        "LocationId, LocationName, Description"};
     return info;
 }
 

@@ -21,10 +21,9 @@ class CSetsSet;
 struct ReferenceListInfo
 {
     const ReferenceDescription& list;
-    const char* whereColumn;  // the single column as the notes condition spells it
-    qint32 allKind;           // list kind of the "all" folder
-    const char* allColumns;   // columns of the entry list export
-    const char* allCondition; // " WHERE [Dealers].[DealerId] > 0"
+    const char* whereColumn; // the single column as the notes condition spells it
+    qint32 allKind;          // list kind of the "all" folder
+    const char* allColumns;  // columns of the entry list export
 };
 
 class CReferenceNode : public CCoinCollObject
@@ -33,19 +32,18 @@ class CReferenceNode : public CCoinCollObject
 public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
     QString GetTableName() const override;
-    QString GetSelectColumns() const override;
-    QString GetFromClause() const override;
-    QString GetWhereClause() const override;
+    // The notes that refer to the entry; the "all" folder: the entries.
+    NotesQuery GetExportQuery() const override;
     // The notes that refer to the entry; the "all" folder: to any entry.
-    QStringList GetNotesConditions() const override;
+    BoundConditions GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
     // Refused with a message while notes refer to the entry.
     bool DeleteNode() override;
 
     const ReferenceListInfo& GetListInfo() const { return m_info; }
-    // The condition on the notes that refer to the entry, without WHERE.
-    QString GetReferenceCondition() const;
+    // The condition on the notes that refer to the entry.
+    BoundCondition GetReferenceCondition() const;
 
 protected:
     CReferenceNode(const ReferenceListInfo& info, qint32 id, const QString& name, qint32 kind);

@@ -1,5 +1,6 @@
 #include "collection/model/seriesnodes.h"
 
+#include "collection/model/notesquery.h"
 #include "collection/model/seriesstatements.h"
 #include "data/appcontext.h"
 #include "data/appinterfaces.h"
@@ -39,7 +40,7 @@ QString CDataCountrySeries::GetTableName() const
     return m_strTableName;
 }
 
-QString CDataCountrySeries::GetFromClause() const
+NotesQuery CDataCountrySeries::GetExportQuery() const
 {
     return {};
 }
@@ -196,26 +197,21 @@ CCoinCollObject* CDataYear::GetCollection()
     return m_pCollection;
 }
 
-QString CDataYear::GetFromClause() const
+NotesQuery CDataYear::GetExportQuery() const
 {
     return {};
 }
 
-QString CDataYear::GetWhereClause() const
-{
-    return WhereClause(GetNotesConditions());
-}
-
-QStringList CDataYear::GetNotesConditions() const
+BoundConditions CDataYear::GetNotesConditions() const
 {
     if (!m_pCountry)
         return {};
     const QString table = CurrentTableName(m_pCountry->GetCollection());
     // The country is a column of [Types]; the rows' own variety carries the series.
-    return {jet::quoteName(table) +
-                QStringLiteral(".[TypeID] IN (SELECT [TypeID] FROM Types WHERE [Country] = ") +
-                jet::quoteText(m_pCountry->GetCountry()) + QLatin1Char(')'),
-            QStringLiteral("[Varieties].[Series] = ") + jet::quoteText(m_strName)};
+    return {{jet::quoteName(table) +
+                 QStringLiteral(".[TypeID] IN (SELECT [TypeID] FROM Types WHERE [Country] = ?)"),
+             {m_pCountry->GetCountry()}},
+            {QStringLiteral("[Varieties].[Series] = ?"), {m_strName}}};
 }
 
 bool CDataYear::IsEditable() const

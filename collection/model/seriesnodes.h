@@ -26,7 +26,8 @@ public:
 
     bool IncludesRecord(CCollectionItemsSet& record) override;
     QString GetTableName() const override;
-    QString GetFromClause() const override;
+    // The value rows have no export of their own.
+    NotesQuery GetExportQuery() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
 
@@ -56,10 +57,9 @@ public:
     QString GetName() const override;
     bool IncludesRecord(CCollectionItemsSet& record) override;
     CCoinCollObject* GetCollection() override;
-    QString GetFromClause() const override;
-    // The condition on the value rows of the current value table.
-    QString GetWhereClause() const override;
-    QStringList GetNotesConditions() const override;
+    NotesQuery GetExportQuery() const override;
+    // The conditions on the value rows of the current value table.
+    BoundConditions GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
 

@@ -6,9 +6,6 @@
 #include "data/collectionitemsset.h"
 #include "data/formatting.h"
 #include "platform/dao/daoconst.h"
-#include "platform/jetsql/jetsql.h"
-#include "res/stringids.h"
-#include "res/strings.h"
 
 #include <QDate>
 #include <QLocale>
@@ -31,23 +28,6 @@ IMPLEMENT_DYNCREATE(CQuery, CCoinCollObject)
 
 namespace {
 
-QString TrashCondition(qint32 trashCanId)
-{
-    return QStringLiteral("[My Collection].[CollectionId] <> ") + QString::number(trashCanId);
-}
-
-// Fills the "%d" fields of a format in order.
-QString FormatNumbers(QString format, std::initializer_list<int> values)
-{
-    for (int v : values) {
-        const qsizetype at = format.indexOf(QLatin1String("%d"));
-        if (at < 0)
-            break;
-        format.replace(at, 2, QString::number(v));
-    }
-    return format;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- value folders
@@ -69,27 +49,18 @@ bool CValueFolderNode::IncludesRecord(CCollectionItemsSet& record)
     return QString::compare(value, m_strName, Qt::CaseInsensitive) == 0;
 }
 
-QString CValueFolderNode::GetWhereClause() const
-{
-    return WhereClause(GetNotesConditions());
-}
-
-QStringList CValueFolderNode::GetNotesConditions() const
+BoundConditions CValueFolderNode::GetNotesConditions() const
 {
     if (m_nID == -1)
-        return {QString::fromLatin1(m_info.allCondition)};
-    return {QString::fromLatin1(m_info.column) + QStringLiteral(" = ") + jet::quoteText(m_strName)};
+        return {{QString::fromLatin1(m_info.allCondition), {}}};
+    return {{QString::fromLatin1(m_info.column) + QStringLiteral(" = ?"), {m_strName}}};
 }
 
-QString CValueFolderNode::GetFromClause() const
+NotesQuery CValueFolderNode::GetExportQuery() const
 {
     if (m_nID == -1)
-        return NotesFromClause() + QStringLiteral(" AND ") + QString::fromLatin1(m_info.allFromSuffix);
-    const QString condition =
-        QString::fromLatin1(m_info.column) + QStringLiteral(" = ") + jet::quoteText(m_strName);
-    return NotesFromClause() + QStringLiteral(" AND ") +
-           (m_info.bracketedFrom ? QLatin1Char('(') + condition + QStringLiteral("))")
-                                 : condition + QLatin1Char(')'));
+        return NotesExportQuery({{QString::fromLatin1(m_info.allExportCondition), {}}});
+    return NotesExportQuery(GetNotesConditions());
 }
 
 bool CValueFolderNode::IsEditable() const
@@ -119,26 +90,26 @@ QString CValueFolderNode::GetCaption() const
 
 MD_DEFINE_VALUE_FOLDER(CSeries, m_Series, "[Varieties].[Series]", "Series",
                        "All Items with Series: ", "All Series", "[Varieties].[Series] Is Not Null",
-                       "[Varieties].[Series] Is Not Null)", false, false)
+                       "[Varieties].[Series] Is Not Null", false)
 MD_DEFINE_VALUE_FOLDER(CViewSeal, m_Seal, "[Varieties].[Seal]", "Seal", "All Items with Seal: ", "All Seals",
-                       "[Varieties].[Seal] Is Not Null", "[Varieties].[Seal] Is Not Null)", false, false)
+                       "[Varieties].[Seal] Is Not Null", "[Varieties].[Seal] Is Not Null", false)
 MD_DEFINE_VALUE_FOLDER(CViewBank, m_Bank, "[Varieties].[Bank]", "Bank", "All Items with Bank: ", "All Banks",
-                       "[Varieties].[Bank] Is Not Null", "[Varieties].[Bank] Is Not Null)", false, false)
+                       "[Varieties].[Bank] Is Not Null", "[Varieties].[Bank] Is Not Null", false)
 MD_DEFINE_VALUE_FOLDER(CViewStatus, m_Status, "[My Collection].[Status]", "Status",
                        "All Items with Status: ", "All Status", "[My Collection].[Status] <> ''",
-                       "[My Collection].[Status] <> '')", false, true)
+                       "[My Collection].[Status] <> ''", true)
 MD_DEFINE_VALUE_FOLDER(CNationalCity, m_NationalCity, "[My Collection].[NationalCity]", "National City",
                        "All Items with National Bank City: ", "All National Bank Notes",
-                       "[My Collection].[NationalCity] Is Not Null",
-                       "([My Collection].[NationalCity] <> ''))", true, false)
+                       "[My Collection].[NationalCity] Is Not Null", "[My Collection].[NationalCity] <> ''",
+                       false)
 MD_DEFINE_VALUE_FOLDER(CNationalBank, m_NationalBank, "[My Collection].[NationalBank]", "National Banks",
                        "All Items with National Bank: ", "All National Bank Notes",
-                       "[My Collection].[NationalBank] Is Not Null",
-                       "([My Collection].[NationalBank] <> ''))", true, false)
+                       "[My Collection].[NationalBank] Is Not Null", "[My Collection].[NationalBank] <> ''",
+                       false)
 MD_DEFINE_VALUE_FOLDER(CNationalState, m_NationalState, "[My Collection].[NationalState]", "National States",
                        "All Items with National State: ", "All National Bank Notes",
-                       "[My Collection].[NationalState] Is Not Null",
-                       "([My Collection].[NationalState] <> ''))", true, false)
+                       "[My Collection].[NationalState] Is Not Null", "[My Collection].[NationalState] <> ''",
+                       false)
 
 #undef MD_DEFINE_VALUE_FOLDER
 
@@ -156,14 +127,9 @@ bool CWantList::IncludesRecord(CCollectionItemsSet& record)
     return record.m_Want;
 }
 
-QString CWantList::GetWhereClause() const
+BoundConditions CWantList::GetNotesConditions() const
 {
-    return WhereClause(GetNotesConditions());
-}
-
-QStringList CWantList::GetNotesConditions() const
-{
-    return {QStringLiteral("[My Collection].[Want] = TRUE")};
+    return {{QStringLiteral("[My Collection].[Want] = TRUE"), {}}};
 }
 
 bool CWantList::IsEditable() const
@@ -188,14 +154,9 @@ bool CSellList::IncludesRecord(CCollectionItemsSet& record)
     return record.m_Sell;
 }
 
-QString CSellList::GetWhereClause() const
+BoundConditions CSellList::GetNotesConditions() const
 {
-    return WhereClause(GetNotesConditions());
-}
-
-QStringList CSellList::GetNotesConditions() const
-{
-    return {QStringLiteral("[My Collection].[Sell] = TRUE")};
+    return {{QStringLiteral("[My Collection].[Sell] = TRUE"), {}}};
 }
 
 bool CSellList::IsEditable() const
@@ -238,40 +199,38 @@ COleDateTime CMonthNode::ParseMonth(const QString& text)
     return invalid;
 }
 
-bool CMonthNode::GetMonthRange(QString& firstDay, QString& lastDay) const
+bool CMonthNode::GetMonthRange(COleDateTime& firstDay, COleDateTime& lastDay) const
 {
     if (m_MonthStart.GetStatus() != COleDateTime::valid)
         return false;
     const int month = m_MonthStart.GetMonth();
     const int year = m_MonthStart.GetYear();
-    const QString format = LoadString(str::kDateLiteral);
-    firstDay = FormatNumbers(format, {month, 1, year});
-    lastDay = FormatNumbers(format, {month, static_cast<int>(GetDaysInMonth(m_MonthStart)), year});
+    firstDay = COleDateTime(year, month, 1, 0, 0, 0);
+    lastDay = COleDateTime(year, month, static_cast<int>(GetDaysInMonth(m_MonthStart)), 0, 0, 0);
     return true;
 }
 
-QString CMonthNode::GetWhereClause() const
-{
-    return WhereClause(GetNotesConditions());
-}
-
-QStringList CMonthNode::GetNotesConditions() const
+BoundConditions CMonthNode::GetNotesConditions() const
 {
     const QString date = QString::fromLatin1(m_info.dateColumn);
     if (m_nID == -1) {
         // Both tests bracketed so the trash-can condition binds to either.
-        return {QStringLiteral("(") + QString::fromLatin1(m_info.partnerColumn) + QStringLiteral(" > 0 OR ") +
-                    date + QStringLiteral(" Is Not Null)"),
-                TrashCondition(TrashCanId())};
+        return {{QStringLiteral("(") + QString::fromLatin1(m_info.partnerColumn) +
+                     QStringLiteral(" > 0 OR ") + date + QStringLiteral(" Is Not Null)"),
+                 {}},
+                NotInTrashCan()};
     }
-    QString firstDay, lastDay;
+    COleDateTime firstDay, lastDay;
     if (!GetMonthRange(firstDay, lastDay)) {
         // A month that could not be read selects nothing.
-        return {date + QStringLiteral(" Is Null"), date + QStringLiteral(" Is Not Null"),
-                TrashCondition(TrashCanId())};
+        return {{date + QStringLiteral(" Is Null"), {}},
+                {date + QStringLiteral(" Is Not Null"), {}},
+                NotInTrashCan()};
     }
-    return {date + QStringLiteral(" >= ") + firstDay, date + QStringLiteral(" <= ") + lastDay,
-            TrashCondition(TrashCanId())};
+    // A date is stored as its serial day number.
+    return {{date + QStringLiteral(" >= ?"), {double(firstDay.m_dt)}},
+            {date + QStringLiteral(" <= ?"), {double(lastDay.m_dt)}},
+            NotInTrashCan()};
 }
 
 bool CMonthNode::IncludesRecord(CCollectionItemsSet& record)
@@ -389,9 +348,9 @@ bool CQuery::IncludesRecord(CCollectionItemsSet& record)
     return false;
 }
 
-QString CQuery::GetWhereClause() const
+NotesQuery CQuery::GetExportQuery() const
 {
-    return m_strStatement;
+    return {};
 }
 
 NotesQuery CQuery::GetNotesQuery(const QString& selectList, const QString& from) const

@@ -16,11 +16,9 @@ struct ValueFolderInfo
     const char* defaultName;   // name of the "all" folder
     const char* captionPrefix; // "All Items with Series: "
     const char* allCaption;    // "All Series"
-    // Conditions of the "all" folder: the list's (after WHERE) and the
-    // export's (after AND, closing bracket included).
+    // Conditions of the "all" folder: the list's and the export's.
     const char* allCondition;
-    const char* allFromSuffix;
-    bool bracketedFrom;  // the export's value condition sits in brackets
+    const char* allExportCondition;
     bool valueAsKeyText; // the value is kept as the extra text too
 };
 
@@ -31,9 +29,8 @@ public:
     // Compares the note's value with the folder's, ignoring case; the "all"
     // folder takes every note whose value is not empty.
     bool IncludesRecord(CCollectionItemsSet& record) override;
-    QString GetFromClause() const override;
-    QString GetWhereClause() const override;
-    QStringList GetNotesConditions() const override;
+    NotesQuery GetExportQuery() const override;
+    BoundConditions GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
 
@@ -77,8 +74,7 @@ class CWantList : public CCoinCollObject
 public:
     CWantList();
     bool IncludesRecord(CCollectionItemsSet& record) override;
-    QString GetWhereClause() const override;
-    QStringList GetNotesConditions() const override;
+    BoundConditions GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
 };
@@ -89,8 +85,7 @@ class CSellList : public CCoinCollObject
 public:
     CSellList();
     bool IncludesRecord(CCollectionItemsSet& record) override;
-    QString GetWhereClause() const override;
-    QStringList GetNotesConditions() const override;
+    BoundConditions GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
 };
@@ -101,16 +96,15 @@ class CMonthNode : public CCoinCollObject
     DECLARE_DYNAMIC(CMonthNode)
 public:
     bool IncludesRecord(CCollectionItemsSet& record) override;
-    QString GetWhereClause() const override;
-    QStringList GetNotesConditions() const override;
+    BoundConditions GetNotesConditions() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
     // Newest month first.
     qint32 CompareTo(const CCoinCollObject* pOther) const override;
 
     const COleDateTime& GetMonthStart() const { return m_MonthStart; }
-    // "#m/1/yyyy#" and "#m/last/yyyy#"; false for a month that could not be read.
-    bool GetMonthRange(QString& firstDay, QString& lastDay) const;
+    // The month's first and last day; false for a month that could not be read.
+    bool GetMonthRange(COleDateTime& firstDay, COleDateTime& lastDay) const;
     // A month text as the "View By" fillers write it ("March, 2024"), read in
     // the user's locale; the C locale and a few plain forms are tried after it.
     static COleDateTime ParseMonth(const QString& text);
@@ -171,8 +165,8 @@ public:
     CQuery(const QString& name, const QString& statement);
     // An edited note always leaves a query's list.
     bool IncludesRecord(CCollectionItemsSet& record) override;
-    // The whole statement of the saved query.
-    QString GetWhereClause() const override;
+    // A saved query has no export of its own.
+    NotesQuery GetExportQuery() const override;
     // The saved statement as it stands, whatever the record set.
     NotesQuery GetNotesQuery(const QString& selectList, const QString& from) const override;
     bool IsEditable() const override;

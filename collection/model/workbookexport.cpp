@@ -103,9 +103,9 @@ bool ExportToWorkbook(CDaoDatabase& db, const CollectionExport& choice)
             if (!book.AddSheet(label))
                 return false;
             CDaoRecordset rs(&db);
-            rs.Open(dbOpenSnapshot, NotesQuery(WorkbookColumnList(), CCollectionItemsSet::NotesJoin())
-                                        .AddCondition(NotesOfCollection(id))
-                                        .ToSql());
+            NotesQuery(WorkbookColumnList(), CCollectionItemsSet::NotesJoin())
+                .AddCondition(NotesOfCollection(id))
+                .Open(rs, dbOpenSnapshot);
             WriteSheet(book, rs);
             rs.Close();
         }
@@ -113,14 +113,14 @@ bool ExportToWorkbook(CDaoDatabase& db, const CollectionExport& choice)
     });
 }
 
-bool ExportStatementToWorkbook(CDaoDatabase& db, const QString& path, const QString& sheetLabel,
-                               const QString& sql)
+bool ExportQueryToWorkbook(CDaoDatabase& db, const QString& path, const QString& sheetLabel,
+                           const NotesQuery& rows)
 {
     return WriteWorkbook(path, [&](output::CWorkbookWriter& book) {
         if (!book.AddSheet(sheetLabel))
             return false;
         CDaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, sql);
+        rows.Open(rs, dbOpenSnapshot);
         WriteSheet(book, rs);
         rs.Close();
         return true;

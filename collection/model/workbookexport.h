@@ -8,6 +8,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class NotesQuery;
 
 // The columns a sheet holds: the note's own, then its type's and variety's.
 QString WorkbookColumnList();
@@ -16,7 +17,8 @@ QString WorkbookColumnList();
 // chosen collection was written. Failures are reported.
 bool ExportToWorkbook(CDaoDatabase& db, const CollectionExport& choice);
 
-// The rows of one SELECT statement on a sheet named after sheetLabel, in a
-// new workbook at path (its suffix becomes .xlsx). Failures are reported.
-bool ExportStatementToWorkbook(CDaoDatabase& db, const QString& path, const QString& sheetLabel,
-                               const QString& sql);
+// The rows of a query (its values bound) on a sheet named after
+// sheetLabel, in a new workbook at path (its suffix becomes .xlsx). Failures
+// are reported.
+bool ExportQueryToWorkbook(CDaoDatabase& db, const QString& path, const QString& sheetLabel,
+                           const NotesQuery& rows);

@@ -91,7 +91,7 @@ protected:
     QList<qint32> PlainIds() const
     {
         CDaoRecordset plain(Db());
-        plain.Open(dbOpenDynaset, List()->GetQuery().ToSql());
+        plain.OpenWithValues(dbOpenDynaset, List()->GetQuery().ToSql(), List()->GetQuery().GetValues());
         QList<qint32> ids;
         for (; !plain.IsEOF(); plain.MoveNext())
             ids << plain.GetFieldValue(QStringLiteral("ID")).lVal;
@@ -537,7 +537,7 @@ TEST_F(ListKeysetRoads, TheOtherDefaultColumnsHaveTheirRoadToo)
         NotesQuery query = List()->GetQuery();
         query.SetOrderBy(QString::fromLatin1(term));
         CDaoRecordset plain(Db());
-        plain.Open(dbOpenDynaset, query.ToSql());
+        plain.OpenWithValues(dbOpenDynaset, query.ToSql(), query.GetValues());
         QList<qint32> expected;
         for (; !plain.IsEOF() && expected.size() < CDaoRecordset::kFirstKeys; plain.MoveNext())
             expected << plain.GetFieldValue(QStringLiteral("ID")).lVal;

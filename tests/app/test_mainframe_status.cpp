@@ -261,7 +261,7 @@ TEST_F(FrameTest, TotalsStartedBeforeTheListIsFilledNeverShowAnotherFoldersSums)
     const NotesQuery mine = frame->GetActiveListView()->GetQuery();
     ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
     const NotesQuery other = frame->GetActiveListView()->GetQuery();
-    ASSERT_NE(mine.ToSql(), other.ToSql());
+    ASSERT_NE(mine, other);
 
     struct Case
     {

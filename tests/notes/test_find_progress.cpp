@@ -83,11 +83,11 @@ protected:
     }
 
     // The ids the whole statement gives in its own order, read at once.
-    static QList<qint32> StatementIds(const QString& sql)
+    static QList<qint32> StatementIds(const QString& sql, const QList<QVariant>& values)
     {
         QList<qint32> ids;
         CCollectionItemsSet set(theSession().Context(), Db());
-        set.Open(dbOpenDynaset, sql);
+        set.OpenWithValues(dbOpenDynaset, sql, values);
         for (int row = 0; row < set.GetRecordCount(); ++row) {
             set.SetAbsolutePosition(row);
             ids << set.GetID();
@@ -166,7 +166,7 @@ TEST_F(FindProgress, FinalRowsAreThoseOfTheWholeStatementInItsOrder)
         ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
         const QList<qint32> listed = ListedIds(dlg);
         EXPECT_EQ(listed.size(), c.count);
-        EXPECT_EQ(listed, StatementIds(dlg.GetLastStatement()));
+        EXPECT_EQ(listed, StatementIds(dlg.GetLastStatement(), dlg.GetLastValues()));
         EXPECT_EQ(dlg.GetCountText(), CountText(c.count));
         EXPECT_EQ(dlg.GetResultList()->IsPlaceholderShown(), c.count == 0);
         EXPECT_EQ(dlg.GetGotoButton()->isEnabled(), c.count > 0);
@@ -204,7 +204,7 @@ TEST_F(FindProgress, CancelKeepsTheRowsFoundSoFar)
     const QList<qint32> kept = ListedIds(dlg);
     ASSERT_FALSE(kept.isEmpty());
     EXPECT_LT(kept.size(), kBulkNotes);
-    EXPECT_EQ(kept, StatementIds(dlg.GetLastStatement()).mid(0, kept.size()));
+    EXPECT_EQ(kept, StatementIds(dlg.GetLastStatement(), dlg.GetLastValues()).mid(0, kept.size()));
     Release();
     ASSERT_NO_FATAL_FAILURE(Settle(dlg));
     EXPECT_EQ(ListedIds(dlg), kept);

@@ -40,10 +40,16 @@ void ExecOrAddFailure(CDaoDatabase& db, const QString& sql)
 
 QList<qint32> IntColumn(CDaoDatabase& db, const QString& sql, const QString& field)
 {
+    return IntColumn(db, sql, {}, field);
+}
+
+QList<qint32> IntColumn(CDaoDatabase& db, const QString& sql, const QList<QVariant>& bound,
+                        const QString& field)
+{
     QList<qint32> values;
     try {
         CDaoRecordset set(&db);
-        set.Open(dbOpenSnapshot, sql, dbReadOnly);
+        set.OpenWithValues(dbOpenSnapshot, sql, bound, dbReadOnly);
         while (!set.IsEOF()) {
             COleVariant v = field.isEmpty() ? set.GetFieldValue(0) : set.GetFieldValue(field);
             values.append(v.ChangeType(VT_I4) ? v.lVal : -9999);

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstddef>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,6 +35,9 @@ void ExecOrAddFailure(CDaoDatabase& db, const QString& sql);
 // The values of one column as numbers, in row order: field names the column,
 // or the first one when empty. Failing statements fail the test.
 QList<qint32> IntColumn(CDaoDatabase& db, const QString& sql, const QString& field = QString());
+// The same with values bound to the statement's '?', in order.
+QList<qint32> IntColumn(CDaoDatabase& db, const QString& sql, const QList<QVariant>& values,
+                        const QString& field = QString());
 
 // The first row's first value: nullopt for no row or a null. Throws what the
 // statement throws.

@@ -54,10 +54,9 @@ public:
     explicit NoteRows(CDaoDatabase* pDb) : SetRows(pDb)
     {
         notes = true;
-        set.Open(
-            dbOpenDynaset,
-            NodeNotesQuery(nullptr, set, nullptr).SetOrderBy(QStringLiteral("[My Collection].[ID]")).ToSql(),
-            0);
+        NodeNotesQuery(nullptr, set, nullptr)
+            .SetOrderBy(QStringLiteral("[My Collection].[ID]"))
+            .Open(set, dbOpenDynaset, 0);
     }
 };
 

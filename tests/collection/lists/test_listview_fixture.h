@@ -110,9 +110,8 @@ protected:
     void ShowQuery(std::unique_ptr<CCollectionItemsSet> display, std::unique_ptr<CCollectionItemsSet> sel,
                    const NotesQuery& query, int displayOptions = 0)
     {
-        const QString sql = query.ToSql();
-        display->Open(dbOpenDynaset, sql, displayOptions);
-        sel->Open(dbOpenDynaset, sql);
+        query.Open(*display, dbOpenDynaset, displayOptions);
+        query.Open(*sel, dbOpenDynaset);
         int count = 0;
         if (!display->IsEOF()) {
             display->MoveLast();

@@ -719,9 +719,9 @@ TEST_F(CollectionMgrTest, NewCollectionStripsTheNameAndShowsTheCollection)
         QStringLiteral("notes 'n' such"));
     // Its folder lists its own notes.
     EXPECT_EQ(created->GetNotesConditions(),
-              QStringList{QStringLiteral("[My Collection].[CollectionId] = %1").arg(id)});
+              (BoundConditions{{QStringLiteral("[My Collection].[CollectionId] = ?"), {id}}}));
     EXPECT_EQ(mgr.FindCollection(kMyCollectionId)->GetNotesConditions(),
-              QStringList{QStringLiteral("[My Collection].[CollectionId] = 3")});
+              (BoundConditions{{QStringLiteral("[My Collection].[CollectionId] = ?"), {3}}}));
 
     // Its item is in the tree, sorted among the others, and selected.
     EXPECT_EQ(tree.ChildTexts(0), (QStringList{"Johns Best", "My Collection", "Want List", "Deleted Items"}));

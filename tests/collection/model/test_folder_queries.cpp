@@ -130,10 +130,10 @@ TEST_F(FolderQueryTest, CollectionsPageFolderListsExactlyTheFoldersNotes)
         EXPECT_TRUE(query.GetOrderBy().isEmpty());
         const QString sql = query.ToSql();
         EXPECT_FALSE(sql.contains(QLatin1Char(';'))) << qPrintable(sql);
-        EXPECT_EQ(Ids(sql), c.ids) << qPrintable(sql);
+        EXPECT_EQ(Ids(query), c.ids) << qPrintable(sql);
     }
     // No folder: the whole collection.
-    EXPECT_EQ(Ids(CollectionFolderQuery(nullptr, set, kOther).ToSql()), (QList<qint32>{2, 10}));
+    EXPECT_EQ(Ids(CollectionFolderQuery(nullptr, set, kOther)), (QList<qint32>{2, 10}));
 }
 
 TEST_F(FolderQueryTest, BoundQueryOpensOnItsValues)
@@ -163,10 +163,11 @@ TEST_F(FolderQueryTest, NodeQueryListsTheFoldersNotesWithAndWithoutItsSort)
         ASSERT_NE(pNode, nullptr);
         const NotesQuery unsorted = NodeNotesQuery(pNode, set, nullptr);
         EXPECT_TRUE(unsorted.GetOrderBy().isEmpty());
-        EXPECT_EQ(Ids(unsorted.ToSql()), c.ids) << qPrintable(unsorted.ToSql());
+        EXPECT_EQ(Ids(unsorted), c.ids) << qPrintable(unsorted.ToSql());
         const NotesQuery sorted = NodeNotesQuery(pNode, set, pColumns);
         EXPECT_EQ(sorted.GetConditions(), unsorted.GetConditions());
-        EXPECT_EQ(Ids(sorted.ToSql()), c.ids) << qPrintable(sorted.ToSql());
+        EXPECT_EQ(sorted.GetValues(), unsorted.GetValues());
+        EXPECT_EQ(Ids(sorted), c.ids) << qPrintable(sorted.ToSql());
         // A type without a sort column of its own sorts on nothing.
         EXPECT_EQ(sorted.GetOrderBy().isEmpty(), pNode->GetKind() == kKindType) << qPrintable(sorted.ToSql());
         EXPECT_EQ(sorted.GetOrderBy(), NotesOrderBy(*pNode, *pColumns));
@@ -185,7 +186,7 @@ TEST_F(FolderQueryTest, TypeFolderSortsByTheTypesOwnColumn)
     EXPECT_EQ(query.GetOrderBy(),
               CCollectionModels::Of(theSession().Context()).Columns()->GetTypeOrderByColumns(5));
     EXPECT_TRUE(query.GetOrderBy().endsWith(QStringLiteral(" DESC"))) << qPrintable(query.GetOrderBy());
-    EXPECT_EQ(Ids(query.ToSql()), (QList<qint32>{7, 9}));
+    EXPECT_EQ(Ids(query), (QList<qint32>{7, 9}));
 }
 
 TEST_F(FolderQueryTest, NodeQueryOfTheOtherCollectionsFoldersStaysInThatCollection)
@@ -203,9 +204,9 @@ TEST_F(FolderQueryTest, NodeQueryOfTheOtherCollectionsFoldersStaysInThatCollecti
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.node, nullptr);
-        const QString sql =
-            NodeNotesQuery(c.node, set, CCollectionModels::Of(theSession().Context()).Columns()).ToSql();
-        EXPECT_EQ(Ids(sql), c.ids) << qPrintable(sql);
+        const NotesQuery query =
+            NodeNotesQuery(c.node, set, CCollectionModels::Of(theSession().Context()).Columns());
+        EXPECT_EQ(Ids(query), c.ids) << qPrintable(query.ToSql());
     }
 }
 
@@ -214,7 +215,7 @@ TEST_F(FolderQueryTest, NoNodeListsEveryNoteOutsideTheTrashCanAndTheWantList)
     CCollectionItemsSet set(theSession().Context(), Db());
     const NotesQuery query =
         NodeNotesQuery(nullptr, set, CCollectionModels::Of(theSession().Context()).Columns());
-    EXPECT_EQ(Ids(query.ToSql()), (QList<qint32>{1, 2, 3, 4, 5, 7, 9, 10}));
+    EXPECT_EQ(Ids(query), (QList<qint32>{1, 2, 3, 4, 5, 7, 9, 10}));
     EXPECT_TRUE(query.GetOrderBy().isEmpty());
 
     // Any other set with no node: nothing to list.
@@ -243,12 +244,12 @@ TEST_F(FolderQueryTest, ViewByFolderLeavesOutTheTrashCan)
 {
     CCollectionItemsSet set(theSession().Context(), Db());
     CViewStatus status(QStringLiteral("Collector's Pick"));
-    EXPECT_EQ(Ids(ViewByFolderQuery(status, set, kTrash).ToSql()), (QList<qint32>{1}));
+    EXPECT_EQ(Ids(ViewByFolderQuery(status, set, kTrash)), (QList<qint32>{1}));
 
     // A status in the trash can only: nothing.
     Exec(QStringLiteral("UPDATE [My Collection] SET [Status] = 'Trashed' WHERE [ID] = 6"));
     CViewStatus trashed(QStringLiteral("Trashed"));
-    EXPECT_TRUE(Ids(ViewByFolderQuery(trashed, set, kTrash).ToSql()).isEmpty());
+    EXPECT_TRUE(Ids(ViewByFolderQuery(trashed, set, kTrash)).isEmpty());
     // The node's own query still holds the trashed note.
-    EXPECT_EQ(Ids(NodeNotesQuery(&trashed, set, nullptr).ToSql()), QList<qint32>{6});
+    EXPECT_EQ(Ids(NodeNotesQuery(&trashed, set, nullptr)), QList<qint32>{6});
 }

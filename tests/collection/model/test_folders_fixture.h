@@ -10,6 +10,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/notesquery.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
 #include "support/testsession.h"
@@ -120,6 +121,14 @@ protected:
     static QList<qint32> Ids(const QString& sql)
     {
         QList<qint32> ids = testsupport::IntColumn(*Db(), sql, QStringLiteral("ID"));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    // The same for a notes query, its values bound.
+    static QList<qint32> Ids(const NotesQuery& query)
+    {
+        QList<qint32> ids =
+            testsupport::IntColumn(*Db(), query.ToSql(), query.GetValues(), QStringLiteral("ID"));
         std::sort(ids.begin(), ids.end());
         return ids;
     }

@@ -85,12 +85,13 @@ TEST_F(CatalogNodes, HierarchyUnderACollectionNamesKindsAndAncestry)
     EXPECT_TRUE(type->IsDescendantOf(&coll));
     EXPECT_FALSE(country->IsDescendantOf(denom));
     // Each folder narrows the collection's notes to its own.
-    EXPECT_EQ(type->GetFolderConditions(), QStringList{QStringLiteral("[My Collection].[TypeID] = 1")});
+    EXPECT_EQ(type->GetFolderConditions(),
+              (BoundConditions{{QStringLiteral("[My Collection].[TypeID] = ?"), {1}}}));
     EXPECT_EQ(denom->GetFolderConditions(),
-              (QStringList{QStringLiteral("[Types].[Country] = 'United States'"),
-                           QStringLiteral("[Types].[Denomination] = '$1'")}));
-    EXPECT_EQ(country->GetFolderConditions(),
-              QStringList{QStringLiteral("[Types].[Country] = 'United States'")});
+              (BoundConditions{{QStringLiteral("[Types].[Country] = ?"), {QStringLiteral("United States")}},
+                               {QStringLiteral("[Types].[Denomination] = ?"), {QStringLiteral("$1")}}}));
+    EXPECT_EQ(country->GetFolderConditions(), (BoundConditions{{QStringLiteral("[Types].[Country] = ?"),
+                                                                {QStringLiteral("United States")}}}));
 }
 
 TEST_F(CatalogNodes, TypeReadsItsRowWhileTheDenominationHasNoSortKey)
@@ -133,17 +134,18 @@ TEST_F(CatalogNodes, FilterTextsQuoteNamesAndSelectTheirTypes)
     CCountry* country = root.FindCountry(QStringLiteral("CÔTE D'IVOIRE"));
     ASSERT_NE(country, nullptr);
     EXPECT_EQ(country->GetKind(), 8);
-    const auto where = [](const CCoinCollObject& node) {
-        return QStringLiteral(" WHERE ") + node.GetFolderConditions().join(QStringLiteral(" AND "));
+    const auto typesOf = [](const CCoinCollObject& node) {
+        return Ids(NotesQuery(QStringLiteral("[TypeID]"), QStringLiteral("[Types]"))
+                       .AddConditions(node.GetFolderConditions()));
     };
-    EXPECT_EQ(country->GetFolderConditions(),
-              QStringList{QStringLiteral("[Types].[Country] = 'Côte d''Ivoire'")});
-    EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + where(*country)), QList<qint32>{3});
+    EXPECT_EQ(country->GetFolderConditions(), (BoundConditions{{QStringLiteral("[Types].[Country] = ?"),
+                                                                {QStringLiteral("Côte d'Ivoire")}}}));
+    EXPECT_EQ(typesOf(*country), QList<qint32>{3});
     ASSERT_TRUE(country->AddCatalogType(3, QStringLiteral("1000 Francs d'<b>Or</b>"),
                                         QStringLiteral("Bank Note <i>l'Afrique</i>"), 1, 1000));
     CDenomination* denom = country->FindDenomination(QStringLiteral("1000 francs d'<b>or</b>"));
     ASSERT_NE(denom, nullptr);
-    EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM [Types]") + where(*denom)), QList<qint32>{3});
+    EXPECT_EQ(typesOf(*denom), QList<qint32>{3});
 }
 
 TEST_F(CatalogNodes, IncludesRecordComparesExactly)
@@ -523,13 +525,14 @@ protected:
     };
     ValueTables m_tables;
 
-    static QList<qint32> ValueRows(const QString& where)
+    static QList<qint32> ValueRows(const BoundConditions& conditions)
     {
-        return Sorted(Column(
-            QStringLiteral("SELECT [Vals].[VarietyID] FROM (([Vals] INNER JOIN Types ON [Vals].TypeID = "
-                           "Types.TypeID) INNER JOIN [Varieties] ON [Vals].[VarietyID] = "
-                           "[Varieties].[VarietyID])") +
-            where));
+        return Sorted(
+            Ids(NotesQuery(QStringLiteral("[Vals].[VarietyID]"),
+                           QStringLiteral("(([Vals] INNER JOIN Types ON [Vals].TypeID = "
+                                          "Types.TypeID) INNER JOIN [Varieties] ON [Vals].[VarietyID] = "
+                                          "[Varieties].[VarietyID])"))
+                    .AddConditions(conditions)));
     }
 };
 
@@ -542,7 +545,7 @@ TEST_F(SeriesBranch, RootListsEachCountryOnce)
     EXPECT_EQ(root.GetCaption(), QStringLiteral("Country / Series"));
     EXPECT_EQ(root.GetTableName(), QStringLiteral("Vals"));
     EXPECT_FALSE(root.IsEditable());
-    EXPECT_TRUE(root.GetFromClause().isEmpty());
+    EXPECT_TRUE(root.GetExportQuery().IsEmpty());
     root.SetTreeItem(CTreeItemRef(&tree, tree.InsertItem(0, ITreeControl::kLast, root.GetCaption(), 8)));
     EXPECT_FALSE(root.HasChildren());
     ASSERT_TRUE(root.FillCountryItems(Db()));
@@ -594,9 +597,9 @@ TEST_F(SeriesBranch, CountryListsSeriesFoldersByLeadingNumber)
     // "1934A" lists the varieties whose series is exactly 1934.
     auto* folder1934A = static_cast<CDataYear*>(tree.At(tree.ChildrenOf(usItem)[1]).data);
     EXPECT_EQ(folder1934A->GetID(), 1934);
-    EXPECT_EQ(ValueRows(folder1934A->GetWhereClause()), QList<qint32>{10});
+    EXPECT_EQ(ValueRows(folder1934A->GetNotesConditions()), QList<qint32>{10});
     auto* folder1950 = static_cast<CDataYear*>(tree.At(tree.ChildrenOf(usItem)[2]).data);
-    EXPECT_EQ(ValueRows(folder1950->GetWhereClause()), QList<qint32>{12});
+    EXPECT_EQ(ValueRows(folder1950->GetNotesConditions()), QList<qint32>{12});
 
     // No numeric series (and an apostrophe in the name): one placeholder without a node.
     for (const QString& name : {QStringLiteral("Canada"), QStringLiteral("Côte d'Ivoire")}) {
@@ -617,20 +620,22 @@ TEST_F(SeriesBranch, SeriesConditionFollowsTheCurrentValueTable)
     root.SetContext(&theSession().Context());
     root.AddCountry(QStringLiteral("United States"));
     CDataYear year(1934, root.FindCountry(QStringLiteral("United States")));
-    EXPECT_EQ(year.GetWhereClause(),
-              QStringLiteral(" WHERE [Old Table].[TypeID] IN (SELECT [TypeID] FROM Types WHERE [Country] = "
-                             "'United States') AND [Varieties].[Series] = '1934'"));
+    EXPECT_EQ(year.GetNotesConditions(),
+              (BoundConditions{{QStringLiteral("[Old Table].[TypeID] IN (SELECT [TypeID] FROM Types WHERE "
+                                               "[Country] = ?)"),
+                                {QStringLiteral("United States")}},
+                               {QStringLiteral("[Varieties].[Series] = ?"), {QStringLiteral("1934")}}}));
     // Installed without a current table: the branch's own.
     theSession().Run().SetValueTables(&m_tables);
-    EXPECT_TRUE(year.GetWhereClause().startsWith(QStringLiteral(" WHERE [Old Table].")));
+    EXPECT_TRUE(year.GetNotesConditions().first().text.startsWith(QStringLiteral("[Old Table].")));
     m_tables.current = QStringLiteral("Vals");
-    EXPECT_EQ(ValueRows(year.GetWhereClause()), QList<qint32>{10});
+    EXPECT_EQ(ValueRows(year.GetNotesConditions()), QList<qint32>{10});
     EXPECT_EQ(root.GetTableName(), QStringLiteral("Old Table"));
 
     CDataYear lone;
     EXPECT_EQ(lone.GetName(), QStringLiteral("Series"));
     EXPECT_EQ(lone.GetKind(), 8);
-    EXPECT_TRUE(lone.GetWhereClause().isEmpty());
+    EXPECT_TRUE(lone.GetNotesConditions().isEmpty());
 }
 
 TEST(SeriesNumbers, LeadingNumberOfASeriesText)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "collection/model/coincollobject.h"
+#include "collection/model/notesquery.h"
 #include "collection/model/treeitem.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
@@ -109,6 +110,11 @@ protected:
     // The first column of every row, as numbers, in row order. Fails the
     // test when the statement does not run.
     static QList<qint32> Column(const QString& sql) { return testsupport::IntColumn(*Db(), sql); }
+    // The same for a notes query, its values bound.
+    static QList<qint32> Ids(const NotesQuery& query)
+    {
+        return testsupport::IntColumn(*Db(), query.ToSql(), query.GetValues());
+    }
 
     static QList<qint32> Sorted(QList<qint32> ids)
     {

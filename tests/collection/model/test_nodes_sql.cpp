@@ -25,217 +25,224 @@ struct NodeCase
     Factory make;
     qint32 kind;
     QString caption;
-    QString where;
-    QList<qint32> listed;   // notes the list statement selects
-    QList<qint32> includes; // notes IncludesRecord accepts (any collection)
+    BoundConditions conditions; // the node's, each with its values
+    QList<qint32> listed;       // notes the list statement selects
+    QList<qint32> includes;     // notes IncludesRecord accepts (any collection)
 };
 
 QList<NodeCase> NodeCases()
 {
-    const QString trash = QStringLiteral(" AND [My Collection].[CollectionId] <> 99");
+    const BoundCondition trash{QStringLiteral("[My Collection].[CollectionId] <> ?"), {99}};
+    const auto is = [](const char* text, QVariant value) {
+        return BoundCondition{QString::fromLatin1(text), {value}};
+    };
+    const auto test = [](const char* text) { return BoundCondition{QString::fromLatin1(text), {}}; };
     return {
         {"dealer",
          [] { return new CDealer(1, QStringLiteral("Joe's Notes")); },
          12,
          QStringLiteral("All Items with Dealer: Joe's Notes"),
-         " WHERE [My Collection].[DealerId] = 1" + trash,
+         {is("[My Collection].[DealerId] = ?", 1), trash},
          {1},
          {1, 4}},
         {"customer",
          [] { return new CCustomer(1, QStringLiteral("O'Brien")); },
          12,
          QStringLiteral("All Items with Customer: O'Brien"),
-         " WHERE [My Collection].[CustomerID] = 1" + trash,
+         {is("[My Collection].[CustomerID] = ?", 1), trash},
          {2},
          {2}},
         {"set in third column",
          [] { return new CSet(2, QStringLiteral("Set B")); },
          12,
          QStringLiteral("All Items with Set: Set B"),
-         " WHERE ([My Collection].[SetId] = 2 OR [My Collection].[SetId2] = 2 OR [My Collection].[SetId3] = "
-         "2)" +
-             trash,
+         {{QStringLiteral("([My Collection].[SetId] = ? OR [My Collection].[SetId2] = ? OR "
+                          "[My Collection].[SetId3] = ?)"),
+           {2, 2, 2}},
+          trash},
          {2},
          {2}},
         {"set",
          [] { return new CSet(1, QStringLiteral("Set A")); },
          12,
          QStringLiteral("All Items with Set: Set A"),
-         " WHERE ([My Collection].[SetId] = 1 OR [My Collection].[SetId2] = 1 OR [My Collection].[SetId3] = "
-         "1)" +
-             trash,
+         {{QStringLiteral("([My Collection].[SetId] = ? OR [My Collection].[SetId2] = ? OR "
+                          "[My Collection].[SetId3] = ?)"),
+           {1, 1, 1}},
+          trash},
          {5},
          {4, 5}},
         {"location",
          [] { return new CLocation(1, QStringLiteral("Safe")); },
          12,
          QStringLiteral("All Items with Location: Safe"),
-         " WHERE [My Collection].[LocationId] = 1" + trash,
+         {is("[My Collection].[LocationId] = ?", 1), trash},
          {5},
          {5}},
         {"grading service",
          [] { return new CGradingService(1, QStringLiteral("PMG")); },
          12,
          QStringLiteral("All Items with Grading Service: PMG"),
-         " WHERE [My Collection].[GradingServiceId] = 1" + trash,
+         {is("[My Collection].[GradingServiceId] = ?", 1), trash},
          {5},
          {5}},
         {"series",
          [] { return new CSeries(QStringLiteral("1934")); },
          12,
          QStringLiteral("All Items with Series: 1934"),
-         QStringLiteral(" WHERE [Varieties].[Series] = '1934'"),
+         {is("[Varieties].[Series] = ?", QStringLiteral("1934"))},
          {1},
          {1}},
         {"series with ;",
          [] { return new CSeries(QStringLiteral("A;B")); },
          12,
          QStringLiteral("All Items with Series: A;B"),
-         QStringLiteral(" WHERE [Varieties].[Series] = 'A;B'"),
+         {is("[Varieties].[Series] = ?", QStringLiteral("A;B"))},
          {5},
          {4, 5}},
         {"all series",
          [] { return new CSeries; },
          12,
          QStringLiteral("All Series"),
-         QStringLiteral(" WHERE [Varieties].[Series] Is Not Null"),
+         {test("[Varieties].[Series] Is Not Null")},
          {1, 2, 3, 5},
          {1, 2, 3, 4, 5}},
         {"seal in other capitals",
          [] { return new CViewSeal(QStringLiteral("BLUE")); },
          12,
          QStringLiteral("All Items with Seal: BLUE"),
-         QStringLiteral(" WHERE [Varieties].[Seal] = 'BLUE'"),
+         {is("[Varieties].[Seal] = ?", QStringLiteral("BLUE"))},
          {1, 5},
          {1, 4, 5}},
         {"all seals",
          [] { return new CViewSeal; },
          12,
          QStringLiteral("All Seals"),
-         QStringLiteral(" WHERE [Varieties].[Seal] Is Not Null"),
+         {test("[Varieties].[Seal] Is Not Null")},
          {1, 2, 3, 5},
          {1, 2, 3, 4, 5}},
         {"bank with apostrophe",
          [] { return new CViewBank(QStringLiteral("Farmers' National Bank")); },
          12,
          QStringLiteral("All Items with Bank: Farmers' National Bank"),
-         QStringLiteral(" WHERE [Varieties].[Bank] = 'Farmers'' National Bank'"),
+         {is("[Varieties].[Bank] = ?", QStringLiteral("Farmers' National Bank"))},
          {3},
          {3}},
         {"bank with ;",
          [] { return new CViewBank(QStringLiteral("Banque; Centrale")); },
          12,
          QStringLiteral("All Items with Bank: Banque; Centrale"),
-         QStringLiteral(" WHERE [Varieties].[Bank] = 'Banque; Centrale'"),
+         {is("[Varieties].[Bank] = ?", QStringLiteral("Banque; Centrale"))},
          {5},
          {4, 5}},
         {"all banks",
          [] { return new CViewBank; },
          12,
          QStringLiteral("All Banks"),
-         QStringLiteral(" WHERE [Varieties].[Bank] Is Not Null"),
+         {test("[Varieties].[Bank] Is Not Null")},
          {3, 5},
          {3, 4, 5}},
         {"status with apostrophe",
          [] { return new CViewStatus(QStringLiteral("Collector's Pick")); },
          12,
          QStringLiteral("All Items with Status: Collector's Pick"),
-         QStringLiteral(" WHERE [My Collection].[Status] = 'Collector''s Pick'"),
+         {is("[My Collection].[Status] = ?", QStringLiteral("Collector's Pick"))},
          {2},
          {2}},
         {"status",
          [] { return new CViewStatus(QStringLiteral("Mint")); },
          12,
          QStringLiteral("All Items with Status: Mint"),
-         QStringLiteral(" WHERE [My Collection].[Status] = 'Mint'"),
+         {is("[My Collection].[Status] = ?", QStringLiteral("Mint"))},
          {1, 3},
          {1, 3, 4}},
         {"all status",
          [] { return new CViewStatus; },
          12,
          QStringLiteral("All Status"),
-         QStringLiteral(" WHERE [My Collection].[Status] <> ''"),
+         {test("[My Collection].[Status] <> ''")},
          {1, 2, 3},
          {1, 2, 3, 4}},
         {"national city",
          [] { return new CNationalCity(QStringLiteral("O'Fallon")); },
          12,
          QStringLiteral("All Items with National Bank City: O'Fallon"),
-         QStringLiteral(" WHERE [My Collection].[NationalCity] = 'O''Fallon'"),
+         {is("[My Collection].[NationalCity] = ?", QStringLiteral("O'Fallon"))},
          {3},
          {3}},
         {"national bank",
          [] { return new CNationalBank(QStringLiteral("First; National")); },
          12,
          QStringLiteral("All Items with National Bank: First; National"),
-         QStringLiteral(" WHERE [My Collection].[NationalBank] = 'First; National'"),
+         {is("[My Collection].[NationalBank] = ?", QStringLiteral("First; National"))},
          {3},
          {3}},
         {"national state",
          [] { return new CNationalState(QStringLiteral("illinois")); },
          12,
          QStringLiteral("All Items with National State: illinois"),
-         QStringLiteral(" WHERE [My Collection].[NationalState] = 'illinois'"),
+         {is("[My Collection].[NationalState] = ?", QStringLiteral("illinois"))},
          {3},
          {3}},
         {"all national cities",
          [] { return new CNationalCity; },
          12,
          QStringLiteral("All National Bank Notes"),
-         QStringLiteral(" WHERE [My Collection].[NationalCity] Is Not Null"),
+         {test("[My Collection].[NationalCity] Is Not Null")},
          {3},
          {3}},
         {"want list",
          [] { return new CWantList; },
          12,
          QStringLiteral("Want List"),
-         QStringLiteral(" WHERE [My Collection].[Want] = TRUE"),
+         {test("[My Collection].[Want] = TRUE")},
          {1},
          {1}},
         {"sell list",
          [] { return new CSellList; },
          12,
          QStringLiteral("Sell List"),
-         QStringLiteral(" WHERE [My Collection].[Sell] = TRUE"),
+         {test("[My Collection].[Sell] = TRUE")},
          {3},
          {3}},
         {"purchase month",
          [] { return new CViewPurchases(QStringLiteral("March, 2024")); },
          18,
          QStringLiteral("All Purchases: March, 2024"),
-         " WHERE [My Collection].[Date Purchased] >= #3/1/2024# AND [My Collection].[Date Purchased] <= "
-         "#3/31/2024#" +
-             trash,
+         // Dates as their serial day numbers: 1 and 31 March 2024.
+         {is("[My Collection].[Date Purchased] >= ?", 45352.0),
+          is("[My Collection].[Date Purchased] <= ?", 45382.0), trash},
          {1, 2},
          {1, 2}},
         {"all purchases",
          [] { return new CViewPurchases; },
          18,
          QStringLiteral("All Purchases"),
-         " WHERE ([My Collection].[DealerId] > 0 OR [My Collection].[Date Purchased] Is Not Null)" + trash,
+         {test("([My Collection].[DealerId] > 0 OR [My Collection].[Date Purchased] Is Not Null)"), trash},
          {1, 2, 3, 5},
          {1, 2, 3, 5}},
         {"sale month",
          [] { return new CViewSales(QStringLiteral("March, 2024")); },
          19,
          QStringLiteral("All Sales: March, 2024"),
-         " WHERE [My Collection].[Date Sold] >= #3/1/2024# AND [My Collection].[Date Sold] <= #3/31/2024#" +
-             trash,
+         {is("[My Collection].[Date Sold] >= ?", 45352.0), is("[My Collection].[Date Sold] <= ?", 45382.0),
+          trash},
          {5},
          {5}},
         {"sale month in another year",
          [] { return new CViewSales(QStringLiteral("December, 2023")); },
          19,
          QStringLiteral("All Sales: December, 2023"),
-         " WHERE [My Collection].[Date Sold] >= #12/1/2023# AND [My Collection].[Date Sold] <= #12/31/2023#" +
-             trash,
+         // 1 and 31 December 2023.
+         {is("[My Collection].[Date Sold] >= ?", 45261.0), is("[My Collection].[Date Sold] <= ?", 45291.0),
+          trash},
          {2},
          {2}},
         {"all sales",
          [] { return new CViewSales; },
          19,
          QStringLiteral("All Sales"),
-         " WHERE ([My Collection].[CustomerId] > 0 OR [My Collection].[Date Sold] Is Not Null)" + trash,
+         {test("([My Collection].[CustomerId] > 0 OR [My Collection].[Date Sold] Is Not Null)"), trash},
          {2, 5},
          {2, 5}},
         {"saved query",
@@ -245,7 +252,7 @@ QList<NodeCase> NodeCases()
          },
          27,
          QStringLiteral("Query Wanted"),
-         QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [Want] = TRUE"),
+         {},
          {1},
          {}},
     };
@@ -283,14 +290,13 @@ TEST_F(ViewByNodes, EachNodeNamesListsAndRecognisesItsNotes)
         node->SetContext(&theSession().Context());
         EXPECT_EQ(node->GetKind(), c.kind);
         EXPECT_EQ(node->GetCaption(), c.caption);
-        EXPECT_EQ(node->GetWhereClause(), c.where);
-        EXPECT_FALSE(node->GetWhereClause().trimmed().endsWith(QLatin1Char(';')));
+        EXPECT_EQ(node->GetNotesConditions(), c.conditions);
         NotesQuery statement = NotesStatement(*node);
-        EXPECT_EQ(Sorted(Column(statement.ToSql())), c.listed) << qPrintable(statement.ToSql());
+        EXPECT_EQ(Sorted(Ids(statement)), c.listed) << qPrintable(statement.ToSql());
         // A sort reopens the same query with its ORDER BY.
         QList<qint32> descending = c.listed;
         std::reverse(descending.begin(), descending.end());
-        EXPECT_EQ(Column(statement.SetOrderBy(QStringLiteral("[ID] DESC")).ToSql()), descending);
+        EXPECT_EQ(Ids(statement.SetOrderBy(QStringLiteral("[ID] DESC"))), descending);
         EXPECT_EQ(IncludedNotes(*node), c.includes);
     }
 }
@@ -340,10 +346,9 @@ TEST_F(ViewByNodes, EntryExportStatementsSelectTheSameNotes)
         std::unique_ptr<CCoinCollObject> node(c.make());
         node->SetContext(&theSession().Context());
         EXPECT_EQ(node->GetTableName(), c.table);
-        EXPECT_EQ(node->GetSelectColumns(), CCoinCollObject::NotesSelectColumns());
-        const QString sql = QStringLiteral("SELECT") + node->GetSelectColumns() + QStringLiteral(" FROM ") +
-                            node->GetFromClause();
-        EXPECT_EQ(Sorted(Column(sql)), c.ids) << qPrintable(sql);
+        const NotesQuery rows = node->GetExportQuery();
+        EXPECT_EQ(rows.GetSelectList(), CCoinCollObject::NotesSelectColumns());
+        EXPECT_EQ(Sorted(Ids(rows)), c.ids) << qPrintable(rows.ToSql());
     }
 }
 
@@ -356,8 +361,8 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
         QString caption;
         QString table;
         QString columns;
-        QString condition;
-        QList<qint32> entries;
+        QString condition;     // of the list's notes
+        QList<qint32> entries; // the export's rows
         QList<qint32> includes;
     };
     const QList<AllCase> cases{
@@ -368,8 +373,8 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
          QStringLiteral(
              "DealerId, DealerName, WebSite, SalesEmail, TechSupportEmail, Phone, ContactName, ContactTitle, "
              "Address, City, Region, PostalCode, Country, Fax, Notes"),
-         QStringLiteral(" WHERE [Dealers].[DealerId] > 0"),
-         {1, 2},
+         QStringLiteral("[My Collection].[DealerId] > 0"),
+         {0, 1, 2},
          {1, 3, 4}},
         {[] { return new CCustomer(-1); },
          22,
@@ -378,7 +383,7 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
          QStringLiteral(
              "CustomerID, CompanyName, CustomerName, WebSite, Email, Email2, Phone, ContactTitle, Address, "
              "City, Region, PostalCode, Country, Fax, Notes"),
-         QStringLiteral(" WHERE [Customers].[CustomerID] > 0"),
+         QStringLiteral("[My Collection].[CustomerId] > 0"),
          {1, 2},
          {2}},
         // Only the first set column counts for the all-sets folder.
@@ -387,7 +392,7 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
          QStringLiteral("All Sets"),
          QStringLiteral("Sets"),
          QStringLiteral("NameId, Name, Description"),
-         QStringLiteral(" WHERE [Sets].[NameId] > 0"),
+         QStringLiteral("[My Collection].[SetId] > 0"),
          {1, 2, 3},
          {4, 5}},
         {[] { return new CLocation(-1); },
@@ -395,7 +400,7 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
          QStringLiteral("All Locations"),
          QStringLiteral("Locations"),
          QStringLiteral("LocationId, LocationName, Description"),
-         QStringLiteral(" WHERE [Locations].[LocationId] > 0"),
+         QStringLiteral("[My Collection].[LocationId] > 0"),
          {1, 2},
          {4, 5}},
         {[] { return new CGradingService(-1); },
@@ -405,7 +410,7 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
          QStringLiteral("GradingServiceID, GradingServiceName, ContactName, WebSite, SalesEmail, "
                         "TechSupportEmail, Phone, "
                         "ContactTitle, Address, City, Region, PostalCode, Country, Fax, Notes"),
-         QStringLiteral(" WHERE [GradingServices].[GradingServiceId] > 0"),
+         QStringLiteral("[My Collection].[GradingServiceId] > 0"),
          {1},
          {5}},
     };
@@ -418,12 +423,13 @@ TEST_F(ViewByNodes, AllFoldersOfReferenceListsListTheirEntries)
         EXPECT_EQ(node->GetCaption(), c.caption);
         EXPECT_FALSE(node->IsEditable());
         EXPECT_EQ(node->GetTableName(), c.table);
-        EXPECT_EQ(node->GetSelectColumns(), c.columns);
-        EXPECT_EQ(node->GetFromClause(), c.table);
-        EXPECT_EQ(node->GetWhereClause(), c.condition);
-        EXPECT_EQ(Sorted(Column(QStringLiteral("SELECT ") + node->GetSelectColumns() +
-                                QStringLiteral(" FROM ") + node->GetFromClause() + node->GetWhereClause())),
-                  c.entries);
+        EXPECT_EQ(node->GetNotesConditions(), (BoundConditions{{c.condition, {}}}));
+        // The export copies the list's entries, the "none" row of key 0 too.
+        const NotesQuery rows = node->GetExportQuery();
+        EXPECT_EQ(rows.GetSelectList(), c.columns);
+        EXPECT_EQ(rows.GetFrom(), c.table);
+        EXPECT_TRUE(rows.GetConditions().isEmpty());
+        EXPECT_EQ(Sorted(Ids(rows)), c.entries);
         QList<qint32> included;
         for (qint32 id = 1; id <= 6; ++id) {
             CCollectionItemsSet set(theSession().Context(), Db());
@@ -548,7 +554,7 @@ TEST_F(NodeBase, DefaultNodeAndBaseClauses)
     CCoinCollObject other;
     EXPECT_EQ(node.CompareTo(&other), 0);
     EXPECT_EQ(
-        node.GetSelectColumns(),
+        node.NotesSelectColumns(),
         QStringLiteral(
             " [My Collection].*, [TYPES].BackDesign, [TYPES].Country, [TYPES].Denomination, "
             "[TYPES].Description, [TYPES].Designer, [TYPES].FaceDesign, [TYPES].Group, [TYPES].Imprint, "
@@ -559,15 +565,21 @@ TEST_F(NodeBase, DefaultNodeAndBaseClauses)
             "[Varieties].KLNum, "
             "[Varieties].Printer, [Varieties].QtyPrinted, [Varieties].Rarity, [Varieties].Variety, "
             "[Varieties].VarietyDenomination, [Varieties].PickNum, [Varieties].State, [Varieties].Type"));
-    // The WHERE bracket stays open for the narrowing classes.
-    EXPECT_EQ(node.GetFromClause(),
+    // The export's rows: every note outside the trash can, its id bound.
+    const NotesQuery rows = node.GetExportQuery();
+    EXPECT_EQ(rows.GetSelectList(), node.NotesSelectColumns());
+    EXPECT_EQ(rows.GetFrom(),
               QStringLiteral(
                   "([My Collection] INNER JOIN Types ON [My Collection].TypeID = Types.TypeID) INNER JOIN "
-                  "[Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID] WHERE "
-                  "([My Collection].[CollectionId] <> 42"));
+                  "[Varieties] ON [My Collection].[VarietyID] = [Varieties].[VarietyID]"));
+    EXPECT_EQ(rows.GetConditions(), QStringList{QStringLiteral("[My Collection].[CollectionId] <> ?")});
+    EXPECT_EQ(rows.GetValues(), QList<QVariant>{42});
+    // The want list exports its own notes.
     CWantList want;
     want.SetContext(&theSession().Context());
-    EXPECT_EQ(want.GetFromClause(), node.GetFromClause());
+    EXPECT_EQ(want.GetExportQuery().GetConditions(),
+              (QStringList{QStringLiteral("[My Collection].[CollectionId] <> ?"),
+                           QStringLiteral("[My Collection].[Want] = TRUE")}));
 }
 
 TEST_F(NodeBase, TreeLabelShowsTheExtraTextInBrackets)
@@ -656,16 +668,16 @@ TEST_F(NodeBase, UnreadableMonthSelectsNothing)
     theSession().File().SetTrashCanID(7);
     CViewPurchases bad(QStringLiteral("not a month"));
     bad.SetContext(&theSession().Context());
-    QString first, last;
+    COleDateTime first, last;
     EXPECT_FALSE(bad.GetMonthRange(first, last));
-    EXPECT_EQ(bad.GetWhereClause(),
-              QStringLiteral(
-                  " WHERE [My Collection].[Date Purchased] Is Null AND [My Collection].[Date Purchased] Is "
-                  "Not Null AND [My Collection].[CollectionId] <> 7"));
+    EXPECT_EQ(bad.GetNotesConditions(),
+              (BoundConditions{{QStringLiteral("[My Collection].[Date Purchased] Is Null"), {}},
+                               {QStringLiteral("[My Collection].[Date Purchased] Is Not Null"), {}},
+                               {QStringLiteral("[My Collection].[CollectionId] <> ?"), {7}}}));
     CViewPurchases feb(QStringLiteral("February, 2024"));
     ASSERT_TRUE(feb.GetMonthRange(first, last));
-    EXPECT_EQ(first, QStringLiteral("#2/1/2024#"));
-    EXPECT_EQ(last, QStringLiteral("#2/29/2024#"));
+    EXPECT_EQ(first, COleDateTime(2024, 2, 1, 0, 0, 0));
+    EXPECT_EQ(last, COleDateTime(2024, 2, 29, 0, 0, 0));
     // Readable months sort before unreadable ones.
     EXPECT_LT(feb.CompareTo(&bad), 0);
     EXPECT_GT(bad.CompareTo(&feb), 0);

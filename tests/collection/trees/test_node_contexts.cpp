@@ -5,6 +5,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
+#include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/seriesnodes.h"
 #include "collection/model/viewbynodes.h"
@@ -108,29 +109,38 @@ TEST_F(NodeContextTest, AViewByNodeNamesTheTrashCanOfItsRun)
     {
         const char* what;
         std::function<CCoinCollObject*()> make;
-        // The statement text that names the trash can.
-        std::function<QString(const CCoinCollObject&)> text;
+        // The query that keeps the trash can out.
+        std::function<NotesQuery(const CCoinCollObject&)> query;
     } const cases[] = {
         {"a dealer", [] { return new CDealer(3, QStringLiteral("Dealer")); },
-         [](const CCoinCollObject& n) { return n.GetNotesConditions().join(QLatin1Char(' ')); }},
+         [](const CCoinCollObject& n) { return n.GetNotesQuery(QStringLiteral("*"), QStringLiteral("x")); }},
         {"a purchase month", [] { return new CViewPurchases(QStringLiteral("March, 2024")); },
-         [](const CCoinCollObject& n) { return n.GetNotesConditions().join(QLatin1Char(' ')); }},
+         [](const CCoinCollObject& n) { return n.GetNotesQuery(QStringLiteral("*"), QStringLiteral("x")); }},
         {"all sales", [] { return new CViewSales(); },
-         [](const CCoinCollObject& n) { return n.GetNotesConditions().join(QLatin1Char(' ')); }},
+         [](const CCoinCollObject& n) { return n.GetNotesQuery(QStringLiteral("*"), QStringLiteral("x")); }},
         {"a series", [] { return new CSeries(QStringLiteral("1934")); },
-         [](const CCoinCollObject& n) { return n.GetFromClause(); }},
+         [](const CCoinCollObject& n) { return n.GetExportQuery(); }},
         {"a customer", [] { return new CCustomer(4, QStringLiteral("Customer")); },
-         [](const CCoinCollObject& n) { return n.GetFromClause(); }},
+         [](const CCoinCollObject& n) { return n.GetExportQuery(); }},
     };
-    const QString trashB = QStringLiteral("[CollectionId] <> %1").arg(kTrashB);
-    const QString trashA = QStringLiteral("[CollectionId] <> %1").arg(kTrashA);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<CCoinCollObject> node(c.make());
         node->SetContext(&other.Context());
-        const QString text = c.text(*node);
-        EXPECT_TRUE(text.contains(trashB)) << qPrintable(text);
-        EXPECT_FALSE(text.contains(trashA)) << qPrintable(text);
+        const NotesQuery query = c.query(*node);
+        const QString trash = QStringLiteral("[My Collection].[CollectionId] <> ?");
+        ASSERT_TRUE(query.GetConditions().contains(trash)) << qPrintable(query.ToSql());
+        // The trash can's id is the value of its '?' (the conditions' values
+        // come in the order of their marks).
+        qsizetype at = 0;
+        for (const QString& condition : query.GetConditions()) {
+            if (condition == trash)
+                break;
+            at += condition.count(QLatin1Char('?'));
+        }
+        ASSERT_LT(at, query.GetValues().size());
+        EXPECT_EQ(query.GetValues().at(at), QVariant(kTrashB));
+        EXPECT_FALSE(query.GetValues().contains(QVariant(kTrashA)));
     }
 }
 
@@ -187,15 +197,14 @@ TEST_F(NodeContextTest, ASeriesFolderPricesFromTheValueTableOfItsRun)
     root.SetContext(&other.Context());
     root.AddCountry(QStringLiteral("Bolivia"));
     CDataYear year(1928, root.GetCountries().first());
-    const QString conditions = year.GetNotesConditions().join(QLatin1Char(' '));
+    const QString conditions = year.GetNotesConditions().first().text;
     EXPECT_TRUE(conditions.contains(QStringLiteral("[MDVal~1200]"))) << qPrintable(conditions);
 
     // A branch of no run keeps the table it was built for.
     CDataCountrySeries stray(QStringLiteral("MDVal~1000"));
     stray.AddCountry(QStringLiteral("Bolivia"));
     CDataYear strayYear(1928, stray.GetCountries().first());
-    EXPECT_TRUE(
-        strayYear.GetNotesConditions().join(QLatin1Char(' ')).contains(QStringLiteral("[MDVal~1000]")));
+    EXPECT_TRUE(strayYear.GetNotesConditions().first().text.contains(QStringLiteral("[MDVal~1000]")));
     theSession().Run().SetValueTables(nullptr);
     other.Run().SetValueTables(nullptr);
 }
