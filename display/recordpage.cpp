@@ -2,11 +2,16 @@
 
 #include "data/childrowstatements.h"
 #include "data/collectionitemsset.h"
+#include "data/contactsets.h"
 #include "data/formatting.h"
 #include "data/guarded.h"
+#include "data/namedlistsets.h"
+#include "data/querydisplayset.h"
 #include "data/recordhtml.h"
 #include "data/webaddresses.h"
 #include "display/notepage.h"
+#include "display/querypage.h"
+#include "display/referencepage.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 
@@ -84,5 +89,11 @@ std::unique_ptr<CRecordPage> MakeRecordPage(CDisplayRecord& record, const PageLo
 {
     if (auto* note = dynamic_cast<CCollectionItemsSet*>(&record))
         return std::make_unique<CNotePage>(*note, look);
+    if (auto* contact = dynamic_cast<CContactSet*>(&record))
+        return std::make_unique<CContactPage>(*contact, look);
+    if (auto* named = dynamic_cast<CNamedListSet*>(&record))
+        return std::make_unique<CNamedListPage>(*named, look);
+    if (auto* query = dynamic_cast<CQueryDisplaySet*>(&record))
+        return std::make_unique<CQueryPage>(*query, look);
     return std::make_unique<CSetWrittenPage>(record, look);
 }
