@@ -208,7 +208,7 @@ void CDetailsView::ShowPageOf(CDisplayRecord& record)
 
 void CDetailsView::SetRecordPageMaker(RecordPageMaker maker)
 {
-    m_makePage = maker ? std::move(maker) : RecordPageMaker(MakeRecordPage);
+    m_makePage = maker ? std::move(maker) : RecordPageMaker(MakeCatalogRecordPage);
 }
 
 void CDetailsView::RegisterRecordOpener(std::type_index kind, RecordOpener opener)

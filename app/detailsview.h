@@ -7,6 +7,7 @@
 // page again.
 #pragma once
 
+#include "catalog/catalogpages.h"
 #include "data/displayrecord.h"
 #include "data/view.h"
 #include "display/printing.h"
@@ -64,8 +65,9 @@ public:
     {
         RegisterRecordOpener(std::type_index(typeid(TSet)), std::move(opener));
     }
-    // Who makes the page of the record shown (MakeRecordPage unless set; an
-    // empty function restores it), and the look its pages are made in.
+    // Who makes the page of the record shown (MakeCatalogRecordPage unless
+    // set; an empty function restores it), and the look its pages are made
+    // in.
     void SetRecordPageMaker(RecordPageMaker maker);
     void SetPageLook(const PageLook& look) { m_look = look; }
     const PageLook& GetPageLook() const { return m_look; }
@@ -135,7 +137,7 @@ private:
     static bool OpenUrl(const QUrl& url);
 
     AttachmentChooser m_chooseAttachment;
-    RecordPageMaker m_makePage = MakeRecordPage;
+    RecordPageMaker m_makePage = MakeCatalogRecordPage;
     PageLook m_look;
     // The shown record, opened for the print job that runs.
     std::unique_ptr<CDisplayRecord> m_pPrintRecord;
