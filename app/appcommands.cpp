@@ -7,6 +7,7 @@
 #include "app/listselection.h"
 #include "app/mainframe.h"
 #include "app/preferences.h"
+#include "catalog/catalogpages.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
 #include "data/appcontext.h"
@@ -377,7 +378,7 @@ void CAppCommands::OnViewInBrowser()
 {
     if (CMDListView* pList = m_pFrame ? m_pFrame->GetActiveListView() : nullptr) {
         CListSelection selection(*pList);
-        ViewSelectionInBrowser(selection);
+        ViewSelectionInBrowser(selection, MakeCatalogRecordPage);
     }
 }
 

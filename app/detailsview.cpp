@@ -149,7 +149,7 @@ void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
         m_shownKind = std::type_index(typeid(*pRecord));
         m_nShownId = id;
         m_pShownRecord = pRecord;
-        pRecord->GetHtmlPage(this);
+        ShowPageOf(*pRecord);
     });
     if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
         pFrame->OnRecordDisplayed(pRecord);
@@ -190,14 +190,25 @@ void CDetailsView::RedrawRecord()
                 CDisplayRecord* pSel = pList->GetSelRecordSet();
                 if (pSel && pSel->IsOpen() && !pSel->IsEOF() && !pSel->IsBOF() &&
                     std::type_index(typeid(*pSel)) == m_shownKind && pSel->GetID() == m_nShownId) {
-                    pSel->GetHtmlPage(this);
+                    ShowPageOf(*pSel);
                     return;
                 }
             }
         }
         if (std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord())
-            pRecord->GetHtmlPage(this);
+            ShowPageOf(*pRecord);
     });
+}
+
+void CDetailsView::ShowPageOf(CDisplayRecord& record)
+{
+    if (const std::unique_ptr<CRecordPage> page = m_makePage(record, m_look))
+        page->GetHtmlPage(this);
+}
+
+void CDetailsView::SetRecordPageMaker(RecordPageMaker maker)
+{
+    m_makePage = maker ? std::move(maker) : RecordPageMaker(MakeCatalogRecordPage);
 }
 
 void CDetailsView::RegisterRecordOpener(std::type_index kind, RecordOpener opener)
@@ -262,7 +273,8 @@ void CDetailsView::OpenBuiltPage()
     const QString path = ReportFailures(DaoReport::Own, QString(), [&] {
         pRecord->ReloadImages();
         QString html;
-        return pRecord->WriteHtmlFile(html);
+        const std::unique_ptr<CRecordPage> page = m_makePage(*pRecord, m_look);
+        return page ? page->WriteHtmlFile(html) : QString();
     });
     if (path.isEmpty())
         return;

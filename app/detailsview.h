@@ -1,15 +1,17 @@
 // The lower-left pane: the page of the record selected in the active list.
-// The record set writes its own page and hands it back through ShowHtml; the
-// view only shows it, follows the program's own links and offers copy and
+// The record's page (display/recordpage.h), in the view's look, hands it
+// back through ShowHtml; the view only shows it, follows the program's own links and offers copy and
 // select-all. It keeps no pointer to a record set: the list that owns the
 // sets may replace them at any time, so the view remembers which record it
 // shows (its kind and id) and opens a set of its own when it must write the
 // page again.
 #pragma once
 
+#include "catalog/catalogpages.h"
 #include "data/displayrecord.h"
 #include "data/view.h"
 #include "display/printing.h"
+#include "display/recordpage.h"
 #include "display/recordprinter.h"
 
 #include <QString>
@@ -63,6 +65,13 @@ public:
     {
         RegisterRecordOpener(std::type_index(typeid(TSet)), std::move(opener));
     }
+    // Who makes the page of the record shown (MakeCatalogRecordPage unless
+    // set; an empty function restores it), and the look its pages are made
+    // in.
+    void SetRecordPageMaker(RecordPageMaker maker);
+    void SetPageLook(const PageLook& look) { m_look = look; }
+    const PageLook& GetPageLook() const { return m_look; }
+
     // Replaces QDesktopServices::openUrl (tests record the calls); an empty
     // function restores it.
     static void SetUrlOpener(UrlOpener opener);
@@ -117,6 +126,8 @@ protected:
 
 private:
     void ShowRecord(CDisplayRecord* pRecord);
+    // The record's page handed to the view.
+    void ShowPageOf(CDisplayRecord& record);
     void ClearRecord();
     void RedrawRecord();
     void OpenBuiltPage();
@@ -126,6 +137,8 @@ private:
     static bool OpenUrl(const QUrl& url);
 
     AttachmentChooser m_chooseAttachment;
+    RecordPageMaker m_makePage = MakeCatalogRecordPage;
+    PageLook m_look;
     // The shown record, opened for the print job that runs.
     std::unique_ptr<CDisplayRecord> m_pPrintRecord;
     // Its printer; goes before the record.

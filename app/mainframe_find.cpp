@@ -3,6 +3,7 @@
 #include "app/mainframe_find.h"
 
 #include "app/mainframe.h"
+#include "catalog/catalogpages.h"
 #include "catalog/valuefoldertree.h"
 #include "catalog/varietiesset.h"
 #include "collection/lists/listhtmlexport.h"
@@ -94,7 +95,7 @@ void ConnectFindCommands(CMainFrame* pFrame)
         cmd::ID_FILE_EXPORT_HTML,
         [pFrame] {
             if (CMDListView* pList = pFrame->GetActiveListView())
-                htmlexport::ExportList(*pList);
+                htmlexport::ExportList(*pList, MakeCatalogRecordPage);
         },
         [pFrame] {
             CMDListView* pList = pFrame->GetActiveListView();

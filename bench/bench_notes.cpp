@@ -8,6 +8,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "data/collectionitemsset.h"
+#include "display/recordpage.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorowblock.h"
 #include "platform/jetsql/jetsql.h"
@@ -171,10 +172,11 @@ int main(int argc, char** argv)
         // The details page of 100 of those rows.
         PageSink sink;
         const int pages = std::min(rows, 100);
+        const PageLook look;
         const auto t0 = Clock::now();
         for (int r = 0; r < pages; ++r) {
             set.SetAbsolutePosition(r);
-            set.GetHtmlPage(&sink);
+            MakeRecordPage(set, look)->GetHtmlPage(&sink);
         }
         const double page = Micros(Clock::now() - t0) / pages;
         std::vector<qint32> pageIds(ids.begin(), ids.begin() + pages);

@@ -1,8 +1,8 @@
 // CValueItemsSet: the rows of one value table, each a variety with its
 // eleven grade prices, joined with its [Varieties] row and a few columns of
 // its [Types] row. The value list paints and selects through two of these;
-// the details view shows a row's page; the values manager reads a variety's
-// prices through it. A NULL price is an empty cell (shown "----").
+// the details view shows a row's page (catalog/valueitemspage.h); the values
+// manager reads a variety's prices through it. A NULL price is an empty cell (shown "----").
 #pragma once
 
 #include "catalog/cataloghooks.h"
@@ -32,10 +32,7 @@ public:
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- the record contract
-    // The page <documents>/Marrowdale/HTML/CV_<VarietyID>.htm (UTF-8).
-    QString WriteHtmlFile(QString& html) override;
     QString GetSelectSQL(const QString& tableName = QString()) override;
-    QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
     QString GetSearchCategory() override { return m_eBayID; }
     bool SearchTitlesOnly() override { return !m_SearchDescriptions; }
     QString GetSearchText(bool bEscapeQuotes) override;
@@ -52,7 +49,6 @@ public:
     qint32 GetVarietyID() override { return m_VarietyID; }
     void EditRecord() override;
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
-    void GetHtmlPage(IHtmlView* pView) override;
 
     // ---- own operations
     // The list kind of a whole table.
@@ -79,9 +75,6 @@ public:
     // Direction from the column model's sort state of the selected node's kind.
     int CompareColumn(const CValueItemsSet& other, quint16 columnCode) const;
     int CompareColumn(const CValueItemsSet& other, quint16 columnCode, bool bAscending) const;
-    QString GetGradeValuesHtml();
-    QString GetSearchLinksHtml();
-    QString GetPictureHtml();
     void FillValuesList(QListWidget& list) const;
     // Writes the price of a grade code for this row's variety into the
     // storage table of the selected node's value table. False (nothing
@@ -142,9 +135,11 @@ public:
 
     CAppContext& Context() const { return m_context; }
 
+    // A price as the list shows it.
+    QString FormatPrice(const COleCurrency& value) const;
+
 private:
     const QString* TextOfCode(quint16 columnCode) const;
-    QString FormatPrice(const COleCurrency& value) const;
 
     CAppContext& m_context;
     CatalogHooks m_hooks;

@@ -3,6 +3,7 @@
 // update, drop, apply) are in valuestorage.cpp.
 #include "catalog/valuesmgr.h"
 
+#include "catalog/valueitemspage.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuestatements.h"
 #include "catalog/valuetableset.h"
@@ -580,7 +581,7 @@ bool CValuesMgr::AppendVarietyValuesHtml(qint32 varietyId, QString& html)
     return ReportFailures(DaoReport::Own, false, [&] {
         CValueItemsSet set(m_context, pDb);
         CValueItemsSet::VarietyQuery(table, varietyId).Open(set, dbOpenDynaset);
-        const QString block = set.IsEOF() ? QString() : set.GetGradeValuesHtml();
+        const QString block = set.IsEOF() ? QString() : CValueRowPage(set, PageLook()).GetGradeValuesHtml();
         set.Close();
         html += block;
         return !block.isEmpty();

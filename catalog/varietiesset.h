@@ -2,8 +2,8 @@
 // joined with its note type's [Types] row (country, denomination, type name,
 // sort weights, search flag). The row source of every variety list and the
 // record of the variety sheet; it answers the record questions of the list
-// views, details pages and searches, and names a variety's catalogue
-// pictures. The [Types] columns are read through the join, never written.
+// views and searches, and names a variety's catalogue pictures (its page is
+// catalog/varietypage.h). The [Types] columns are read through the join, never written.
 #pragma once
 
 #include "collection/model/notesquery.h"
@@ -29,13 +29,9 @@ public:
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- the record contract
-    // The page <documents>/Marrowdale/HTML/<VarietyID>.htm; html gets the page.
-    QString WriteHtmlFile(QString& html) override;
     QString GetSelectSQL(const QString& tableName = QString()) override;
     QString GetSelectList() override;
     QString GetFromTables() override;
-    // The face picture's link; unused != 0 puts it in a table cell.
-    QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
     QString GetSearchCategory() override;
     bool SearchTitlesOnly() override;
     QString GetSearchText(bool bEscapeQuotes) override;
@@ -80,8 +76,6 @@ public:
     // is closed afterwards. False (nothing changed) for a code the set does
     // not write.
     bool WriteFieldText(CDaoRecordset& table, quint16 columnCode, const QString& text);
-    QString GetPictureHtml();
-    QString GetEbayLinksHtml();
 
     // The text of a list cell: the column code's text, or for a code the set
     // has no text for, the value of the bound column the SQL expression

@@ -1,36 +1,43 @@
 // The details page of a variety: its picture, the auction searches, the
 // type's and the variety's attachments and its catalogue data. The page is
 // written as UTF-8 and says so; every text from the file is escaped.
+#include "catalog/varietypage.h"
+
 #include "catalog/varietiesset.h"
 #include "catalog/varietyhtml.h"
 #include "data/attachmentsset.h"
 #include "display/weblinks.h"
 
-QString CVarietiesSet::GetPictureHtml()
+CVarietyPage::CVarietyPage(CVarietiesSet& variety, const PageLook& look)
+    : CRecordPage(variety, look), m_variety(variety)
 {
-    bool found = false;
-    return varietyhtml::PictureLink(GetNoImageName(found, QString(), false), QStringLiteral("25%"));
 }
 
-QString CVarietiesSet::GetImagesHtml(int, int unused, int, bool)
+QString CVarietyPage::GetPictureHtml()
+{
+    bool found = false;
+    return varietyhtml::PictureLink(m_variety.GetNoImageName(found, QString(), false), QStringLiteral("25%"));
+}
+
+QString CVarietyPage::GetImagesHtml(int, int unused, int, bool)
 {
     const QString link = GetPictureHtml();
     return unused != 0 ? QStringLiteral("<td>") + link + QStringLiteral("</td>") : link;
 }
 
-QString CVarietiesSet::GetEbayLinksHtml()
+QString CVarietyPage::GetEbayLinksHtml()
 {
-    const QString words = GetSearchText(true);
-    const QString category = GetSearchCategory();
-    const QUrl current = weblinks::SaleSearchUrl(words, category, m_SearchDescriptions);
+    const QString words = m_variety.GetSearchText(true);
+    const QString category = m_variety.GetSearchCategory();
+    const QUrl current = weblinks::SaleSearchUrl(words, category, m_variety.m_SearchDescriptions);
     const QUrl completed = weblinks::CompletedItemsSearchUrl(words, category);
     return varietyhtml::SearchLinksHtml(current, completed);
 }
 
-QString CVarietiesSet::WriteHtmlFile(QString& html)
+QString CVarietyPage::WriteHtmlFile(QString& html)
 {
     const auto build = [&] {
-        const QString name = GetDisplayName();
+        const QString name = m_variety.GetDisplayName();
         QString page = varietyhtml::FileHead(name);
         AddSectionHeader(QStringLiteral("#B2AD7F"), page, name, false);
         page += GetPictureHtml();
@@ -39,14 +46,15 @@ QString CVarietiesSet::WriteHtmlFile(QString& html)
 
         bool typeFound = false;
         const QString typeTable = GetAttachmentsTable(
-            m_Country + u' ' + m_Description + QStringLiteral("-Related links & Attachments"),
-            QStringLiteral("#000099"), typeFound, CAttachmentsSet::kNoteTypeType, m_TypeID, true);
+            m_variety.m_Country + u' ' + m_variety.m_Description +
+                QStringLiteral("-Related links & Attachments"),
+            QStringLiteral("#000099"), typeFound, CAttachmentsSet::kNoteTypeType, m_variety.m_TypeID, true);
         if (typeFound)
             page += typeTable + QStringLiteral("<br/>");
         bool varietyFound = false;
         const QString varietyTable = GetAttachmentsTable(
             name + QStringLiteral("-Related links & Attachments"), QStringLiteral("#000099"), varietyFound,
-            CAttachmentsSet::kVarietyType, m_VarietyID, true);
+            CAttachmentsSet::kVarietyType, m_variety.m_VarietyID, true);
         if (varietyFound)
             page += varietyTable + QStringLiteral("<br/>");
 
@@ -59,17 +67,17 @@ QString CVarietiesSet::WriteHtmlFile(QString& html)
             const QString& value2;
         };
         const Row rows[] = {
-            {"Country", m_Country, "Denomination", m_Denomination},
-            {"Type", m_Description, "Series", m_Series},
-            {"Variety", m_Variety, "Seal", m_Seal},
-            {"FR Num", m_FRNum, "Pick Num", m_PickNum},
-            {"Signatures", m_Signatures, "Bank Sign.", m_BankSignatures},
-            {"Govt. Sign.", m_GovtSignatures, "Year", m_Date},
-            {"Charter Num.", m_CharterNum, "City", m_City},
-            {"Bank", m_Bank, "State", m_State},
-            {"Qty. Printed", m_QtyPrinted, "KL Num", m_KLNum},
-            {"Rarity", m_Rarity, "Printer", m_Printer},
-            {"Other Cat#", m_CatNum, "Color", m_Color},
+            {"Country", m_variety.m_Country, "Denomination", m_variety.m_Denomination},
+            {"Type", m_variety.m_Description, "Series", m_variety.m_Series},
+            {"Variety", m_variety.m_Variety, "Seal", m_variety.m_Seal},
+            {"FR Num", m_variety.m_FRNum, "Pick Num", m_variety.m_PickNum},
+            {"Signatures", m_variety.m_Signatures, "Bank Sign.", m_variety.m_BankSignatures},
+            {"Govt. Sign.", m_variety.m_GovtSignatures, "Year", m_variety.m_Date},
+            {"Charter Num.", m_variety.m_CharterNum, "City", m_variety.m_City},
+            {"Bank", m_variety.m_Bank, "State", m_variety.m_State},
+            {"Qty. Printed", m_variety.m_QtyPrinted, "KL Num", m_variety.m_KLNum},
+            {"Rarity", m_variety.m_Rarity, "Printer", m_variety.m_Printer},
+            {"Other Cat#", m_variety.m_CatNum, "Color", m_variety.m_Color},
         };
         for (const Row& row : rows) {
             page += QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
@@ -80,5 +88,6 @@ QString CVarietiesSet::WriteHtmlFile(QString& html)
         page += QStringLiteral("</TABLE>\r\n") + QStringLiteral("<br>") + QStringLiteral("</BODY></HTML>");
         return page;
     };
-    return varietyhtml::WritePageFile(QString::number(m_VarietyID) + QStringLiteral(".htm"), build, html);
+    return varietyhtml::WritePageFile(QString::number(m_variety.m_VarietyID) + QStringLiteral(".htm"), build,
+                                      html);
 }

@@ -1,5 +1,6 @@
 #include "catalog/yearslistctrl.h"
 
+#include "catalog/catalogpages.h"
 #include "catalog/varietiesset.h"
 #include "catalog/varietystatements.h"
 #include "catalog/yearslistpaint.h"
@@ -754,7 +755,7 @@ void CYearsListCtrl::RunContextCommand(int id)
         SearchMarketplaceForSelection(*this);
         break;
     case cmd::ID_VIEW_IN_BROWSER:
-        ViewSelectionInBrowser(*this);
+        ViewSelectionInBrowser(*this, MakeCatalogRecordPage);
         break;
     default:
         return;

@@ -30,15 +30,12 @@ public:
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- the record-set contract
-    // The page file "Coin_<id>.htm" in Documents/Marrowdale/HTML.
-    QString WriteHtmlFile(QString& html) override;
     QString GetSelectSQL(const QString& tableName = QString()) override;
     QString GetSelectList() override;
     QString GetFromTables() override;
     // The notes joined with their type and variety rows: the FROM tables of
     // every notes statement.
     static QString NotesJoin();
-    QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
     QString GetSearchCategory() override;
     bool SearchTitlesOnly() override;
     // Marketplace words. Works on copies: the bound members stay as read.
@@ -56,7 +53,6 @@ public:
     QString GetFieldName(int columnCode) override;
     void EditRecord() override;
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
-    void GetHtmlPage(IHtmlView* pView) override;
     QString GetImagePath(int slot) override;
 
     // A copy of the front ([Bitmap]) or back ([Bitmap2]) picture block kept
@@ -92,20 +88,6 @@ public:
     // The sentences of the purchase and sale boxes.
     QString GetBoughtText();
     QString GetSoldText();
-
-    // ---- building blocks of the note's HTML pages
-    QString GetPictureStripHtml();
-    QString GetMarketplaceLinksHtml();
-    QString GetPurchasingInfoHtml(bool& bFound);
-    // Reads [Profit] and computes the percentage into locals: the set's
-    // members are not changed.
-    QString GetSellingInfoHtml(bool& bFound);
-    QString GetNotebookHtml(bool& bFound);
-    QString GetNotebookRowHtml(const COleDateTime& itemDate, const QString& description, const QString& type,
-                               const COleCurrency& cost);
-    QString GetEbaySearchHtml();
-    QString GetEbayCompletedHtml();
-    QString GetInfoLinksHtml();
 
     // ---- bound fields
     qint32 m_ID = 0;

@@ -4,13 +4,13 @@
 #include "data/appcontext.h"
 #include "data/collectionitemsset.h"
 #include "data/money.h"
-#include "data/notepage.h"
 #include "data/referencelists.h"
+#include "data/shownvalues.h"
 #include "platform/values/olecurrency.h"
 #include "platform/values/oledatetime.h"
 
-using notepage::IsAmountPresent;
-using notepage::IsDatePresent;
+using shownvalues::IsAmountPresent;
+using shownvalues::IsDatePresent;
 
 namespace {
 
@@ -34,7 +34,7 @@ QString CCollectionItemsSet::GetBoughtText()
     CCollectionItemsSet& n = *this;
     QString text;
     if (IsDatePresent(n.m_Date_Purchased))
-        text += notepage::DateText(n.m_Date_Purchased);
+        text += shownvalues::DateText(n.m_Date_Purchased);
     if (!n.m_Dealer.isEmpty())
         text += QStringLiteral(" from ") + n.m_Dealer;
     if (IsAmountPresent(n.m_Amount_Paid))
@@ -47,7 +47,7 @@ QString CCollectionItemsSet::GetSoldText()
     CCollectionItemsSet& n = *this;
     QString text;
     if (IsDatePresent(n.m_Date_Sold))
-        text += notepage::DateText(n.m_Date_Sold);
+        text += shownvalues::DateText(n.m_Date_Sold);
     if (!n.m_Sold_To.isEmpty())
         text += QStringLiteral(" to ") + n.m_Sold_To;
     if (IsAmountPresent(n.m_Sold_For)) {
@@ -88,7 +88,7 @@ QString CCollectionItemsSet::GetSummaryText()
 
     QString bought;
     if (IsDatePresent(n.m_Date_Purchased))
-        bought += notepage::DateText(n.m_Date_Purchased);
+        bought += shownvalues::DateText(n.m_Date_Purchased);
     if (!n.m_Dealer.isEmpty())
         bought += QStringLiteral(" from ") + n.m_Dealer;
     if (IsAmountPresent(n.m_Amount_Paid))
@@ -97,7 +97,7 @@ QString CCollectionItemsSet::GetSummaryText()
 
     QString sold;
     if (IsDatePresent(n.m_Date_Sold))
-        sold += notepage::DateText(n.m_Date_Sold);
+        sold += shownvalues::DateText(n.m_Date_Sold);
     if (!n.m_Sold_To.isEmpty())
         sold += QStringLiteral(" to ") + n.m_Sold_To;
     if (IsAmountPresent(n.m_Sold_For)) {

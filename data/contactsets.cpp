@@ -149,32 +149,6 @@ int CContactSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int
     return SortSign(m_texts[field].compare(pContact->m_texts[field], Qt::CaseInsensitive), direction);
 }
 
-QString CContactSet::BuildHtmlPage()
-{
-    QString page = PageStart(m_texts[Name], m_layout.breakAfterHeader);
-    page += QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" "
-                           "border=\"0\" width=\"100%\">\r\n");
-    for (const PageRow& row : m_layout.pageRows) {
-        const QString caption = QLatin1String(row.caption);
-        switch (row.kind) {
-        case RowKind::Value:
-            AddValueRow(page, caption, m_texts[row.field], true);
-            break;
-        case RowKind::Email:
-            AddEmailRow(page, caption, m_texts[row.field], true);
-            break;
-        case RowKind::Link:
-            AddLinkRow(page, caption, m_texts[row.field], true);
-            break;
-        }
-    }
-    page += QStringLiteral("</TABLE>\r\n<br>");
-    if (!m_texts[Notes].isEmpty())
-        AddTitledBlock(page, QStringLiteral("Notes"), m_texts[Notes]);
-    page += QLatin1String("</BODY></HTML>");
-    return page;
-}
-
 std::unique_ptr<CReferenceSet> CContactSet::DetachedCopy()
 {
     std::unique_ptr<CReferenceSet> pCopy = MakeReferenceSet(Context(), nullptr, m_layout.table);

@@ -84,7 +84,6 @@ public:
     qint32 FindBookmarkByID(qint32 id) override;
     // Case ignored; an unknown code compares equal.
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
-    QString BuildHtmlPage() override;
     std::unique_ptr<CReferenceSet> DetachedCopy() override;
 
     // The values of a field and of the key.

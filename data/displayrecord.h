@@ -160,6 +160,9 @@ public:
     // A whole page listing a record's attachments.
     virtual QString GetAttachmentsPage(bool& bFound, qint32 attachmentType, qint32 parentId);
 
+    // The set's own database, else its context's; null without either.
+    CDaoDatabase* OwnOrContextDatabase() const;
+
     // ---- record id
     void SetRecordID(qint32 id) { m_lRecordID = id; }
     qint32 GetRecordID() const { return m_lRecordID; }
@@ -235,9 +238,6 @@ protected:
     int FirstEmptySlot() const;
     // A picture file of this set was written or deleted.
     void TellPictureChanged();
-    // The set's own database, else its context's; null without either.
-    CDaoDatabase* OwnOrContextDatabase() const;
-
     std::array<std::shared_ptr<CImage>, kImageSlots> m_Images;
     std::array<bool, kImageSlots> m_bImageChanged{false, false, false, false};
 

@@ -67,15 +67,6 @@ int CNamedListSet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, i
     return SortSign(mine.compare(theirs, Qt::CaseSensitive), direction);
 }
 
-QString CNamedListSet::BuildHtmlPage()
-{
-    QString page = PageStart(m_strName, true);
-    if (!m_strDescription.isEmpty())
-        AddTitledBlock(page, QStringLiteral("Description"), m_strDescription);
-    page += QLatin1String("</BODY></HTML>");
-    return page;
-}
-
 std::unique_ptr<CReferenceSet> CNamedListSet::DetachedCopy()
 {
     std::unique_ptr<CReferenceSet> pCopy = MakeReferenceSet(Context(), nullptr, m_layout.table);

@@ -39,7 +39,6 @@ public:
     // Names (68), and for sets descriptions (22), compared with case; any
     // other code compares equal.
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
-    QString BuildHtmlPage() override;
     std::unique_ptr<CReferenceSet> DetachedCopy() override;
 
     qint32 m_lId = 0;

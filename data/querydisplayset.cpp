@@ -7,7 +7,6 @@
 #include "data/document.h"
 #include "data/folders.h"
 #include "data/guarded.h"
-#include "data/recordhtml.h"
 #include "data/runstate.h"
 #include "data/savedqueries.h"
 #include "data/view.h"
@@ -68,30 +67,6 @@ int CQueryDisplaySet::CompareByColumn(CDisplayRecord* pOther, quint16 columnCode
         columnCode == kCodeName ? m_strName.compare(pQuery->m_strName) : m_strSQL.compare(pQuery->m_strSQL);
     const int sign = order < 0 ? -1 : (order > 0 ? 1 : 0);
     return ascending ? sign : -sign;
-}
-
-QString CQueryDisplaySet::BuildHtmlPage()
-{
-    QString page = QStringLiteral("<HTML><head><meta charset=\"utf-8\"><title>") +
-                   recordhtml::Escape(m_strName) + QStringLiteral("</title></head><BODY>");
-    AddSectionHeader(QStringLiteral("#CCFFFF"), page, m_strName, false);
-    page += QStringLiteral("<br>");
-    bool bFound = false;
-    const QString attachments =
-        GetAttachmentsTable(QStringLiteral("Related links and Attachments"), QStringLiteral("#000099"),
-                            bFound, savedqueries::kAttachmentType, m_nId, true);
-    if (bFound)
-        page += attachments + QStringLiteral("<br>");
-    AddTitledBlock(page, QStringLiteral("SQL"), m_strSQL);
-    page += QStringLiteral("</BODY></HTML>");
-    return page;
-}
-
-void CQueryDisplaySet::GetHtmlPage(IHtmlView* pView)
-{
-    const QString page = BuildHtmlPage();
-    if (pView)
-        pView->ShowHtml(page);
 }
 
 QString CQueryDisplaySet::GetImagePath(int slot)

@@ -39,7 +39,6 @@ public:
     // By name (68) or statement (22), case-sensitively; every other code
     // compares equal, so a sort on it keeps a strict weak ordering.
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
-    void GetHtmlPage(IHtmlView* pView) override;
     // images folder/Query_<name>(<slot>).jpg, the name made one safe path
     // component.
     QString GetImagePath(int slot) override;
@@ -54,7 +53,6 @@ public:
     void CopyFrom(const CQueryDisplaySet& other) { SetQuery(other.m_nId, other.m_strName, other.m_strSQL); }
     QString GetName() const { return m_strName; }
     QString GetSQL() const { return m_strSQL; }
-    QString BuildHtmlPage();
 
     // The text of a column of the query at a position (68 name, 22 SQL);
     // empty for any other code or when it cannot be read.

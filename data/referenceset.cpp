@@ -7,7 +7,6 @@
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "data/namedlistsets.h"
-#include "data/recordhtml.h"
 #include "data/runstate.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"
@@ -68,13 +67,6 @@ void CReferenceSet::EditRecord()
         pDoc->UpdateAllViews(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(this)));
     else
         pDoc->UpdateAllViews(nullptr, m_description.editHint);
-}
-
-void CReferenceSet::GetHtmlPage(IHtmlView* pView)
-{
-    const QString page = BuildHtmlPage();
-    if (pView)
-        pView->ShowHtml(page);
 }
 
 qint32 CReferenceSet::FindByName(const QString& name)
@@ -139,25 +131,6 @@ int CReferenceSet::SortSign(int comparison, int direction) const
     }
     const int sign = comparison < 0 ? -1 : (comparison > 0 ? 1 : 0);
     return ascending ? sign : -sign;
-}
-
-QString CReferenceSet::PageStart(const QString& name, bool breakAfterHeader)
-{
-    QString page = QStringLiteral("<HTML>");
-    page += QStringLiteral("<head><meta http-equiv=\"content-type\" "
-                           "content=\"text/html;charset=iso-8859-1\">"
-                           "<title>") +
-            recordhtml::Escape(name) + QStringLiteral("</title></head><BODY>");
-    AddSectionHeader(QStringLiteral("#CCFFFF"), page, name, false);
-    if (breakAfterHeader)
-        page += QLatin1String("<br>");
-    bool found = false;
-    const QString attachments =
-        GetAttachmentsTable(QLatin1String(m_description.attachmentsTitle), QStringLiteral("#000099"), found,
-                            m_description.attachmentType, GetID(), true);
-    if (found)
-        page += attachments + QStringLiteral("<br>");
-    return page;
 }
 
 QString CReferenceSet::GetImagePath(int slot)

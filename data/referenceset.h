@@ -2,8 +2,7 @@
 // one table with a key column and a name column (its description,
 // data/referencetables.h), every stored column bound as the table declares
 // it (res/schema/storedfields), found by key or by name, deleted only where
-// no note refers to a record, shown as a page that starts with the record's
-// name and its attachments.
+// no note refers to a record (its page is display/referencepage.h).
 #pragma once
 
 #include "data/appcontext.h"
@@ -35,9 +34,6 @@ public:
     // images folder's default when that is not set); nothing for a list
     // without pictures or a slot out of range.
     QString GetImagePath(int slot) override;
-    void GetHtmlPage(IHtmlView* pView) override;
-    // The page as text.
-    virtual QString BuildHtmlPage() = 0;
 
     // ---- own operations
     // The key of the first record with that name (case ignored), the set
@@ -81,10 +77,6 @@ protected:
     // A comparison's sign turned for the direction: 1 ascending, -1
     // descending, 0 the collection list's own.
     int SortSign(int comparison, int direction) const;
-    // The start of the page: its title and header (the name), a line break
-    // when asked, and the list's attachments table when the record has any.
-    QString PageStart(const QString& name, bool breakAfterHeader);
-
     // A set of class T on the context's database positioned on the record
     // with that key; null when there is no database or no such record.
     template <class T> static std::unique_ptr<T> OpenOn(CAppContext& context, qint32 id)

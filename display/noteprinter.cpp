@@ -3,9 +3,9 @@
 #include "data/appcontext.h"
 #include "data/collectionitemsset.h"
 #include "data/money.h"
-#include "data/notepage.h"
 #include "data/pictures.h"
 #include "data/referencelists.h"
+#include "data/shownvalues.h"
 #include "display/picturegrid.h"
 #include "display/printing.h"
 #include "platform/values/olecurrency.h"
@@ -190,7 +190,7 @@ void CNotePrinter::DefineDetailColumns(IPrintPage* p, double topRow)
     QString percentage;
     Money::Profit(Money(n.m_Amount_Paid), Money(n.m_Sold_For), profit, percentage);
     top = FieldTable(p, top + kTableGap,
-                     {{"Sell Date", 1.5, notepage::DateText(n.m_Date_Sold)},
+                     {{"Sell Date", 1.5, shownvalues::DateText(n.m_Date_Sold)},
                       {"Sold To", 2, n.m_Sold_To},
                       {"Sold For", 1.5, Money(n.m_Sold_For).Shown(Money::NullAsDashes)},
                       {"Profit", 1.5, profitText},

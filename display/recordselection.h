@@ -3,6 +3,8 @@
 // notes list views and the catalogue's variety list implement it.
 #pragma once
 
+#include "display/recordpage.h"
+
 #include <QList>
 #include <QString>
 
@@ -47,5 +49,6 @@ void SearchEbayForSelection(IRecordSelection& list, bool bCompleted);
 void SearchEbayForVarieties(IRecordSelection& list, bool bCompleted);
 // One marketplace search per selected row with a Friedberg number.
 void SearchMarketplaceForSelection(IRecordSelection& list);
-// Writes each selected row's page and opens it in the browser.
-void ViewSelectionInBrowser(IRecordSelection& list);
+// Writes each selected row's page, made by makePage, and opens it in the
+// browser.
+void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makePage = MakeRecordPage);

@@ -4,6 +4,7 @@
 // (told its record id) and put back where it stood afterwards.
 #include "data/displayrecord.h"
 #include "data/guarded.h"
+#include "display/recordpage.h"
 #include "display/recordselection.h"
 #include "display/weblinks.h"
 #include "platform/ui/waitcursor.h"
@@ -46,10 +47,13 @@ void AppendSeveral(QString& query, CDisplayRecord& set, qsizetype index)
     query.remove(u'*');
 }
 
-void OpenPage(CDisplayRecord& set)
+void OpenPage(CDisplayRecord& set, const RecordPageMaker& makePage)
 {
+    const std::unique_ptr<CRecordPage> page = makePage(set, PageLook());
+    if (!page)
+        return;
     QString html;
-    const QString path = set.WriteHtmlFile(html);
+    const QString path = page->WriteHtmlFile(html);
     if (!path.isEmpty())
         weblinks::OpenLocalPath(path);
 }
@@ -137,7 +141,7 @@ void SearchMarketplaceForSelection(IRecordSelection& list)
         weblinks::OpenMarketplaceSearch(number);
 }
 
-void ViewSelectionInBrowser(IRecordSelection& list)
+void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makePage)
 {
-    WalkSelection(list, [&](CDisplayRecord& set, qsizetype, qsizetype) { OpenPage(set); });
+    WalkSelection(list, [&](CDisplayRecord& set, qsizetype, qsizetype) { OpenPage(set, makePage); });
 }

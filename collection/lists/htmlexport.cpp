@@ -100,8 +100,10 @@ QString BuildPage(IRowCells& rows, const QString& title, const Options& options,
         page.Append(QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack)));
         if (options.picturesFirst && pRecord) {
             pRecord->ReloadImages();
-            page.Append(QStringLiteral("<td>") + pRecord->GetImagesHtml(50, 0, pictures, options.zip) +
-                        QStringLiteral("</td>"));
+            const std::unique_ptr<CRecordPage> recordPage = options.makePage(*pRecord, PageLook());
+            const QString strip =
+                recordPage ? recordPage->GetImagesHtml(50, 0, pictures, options.zip) : QString();
+            page.Append(QStringLiteral("<td>") + strip + QStringLiteral("</td>"));
             if (options.zip && pPictures)
                 CollectPictures(*pRecord, pictures, *pPictures);
         }

@@ -6,6 +6,7 @@
 
 #include "collection/model/rowsource.h"
 #include "data/printfont.h"
+#include "display/recordpage.h"
 
 #include <QColor>
 #include <QList>
@@ -29,6 +30,8 @@ struct Options
     // The archive's name as typed (relative: beside the HTML file); empty:
     // the HTML file's name with ".zip".
     QString zipName;
+    // Who makes a row's page, whose picture strip starts the row.
+    RecordPageMaker makePage = MakeRecordPage;
 };
 
 // The look of the table.

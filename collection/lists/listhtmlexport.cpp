@@ -60,7 +60,7 @@ bool WriteList(CMDListView& list, const QString& path, const Options& options, Q
     return Export(rows, pNode ? pNode->GetCaption() : QString(), path, options, pWritten);
 }
 
-void ExportList(CMDListView& list)
+void ExportList(CMDListView& list, const RecordPageMaker& makePage)
 {
     CAppContext& context = list.Context();
     CAppSettings& settings = context.Settings();
@@ -72,8 +72,9 @@ void ExportList(CMDListView& list)
     if (dlg.exec() != QDialog::Accepted)
         return;
     const QString path = dlg.GetPathName();
-    const bool bOk = WriteList(list, path, dlg.GetOptions());
-    const Options& options = dlg.GetOptions();
+    Options options = dlg.GetOptions();
+    options.makePage = makePage;
+    const bool bOk = WriteList(list, path, options);
     weblinks::OpenLocalPath(bOk && options.showInBrowser && !options.zip ? path
                                                                          : QFileInfo(path).absolutePath());
     settings.SetExportsFolder(QFileInfo(path).absolutePath());

@@ -11,8 +11,9 @@ class CMDListView;
 namespace htmlexport {
 
 // Export to HTML file of the list: the dialog, the file (and archive), then
-// the written page (or, zipped or failed, its folder) opened as a file URL.
-void ExportList(CMDListView& list);
+// the written page (or, zipped or failed, its folder) opened as a file URL;
+// makePage makes the rows' pages.
+void ExportList(CMDListView& list, const RecordPageMaker& makePage = MakeRecordPage);
 // Off for a saved query's list; otherwise on when the list has rows.
 bool CanExportList(const CMDListView& list);
 // Writes the list's rows to path as the options say; false after a failure

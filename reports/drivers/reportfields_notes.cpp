@@ -9,6 +9,7 @@
 #include "data/referencelists.h"
 #include "data/services_db.h"
 #include "data/typestatements.h"
+#include "display/notepage.h"
 #include "platform/dao/daorecordset.h"
 #include "reports/drivers/reportfields.h"
 #include "reports/engine/reportjob.h"
@@ -146,6 +147,8 @@ void DefineStoredColumns(IReportDefiner& out, CCollectionItemsSet& s)
 
 void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
 {
+    // The note's pages in the reports are made in the program's own look.
+    CNotePage page(s, PageLook());
     DefineStoredColumns(out, s);
     // The type field prints the stored description, not the Type column's
     // variety type.
@@ -164,7 +167,7 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
 
     if (out.IsUsed(QStringLiteral("BankNote.ItemDetail"))) {
         QString html;
-        const QString path = s.WriteHtmlFile(html);
+        const QString path = page.WriteHtmlFile(html);
         if (!path.isEmpty())
             out.DefineTyped(QStringLiteral("BankNote.ItemDetail"), path, rpt::kTypeHtml);
     }
@@ -248,12 +251,12 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
     }
 
     if (out.IsUsed(QStringLiteral("BankNote.eBayCurrent"))) {
-        const QString html = s.GetEbaySearchHtml();
+        const QString html = page.GetEbaySearchHtml();
         if (!html.isEmpty())
             out.DefineTyped(QStringLiteral("BankNote.eBayCurrent"), html, rpt::kTypeHtml);
     }
     if (out.IsUsed(QStringLiteral("BankNote.eBayCompleted"))) {
-        const QString html = s.GetEbayCompletedHtml();
+        const QString html = page.GetEbayCompletedHtml();
         if (!html.isEmpty())
             out.DefineTyped(QStringLiteral("BankNote.eBayCompleted"), html, rpt::kTypeHtml);
     }
@@ -261,7 +264,7 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
         // The page escapes the database texts; a note without attachments (or
         // a failed read) gives the empty page.
         bool found = false;
-        QString html = s.GetAttachmentsPage(found, 0, s.GetID());
+        QString html = page.GetAttachmentsPage(found, 0, s.GetID());
         if (!found || html.isEmpty())
             html = QStringLiteral("<html><body></body></html>");
         out.DefineTyped(QStringLiteral("BankNote.AttachmentsTable"), html, rpt::kTypeHtml);

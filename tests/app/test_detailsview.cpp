@@ -12,6 +12,7 @@
 #include "data/collectionfile.h"
 #include "data/collectionitemsset.h"
 #include "data/recordhtml.h"
+#include "display/notepage.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
 #include "tests/collection/model/test_folders_fixture.h"
@@ -41,7 +42,7 @@ QString PageOf(qint32 noteId)
     CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
     EXPECT_TRUE(set.OpenByID(noteId));
     PageRecorder recorder;
-    set.GetHtmlPage(&recorder);
+    CNotePage(set, PageLook()).GetHtmlPage(&recorder);
     return recorder.page;
 }
 
@@ -110,6 +111,39 @@ TEST_F(DetailsViewTest, HintOneShowsTheNotesPage)
     ASSERT_NO_FATAL_FAILURE(ShowNote(3));
     EXPECT_EQ(view.GetPageText(), PageOf(3));
     EXPECT_EQ(view.GetShownId(), 3);
+}
+
+// The view makes its pages with its maker, in its own look.
+TEST_F(DetailsViewTest, PagesAreMadeByTheViewsMakerInTheViewsLook)
+{
+    class FixedPage : public CRecordPage
+    {
+    public:
+        using CRecordPage::CRecordPage;
+        void GetHtmlPage(IHtmlView* pView) override { pView->ShowHtml(QStringLiteral("<p>made</p>")); }
+    };
+    PageLook look;
+    look.valueFont.lfFaceName = QStringLiteral("ProbeFace");
+    view.SetPageLook(look);
+    ASSERT_NO_FATAL_FAILURE(ShowNote(1));
+    EXPECT_TRUE(view.GetPageText().contains(QStringLiteral("font-family: &quot;ProbeFace&quot;")));
+    EXPECT_FALSE(PageOf(1).contains(QStringLiteral("ProbeFace")));
+
+    QStringList faces;
+    view.SetRecordPageMaker(
+        [&](CDisplayRecord& record, const PageLook& given) -> std::unique_ptr<CRecordPage> {
+            faces << given.valueFont.lfFaceName;
+            return std::make_unique<FixedPage>(record, given);
+        });
+    ASSERT_NO_FATAL_FAILURE(ShowNote(3));
+    EXPECT_EQ(view.GetPageText(), QStringLiteral("<p>made</p>"));
+    EXPECT_EQ(faces, QStringList{QStringLiteral("ProbeFace")});
+
+    // An empty maker restores the view's own.
+    view.SetRecordPageMaker({});
+    view.SetPageLook(PageLook());
+    ASSERT_NO_FATAL_FAILURE(ShowNote(3));
+    EXPECT_EQ(view.GetPageText(), PageOf(3));
 }
 
 TEST_F(DetailsViewTest, ATreeNodeOrNothingKeepsTheShownRecord)
@@ -281,7 +315,7 @@ TEST_F(DetailsViewTest, BuildDetailsOpensTheWrittenPageOfTheShownNote)
     CCollectionItemsSet set(theApp().Context(), Db());
     ASSERT_TRUE(set.OpenByID(1));
     QString expected;
-    EXPECT_EQ(set.WriteHtmlFile(expected), file);
+    EXPECT_EQ(CNotePage(set, PageLook()).WriteHtmlFile(expected), file);
     EXPECT_EQ(text, expected);
     EXPECT_TRUE(text.contains(QStringLiteral("Bank Note"))) << qPrintable(text.left(400));
 }

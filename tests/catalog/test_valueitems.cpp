@@ -1,5 +1,6 @@
 // The value rows: cell texts and comparison, price editing, the statement of
 // each Database-page node, the search words and the page file.
+#include "catalog/valueitemspage.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuesmgr.h"
 #include "catalog/varietiesset.h"
@@ -384,7 +385,7 @@ TEST_F(ValueItems, PageFileIsEscapedAndItsLinksEncoded)
     Exec(QStringLiteral("UPDATE [Varieties] SET [Variety] = '<b>bold</b> & co' WHERE [VarietyID] = 1000"));
     auto row = Row(1000);
     QString html;
-    const QString path = row->WriteHtmlFile(html);
+    const QString path = CValueRowPage(*row, PageLook()).WriteHtmlFile(html);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(path.endsWith(QStringLiteral("Marrowdale/HTML/CV_1000.htm")));
     QFile file(path);
@@ -402,7 +403,7 @@ TEST_F(ValueItems, PageFileIsEscapedAndItsLinksEncoded)
         QString html;
         void ShowHtml(const QString& text) override { html = text; }
     } page;
-    row->GetHtmlPage(&page);
+    CValueRowPage(*row, PageLook()).GetHtmlPage(&page);
     EXPECT_TRUE(page.html.contains(QStringLiteral("<b>Values</b>")));
     const qsizetype href = page.html.indexOf(QStringLiteral("<a href=\"https://"));
     ASSERT_GE(href, 0);
@@ -411,5 +412,5 @@ TEST_F(ValueItems, PageFileIsEscapedAndItsLinksEncoded)
     EXPECT_TRUE(link.contains(QStringLiteral("%22coast%22")));
     EXPECT_FALSE(link.contains(QLatin1Char(' ')));
     // A second request writes the file afresh.
-    EXPECT_EQ(row->WriteHtmlFile(html), path);
+    EXPECT_EQ(CValueRowPage(*row, PageLook()).WriteHtmlFile(html), path);
 }

@@ -3,6 +3,7 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/valuesmgr.h"
 #include "data/appcontext.h"
+#include "display/notepage.h"
 #include "platform/core/settings.h"
 #include "platform/jetsql/jetsql.h"
 #include "support/testsession.h"
@@ -327,7 +328,7 @@ TEST_F(ValuesDb, NotePageShowsTheValuesOfTheCurrentTable)
         notes.Open(dbOpenDynaset,
                    notes.GetSelectSQL() + QStringLiteral(" WHERE [My Collection].[ID] = %1").arg(noteId));
         Page page;
-        notes.GetHtmlPage(&page);
+        CNotePage(notes, PageLook()).GetHtmlPage(&page);
         notes.Close();
         return page.html;
     };

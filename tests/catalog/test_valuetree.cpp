@@ -1,6 +1,7 @@
 // The Database page: the value-table tree (filling, lazy expansion, menu
 // states, Update Value Table) and the value list (cell moves, editing,
 // printing).
+#include "catalog/catalogpages.h"
 #include "catalog/databasebar.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
@@ -660,7 +661,7 @@ TEST_F(ValueList, ScreenshotOfTheDatabasePage)
         QString html;
         void ShowHtml(const QString& text) override { html = text; }
     } page;
-    list->GetRecordSet()->GetHtmlPage(&page);
+    MakeCatalogRecordPage(*list->GetRecordSet(), PageLook())->GetHtmlPage(&page);
     details->setHtml(page.html);
     window.show();
     QCoreApplication::processEvents();

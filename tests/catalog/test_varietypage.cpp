@@ -2,6 +2,7 @@
 // HTML (the folder is made), its texts escaped, its auction links https
 // addresses, and the type's and the variety's attachments listed.
 #include "catalog/varietiesset.h"
+#include "catalog/varietypage.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ TEST_F(VarietyPageTest, ThePageIsUtf8WithItsTextsEscaped)
     const auto set = Open(kStar);
     ASSERT_FALSE(set->IsEOF());
     QString html;
-    const QString path = set->WriteHtmlFile(html);
+    const QString path = CVarietyPage(*set, PageLook()).WriteHtmlFile(html);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(path.endsWith(QStringLiteral("/Marrowdale/HTML/1000.htm"))) << qPrintable(path);
     EXPECT_EQ(FileText(path), html);
@@ -67,6 +68,6 @@ TEST_F(VarietyPageTest, ThePageIsUtf8WithItsTextsEscaped)
         Exec(QStringLiteral("UPDATE [Varieties] SET [Seal] = 'Blue' WHERE [VarietyID] = 1000")));
     const auto again = Open(kStar);
     QString second;
-    EXPECT_EQ(again->WriteHtmlFile(second), path);
+    EXPECT_EQ(CVarietyPage(*again, PageLook()).WriteHtmlFile(second), path);
     EXPECT_TRUE(FileText(path).contains(QStringLiteral("<title>Blue</title>")));
 }

@@ -1,6 +1,6 @@
 // The customers, dealers and grading services record sets: their cells and
 // column names, sorting, look-ups by name and key, copies, picture paths,
-// deleting with the reference check, editing and their details pages.
+// deleting with the reference check and editing.
 #include "data/appinterfaces.h"
 #include "data/contactsets.h"
 #include "data/folders.h"
@@ -447,116 +447,6 @@ TEST_F(ContactSets, EditRecordOpensTheDialogThenRedrawsOrShowsTheRecord)
     EXPECT_EQ(view.hints, (QList<int>{kHintRedrawDetails, kHintShowRecord, kHintRedrawDetails}));
     EXPECT_EQ(view.sets, (QList<CDaoRecordset*>{nullptr, &dealers, nullptr}));
     doc.RemoveView(&view);
-}
-
-// ---- details pages
-
-class ShownPage : public IHtmlView
-{
-public:
-    void ShowHtml(const QString& html) override { page = html; }
-    QString page;
-};
-
-TEST_F(ContactSets, PageEscapesEveryValueAndTheTitle)
-{
-    CCustomersSet customers(theSession().Context(), Db());
-    ASSERT_TRUE(customers.OpenByID(3));
-    ShownPage view;
-    customers.GetHtmlPage(&view);
-    EXPECT_TRUE(view.page.startsWith(QStringLiteral(
-        "<HTML><head><meta http-equiv=\"content-type\" content=\"text/html;charset=iso-8859-1\">"
-        "<title>&lt;b&gt;Bold&lt;/b&gt;</title></head><BODY>")));
-    EXPECT_FALSE(view.page.contains(QStringLiteral("<b>Bold</b>")));
-    EXPECT_FALSE(view.page.contains(QStringLiteral("<script>")));
-    EXPECT_TRUE(view.page.contains(QStringLiteral("&lt;script&gt;x&lt;/script&gt;")));
-    EXPECT_TRUE(view.page.endsWith(QStringLiteral("</BODY></HTML>")));
-}
-
-TEST_F(ContactSets, PageListsOnlyTheRecordsOwnKindOfAttachments)
-{
-    const struct
-    {
-        const char* label;
-        std::function<std::unique_ptr<CContactSet>(CDaoDatabase*)> make;
-        const char* title;
-        const char* ownAttachment;
-        bool breakAfterHeader;
-    } kCases[] = {
-        {"customer", kKinds[0].make, "Attachments", "Invoice &lt;1&gt;", false},
-        {"dealer", kKinds[1].make, "Attachments", "dealer list", true},
-        {"grading service", kKinds[2].make, "Related links and Attachments", "certificate", true},
-    };
-    const char* kAll[] = {"note file", "Invoice &lt;1&gt;", "dealer list",
-                          "set scan",  "safe photo",        "certificate"};
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.label);
-        auto set = c.make(Db());
-        ASSERT_TRUE(set->OpenByID(1));
-        const QString page = set->BuildHtmlPage();
-        EXPECT_TRUE(page.contains(QStringLiteral("<b>%1</b>").arg(QLatin1String(c.title))));
-        for (const char* description : kAll)
-            EXPECT_EQ(page.contains(QLatin1String(description)), qstrcmp(description, c.ownAttachment) == 0)
-                << description;
-        const QString afterHeader = page.section(QStringLiteral("</table></p>"), 1, 1);
-        EXPECT_EQ(afterHeader.startsWith(QStringLiteral("<br>")), c.breakAfterHeader);
-        // The record has notes: a "Notes" block.
-        EXPECT_TRUE(page.contains(QStringLiteral("<b>Notes</b>")));
-    }
-}
-
-TEST_F(ContactSets, PageRowsLinksAndTheNotesBlock)
-{
-    CCustomersSet customers(theSession().Context(), Db());
-    ASSERT_TRUE(customers.OpenByID(1));
-    const QString page = customers.BuildHtmlPage();
-    // Captions in their order, e-mail links with mailto:, the web site opening in a new window.
-    qsizetype at = 0;
-    for (const char* caption :
-         {"Customer Name", "Company", "Contact Name", "Contact Title", "Email Address 1", "Email Address 2",
-          "Address", "City", "State/Province", "Country", "ZIP/Postal Code", "Phone", "Fax", "Web Site"}) {
-        const qsizetype next = page.indexOf(QLatin1String(caption), at);
-        EXPECT_GT(next, at) << caption;
-        at = next;
-    }
-    EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:ob@example.org\"")));
-    EXPECT_TRUE(page.contains(
-        QStringLiteral("href=\"http://www.obrien.example\" target=\"_blank\">www.obrien.example</a>")));
-    EXPECT_TRUE(page.contains(QStringLiteral("O&#39;Brien &amp; Sons")) ||
-                page.contains(QStringLiteral("O'Brien &amp; Sons")));
-
-    // Without notes and attachments: no notes block, no attachments table.
-    CCustomersSet plain(theSession().Context(), Db());
-    ASSERT_TRUE(plain.OpenByID(4));
-    const QString short_ = plain.BuildHtmlPage();
-    EXPECT_FALSE(short_.contains(QStringLiteral("<b>Notes</b>")));
-    EXPECT_FALSE(short_.contains(QStringLiteral("Attachments")));
-    EXPECT_FALSE(short_.section(QStringLiteral("</table></p>"), 1, 1).startsWith(QStringLiteral("<br>")));
-    CDealersSet dealer(theSession().Context(), Db());
-    ASSERT_TRUE(dealer.FindByID(3));
-    const QString dealerPage = dealer.BuildHtmlPage();
-    EXPECT_TRUE(dealerPage.contains(QStringLiteral("</table></p><br><TABLE cellpadding=\"1\"")));
-}
-
-// Only web addresses become links; an e-mail address cannot add fields to
-// the message it opens.
-TEST_F(ContactSets, PageLinksOnlyWebAddressesAndEncodesMailRecipients)
-{
-    Exec(QStringLiteral("INSERT INTO [Dealers] ([DealerId], [DealerName], [WebSite], [SalesEmail], "
-                        "[TechSupportEmail]) VALUES (8, 'Tricky', 'javascript:alert(1)', 'a@b.org?attach=x', "
-                        "'mailto:c@d.org#x')"));
-    CDealersSet dealer(theSession().Context(), Db());
-    ASSERT_TRUE(dealer.FindByID(8));
-    const QString page = dealer.BuildHtmlPage();
-    EXPECT_FALSE(page.contains(QStringLiteral("href=\"javascript")));
-    EXPECT_TRUE(page.contains(QStringLiteral("javascript:alert(1)")));
-    EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:a@b.org%3Fattach=x\">a@b.org?attach=x</a>")));
-    EXPECT_TRUE(page.contains(QStringLiteral("href=\"mailto:c@d.org%23x\">")));
-
-    CDealersSet joe(theSession().Context(), Db());
-    ASSERT_TRUE(joe.FindByID(1));
-    EXPECT_TRUE(
-        joe.BuildHtmlPage().contains(QStringLiteral("href=\"https://joe.example\" target=\"_blank\"")));
 }
 
 } // namespace

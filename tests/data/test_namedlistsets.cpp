@@ -1,6 +1,6 @@
 // The locations and sets record sets: cells and column names, sorting,
-// look-ups, copies, deleting with the reference check, editing and their
-// details pages; and the grade masks.
+// look-ups, copies, deleting with the reference check and editing; and the
+// grade masks.
 #include "data/appinterfaces.h"
 #include "data/folders.h"
 #include "data/grades.h"
@@ -234,52 +234,6 @@ TEST_F(NamedListSets, EditRecordRedrawsTheDetailsWhateverTheDialogSays)
     EXPECT_EQ(editor.edited, (QList<CDisplayRecord*>{&locations, &sets}));
     EXPECT_EQ(view.hints, (QList<int>{kHintRedrawDetails, kHintRedrawDetails}));
     doc.RemoveView(&view);
-}
-
-TEST_F(NamedListSets, PagesListTheirOwnAttachmentsAndTheDescription)
-{
-    const char* kAll[] = {"note file", "Invoice &lt;1&gt;", "dealer list",
-                          "set scan",  "safe photo",        "certificate"};
-    const struct
-    {
-        const Kind* kind;
-        const char* title;
-        const char* own;
-        const char* description;
-    } kCases[] = {
-        {&kLocations, "Related links and Attachments", "safe photo", "Box 12"},
-        {&kSets, "Attachments", "set scan", "Z run"},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.kind->label);
-        auto set = c.kind->make(Db());
-        ASSERT_TRUE(set->FindByID(1));
-        const QString page = set->BuildHtmlPage();
-        EXPECT_TRUE(page.startsWith(QStringLiteral("<HTML><head>")));
-        EXPECT_TRUE(page.contains(QStringLiteral("<b>%1</b>").arg(QLatin1String(c.title))));
-        for (const char* description : kAll)
-            EXPECT_EQ(page.contains(QLatin1String(description)), qstrcmp(description, c.own) == 0)
-                << description;
-        EXPECT_TRUE(page.contains(QStringLiteral("<b>Description</b>")));
-        EXPECT_TRUE(page.contains(QLatin1String(c.description)));
-        EXPECT_TRUE(page.endsWith(QStringLiteral("</BODY></HTML>")));
-    }
-    // No description, no attachments: neither block.
-    CSetsSet free(theSession().Context(), Db());
-    ASSERT_TRUE(free.FindByID(3));
-    const QString page = free.BuildHtmlPage();
-    EXPECT_FALSE(page.contains(QStringLiteral("Description")));
-    EXPECT_FALSE(page.contains(QStringLiteral("Attachments")));
-
-    // Markup in a name or a description is shown, never run.
-    Exec(QStringLiteral("INSERT INTO [Locations] ([LocationId], [LocationName], [Description]) "
-                        "VALUES (7, '<i>Box</i>', '<script>x</script>')"));
-    CLocationsSet marked(theSession().Context(), Db());
-    ASSERT_TRUE(marked.FindByID(7));
-    const QString escaped = marked.BuildHtmlPage();
-    EXPECT_TRUE(escaped.contains(QStringLiteral("<title>&lt;i&gt;Box&lt;/i&gt;</title>")));
-    EXPECT_FALSE(escaped.contains(QStringLiteral("<i>Box")));
-    EXPECT_FALSE(escaped.contains(QStringLiteral("<script>")));
 }
 
 // ---- grade masks

@@ -1,6 +1,7 @@
 // A note whose quantity column is NULL: the sheet, the list's text and the
 // note's page show no number the layer keeps in place of the null.
 #include "data/nullnumbers.h"
+#include "display/notepage.h"
 #include "tests/notes/notesheetfixture.h"
 
 using namespace notesheettest;
@@ -40,7 +41,7 @@ TEST_F(NullQuantityTest, TheListAndThePageShowNoMarker)
     ASSERT_TRUE(note.OpenByID(kNote));
     EXPECT_EQ(note.GetFieldText(18), QString());
     QString html;
-    note.WriteHtmlFile(html);
+    CNotePage(note, PageLook()).WriteHtmlFile(html);
     EXPECT_FALSE(html.isEmpty());
     EXPECT_FALSE(html.contains(kMarker));
     // A quantity it has is shown.

@@ -1,7 +1,8 @@
 #include "data/collectionitemsset.h"
-#include "data/notepage.h"
 #include "data/recordhtml.h"
+#include "data/shownvalues.h"
 #include "data/webaddresses.h"
+#include "display/notepage.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/jetsql/jetsql.h"
@@ -71,13 +72,16 @@ protected:
         });
         m_set =
             std::make_unique<CCollectionItemsSet>(theSession().Context(), theSession().File().GetDatabase());
-        m_set->m_crCaptionBk = QColor(0x80, 0x80, 0x80);
+        // The caption background follows the desktop theme; fix it.
+        m_look.captionBack = QColor(0x80, 0x80, 0x80);
+        m_page = std::make_unique<CNotePage>(*m_set, m_look);
         m_set->m_ID = 5;
         m_set->m_VarietyID = 77;
         m_set->m_SearchDescriptions = true;
     }
     void TearDown() override
     {
+        m_page.reset();
         m_set.reset();
         SetDaoErrorReporter(m_previousReporter);
         ResetTheSession();
@@ -90,7 +94,7 @@ protected:
     QString DetailsPage()
     {
         RecordingView view;
-        m_set->GetHtmlPage(&view);
+        m_page->GetHtmlPage(&view);
         EXPECT_EQ(view.pages.size(), 1);
         return view.pages.value(0);
     }
@@ -109,6 +113,8 @@ protected:
     }
 
     std::unique_ptr<CCollectionItemsSet> m_set;
+    PageLook m_look;
+    std::unique_ptr<CNotePage> m_page;
     QStringList m_reported;
 
 private:
@@ -347,21 +353,21 @@ TEST(NotePageRules, PresenceOfDatesAndAmounts)
 {
     COleCurrency nullAmount;
     nullAmount.SetStatus(COleCurrency::null);
-    EXPECT_FALSE(notepage::IsAmountPresent(COleCurrency(0, 0)));
-    EXPECT_FALSE(notepage::IsAmountPresent(nullAmount));
-    EXPECT_TRUE(notepage::IsAmountPresent(COleCurrency(CURRENCY(1))));
-    EXPECT_TRUE(notepage::IsAmountPresent(COleCurrency(CURRENCY(-5))));
+    EXPECT_FALSE(shownvalues::IsAmountPresent(COleCurrency(0, 0)));
+    EXPECT_FALSE(shownvalues::IsAmountPresent(nullAmount));
+    EXPECT_TRUE(shownvalues::IsAmountPresent(COleCurrency(CURRENCY(1))));
+    EXPECT_TRUE(shownvalues::IsAmountPresent(COleCurrency(CURRENCY(-5))));
     // Low half zero and high half negative: not shown, as always.
-    EXPECT_FALSE(notepage::IsAmountPresent(COleCurrency(CURRENCY(-(qint64(1) << 32)))));
-    EXPECT_TRUE(notepage::IsAmountPresent(COleCurrency(CURRENCY(qint64(1) << 32))));
+    EXPECT_FALSE(shownvalues::IsAmountPresent(COleCurrency(CURRENCY(-(qint64(1) << 32)))));
+    EXPECT_TRUE(shownvalues::IsAmountPresent(COleCurrency(CURRENCY(qint64(1) << 32))));
 
     COleDateTime nullDate;
     nullDate.SetStatus(COleDateTime::null);
-    EXPECT_FALSE(notepage::IsDatePresent(COleDateTime(0.0)));
-    EXPECT_FALSE(notepage::IsDatePresent(nullDate));
-    EXPECT_FALSE(notepage::IsDatePresent(COleDateTime(-3.0)));
-    EXPECT_TRUE(notepage::IsDatePresent(COleDateTime(2024, 3, 5, 0, 0, 0)));
-    EXPECT_TRUE(notepage::DateText(nullDate).isEmpty());
+    EXPECT_FALSE(shownvalues::IsDatePresent(COleDateTime(0.0)));
+    EXPECT_FALSE(shownvalues::IsDatePresent(nullDate));
+    EXPECT_FALSE(shownvalues::IsDatePresent(COleDateTime(-3.0)));
+    EXPECT_TRUE(shownvalues::IsDatePresent(COleDateTime(2024, 3, 5, 0, 0, 0)));
+    EXPECT_TRUE(shownvalues::DateText(nullDate).isEmpty());
 }
 
 TEST_F(NotePages, PurchasingAndSellingTables)
@@ -373,7 +379,7 @@ TEST_F(NotePages, PurchasingAndSellingTables)
     m_set->m_Profit = COleCurrency(7, 0); // stored earlier, out of date
 
     bool found = false;
-    EXPECT_EQ(S(m_set->GetPurchasingInfoHtml(found)),
+    EXPECT_EQ(S(m_page->GetPurchasingInfoHtml(found)),
               S(QStringLiteral("<a name=\"PurchasingInfo\"></a>") + kTableStart +
                 QStringLiteral("<tr><td colspan=\"2\" align=\"center\" bgcolor=\"#CCCCFF\" width=\"100%\">") +
                 kHeading + QStringLiteral("Purchasing Info</b></font></td></tr>") +
@@ -383,7 +389,7 @@ TEST_F(NotePages, PurchasingAndSellingTables)
     EXPECT_TRUE(found);
 
     found = false;
-    EXPECT_EQ(S(m_set->GetSellingInfoHtml(found)),
+    EXPECT_EQ(S(m_page->GetSellingInfoHtml(found)),
               S(QStringLiteral("<a name=\"SellingInfo\"></a>") + kTableStart +
                 QStringLiteral("<tr><td colspan=\"2\" align=\"center\" bgcolor=\"#CCCCFF\" width=\"100%\">") +
                 kHeading + QStringLiteral("Selling Info</b></font></td></tr>") +
@@ -400,18 +406,18 @@ TEST_F(NotePages, InfoTablesWithoutDataLeaveTheFlag)
 {
     m_set->m_Sold_To = QString();
     bool found = false;
-    const QString purchasing = m_set->GetPurchasingInfoHtml(found);
+    const QString purchasing = m_page->GetPurchasingInfoHtml(found);
     EXPECT_FALSE(found);
     EXPECT_TRUE(purchasing.endsWith(QStringLiteral("Purchasing Info</b></font></td></tr></TABLE>\r\n")));
     // A profit without a sale price is not shown.
     m_set->m_Profit = COleCurrency(3, 0);
-    const QString selling = m_set->GetSellingInfoHtml(found);
+    const QString selling = m_page->GetSellingInfoHtml(found);
     EXPECT_FALSE(found);
     EXPECT_FALSE(selling.contains(QStringLiteral("Profit")));
     // A null profit shows no profit rows under the sale.
     m_set->m_Sold_For = COleCurrency(10, 0);
     m_set->m_Profit.SetStatus(COleCurrency::null);
-    EXPECT_FALSE(m_set->GetSellingInfoHtml(found).contains(QStringLiteral("Profit")));
+    EXPECT_FALSE(m_page->GetSellingInfoHtml(found).contains(QStringLiteral("Profit")));
     EXPECT_TRUE(found);
     // Neither table reaches the details page without data.
     m_set->m_Sold_For = COleCurrency(0, 0);
@@ -423,8 +429,8 @@ TEST_F(NotePages, InfoTablesWithoutDataLeaveTheFlag)
 TEST_F(NotePages, NotebookRowsAndTable)
 {
     const QString row =
-        m_set->GetNotebookRowHtml(COleDateTime(2023, 12, 31, 0, 0, 0), QStringLiteral("Re-holder <new>"),
-                                  QString::fromUtf8("Fr\xc3\xa4ight"), COleCurrency(3, 5000));
+        m_page->GetNotebookRowHtml(COleDateTime(2023, 12, 31, 0, 0, 0), QStringLiteral("Re-holder <new>"),
+                                   QString::fromUtf8("Fr\xc3\xa4ight"), COleCurrency(3, 5000));
     EXPECT_EQ(S(row), S(QStringLiteral("<tr>\r\n<td bgcolor=\"#FFFFFF\">") + V(QStringLiteral("12/31/2023")) +
                         QStringLiteral("</td>\r\n<td>") + V(QStringLiteral("Re-holder &lt;new&gt;")) +
                         QStringLiteral("</td>\r\n<td>") + V(QString::fromUtf8("Fr\xc3\xa4ight")) +
@@ -432,7 +438,7 @@ TEST_F(NotePages, NotebookRowsAndTable)
                         QStringLiteral("</td>\r\n</tr>\r\n")));
 
     bool found = false;
-    const QString empty = m_set->GetNotebookHtml(found);
+    const QString empty = m_page->GetNotebookHtml(found);
     EXPECT_FALSE(found);
     EXPECT_TRUE(empty.endsWith(QStringLiteral("</b></font></tr></TABLE>\r\n")));
 
@@ -441,7 +447,7 @@ TEST_F(NotePages, NotebookRowsAndTable)
                 .arg(jet::quoteText(QString::fromUtf8("Fr\xc3\xa4ight"))));
     Execute(
         QStringLiteral("INSERT INTO [NotebookItems] (ParentItemID, Description) VALUES (6, 'other note')"));
-    const QString table = m_set->GetNotebookHtml(found);
+    const QString table = m_page->GetNotebookHtml(found);
     EXPECT_TRUE(found);
     EXPECT_TRUE(table.startsWith(QStringLiteral("<a name=\"PurchasingInfo\"></a>") + kTableStart));
     EXPECT_TRUE(table.endsWith(QStringLiteral("</b></font></tr>") + row + QStringLiteral("</TABLE>\r\n")));
@@ -493,16 +499,16 @@ TEST_F(NotePages, PictureStripOfTheExport)
             .arg(n)
             .arg(w);
     };
-    EXPECT_EQ(S(m_set->GetImagesHtml(120, 0, 2, false)), S(link(p1, 1, 120)));
-    EXPECT_EQ(S(m_set->GetImagesHtml(80, 0, 4, false)), S(link(p1, 1, 80) + link(p3, 3, 80)));
+    EXPECT_EQ(S(m_page->GetImagesHtml(120, 0, 2, false)), S(link(p1, 1, 120)));
+    EXPECT_EQ(S(m_page->GetImagesHtml(80, 0, 4, false)), S(link(p1, 1, 80) + link(p3, 3, 80)));
     // Picture 1 is always shown, whatever the limit.
-    EXPECT_EQ(S(m_set->GetImagesHtml(80, 0, 0, false)), S(link(p1, 1, 80)));
-    EXPECT_EQ(S(m_set->GetImagesHtml(80, 0, 4, true)), S(link(QStringLiteral("BankNote5(1).jpg"), 1, 80) +
-                                                         link(QStringLiteral("BankNote5(3).jpg"), 3, 80)));
+    EXPECT_EQ(S(m_page->GetImagesHtml(80, 0, 0, false)), S(link(p1, 1, 80)));
+    EXPECT_EQ(S(m_page->GetImagesHtml(80, 0, 4, true)), S(link(QStringLiteral("BankNote5(1).jpg"), 1, 80) +
+                                                          link(QStringLiteral("BankNote5(3).jpg"), 3, 80)));
 
     // The page file's strip: full paths, a quarter width, no limit.
     EXPECT_EQ(
-        S(m_set->GetPictureStripHtml()),
+        S(m_page->GetPictureStripHtml()),
         S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" alt=\"Image 1\" width=\"25%\"></a>"
                          "<a href=\"%2\"><img border=\"0\" src=\"%2\" alt=\"Image 3\" width=\"25%\"></a>")
               .arg(p1, p3)));
@@ -515,15 +521,15 @@ TEST_F(NotePages, PictureStripFallsBackToTheCataloguePicture)
     const QString fallback = m_set->GetNoImageName(found, QString(), false);
     ASSERT_FALSE(fallback.isEmpty());
     const QString target = recordhtml::LinkTarget(fallback);
-    EXPECT_EQ(S(m_set->GetImagesHtml(120, 0, 4, false)),
+    EXPECT_EQ(S(m_page->GetImagesHtml(120, 0, 4, false)),
               S(QStringLiteral(
                     "<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"\" width=\"50\"></a>")
                     .arg(target)));
-    EXPECT_EQ(S(m_set->GetImagesHtml(120, 0, 4, true)),
+    EXPECT_EQ(S(m_page->GetImagesHtml(120, 0, 4, true)),
               S(QStringLiteral(
                     "<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"\" width=\"50\"></a>")
                     .arg(recordhtml::LinkTarget(QFileInfo(fallback).fileName()))));
-    EXPECT_EQ(S(m_set->GetPictureStripHtml()),
+    EXPECT_EQ(S(m_page->GetPictureStripHtml()),
               S(QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" alt=\"\" width=\"25%\"></a>")
                     .arg(target)));
 }
@@ -544,7 +550,7 @@ TEST_F(NotePages, MarketplaceLinksCarryTheSearchWordsEncoded)
     m_set->m_eBayID = QStringLiteral("3412");
     const QString words = m_set->GetSearchText(true);
 
-    const QString links = m_set->GetMarketplaceLinksHtml();
+    const QString links = m_page->GetMarketplaceLinksHtml();
     const QString listing = recordhtml::LinkTarget(
         QString::fromLatin1(weblinks::ListingSearchUrl(words, QStringLiteral("3412")).toEncoded()));
     const QString completed = recordhtml::LinkTarget(
@@ -578,7 +584,7 @@ TEST_F(NotePages, OneLinkSearchPages)
     m_set->m_eBayID = QStringLiteral("3412");
     for (bool descriptions : {true, false}) {
         m_set->m_SearchDescriptions = descriptions;
-        const QString page = m_set->GetEbaySearchHtml();
+        const QString page = m_page->GetEbaySearchHtml();
         const QUrl expected =
             weblinks::SaleSearchUrl(m_set->GetSearchText(true), QStringLiteral("3412"), descriptions);
         EXPECT_EQ(
@@ -593,7 +599,7 @@ TEST_F(NotePages, OneLinkSearchPages)
         EXPECT_EQ(S(QUrlQuery(FirstHref(page)).queryItemValue(QStringLiteral("satitle"), QUrl::FullyDecoded)),
                   "Fr 2000-A star  1934");
     }
-    const QString completed = m_set->GetEbayCompletedHtml();
+    const QString completed = m_page->GetEbayCompletedHtml();
     EXPECT_TRUE(
         completed.endsWith(QStringLiteral("\" target=\"_blank\">Search eBay\u2122 Completed for this bank "
                                           "note</a></body></html>")));
@@ -603,7 +609,7 @@ TEST_F(NotePages, OneLinkSearchPages)
 
 TEST_F(NotePages, InfoLinksPointAtTheAnchors)
 {
-    const QString html = m_set->GetInfoLinksHtml();
+    const QString html = m_page->GetInfoLinksHtml();
     for (const char* anchor : {"#PurchasingInfo", "#SellingInfo", "#DepreciationInfo"})
         EXPECT_TRUE(html.contains(QStringLiteral("href=\"%1\"").arg(QLatin1String(anchor)))) << anchor;
     EXPECT_TRUE(html.startsWith(kTableStart));
@@ -618,7 +624,7 @@ TEST_F(NotePages, PageFileIsWrittenAsUtf8IntoACreatedFolder)
     ASSERT_FALSE(QFileInfo::exists(folder));
 
     QString html;
-    const QString path = m_set->WriteHtmlFile(html);
+    const QString path = m_page->WriteHtmlFile(html);
     EXPECT_EQ(S(path), S(folder + QStringLiteral("/Coin_5.htm")));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -646,7 +652,7 @@ TEST_F(NotePages, PageFileIsWrittenAsUtf8IntoACreatedFolder)
     // A second write replaces the file with a complete page.
     m_set->m_Comments = QStringLiteral("short");
     QString second;
-    EXPECT_EQ(m_set->WriteHtmlFile(second), path);
+    EXPECT_EQ(m_page->WriteHtmlFile(second), path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), second.toUtf8());
     EXPECT_TRUE(second.contains(V(QStringLiteral("short"))));
@@ -661,7 +667,7 @@ TEST_F(NotePages, PageFileFailureGivesNothingBack)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString html = QStringLiteral("untouched");
-    EXPECT_TRUE(m_set->WriteHtmlFile(html).isEmpty());
+    EXPECT_TRUE(m_page->WriteHtmlFile(html).isEmpty());
     EXPECT_EQ(S(html), "untouched");
 }
 

@@ -1,4 +1,4 @@
-#include "data/pagefile.h"
+#include "display/pagefile.h"
 
 #include <QByteArray>
 #include <QSaveFile>

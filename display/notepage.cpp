@@ -1,0 +1,481 @@
+// The note's HTML pages: the details page under the notes list, the page
+// file the browser commands open, the picture strips of the list export and
+// the one-link search pages of the report data. All of them are built from
+// the record builders, so every text from the database reaches the page
+// escaped and every link target encoded.
+#include "display/notepage.h"
+
+#include "data/appcontext.h"
+#include "data/appinterfaces.h"
+#include "data/appsettings.h"
+#include "data/childrowstatements.h"
+#include "data/collectionitemsset.h"
+#include "data/folders.h"
+#include "data/formatting.h"
+#include "data/guarded.h"
+#include "data/money.h"
+#include "data/nullnumbers.h"
+#include "data/recordhtml.h"
+#include "data/referencelists.h"
+#include "data/runstate.h"
+#include "data/shownvalues.h"
+#include "data/webaddresses.h"
+#include "display/pagefile.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/values/olecurrency.h"
+#include "platform/values/oledatetime.h"
+#include "platform/values/olevariant.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+#include <new>
+
+using recordhtml::Escape;
+using recordhtml::LinkTarget;
+
+namespace notepage {
+
+QString PageFolder()
+{
+    return GetDocumentsFolder() + QStringLiteral("/Marrowdale/HTML/");
+}
+
+QString PageFileName(qint32 noteId)
+{
+    return QStringLiteral("Coin_") + QString::number(noteId) + QStringLiteral(".htm");
+}
+
+} // namespace notepage
+
+using namespace notepage;
+using shownvalues::IsAmountPresent;
+using shownvalues::IsDatePresent;
+
+namespace {
+
+constexpr const char* kFieldTableStart =
+    "<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n";
+constexpr const char* kHeadingFont =
+    "<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" color=\"#000000\"><b>";
+
+// The heading row of the purchasing and selling tables.
+QString InfoTableStart(const char* anchor, const QString& tableStart, const char* title)
+{
+    return QStringLiteral("<a name=\"%1\"></a>").arg(QLatin1String(anchor)) + tableStart +
+           QStringLiteral("<tr><td colspan=\"2\" align=\"center\" bgcolor=\"#CCCCFF\" width=\"100%\">") +
+           QLatin1String(kHeadingFont) + QLatin1String(title) + QStringLiteral("</b></font></td></tr>");
+}
+
+QString PictureLink(const QString& path, const QString& alt, const QString& tail)
+{
+    const QString target = LinkTarget(path);
+    return QStringLiteral("<a href=\"") + target + QStringLiteral("\"><img border=\"0\" src=\"") + target +
+           QStringLiteral("\"") + tail.arg(alt) + QStringLiteral("></a>");
+}
+
+// A value of a link address: the built address, escaped for the attribute.
+QString Href(const QUrl& url)
+{
+    return LinkTarget(QString::fromLatin1(url.toEncoded()));
+}
+
+} // namespace
+
+// ---- page sections
+
+QString CNotePage::GetPurchasingInfoHtml(bool& bFound)
+{
+    QString table = InfoTableStart("PurchasingInfo", GetTableStartHtml(), "Purchasing Info");
+    if (IsDatePresent(m_note.m_Date_Purchased)) {
+        AddValueRow(table, QStringLiteral("Date Purchased"), shownvalues::DateText(m_note.m_Date_Purchased),
+                    true);
+        bFound = true;
+    }
+    if (!m_note.m_Dealer.isEmpty()) {
+        AddValueRow(table, QStringLiteral("Dealer"), m_note.m_Dealer, true);
+        bFound = true;
+    }
+    if (IsAmountPresent(m_note.m_Amount_Paid)) {
+        AddValueRow(table, QStringLiteral("Cost"), Money(m_note.m_Amount_Paid).Shown(Money::NullAsDashes),
+                    true);
+        bFound = true;
+    }
+    table += QLatin1String("</TABLE>\r\n");
+    return table;
+}
+
+QString CNotePage::GetSellingInfoHtml(bool& bFound)
+{
+    QString table = InfoTableStart("SellingInfo", GetTableStartHtml(), "Selling Info");
+    if (IsDatePresent(m_note.m_Date_Sold)) {
+        AddValueRow(table, QStringLiteral("Date Sold"), shownvalues::DateText(m_note.m_Date_Sold), true);
+        bFound = true;
+    }
+    if (!m_note.m_Sold_To.isEmpty()) {
+        AddValueRow(table, QStringLiteral("Sold To"), m_note.m_Sold_To, true);
+        bFound = true;
+    }
+    if (IsAmountPresent(m_note.m_Sold_For)) {
+        AddValueRow(table, QStringLiteral("Sold For"), Money(m_note.m_Sold_For).Shown(Money::NullAsDashes),
+                    true);
+        bFound = true;
+        if (m_note.m_Profit.GetStatus() == COleCurrency::valid) {
+            AddValueRow(table, QStringLiteral("Profit"), Money(m_note.m_Profit).Shown(Money::NullAsDashes),
+                        true);
+            // Showing a page never changes the record: the profit the
+            // percentage comes with is a local.
+            COleCurrency profit = m_note.m_Profit;
+            QString percentage;
+            Money::Profit(Money(m_note.m_Amount_Paid), Money(m_note.m_Sold_For), profit, percentage);
+            AddValueRow(table, QStringLiteral("Profit %"), percentage, true);
+        }
+    }
+    table += QLatin1String("</TABLE>\r\n");
+    return table;
+}
+
+QString CNotePage::GetNotebookRowHtml(const COleDateTime& itemDate, const QString& description,
+                                      const QString& type, const COleCurrency& cost)
+{
+    QString row = QStringLiteral("<tr>\r\n");
+    row += QStringLiteral("<td bgcolor=\"%1\">").arg(HtmlColor(Look().valueBack));
+    const QString date =
+        itemDate.GetStatus() == COleDateTime::valid ? itemDate.Format(VAR_DATEVALUEONLY) : QString();
+    row += recordhtml::ValueRun(Look(), Escape(date)) + QStringLiteral("</td>\r\n");
+    row += QStringLiteral("<td>") + recordhtml::ValueRun(Look(), Escape(description)) +
+           QStringLiteral("</td>\r\n");
+    row += QStringLiteral("<td>") + recordhtml::ValueRun(Look(), Escape(type)) + QStringLiteral("</td>\r\n");
+    row += QStringLiteral("<td>") +
+           recordhtml::ValueRun(
+               Look(), Escape(Money(cost).ShownConverted(m_note.Context().Settings().GetMoneySettings(),
+                                                         Money::NullAsDashes))) +
+           QStringLiteral("</td>\r\n");
+    row += QLatin1String("</tr>\r\n");
+    return row;
+}
+
+QString CNotePage::GetNotebookHtml(bool& bFound)
+{
+    QString table = QStringLiteral("<a name=\"PurchasingInfo\"></a>") + GetTableStartHtml();
+    table += QStringLiteral("<tr><td colspan=\"4\" align=\"center\" bgcolor=\"#CCCCFF\" width=\"100%\">") +
+             QLatin1String(kHeadingFont) + QStringLiteral("Item Notebook</b></font></td></tr>");
+    table += QStringLiteral("<tr>") + QLatin1String(kHeadingFont) +
+             QStringLiteral("<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"15%\">Date</td>"
+                            "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\">Description</td>"
+                            "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"20%\">Type</td>"
+                            "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"15%\">Cost</td>"
+                            "</b></font></tr>");
+    // The page goes on without its notebook after a reported failure.
+    const bool bRead = RunReported(DaoReport::Own, [&] {
+        CDaoRecordset items(Database());
+        items.OpenWithValues(dbOpenDynaset, childrowstatements::NotebookItemsOfSql(), {m_note.m_ID});
+        if (!items.IsEOF())
+            bFound = true;
+        for (; !items.IsEOF(); items.MoveNext()) {
+            table += GetNotebookRowHtml(COleDateTime(items.GetFieldValue(QStringLiteral("ItemDate"))),
+                                        recordhtml::FieldText(items, "Description"),
+                                        recordhtml::FieldText(items, "Type"),
+                                        COleCurrency(items.GetFieldValue(QStringLiteral("Cost"))));
+        }
+        items.Close();
+    });
+    if (!bRead) {
+        bFound = false;
+        return QString();
+    }
+    table += QLatin1String("</TABLE>\r\n");
+    return table;
+}
+
+QString CNotePage::GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly)
+{
+    const auto shown = [bFileNamesOnly](const QString& path) {
+        return bFileNamesOnly ? QFileInfo(path).fileName() : path;
+    };
+    if (m_note.GetImageCount() == 0) {
+        bool found = false;
+        const QString path = shown(m_note.GetNoImageName(found, QString(), false));
+        return PictureLink(path, QString(), QStringLiteral(" TARGET=\"_new\" alt=\"%1\" width=\"50\""));
+    }
+    QString strip;
+    for (int n = 1; n <= CDisplayRecord::kImageSlots; ++n) {
+        if (!m_note.GetImage(n) || (n != 1 && n > maxPicture))
+            continue;
+        strip += PictureLink(shown(m_note.GetImagePath(n)), QStringLiteral("Image ") + QString::number(n),
+                             QStringLiteral(" TARGET=\"_new\" alt=\"%1\" width=\"") + QString::number(width) +
+                                 QStringLiteral("\""));
+    }
+    return strip;
+}
+
+QString CNotePage::GetPictureStripHtml()
+{
+    const QString tail = QStringLiteral(" alt=\"%1\" width=\"25%\"");
+    if (m_note.GetImageCount() == 0) {
+        bool found = false;
+        return PictureLink(m_note.GetNoImageName(found, QString(), false), QString(), tail);
+    }
+    QString strip;
+    for (int n = 1; n <= CDisplayRecord::kImageSlots; ++n) {
+        if (m_note.GetImage(n))
+            strip += PictureLink(m_note.GetImagePath(n), QStringLiteral("Image ") + QString::number(n), tail);
+    }
+    return strip;
+}
+
+QString CNotePage::GetMarketplaceLinksHtml()
+{
+    const QString words = m_note.GetSearchText(true);
+    const QString category = m_note.GetSearchCategory();
+    const QString cell = QStringLiteral("<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"50%\">");
+    QString html = QStringLiteral("<p><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"3\" "
+                                  "color=\"#000000\"><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" "
+                                  "width=\"100%\" bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr>");
+    html += cell + QStringLiteral("<a href=\"") + Href(weblinks::ListingSearchUrl(words, category)) +
+            QStringLiteral("\" target=\"_blank\">Search eBay(tm) for this variety</a></td>");
+    html += cell + QStringLiteral("<a href=\"") + Href(weblinks::AuctionSearchUrl(category, words, true)) +
+            QStringLiteral("\" target=\"_blank\">Search Completed eBay(tm) items for this variety</a></td>");
+    html += QLatin1String("</tr></table></font></p>");
+    return html;
+}
+
+QString CNotePage::GetEbaySearchHtml()
+{
+    const QUrl url = weblinks::SaleSearchUrl(m_note.GetSearchText(true), m_note.GetSearchCategory(),
+                                             m_note.m_SearchDescriptions);
+    return QStringLiteral("<html><body><a href=\"") + Href(url) +
+           QStringLiteral("\" target=\"_blank\">Search eBay\u2122 for this bank note</a></body></html>");
+}
+
+QString CNotePage::GetEbayCompletedHtml()
+{
+    const QUrl url = weblinks::AuctionSearchUrl(m_note.GetSearchCategory(), m_note.GetSearchText(true), true);
+    return QStringLiteral("<html><body><a href=\"") + Href(url) +
+           QStringLiteral(
+               "\" target=\"_blank\">Search eBay\u2122 Completed for this bank note</a></body></html>");
+}
+
+QString CNotePage::GetInfoLinksHtml()
+{
+    QString html = GetTableStartHtml() + QStringLiteral("<tr>");
+    const char* const links[][2] = {{"#PurchasingInfo", "Purchasing Info"},
+                                    {"#SellingInfo", "Selling Info"},
+                                    {"#DepreciationInfo", "Depreciation Info"}};
+    for (const auto& link : links) {
+        html +=
+            QStringLiteral("<td align=\"center\" bgcolor=\"#CCCCFF\">") +
+            recordhtml::ValueRun(
+                Look(),
+                QStringLiteral("<a href=\"%1\">%2</a>").arg(QLatin1String(link[0]), QLatin1String(link[1]))) +
+            QStringLiteral("</td>");
+    }
+    html += QLatin1String("</tr></TABLE>\r\n");
+    return html;
+}
+
+// ---- whole pages
+
+CNotePage::CNotePage(CCollectionItemsSet& note, const PageLook& look) : CRecordPage(note, look), m_note(note)
+{
+}
+
+QString CNotePage::ClosingSections(const QString& purchasing, bool bPurchasing, const QString& selling,
+                                   bool bSelling)
+{
+    QString html = QStringLiteral("</TABLE>\r\n<br>");
+    if (bPurchasing)
+        html += purchasing + QStringLiteral("<br>");
+    if (bSelling)
+        html += selling + QStringLiteral("<br>");
+    if (!m_note.m_Comments.isEmpty())
+        AddTitledBlock(html, QStringLiteral("Notes"), m_note.m_Comments);
+    bool bNotebook = false;
+    const QString notebook = GetNotebookHtml(bNotebook);
+    if (bNotebook)
+        html += notebook + QStringLiteral("<br>");
+    return html;
+}
+
+QString CNotePage::AttachmentsSection()
+{
+    bool found = false;
+    const QString table = GetAttachmentsTable(QStringLiteral("Related links and Attachments"),
+                                              QStringLiteral("#000099"), found, 0, m_note.m_ID, true);
+    return found ? table + QStringLiteral("<br>") : QString();
+}
+
+void CNotePage::GetHtmlPage(IHtmlView* pView)
+{
+    QString page = QStringLiteral("<HTML><BODY>");
+    AddSectionHeader(QStringLiteral("#CCCCFF"), page, m_note.GetDisplayName(), true);
+    page += AttachmentsSection();
+
+    bool bPurchasing = false;
+    bool bSelling = false;
+    const QString purchasing = GetPurchasingInfoHtml(bPurchasing);
+    const QString selling = GetSellingInfoHtml(bSelling);
+
+    page += QLatin1String(kFieldTableStart);
+    int nPairs = 0;
+    const auto pair = [&](const char* caption, const QString& value) {
+        page += AddValuePair(nPairs, QString::fromUtf8(caption), value);
+    };
+    CRunState& run = m_note.Context().Run();
+    pair("Country", m_note.m_Country);
+    pair("Denomination", m_note.m_Denomination);
+    pair("Friedberg #", m_note.m_FRNum);
+    pair("Krause-Lemke#", m_note.m_KLNum);
+    pair("Pick #", m_note.m_PickNum);
+    pair("Cat Num.", m_note.m_CatNum);
+    pair("Serial #", m_note.m_Serial_Number);
+    pair("Note Type", m_note.m_Description);
+    pair("Bar Code", m_note.m_BarCode);
+    pair("Series Letters", m_note.m_Series_Letters);
+    pair("Grading Service", m_note.m_Grading_Service);
+    pair("Back Design", m_note.m_BackDesign);
+    pair("Qty. Printed", m_note.m_QtyPrinted);
+    pair("Rarity", m_note.m_Rarity);
+    pair("Years Printed", m_note.m_YearsPrinted);
+    pair("Date", m_note.m_Date);
+    pair("Quantity", nullnumbers::Text(m_note.m_Quantity));
+    pair("Charter Num.", m_note.m_CharterNumber);
+    pair("My Cat#", m_note.m_CatalogNumber);
+    pair("State", m_note.m_State);
+    pair("National City", m_note.m_NationalCity);
+    pair("National State", m_note.m_NationalState);
+    pair("National Bank", m_note.m_NationalBank);
+    pair("Series", m_note.m_Series);
+    pair("Issue Date", m_note.m_IssueDate);
+    if (m_note.m_LocationId != 0)
+        pair("Location",
+             m_note.Context().ReferenceLists().Name(ReferenceTable::Locations, m_note.m_LocationId));
+    pair("Marrowdale ID", QString::number(m_note.m_ID));
+    pair("Face Design", m_note.m_FaceDesign);
+    pair("Imprint", m_note.m_Imprint);
+    pair("Printer", m_note.m_Printer);
+    pair("City", m_note.m_City);
+    if (!m_note.m_Status.isEmpty())
+        page += recordhtml::ValuePair(Look(), nPairs, QStringLiteral("Status"),
+                                      recordhtml::StatusLink(Look(), m_note.m_Status, m_note.m_ID, true));
+    pair("Designer", m_note.m_Designer);
+    pair("Defects", m_note.m_Defects);
+    pair("Color", m_note.m_Color);
+    pair("Grade", m_note.m_Grade);
+    pair("Var. Denomination", m_note.m_VarietyDenomination);
+    pair("Seal", m_note.m_Seal);
+    pair("Variety", m_note.m_Variety);
+    pair("Bank", m_note.m_Bank);
+    pair("Bank Signatures", m_note.m_BankSignatures);
+    pair("Govt. Signatures", m_note.m_GovtSignatures);
+    pair("Signatures", m_note.m_Signatures);
+    pair("Variety ID", QString::number(m_note.m_VarietyID));
+    pair("Current Value", IsAmountPresent(m_note.m_Current_Value)
+                              ? Money(m_note.m_Current_Value).Shown(Money::NullAsZero)
+                              : QString());
+    pair("Serial #2", m_note.m_SerialNumber2);
+    pair("Signature 1", m_note.m_Signature1);
+    pair("Signature 2", m_note.m_Signature2);
+    pair("User Field 1", m_note.m_UDF1);
+    pair("User Field 2", m_note.m_UDF2);
+    if (m_note.HasSet1())
+        pair("Set 1", m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, m_note.m_SetId));
+    if (m_note.HasSet2())
+        pair("Set 2", m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, m_note.m_SetId2));
+    if (m_note.HasSet3())
+        pair("Set 3", m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, m_note.m_SetId3));
+
+    page += ClosingSections(purchasing, bPurchasing, selling, bSelling);
+    // The prices of the note's variety in the current value table.
+    if (IValueTables* pTables = run.GetValueTables()) {
+        QString values;
+        if (pTables->AppendVarietyValuesHtml(m_note.m_VarietyID, values))
+            page += values;
+    }
+    page += QLatin1String("</BODY></HTML>");
+
+    if (pView)
+        pView->ShowHtml(page);
+}
+
+QString CNotePage::WriteHtmlFile(QString& html)
+{
+    return ReportFailures(DaoReport::Own, QString(), [&]() -> QString {
+        const QString folder = PageFolder();
+        // The folder is made on first use: a fresh installation has none.
+        if (!QDir().mkpath(folder))
+            return QString();
+        const QString path = folder + PageFileName(m_note.m_ID);
+
+        QString page = QLatin1String(kPageFileStart);
+        AddSectionHeader(QStringLiteral("#CCCCFF"), page, m_note.GetDisplayName(), true);
+        page += GetPictureStripHtml();
+        page += GetMarketplaceLinksHtml();
+        page += AttachmentsSection();
+
+        bool bPurchasing = false;
+        bool bSelling = false;
+        const QString purchasing = GetPurchasingInfoHtml(bPurchasing);
+        const QString selling = GetSellingInfoHtml(bSelling);
+
+        CReferenceLists& lists = m_note.Context().ReferenceLists();
+        const QString currentValue = IsAmountPresent(m_note.m_Current_Value)
+                                         ? Money(m_note.m_Current_Value).Shown(Money::NullAsZero)
+                                         : QString();
+        const QString set1 = m_note.HasSet1() ? lists.Name(ReferenceTable::Sets, m_note.m_SetId) : QString();
+        const QString set2 = m_note.HasSet2() ? lists.Name(ReferenceTable::Sets, m_note.m_SetId2) : QString();
+        const QString set3 = m_note.HasSet3() ? lists.Name(ReferenceTable::Sets, m_note.m_SetId3) : QString();
+        struct Row
+        {
+            const char* caption1;
+            QString value1;
+            const char* caption2;
+            QString value2;
+        };
+        const Row rows[] = {
+            {"Country", m_note.m_Country, "Denomination", m_note.m_Denomination},
+            {"Friedberg #", m_note.m_FRNum, "Krause-Lemke#", m_note.m_KLNum},
+            {"Pick #", m_note.m_PickNum, "Cat Num.", m_note.m_CatNum},
+            {"Serial #", m_note.m_Serial_Number, "Note Type", m_note.m_Description},
+            {"Bar Code", m_note.m_BarCode, "Series Letters", m_note.m_Series_Letters},
+            {"Grading Service", m_note.m_Grading_Service, "Back Design", m_note.m_BackDesign},
+            {"Qty Printed", m_note.m_QtyPrinted, "Rarity", m_note.m_Rarity},
+            {"Years Printed", m_note.m_YearsPrinted, "Date", m_note.m_Date},
+            {"Quantity", nullnumbers::Text(m_note.m_Quantity), "Charter Num.", m_note.m_CharterNumber},
+            {"Catalog #", m_note.m_CatalogNumber, "State", m_note.m_State},
+            {"National City", m_note.m_NationalCity, "National State", m_note.m_NationalState},
+            {"National Bank", m_note.m_NationalBank, "Series", m_note.m_Series},
+            {"Issue Date", m_note.m_IssueDate, "Location", m_note.m_Location},
+            {"Face Design", m_note.m_FaceDesign, "Imprint", m_note.m_Imprint},
+            {"Printer", m_note.m_Printer, "City", m_note.m_City},
+            {"Designer", m_note.m_Designer, "Defects", m_note.m_Defects},
+            {"Description", m_note.m_Description, "Color", m_note.m_Color},
+            {"Grade", m_note.m_Grade, "Var. Denomination", m_note.m_VarietyDenomination},
+            {"Seal", m_note.m_Seal, "Variety", m_note.m_Variety},
+            {"Bank", m_note.m_Bank, "Bank Signatures", m_note.m_BankSignatures},
+            {"Govt. Signatures", m_note.m_GovtSignatures, "Signatures", m_note.m_Signatures},
+            {"Current Value", currentValue, "Serial #2", m_note.m_SerialNumber2},
+            {"Signature 1", m_note.m_Signature1, "Signature 2", m_note.m_Signature2},
+            {"User Field 1", m_note.m_UDF1, "User Field 2", m_note.m_UDF2},
+            {"Set1", set1, "Series", m_note.m_Series},
+            {"Set 2", set2, "Set 3", set3},
+        };
+        page += QLatin1String(kFieldTableStart);
+        for (const Row& row : rows) {
+            page += QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
+            AddValueRow(page, QString::fromUtf8(row.caption1), row.value1, false);
+            AddValueRow(page, QString::fromUtf8(row.caption2), row.value2, false);
+            page += QStringLiteral("</TR>");
+        }
+        page += QStringLiteral("<TR BGCOLOR=\"#D3DFED\"></TR>");
+        page += ClosingSections(purchasing, bPurchasing, selling, bSelling);
+        page += QLatin1String("</BODY></HTML>");
+
+        if (!pagefile::Save(path, page))
+            return QString();
+        html = page;
+        return path;
+    });
+}

@@ -1,0 +1,59 @@
+// The note's HTML pages: the details page under the notes list, the page
+// file the browser commands open, the picture strips of the list export and
+// the one-link search pages of the report data.
+#pragma once
+
+#include "display/recordpage.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class CCollectionItemsSet;
+class COleCurrency;
+class COleDateTime;
+
+namespace notepage {
+
+// Where the page files go: documents/Marrowdale/HTML/ (with the separator).
+QString PageFolder();
+// "Coin_<id>.htm".
+QString PageFileName(qint32 noteId);
+
+// What opens the page file: its head declares the text's encoding.
+inline constexpr const char* kPageFileStart = "<HTML><HEAD><meta charset=\"utf-8\"></HEAD><BODY>";
+
+} // namespace notepage
+
+class CNotePage : public CRecordPage
+{
+public:
+    CNotePage(CCollectionItemsSet& note, const PageLook& look);
+
+    void GetHtmlPage(IHtmlView* pView) override;
+    // The page file "Coin_<id>.htm" in Documents/Marrowdale/HTML.
+    QString WriteHtmlFile(QString& html) override;
+    QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
+
+    // ---- building blocks of the note's pages
+    QString GetPictureStripHtml();
+    QString GetMarketplaceLinksHtml();
+    QString GetPurchasingInfoHtml(bool& bFound);
+    // Reads [Profit] and computes the percentage into locals: the set's
+    // members are not changed.
+    QString GetSellingInfoHtml(bool& bFound);
+    QString GetNotebookHtml(bool& bFound);
+    QString GetNotebookRowHtml(const COleDateTime& itemDate, const QString& description, const QString& type,
+                               const COleCurrency& cost);
+    QString GetEbaySearchHtml();
+    QString GetEbayCompletedHtml();
+    QString GetInfoLinksHtml();
+
+private:
+    // The sections after the field table, shared by the details page and the
+    // page file: the tables that have data, the notes, the notebook.
+    QString ClosingSections(const QString& purchasing, bool bPurchasing, const QString& selling,
+                            bool bSelling);
+    QString AttachmentsSection();
+
+    CCollectionItemsSet& m_note;
+};

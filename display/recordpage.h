@@ -1,0 +1,130 @@
+// A record set as an HTML page: the details page under the lists, the page
+// file the browser commands open, the picture strip of the list export. The
+// record sets only read and write their rows; what their pages look like
+// lives here, one page per kind of record over the set it shows. The look
+// (cell metrics, fonts, colours) comes from whoever asks for the page.
+#pragma once
+
+#include "data/displayrecord.h"
+#include "data/printfont.h"
+
+#include <QColor>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+class CDaoDatabase;
+
+// The look every record page shares: the metrics of its tables, the
+// caption and value fonts and their text and background colours.
+struct PageLook
+{
+    // The program's own look; the caption background follows the desktop
+    // theme (the classic grey without a GUI application).
+    PageLook();
+
+    int cellSpacing = 0;
+    int cellPadding = 10;
+    int border = 5;
+    LogFont captionFont;
+    LogFont valueFont;
+    QColor captionText;
+    QColor captionBack;
+    QColor valueText;
+    QColor valueBack;
+
+    // The standard table start of the record pages, the metrics scaled
+    // (cellpadding 2, cellspacing 0, border 1 by default).
+    QString TableStartHtml() const;
+    static int ScaleTableMetric(int metric) { return static_cast<int>(metric * 0.209973); }
+};
+
+class CRecordPage
+{
+public:
+    // The record must outlive the page; its current row is shown.
+    CRecordPage(CDisplayRecord& record, const PageLook& look);
+    virtual ~CRecordPage();
+    CRecordPage(const CRecordPage&) = delete;
+    CRecordPage& operator=(const CRecordPage&) = delete;
+
+    CDisplayRecord& Record() const { return m_record; }
+    const PageLook& Look() const { return m_look; }
+
+    // ---- the pages of a kind of record (none for the base)
+    // Builds the record's details page and hands it to the view.
+    virtual void GetHtmlPage(IHtmlView* pView) {}
+    // Writes the record's page to a file (html receives the page); answers
+    // the file's path, empty when nothing was written.
+    virtual QString WriteHtmlFile(QString& html) { return {}; }
+    // Strip of links to the record's loaded pictures: picture width in
+    // pixels, an unused argument, the highest picture number to include,
+    // and whether links carry file names only (a zipped export).
+    virtual QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) { return {}; }
+
+    // The table of a record's attachments inside its page; bFound becomes
+    // true when it lists any.
+    QString GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,
+                                qint32 attachmentType, qint32 parentId, bool bLink);
+    // A whole page listing a record's attachments.
+    QString GetAttachmentsPage(bool& bFound, qint32 attachmentType, qint32 parentId);
+
+    // ---- builders (every record page is made of these, so all share one
+    // look); texts are plain and escaped here
+    void AddValueRow(QString& page, const QString& caption, const QString& value, bool bOwnRow);
+    void AddEmailRow(QString& page, const QString& caption, const QString& address, bool bOwnRow);
+    void AddLinkRow(QString& page, const QString& caption, const QString& address, bool bOwnRow);
+    QString AddValuePair(int& nPairs, const QString& caption, const QString& value);
+    void AddValueCells(QString& page, const QString& caption, const QString& value);
+    void AddSectionHeader(const QString& bgColor, QString& page, const QString& title, bool bLink);
+    void AddTitledBlock(QString& page, const QString& title, const QString& text);
+    void AddLinkCell(QString& page, const QString& caption, const QString& address);
+    void AddStatusLink(QString& page, const QString& title, qint32 number, bool bLink);
+    void AddAttachmentCell(QString& page, const QString& description, const QString& path,
+                           const QString& notes, bool bLink);
+    void AddAttachmentCells(QString& page, const QString& description, const QString& path,
+                            const QString& notes, bool bLink);
+    QString GetTableStartHtml() const { return m_look.TableStartHtml(); }
+
+protected:
+    // The database the record reads; its attachments come from there.
+    CDaoDatabase* Database() const;
+
+private:
+    CDisplayRecord& m_record;
+    const PageLook m_look;
+};
+
+// The page of a record set: the notes', the reference lists', a saved
+// query's, or one that shows nothing for a set without a page of its own.
+std::unique_ptr<CRecordPage> MakeRecordPage(CDisplayRecord& record, const PageLook& look);
+
+// Makes the page of a record; what shows or writes pages takes one so a
+// caller may show its own kinds of record (the catalogue's).
+using RecordPageMaker = std::function<std::unique_ptr<CRecordPage>(CDisplayRecord&, const PageLook&)>;
+
+namespace recordhtml {
+
+// The text wrapped in the look's caption (value) font and colour.
+QString CaptionRun(const PageLook& look, const QString& html);
+QString ValueRun(const PageLook& look, const QString& html);
+
+// One caption/value pair as a row of its own (25 % / 75 %) or as half of a
+// two-pair row (20 % / 30 %).
+void AppendValueRow(const PageLook& look, QString& page, const QString& captionHtml, const QString& valueHtml,
+                    bool bOwnRow);
+
+// The same with a link as the value; its own row opens without a line break.
+void AppendLinkRow(const PageLook& look, QString& page, const QString& captionHtml, const QString& linkHtml,
+                   bool bOwnRow);
+
+// A pair of a striped two-pair table; nothing (and nPairs unchanged) for an
+// empty value.
+QString ValuePair(const PageLook& look, int& nPairs, const QString& captionHtml, const QString& valueHtml);
+
+// The value run of a link titled title to number (through "notestatuslink:"
+// when bLink is set).
+QString StatusLink(const PageLook& look, const QString& title, qint32 number, bool bLink);
+
+} // namespace recordhtml

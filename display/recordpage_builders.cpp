@@ -1,0 +1,310 @@
+// The builders of the record pages: caption and value cells, striped pairs,
+// section headers, links and the attachment listings.
+#include "data/childrowstatements.h"
+#include "data/formatting.h"
+#include "data/guarded.h"
+#include "data/recordhtml.h"
+#include "data/webaddresses.h"
+#include "display/recordpage.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daorecordset.h"
+
+#include <QUrl>
+
+namespace recordhtml {
+
+namespace {
+
+constexpr const char* kValueCellColor = "#E3F0FF";
+constexpr const char* kStripeColor = "#D3DFED";
+
+} // namespace
+
+QString CaptionRun(const PageLook& look, const QString& html)
+{
+    QString run;
+    AppendHtmlFontText(run, html, look.captionFont, look.captionText);
+    return run;
+}
+
+QString ValueRun(const PageLook& look, const QString& html)
+{
+    QString run;
+    AppendHtmlFontText(run, html, look.valueFont, look.valueText);
+    return run;
+}
+
+namespace {
+
+void AppendRow(const PageLook& look, QString& page, const QString& captionHtml, const QString& valueHtml,
+               bool bOwnRow, QLatin1String rowOpen)
+{
+    if (bOwnRow)
+        page += rowOpen;
+    page += QStringLiteral("<td align=\"%1\" bgcolor=\"%2\" width=\"%3%\">")
+                .arg(GetAlignmentName(0), HtmlColor(look.captionBack),
+                     bOwnRow ? QStringLiteral("25") : QStringLiteral("20"));
+    page += CaptionRun(look, captionHtml);
+    page += QLatin1String("</td>\r\n");
+    page += QStringLiteral("<td width=\"%1%\" BGCOLOR=\"%2\">")
+                .arg(bOwnRow ? QStringLiteral("75") : QStringLiteral("30"), QLatin1String(kValueCellColor));
+    page += ValueRun(look, valueHtml);
+    page += QLatin1String("</td>\r\n");
+    if (bOwnRow)
+        page += QLatin1String("</tr>\r\n");
+}
+
+} // namespace
+
+void AppendValueRow(const PageLook& look, QString& page, const QString& captionHtml, const QString& valueHtml,
+                    bool bOwnRow)
+{
+    AppendRow(look, page, captionHtml, valueHtml, bOwnRow, QLatin1String("<tr>\r\n"));
+}
+
+void AppendLinkRow(const PageLook& look, QString& page, const QString& captionHtml, const QString& linkHtml,
+                   bool bOwnRow)
+{
+    // The one row that opens without a line break.
+    AppendRow(look, page, captionHtml, linkHtml, bOwnRow, QLatin1String("<tr>"));
+}
+
+QString ValuePair(const PageLook& look, int& nPairs, const QString& captionHtml, const QString& valueHtml)
+{
+    QString fragment;
+    if (valueHtml.isEmpty())
+        return fragment;
+    if (nPairs % 2 == 0)
+        fragment += QStringLiteral("<TR BGCOLOR=\"%1\">").arg(QLatin1String(kStripeColor));
+    ++nPairs;
+    AppendValueRow(look, fragment, captionHtml, valueHtml, false);
+    if (nPairs % 2 == 0)
+        fragment += QLatin1String("</TR>");
+    return fragment;
+}
+
+QString StatusLink(const PageLook& look, const QString& title, qint32 number, bool bLink)
+{
+    QString link = QStringLiteral("<a ");
+    if (!title.isEmpty())
+        link += QStringLiteral(" TITLE=\"") + Escape(title) + QStringLiteral("\" ");
+    link += QLatin1String("href=\"");
+    if (bLink)
+        link += QLatin1String("notestatuslink:");
+    link += QString::number(number) + QStringLiteral("\">") + Escape(title) + QStringLiteral("</a>");
+    return ValueRun(look, link);
+}
+
+} // namespace recordhtml
+
+using namespace recordhtml;
+
+namespace {
+
+QString AttachmentLink(const QString& description, const QString& path, const QString& notes, bool bLink)
+{
+    QString link = QStringLiteral("<a ");
+    if (!notes.isEmpty())
+        link += QStringLiteral(" TITLE=\"") + Escape(notes) + QStringLiteral("\" ");
+    link += QLatin1String("href=\"");
+    if (bLink)
+        link += QLatin1String("corvadinelink:");
+    link += LinkTarget(path) + QStringLiteral("\">") + Escape(description) + QStringLiteral("</a>");
+    return link;
+}
+
+// Walks the record's attachments in description order, four to a table row.
+// cell writes one attachment. False after a reported database error.
+template <class Cell>
+bool AppendAttachmentRows(CDaoDatabase* pDatabase, qint32 attachmentType, qint32 parentId, QString& rows,
+                          bool& bFound, Cell&& cell)
+{
+    return RunReported(DaoReport::Own, [&] {
+        CDaoRecordset set(pDatabase);
+        set.OpenWithValues(dbOpenDynaset, childrowstatements::AttachmentsOfSql(), {parentId, attachmentType});
+        if (!set.IsEOF()) {
+            bFound = true;
+            rows += QLatin1String("<tr>");
+            int count = 0;
+            for (; !set.IsEOF(); set.MoveNext()) {
+                if (count > 0 && count % 4 == 0)
+                    rows += QLatin1String("</tr><tr>");
+                cell(recordhtml::FieldText(set, "Description"), recordhtml::FieldText(set, "Path"),
+                     recordhtml::FieldText(set, "Notes"));
+                ++count;
+            }
+            rows += QLatin1String("</tr>");
+        }
+        set.Close();
+    });
+}
+
+} // namespace
+
+void CRecordPage::AddValueRow(QString& page, const QString& caption, const QString& value, bool bOwnRow)
+{
+    AppendValueRow(Look(), page, Escape(caption), Escape(value), bOwnRow);
+}
+
+void CRecordPage::AddEmailRow(QString& page, const QString& caption, const QString& address, bool bOwnRow)
+{
+    QString recipient = address;
+    if (recipient.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        recipient = recipient.mid(7);
+    // The whole text is the recipient: a '?', '&' or '#' in it must not add
+    // fields (a subject, an attachment) to the message.
+    recipient.replace(QLatin1Char('?'), QLatin1String("%3F"))
+        .replace(QLatin1Char('&'), QLatin1String("%26"))
+        .replace(QLatin1Char('#'), QLatin1String("%23"));
+    const QString link = QStringLiteral("<a href=\"mailto:") + LinkTarget(recipient) + QStringLiteral("\">") +
+                         Escape(address) + QStringLiteral("</a>");
+    AppendValueRow(Look(), page, Escape(caption), link, bOwnRow);
+}
+
+void CRecordPage::AddLinkRow(QString& page, const QString& caption, const QString& address, bool bOwnRow)
+{
+    // Only web addresses become links ("www.x.org" as http); anything else
+    // (a script address, a file) is shown as text.
+    const QUrl url = weblinks::WebSiteUrl(address);
+    if (!weblinks::IsWebUrl(url)) {
+        AppendValueRow(Look(), page, Escape(caption), Escape(address), bOwnRow);
+        return;
+    }
+    const QString target =
+        url.scheme().compare(address.trimmed().section(QLatin1Char(':'), 0, 0), Qt::CaseInsensitive) == 0
+            ? address.trimmed()
+            : QStringLiteral("http://") + address.trimmed();
+    const QString link = QStringLiteral("<a href=\"") + LinkTarget(target) +
+                         QStringLiteral("\" target=\"_blank\">") + Escape(address) + QStringLiteral("</a>");
+    AppendLinkRow(Look(), page, Escape(caption), link, bOwnRow);
+}
+
+QString CRecordPage::AddValuePair(int& nPairs, const QString& caption, const QString& value)
+{
+    return ValuePair(Look(), nPairs, Escape(caption), Escape(value));
+}
+
+void CRecordPage::AddValueCells(QString& page, const QString& caption, const QString& value)
+{
+    page += QStringLiteral("<td align=\"%1\" bgcolor=\"%2\" width=\"15%\">")
+                .arg(GetAlignmentName(0), HtmlColor(Look().captionBack));
+    page += CaptionRun(Look(), Escape(caption));
+    page += QLatin1String("</td>\r\n");
+    page += QStringLiteral("<td width=\"10%\" BGCOLOR=\"#E3F0FF\">");
+    page += ValueRun(Look(), Escape(value));
+    page += QLatin1String("</td>\r\n");
+}
+
+void CRecordPage::AddSectionHeader(const QString& bgColor, QString& page, const QString& title, bool bLink)
+{
+    if (title.isEmpty())
+        return;
+    QString header = QStringLiteral(
+        "<p><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" bordercolor=\"#999999\" "
+        "bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"");
+    header += Escape(bgColor);
+    header +=
+        QStringLiteral("\" width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+                       "color=\"%1\">")
+            .arg(HeaderTextColor(bgColor));
+    if (bLink)
+        header += QStringLiteral("<a href=\"builddetails:\">") + Escape(title) + QStringLiteral("</a>");
+    else
+        header += QStringLiteral("<b>") + Escape(title) + QStringLiteral("</b>");
+    header += QLatin1String("</font></td></tr></table></p>");
+    page += header;
+}
+
+void CRecordPage::AddTitledBlock(QString& page, const QString& title, const QString& text)
+{
+    page += QLatin1String(
+        "<table border=\"1\" rows=\"2\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
+        "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#CCCCFF\" "
+        "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
+        "color=\"#000000\"><b>");
+    page += Escape(title);
+    page += QLatin1String("</b></font></td></tr>");
+    page += QStringLiteral("<tr><td bgcolor=\"%1\">").arg(HtmlColor(Look().valueBack));
+    page += ValueRun(Look(), Escape(text));
+    page += QLatin1String("</td>\r\n</tr>\r\n</table>");
+}
+
+void CRecordPage::AddLinkCell(QString& page, const QString& caption, const QString& address)
+{
+    page += QStringLiteral("<td bgcolor=\"%1\">").arg(HtmlColor(Look().valueBack));
+    page += ValueRun(Look(), QStringLiteral("<a href=\"") + LinkTarget(address) +
+                                 QStringLiteral("\" target=\"_blank\">") + Escape(caption) +
+                                 QStringLiteral("</a>"));
+    page += QLatin1String("</td>\r\n</tr>\r\n");
+}
+
+void CRecordPage::AddStatusLink(QString& page, const QString& title, qint32 number, bool bLink)
+{
+    page += StatusLink(Look(), title, number, bLink);
+}
+
+void CRecordPage::AddAttachmentCell(QString& page, const QString& description, const QString& path,
+                                    const QString& notes, bool bLink)
+{
+    page += QLatin1String("<td>");
+    page += ValueRun(Look(), AttachmentLink(description, path, notes, bLink));
+    page += QLatin1String("</td>");
+}
+
+void CRecordPage::AddAttachmentCells(QString& page, const QString& description, const QString& path,
+                                     const QString& notes, bool bLink)
+{
+    AddAttachmentCell(page, description, path, notes, bLink);
+    page += QLatin1String("<td>");
+    page += ValueRun(Look(), Escape(notes));
+    page += QLatin1String("</td>");
+}
+
+QString CRecordPage::GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,
+                                         qint32 attachmentType, qint32 parentId, bool bLink)
+{
+    QString table = GetTableStartHtml();
+    table += QLatin1String("<tr valign=\"middle\"><td bgcolor=\"");
+    table += Escape(headerColor);
+    // One colour for the title: a second one would win in the rich-text view.
+    table +=
+        QStringLiteral("\" height=\"20\" colspan=\"4\" align=\"center\" width=\"100%\">"
+                       "<font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"2\" color=\"%1\"><b>")
+            .arg(HeaderTextColor(headerColor));
+    table += Escape(title);
+    table += QLatin1String("</b></font></td></tr>");
+
+    QString rows;
+    bool found = false;
+    const bool ok =
+        AppendAttachmentRows(Database(), attachmentType, parentId, rows, found,
+                             [&](const QString& description, const QString& path, const QString& notes) {
+                                 AddAttachmentCell(rows, description, path, notes, bLink);
+                             });
+    if (!ok)
+        return QString();
+    if (found)
+        bFound = true;
+    table += rows;
+    table += QLatin1String("</TABLE>\r\n");
+    return table;
+}
+
+QString CRecordPage::GetAttachmentsPage(bool& bFound, qint32 attachmentType, qint32 parentId)
+{
+    QString page = QStringLiteral("<html><body>") + GetTableStartHtml();
+    QString rows;
+    bool found = false;
+    const bool ok =
+        AppendAttachmentRows(Database(), attachmentType, parentId, rows, found,
+                             [&](const QString& description, const QString& path, const QString& notes) {
+                                 AddAttachmentCells(rows, description, path, notes, false);
+                             });
+    if (!ok)
+        return QString();
+    if (found)
+        bFound = true;
+    page += rows;
+    page += QLatin1String("</TABLE></body></html>");
+    return page;
+}
