@@ -28,6 +28,7 @@
 
 #include <QListWidget>
 #include <QLocale>
+#include <vector>
 
 namespace {
 
@@ -44,13 +45,22 @@ namespace {
 using S = CValueItemsSet;
 using storedbinding::Binding;
 
-// The row's own columns but its prices, bound by grade below.
+// The row's own columns: its ids and a price per grade, each grade's column
+// named as the grade.
+std::vector<storedbinding::Column<S>> ValueColumns()
+{
+    std::vector<storedbinding::Column<S>> columns{
+        {"ValueID", &S::m_ValueID},
+        {"ValueTableID", &S::m_ValueTableID},
+    };
+    for (size_t grade = 0; grade < grades::kNames.size(); ++grade)
+        columns.push_back({grades::kNames[grade], storedbinding::At<&S::m_Prices>(grade)});
+    return columns;
+}
+
 const Binding<S>& ValueBinding()
 {
-    static const Binding<S> binding("ValueTemplate", {
-                                                         {"ValueID", &S::m_ValueID},
-                                                         {"ValueTableID", &S::m_ValueTableID},
-                                                     });
+    static const Binding<S> binding("ValueTemplate", ValueColumns());
     return binding;
 }
 
@@ -99,7 +109,7 @@ const Binding<S>& TypeBinding()
 CValueItemsSet::CValueItemsSet(CAppContext& context, CDaoDatabase* pDatabase, CatalogHooks hooks)
     : CDisplayRecord(context, pDatabase), m_context(context), m_hooks(std::move(hooks))
 {
-    m_nFields = ValueBinding().Count() + VarietyIdBinding().Count() + grades::kCount + TypeBinding().Count() +
+    m_nFields = ValueBinding().Count() + VarietyIdBinding().Count() + TypeBinding().Count() +
                 VarietyBinding().Count();
     m_nDefaultType = dbOpenDynaset;
     for (COleCurrency& price : m_Prices) {
@@ -126,8 +136,6 @@ void CValueItemsSet::DoFieldExchange(CDaoFieldExchange* pFX)
     pFX->SetFieldType(CDaoFieldExchange::outputColumn);
     ValueBinding().Exchange(pFX, *this);
     VarietyIdBinding().Exchange(pFX, *this);
-    for (int i = 0; i < grades::kCount; ++i)
-        DFX_Currency(pFX, jet::quoteName(grades::Name(i)), m_Prices[size_t(i)]);
     TypeBinding().Exchange(pFX, *this);
     VarietyBinding().Exchange(pFX, *this);
 }

@@ -3,8 +3,11 @@
 #include "data/columncodes.h"
 #include "data/guarded.h"
 #include "data/notecolumns.h"
+#include "data/storedbinding.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/jetsql/jetsql.h"
+
+#include <vector>
 
 namespace {
 
@@ -32,17 +35,43 @@ QList<CContactSet::PageRow> FirmPageRows(const char* nameCaption)
 } // namespace
 
 CContactSet::CContactSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout)
-    : CReferenceSet(context, pDatabase, layout.table, Opening::RecordOnly), m_layout(layout)
+    : CReferenceSet(context, pDatabase, layout.table, Opening::RecordOnly, BindingOf(layout).Count()),
+      m_layout(layout)
 {
 }
 
-QString* CContactSet::TextMember(const QString& column)
+const storedbinding::Binding<CContactSet>& CContactSet::BindingOf(const Layout& layout)
 {
-    for (const Column& bound : m_layout.columns) {
-        if (column.compare(QLatin1String(bound.name), Qt::CaseInsensitive) == 0)
-            return &m_texts[bound.field];
+    using S = CContactSet;
+    const auto make = [&layout] {
+        const ReferenceDescription& description = Describe(layout.table);
+        std::vector<storedbinding::Column<S>> columns{{description.keyColumn, &S::m_lKey},
+                                                      {"Image", &S::m_Image}};
+        for (const Column& column : layout.columns)
+            columns.push_back({column.name, storedbinding::At<&S::m_texts>(size_t(column.field))});
+        return storedbinding::Binding<S>(description.table, std::move(columns));
+    };
+    switch (layout.table) {
+    case ReferenceTable::Customers: {
+        static const storedbinding::Binding<S> customers = make();
+        return customers;
     }
-    return nullptr;
+    case ReferenceTable::Dealers: {
+        static const storedbinding::Binding<S> dealers = make();
+        return dealers;
+    }
+    default:
+        break;
+    }
+    // The grading services.
+    static const storedbinding::Binding<S> services = make();
+    return services;
+}
+
+void CContactSet::DoFieldExchange(CDaoFieldExchange* pFX)
+{
+    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+    BindingOf(m_layout).Exchange(pFX, *this);
 }
 
 qint32 CContactSet::GetID()

@@ -15,6 +15,10 @@
 #include <array>
 #include <memory>
 
+namespace storedbinding {
+template <class Owner> class Binding;
+}
+
 class CContactSet : public CReferenceSet
 {
 public:
@@ -55,7 +59,7 @@ public:
     {
         ReferenceTable table;
         // The field each text column of the table holds (the key and the
-        // picture are bound by their kind).
+        // picture have members of their own).
         QList<Column> columns;
         // GetFieldName(-2): the key column, or nothing (customers).
         bool secondKeyCode;
@@ -74,6 +78,9 @@ public:
     CContactSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout);
 
     const Layout& GetLayout() const { return m_layout; }
+
+    // ---- record-set framework
+    void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
     // ---- the record-set contract
     qint32 GetID() override;
@@ -94,12 +101,6 @@ public:
     QByteArray m_Image;
 
 protected:
-    qint32& KeyMember() override { return m_lKey; }
-    QString* TextMember(const QString& column) override;
-    QByteArray* BytesMember(const QString& column) override
-    {
-        return column == QLatin1String("Image") ? &m_Image : nullptr;
-    }
     // Copies the key and every text but the notes from another set of the
     // same table.
     void CopyContact(const CContactSet& other);
@@ -110,6 +111,10 @@ protected:
     static int FieldOfCode(int columnCode);
 
 private:
+    // The table's columns bound to the key, the picture and each column's
+    // field, one binding per table.
+    static const storedbinding::Binding<CContactSet>& BindingOf(const Layout& layout);
+
     const Layout& m_layout;
     std::array<QString, kFieldCount> m_texts;
 };

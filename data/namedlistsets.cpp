@@ -2,20 +2,45 @@
 
 #include "data/columncodes.h"
 #include "data/notecolumns.h"
+#include "data/storedbinding.h"
 #include "platform/jetsql/jetsql.h"
 
+namespace {
+
+using S = CNamedListSet;
+using storedbinding::Binding;
+
+// The key, the name and the description, one binding per table.
+const Binding<S>& BindingOf(const S::Layout& layout)
+{
+    const auto make = [&layout] {
+        const ReferenceDescription& description = Describe(layout.table);
+        return Binding<S>(description.table, {
+                                                 {description.keyColumn, &S::m_lId},
+                                                 {description.nameColumn, &S::m_strName},
+                                                 {"Description", &S::m_strDescription},
+                                             });
+    };
+    if (layout.table == ReferenceTable::Locations) {
+        static const Binding<S> locations = make();
+        return locations;
+    }
+    static const Binding<S> sets = make();
+    return sets;
+}
+
+} // namespace
+
 CNamedListSet::CNamedListSet(CAppContext& context, CDaoDatabase* pDatabase, const Layout& layout)
-    : CReferenceSet(context, pDatabase, layout.table, Opening::WholeTable), m_layout(layout)
+    : CReferenceSet(context, pDatabase, layout.table, Opening::WholeTable, BindingOf(layout).Count()),
+      m_layout(layout)
 {
 }
 
-QString* CNamedListSet::TextMember(const QString& column)
+void CNamedListSet::DoFieldExchange(CDaoFieldExchange* pFX)
 {
-    if (column.compare(QLatin1String(Description().nameColumn), Qt::CaseInsensitive) == 0)
-        return &m_strName;
-    if (column.compare(QLatin1String("Description"), Qt::CaseInsensitive) == 0)
-        return &m_strDescription;
-    return nullptr;
+    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
+    BindingOf(m_layout).Exchange(pFX, *this);
 }
 
 qint32 CNamedListSet::GetID()

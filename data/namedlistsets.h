@@ -30,6 +30,9 @@ public:
 
     const Layout& GetLayout() const { return m_layout; }
 
+    // ---- record-set framework
+    void DoFieldExchange(CDaoFieldExchange* pFX) override;
+
     // ---- the record-set contract
     qint32 GetID() override;
     // 68 the name, 22 the description; "NYI" for any other code.
@@ -46,8 +49,6 @@ public:
     QString m_strDescription;
 
 protected:
-    qint32& KeyMember() override { return m_lId; }
-    QString* TextMember(const QString& column) override;
     void CopyNamed(const CNamedListSet& other);
 
 private:

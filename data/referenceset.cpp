@@ -9,41 +9,14 @@
 #include "data/namedlistsets.h"
 #include "data/runstate.h"
 #include "platform/jetsql/jetsql.h"
-#include "res/schema/storedfields.h"
 
 #include <QDir>
 
-namespace {
-
-std::span<const storedfields::Field> StoredColumns(const ReferenceDescription& description)
-{
-    return storedfields::FieldsOf(QLatin1String(description.table));
-}
-
-} // namespace
-
 CReferenceSet::CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, ReferenceTable table,
-                             Opening opening)
-    : CTableSet(context, pDatabase, Describe(table).table, int(StoredColumns(Describe(table)).size())),
-      m_context(context), m_description(Describe(table)), m_opening(opening)
+                             Opening opening, int fields)
+    : CTableSet(context, pDatabase, Describe(table).table, fields), m_context(context),
+      m_description(Describe(table)), m_opening(opening)
 {
-}
-
-void CReferenceSet::DoFieldExchange(CDaoFieldExchange* pFX)
-{
-    pFX->SetFieldType(CDaoFieldExchange::outputColumn);
-    for (const storedfields::Field& field : StoredColumns(m_description)) {
-        const QString column = QLatin1String(field.name);
-        const QString name = jet::quoteName(column);
-        if (field.kind == storedfields::Kind::Key) {
-            DFX_Long(pFX, name, KeyMember());
-        } else if (field.kind == storedfields::Kind::Binary) {
-            if (QByteArray* pBytes = BytesMember(column))
-                DFX_LongBinary(pFX, name, *pBytes, 32768, AFX_DAO_DISABLE_FIELD_CACHE);
-        } else if (QString* pText = TextMember(column)) {
-            DFX_Text(pFX, name, *pText, 255, AFX_DAO_ENABLE_FIELD_CACHE);
-        }
-    }
 }
 
 bool CReferenceSet::DeleteRecords(const QList<qint32>& ids)

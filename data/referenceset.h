@@ -1,15 +1,14 @@
 // The base of the reference lists' record sets (contacts, locations, sets):
 // one table with a key column and a name column (its description,
-// data/referencetables.h), every stored column bound as the table declares
-// it (res/schema/storedfields), found by key or by name, deleted only where
-// no note refers to a record (its page is display/referencepage.h).
+// data/referencetables.h), found by key or by name, deleted only where no
+// note refers to a record (its page is display/referencepage.h). Each kind
+// binds every stored column of its table to its members (data/storedbinding.h).
 #pragma once
 
 #include "data/appcontext.h"
 #include "data/referencetables.h"
 #include "data/tableset.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -18,10 +17,6 @@
 class CReferenceSet : public CTableSet
 {
 public:
-    // ---- record-set framework
-    // Binds every stored column of the table to the member the set names for it.
-    void DoFieldExchange(CDaoFieldExchange* pFX) override;
-
     // ---- the record-set contract
     // Deletes the records no note refers to; the others are named in one
     // message. False after a database error.
@@ -63,13 +58,9 @@ public:
     virtual std::unique_ptr<CReferenceSet> DetachedCopy() = 0;
 
 protected:
-    CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, ReferenceTable table, Opening opening);
-
-    // The members the stored columns are bound to: the key, and per column
-    // its text or bytes (null: the set holds no such column).
-    virtual qint32& KeyMember() = 0;
-    virtual QString* TextMember(const QString& column) = 0;
-    virtual QByteArray* BytesMember(const QString& column) { return nullptr; }
+    // fields: how many columns the kind's binding exchanges.
+    CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, ReferenceTable table, Opening opening,
+                  int fields);
 
     CAppContext& Context() const { return m_context; }
     // The condition "[key] = id".

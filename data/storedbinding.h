@@ -1,8 +1,9 @@
 // Binding a record set's members to the stored columns of one table: the set
-// names, per column, the member that holds it; the column's kind, and so the
-// exchange and its field cache, come from the column's stored-field row.
-// A set that lists a column no row declares, or a member whose type does not
-// hold the row's kind, fails at its first bind.
+// names, per column, the member that holds it (or an element of an array
+// member); the column's kind, and so the exchange and its field cache, come
+// from the column's stored-field row. A set that lists a column no row
+// declares, or a member whose type does not hold the row's kind, fails at its
+// first bind.
 #pragma once
 
 #include "platform/dao/daofieldexchange.h"
@@ -10,9 +11,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <map>
 #include <span>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -26,12 +31,69 @@ namespace storedbinding {
 // What a member holds.
 enum class MemberType : quint8 { Long, Bool, Text, Currency, Date, Bytes };
 
+template <class T> constexpr MemberType TypeOf();
+template <> constexpr MemberType TypeOf<qint32>()
+{
+    return MemberType::Long;
+}
+template <> constexpr MemberType TypeOf<bool>()
+{
+    return MemberType::Bool;
+}
+template <> constexpr MemberType TypeOf<QString>()
+{
+    return MemberType::Text;
+}
+template <> constexpr MemberType TypeOf<COleCurrency>()
+{
+    return MemberType::Currency;
+}
+template <> constexpr MemberType TypeOf<COleDateTime>()
+{
+    return MemberType::Date;
+}
+template <> constexpr MemberType TypeOf<QByteArray>()
+{
+    return MemberType::Bytes;
+}
+
+// One element of an array member (a price per grade, a text per field),
+// which a member pointer cannot name: made by At, it reaches the element
+// through the array.
+template <class Owner> struct Element
+{
+    MemberType type;
+    void* (*at)(Owner& owner, size_t index);
+    void (*copy)(Owner& to, const Owner& from, size_t index);
+    size_t index;
+};
+
+template <class M> struct ArrayMember;
+template <class O, class T, size_t N> struct ArrayMember<std::array<T, N> O::*>
+{
+    using Owner = O;
+    using Value = T;
+    static constexpr size_t kSize = N;
+};
+
+// The element index of the array member Array: {"VF", At<&S::m_Prices>(5)}.
+// Throws std::logic_error for an index past the array.
+template <auto Array> Element<typename ArrayMember<decltype(Array)>::Owner> At(size_t index)
+{
+    using A = ArrayMember<decltype(Array)>;
+    using Owner = typename A::Owner;
+    if (index >= A::kSize)
+        throw std::logic_error("an element past the end of a bound array");
+    return {TypeOf<typename A::Value>(), [](Owner& owner, size_t i) -> void* { return &(owner.*Array)[i]; },
+            [](Owner& to, const Owner& from, size_t i) { (to.*Array)[i] = (from.*Array)[i]; }, index};
+}
+
 // One column of the table and the member bound to it. A column may be bound
 // to two members; both then hold its value.
 template <class Owner> struct Column
 {
     using Member = std::variant<qint32 Owner::*, bool Owner::*, QString Owner::*, COleCurrency Owner::*,
-                                COleDateTime Owner::*, QByteArray Owner::*>;
+                                COleDateTime Owner::*, QByteArray Owner::*, Element<Owner>>;
     const char* name;
     Member member;
 };
@@ -73,32 +135,6 @@ std::vector<Column<Owner>> Joined(std::vector<Column<Owner>> shared, std::initia
     return shared;
 }
 
-template <class T> constexpr MemberType TypeOf();
-template <> constexpr MemberType TypeOf<qint32>()
-{
-    return MemberType::Long;
-}
-template <> constexpr MemberType TypeOf<bool>()
-{
-    return MemberType::Bool;
-}
-template <> constexpr MemberType TypeOf<QString>()
-{
-    return MemberType::Text;
-}
-template <> constexpr MemberType TypeOf<COleCurrency>()
-{
-    return MemberType::Currency;
-}
-template <> constexpr MemberType TypeOf<COleDateTime>()
-{
-    return MemberType::Date;
-}
-template <> constexpr MemberType TypeOf<QByteArray>()
-{
-    return MemberType::Bytes;
-}
-
 template <class Owner> class Binding
 {
 public:
@@ -123,8 +159,7 @@ public:
         for (const Slot& slot : m_slots) {
             void* value = nullptr;
             if (slot.member >= 0)
-                value = std::visit([&owner](auto member) -> void* { return &(owner.*member); },
-                                   m_columns[size_t(slot.member)].member);
+                value = Address(owner, m_columns[size_t(slot.member)].member);
             else if (store)
                 value = &(*store)[slot.column];
             if (value)
@@ -135,12 +170,33 @@ public:
     // Copies every bound member of from into to (not the value store).
     void CopyMembers(Owner& to, const Owner& from) const
     {
-        for (const Column<Owner>& column : m_columns)
-            std::visit([&](auto member) { to.*member = from.*member; }, column.member);
+        for (const Column<Owner>& column : m_columns) {
+            std::visit(
+                [&](const auto& member) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(member)>, Element<Owner>>)
+                        member.copy(to, from, member.index);
+                    else
+                        to.*member = from.*member;
+                },
+                column.member);
+        }
     }
 
 private:
     template <class T> static constexpr MemberType TypeOfMember(T Owner::*) { return TypeOf<T>(); }
+    static constexpr MemberType TypeOfMember(const Element<Owner>& element) { return element.type; }
+
+    static void* Address(Owner& owner, const typename Column<Owner>::Member& member)
+    {
+        return std::visit(
+            [&owner](const auto& m) -> void* {
+                if constexpr (std::is_same_v<std::decay_t<decltype(m)>, Element<Owner>>)
+                    return m.at(owner, m.index);
+                else
+                    return &(owner.*m);
+            },
+            member);
+    }
 
     std::vector<Column<Owner>> m_columns;
     std::vector<Slot> m_slots;
