@@ -44,6 +44,10 @@ struct KeyRead
 
     // The second road of a sort (PendingKeys' lead statement).
     bool lead = false;
+    // Ends once its first keys are told: another read gives the whole
+    // keyset (a road whose first rows come early but whose whole read is
+    // slower than the plain statement's).
+    bool firstKeysOnly = false;
     // When set, sql is run once for each row it gives, bound to ?1
     // (ReadKeysByGroups).
     QString groupsSql;
@@ -122,9 +126,11 @@ public:
     // Without one, sql's own first firstCount keys are handed over as they
     // come (a sort gives them once it has sorted, before the rest are read).
     // leadGroupsSql, when given, makes the lead road a walk of leadSql
-    // over its rows (ReadKeysByGroups).
+    // over its rows (ReadKeysByGroups). A lead road that is FirstKeysOnly
+    // hands over its first keys and stops: sql alone gives the keyset.
+    enum class LeadRoad { Races, FirstKeysOnly };
     PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys, QString leadSql = {},
-                qsizetype firstCount = 0, QString leadGroupsSql = {});
+                qsizetype firstCount = 0, QString leadGroupsSql = {}, LeadRoad leadRoad = LeadRoad::Races);
     ~PendingKeys();
     PendingKeys(const PendingKeys&) = delete;
     PendingKeys& operator=(const PendingKeys&) = delete;
@@ -168,6 +174,7 @@ private:
     QString m_leadSql;
     qsizetype m_firstCount = 0;
     QString m_leadGroupsSql;
+    LeadRoad m_leadRoad = LeadRoad::Races;
     std::shared_ptr<KeyRead> m_read;
     std::shared_ptr<KeyRead> m_lead;
     qint64 m_nChanges = -1;
