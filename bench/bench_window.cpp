@@ -1,6 +1,6 @@
 // bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only]
 //              [--display :N] [--unsorted] [--column-starts]
-//              [--sort-columns TITLE[,TITLE...]]
+//              [--sort-columns TITLE[,TITLE...]] [--clicks-only]
 //
 // The main window as a user meets it, on the starter file and on generated
 // files of N notes spread over the collections (10,000 and 100,000 by
@@ -44,6 +44,9 @@
 //     the start-up on a home that remembers each of those sorts, against
 //     the starter's as 1.3 x; --sort-columns names the columns clicked
 //     (all by default).
+// --clicks-only stops after the folder clicks, the header sort and Totals
+// (one start, no medians). Beside each click and the header sort the CPU time
+// of every thread of the program and of the bare side is printed.
 // The first use of the catalogue, read after the start, is shown apart.
 // Figures and ratios only; nothing is asserted.
 #include "app/collectapp.h"
@@ -121,6 +124,21 @@ double MillisSinceProcessStart()
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double nowMs = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
     return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU time of the whole process (every thread), and of the calling thread, in ms.
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 // The peak resident size of this process, in MB.
@@ -221,8 +239,13 @@ template <class Done> bool RunUntil(Done&& done, int limitMs = 120000)
 {
     QElapsedTimer guard;
     guard.start();
+    // The window's thread waits for events as the program's own loop does,
+    // instead of spinning a core the readers need; the timer only bounds a
+    // wait (every state done() reads changes in an event).
+    QTimer wake;
+    wake.start(1);
     while (!done() && guard.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
@@ -273,6 +296,10 @@ QString TitleOfKey(const QByteArray& key)
 {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(key));
 }
+
+// Set by --clicks-only, read by the child: the folder clicks, the header
+// sort and Totals only.
+constexpr const char* kClicksOnlyVariable = "MARROWDALE_BENCH_CLICKS_ONLY";
 
 // The columns the header clicks sort by, titles joined by commas (empty or
 // unset: every column); set by --sort-columns, read by the child.
@@ -444,6 +471,7 @@ int RunWindow(int pages, bool startupOnly)
         const int before = paints.paints;
         // Other rows: the panes must be given their new sums.
         const int summed = frame->GetTotalsShownCount();
+        const double cpu0 = ProcessCpuMs();
         const auto t = Clock::now();
         folder->GetTreeItem().Select();
         // Painted with rows (a folder whose first rows take long paints
@@ -455,6 +483,7 @@ int RunWindow(int pages, bool startupOnly)
         const double sums = Millis(Clock::now() - t);
         RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
         const double totals = Millis(Clock::now() - t);
+        const double cpu = ProcessCpuMs() - cpu0;
         int keys = 0;
         // The keys in the order the list shows them: its sort, then the
         // columns and row keys that order the rows it leaves equal (the
@@ -473,16 +502,34 @@ int RunWindow(int pages, bool startupOnly)
         // reference, each on its own connection and thread; the median of
         // three (a single pair moves by half under load).
         QList<double> boths;
+        QList<double> bothsCpu;
         for (int i = 0; i < 3; ++i) {
             double bareKeysBoth = -1;
             double bareSumsBoth = -1;
-            const double both = bench::AtOnce([&] { bareKeysBoth = bareKeyset(); },
-                                              [&] { bareSumsBoth = bareSums.RunJet(sumsSql); });
+            double keysCpu = 0;
+            double sumsCpu = 0;
+            const double both = bench::AtOnce(
+                [&] {
+                    const double c0 = ThreadCpuMs();
+                    bareKeysBoth = bareKeyset();
+                    keysCpu = ThreadCpuMs() - c0;
+                },
+                [&] {
+                    const double c0 = ThreadCpuMs();
+                    bareSumsBoth = bareSums.RunJet(sumsSql);
+                    sumsCpu = ThreadCpuMs() - c0;
+                });
             boths << (bareKeysBoth >= 0 && bareSumsBoth >= 0 ? both : -1);
+            bothsCpu << keysCpu + sumsCpu;
         }
         std::sort(boths.begin(), boths.end());
+        std::sort(bothsCpu.begin(), bothsCpu.end());
         const QByteArray k(key);
         Print(k + "_bare_both_ms", boths.first() >= 0 ? boths.at(1) : -1);
+        // CPU time of every thread of each side: what the load of other
+        // processes moves least.
+        Print(k + "_cpu_ms", cpu);
+        Print(k + "_bare_cpu_ms", bothsCpu.at(1));
         Print(k + "_rows_ms", rows);
         Print(k + "_ms", totals);
         Print(k + "_sums_ms", sums);
@@ -516,6 +563,7 @@ int RunWindow(int pages, bool startupOnly)
         bench::StallMeter meter;
         meter.Start();
         const int before = paints.paints;
+        const double cpu0 = ProcessCpuMs();
         const auto t = Clock::now();
         list->OnColumnClick(country);
         RunUntil([&] { return paints.paints > before && list->GetItemCount() > 0; });
@@ -525,9 +573,12 @@ int RunWindow(int pages, bool startupOnly)
         QCoreApplication::processEvents();
         RunUntil([&] { return TotalsShown(frame) && list->HasAllRows() && selectedAgain(); });
         Print("sort_ms", Millis(Clock::now() - t));
+        Print("sort_cpu_ms", ProcessCpuMs() - cpu0);
         Print("sort_stall_ms", meter.Stop());
         Print("sort_rows", list->GetItemCount());
+        const double bareCpu0 = ThreadCpuMs();
         Print("sort_bare_ms", bare.Keyset(list->GetQuery().ToSql()));
+        Print("sort_bare_cpu_ms", ThreadCpuMs() - bareCpu0);
     }
 
     // Totals (Ctrl+T) on the largest folder with a note selected: the
@@ -554,6 +605,12 @@ int RunWindow(int pages, bool startupOnly)
         closer.stop();
         Print("totals_dialog_ms", shownMs);
         Print("totals_stall_ms", stall);
+    }
+
+    if (qEnvironmentVariableIsSet(kClicksOnlyVariable)) {
+        Print("peak_mb", PeakSoFarMb());
+        shell.ExitInstance();
+        return 0;
     }
 
     // Painted rows: a page at a time through rows never read before.
@@ -783,6 +840,8 @@ template <class Figure> void ClickRows(const Figure& v, const char* key, const c
     std::printf("  %-52s %10.1f ms bare keyset in the statement's ORDER BY alone (ties in any order)\n", "",
                 v(k + "_bare_partial_ms"));
     std::printf("  %-52s %10.1f ms (to the totals shown, before the last keys)\n", "", v(k + "_sums_ms"));
+    std::printf("  %-52s %10.1f ms CPU, every thread; bare %.1f ms CPU, both threads\n", "", v(k + "_cpu_ms"),
+                v(k + "_bare_cpu_ms"));
 }
 
 // One line per column a header click sorted the largest folder by: its
@@ -869,10 +928,14 @@ int main(int argc, char** argv)
             pages = std::atoi(argv[++i]);
         } else if (a == "--startup-only") {
             startupOnly = true;
+        } else if (a == "--clicks-only") {
+            // Inherited by every child.
+            qputenv(kClicksOnlyVariable, "1");
         } else {
-            std::fprintf(stderr,
-                         "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only] "
-                         "[--display :N] [--unsorted] [--column-starts] [--sort-columns TITLE,...]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only] "
+                "[--display :N] [--unsorted] [--column-starts] [--sort-columns TITLE,...] [--clicks-only]\n");
             return 2;
         }
     }
@@ -943,7 +1006,9 @@ int main(int argc, char** argv)
             return 1;
         QMap<QString, double> f = RunChild(file, pages, startupOnly);
         QMap<QString, double> starterHere = base;
-        TakeStartupMedians(f, file, starterHere, opened, pages);
+        const bool clicksOnly = qEnvironmentVariableIsSet(kClicksOnlyVariable);
+        if (!clicksOnly)
+            TakeStartupMedians(f, file, starterHere, opened, pages);
         auto v = [&f](const QByteArray& key) { return f.value(QString::fromLatin1(key), -1); };
         std::printf("%d notes (%.0f MB file); list %0.f x %0.f px, %0.f columns, %0.f rows at start\n", n,
                     double(QFileInfo(file).size()) / 1e6, v("list_width"), v("list_height"),
@@ -975,11 +1040,18 @@ int main(int argc, char** argv)
             2 * sortBare + 50);
         std::printf("  %-52s %10.1f ms (sort to the rows painted, %.0f rows)\n", "", v("sort_rows_ms"),
                     v("sort_rows"));
+        std::printf("  %-52s %10.1f ms CPU, every thread; bare keyset %.1f ms CPU\n", "", v("sort_cpu_ms"),
+                    v("sort_bare_cpu_ms"));
         Row("header sort, longest stall / 200 ms", v("sort_stall_ms"), "ms", bench::kStallTargetMs,
             bench::kStallTargetMs);
         Row("Totals: longest stall / 200 ms", v("totals_stall_ms"), "ms", bench::kStallTargetMs,
             bench::kStallTargetMs);
         std::printf("  %-52s %10.1f ms (Ctrl+T to its dialog shown)\n", "", v("totals_dialog_ms"));
+        if (clicksOnly) {
+            std::printf("\n");
+            std::fflush(stdout);
+            continue;
+        }
         const double plain = v("plain_row_us");
         Row("painted row / plain QTableView (<= 1.2x)", v("row_us"), "us", plain, 1.2 * plain);
         std::printf("  %-52s %10.0f rows in %0.f paints; plain view %0.f rows in %0.f paints\n", "",

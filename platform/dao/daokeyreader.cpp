@@ -30,10 +30,10 @@ void CallHook(const KeyRead& read, KeyReader::ReadPoint point)
 }
 
 // Reads every key of a statement; atFirst, when given, is called once
-// firstCount rows are in.
+// firstCount rows are in, and the read stops there (null) when stopAtFirst.
 std::shared_ptr<std::vector<qint64>>
 ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled, qsizetype firstCount = 0,
-            const std::function<void(const std::vector<qint64>&)>& atFirst = {})
+            const std::function<void(const std::vector<qint64>&)>& atFirst = {}, bool stopAtFirst = false)
 {
     auto keys = std::make_shared<std::vector<qint64>>();
     qsizetype rows = 0;
@@ -41,8 +41,13 @@ ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled, qsizet
         for (int k = 0; k < nKeys; ++k)
             keys->push_back(st.IsNull(k) ? std::numeric_limits<qint64>::min() : st.Int64(k));
         ++rows;
-        if (rows == firstCount && atFirst)
+        if (rows == firstCount && atFirst) {
             atFirst(*keys);
+            if (stopAtFirst) {
+                st.Reset();
+                return nullptr;
+            }
+        }
         if (cancelled && rows % kRowsPerCheck == 0 && cancelled->load())
             return nullptr;
     }
@@ -248,8 +253,10 @@ KeyRead::State KeyReader::Read(KeyRead& read, std::shared_ptr<std::vector<qint64
         } else {
             Statement st = m_conn->Prepare(read.sql, Access::ReadOnly, jet::StatementKind::Select);
             BindValues(st, read.values, kValueBase);
-            keys = ReadAllKeys(st, read.nKeys, &read.cancelled, firstCount, atFirst);
+            keys = ReadAllKeys(st, read.nKeys, &read.cancelled, firstCount, atFirst, read.firstKeysOnly);
         }
+        // A read that stopped at its first keys ends as one that was stopped:
+        // its keys are never the keyset.
         return keys ? KeyRead::State::Done : KeyRead::State::Interrupted;
     } catch (CDaoException* e) {
         // 3218: interrupted, or the file was locked by a writer.
@@ -309,10 +316,11 @@ std::function<void()> PostTo(const std::shared_ptr<Notifier>& notifier, void (Ow
 } // namespace
 
 PendingKeys::PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys, QString leadSql,
-                         qsizetype firstCount, QString leadGroupsSql, QList<QVariant> values)
+                         qsizetype firstCount, QString leadGroupsSql, QList<QVariant> values,
+                         LeadRoad leadRoad)
     : m_conn(std::move(conn)), m_sql(std::move(sql)), m_nKeys(nKeys), m_leadSql(std::move(leadSql)),
       m_firstCount(firstCount), m_leadGroupsSql(std::move(leadGroupsSql)), m_values(std::move(values)),
-      m_notifier(std::make_shared<Notifier>())
+      m_leadRoad(leadRoad), m_notifier(std::make_shared<Notifier>())
 {
     m_notifier->target = new Notifier::Target;
     m_notifier->target->owner = this;
@@ -374,6 +382,9 @@ void PendingKeys::StartLead()
     read->nKeys = m_nKeys;
     read->values = m_values;
     read->lead = true;
+    // A walk over groups always reads on: it has no sort to wait for.
+    read->firstKeysOnly =
+        m_leadRoad == LeadRoad::FirstKeysOnly && m_leadGroupsSql.isEmpty() && m_firstCount > 0;
     read->firstCount = m_firstCount;
     read->onFirst = PostTo(m_notifier, &PendingKeys::OnLeadFirst);
     read->onEnd = PostTo(m_notifier, &PendingKeys::OnLeadEnded);

@@ -48,6 +48,10 @@ struct KeyRead
 
     // The second road of a sort (PendingKeys' lead statement).
     bool lead = false;
+    // Ends once its first keys are told: another read gives the whole
+    // keyset (a road whose first rows come early but whose whole read is
+    // slower than the plain statement's).
+    bool firstKeysOnly = false;
     // When set, sql is run once for each row it gives, bound to ?1
     // (ReadKeysByGroups).
     QString groupsSql;
@@ -129,9 +133,12 @@ public:
     // come (a sort gives them once it has sorted, before the rest are read).
     // leadGroupsSql, when given, makes the lead road a walk of leadSql
     // over its rows (ReadKeysByGroups). values are bound to both roads'
-    // ?(kValueBase + 1) ...
+    // ?(kValueBase + 1) ... A lead road that is FirstKeysOnly hands over its
+    // first keys and stops: sql alone gives the keyset.
+    enum class LeadRoad { Races, FirstKeysOnly };
     PendingKeys(std::shared_ptr<Connection> conn, QString sql, int nKeys, QString leadSql = {},
-                qsizetype firstCount = 0, QString leadGroupsSql = {}, QList<QVariant> values = {});
+                qsizetype firstCount = 0, QString leadGroupsSql = {}, QList<QVariant> values = {},
+                LeadRoad leadRoad = LeadRoad::Races);
     ~PendingKeys();
     PendingKeys(const PendingKeys&) = delete;
     PendingKeys& operator=(const PendingKeys&) = delete;
@@ -176,6 +183,7 @@ private:
     qsizetype m_firstCount = 0;
     QString m_leadGroupsSql;
     QList<QVariant> m_values;
+    LeadRoad m_leadRoad = LeadRoad::Races;
     std::shared_ptr<KeyRead> m_read;
     std::shared_ptr<KeyRead> m_lead;
     qint64 m_nChanges = -1;

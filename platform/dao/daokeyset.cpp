@@ -248,8 +248,10 @@ void CDaoRecordset::Impl::BuildKeyset()
     keys.clear();
     qsizetype rows = 0;
     // Reads the keys st gives, within milliseconds when that is not negative:
-    // false when the time ran out (no keys then).
+    // false when the time ran out (no keys then). No time at all: not tried.
     const auto readKeys = [&](const QString& st, int milliseconds) {
+        if (milliseconds == 0)
+            return false;
         std::optional<dao::TimeLimit> limit;
         if (milliseconds >= 0)
             limit.emplace(*conn, milliseconds);
@@ -275,13 +277,16 @@ void CDaoRecordset::Impl::BuildKeyset()
     };
     // The first rows come here when they come soon; a sort over many rows
     // takes its time on the reader with the rest. A sort with a road that
-    // gives its first rows early gives the plain one a third of the time (a
-    // small set is sorted in it) and that road the whole time.
+    // gives its first rows early gives the plain one a twelfth of the time (a
+    // small set is sorted in it; a large one is given up soon) and that road
+    // the whole time.
     const bool sorted = elsewhere && !orderBy.isEmpty();
     const QString lead = sorted ? LeadKeySql() : QString();
     const QString leadGroups = sorted ? LeadGroupsSql() : QString();
     // The first rows of a walk over the groups of a sort.
     const auto readGroups = [&](int milliseconds) {
+        if (milliseconds == 0)
+            return false;
         const dao::TimeLimit limit(*conn, milliseconds);
         try {
             const std::shared_ptr<std::vector<qint64>> first =
@@ -301,7 +306,7 @@ void CDaoRecordset::Impl::BuildKeyset()
     };
     const int budget = g_firstKeysMillis.load();
     const QString first = elsewhere ? sql + QStringLiteral(" LIMIT %1").arg(kFirstKeys) : sql;
-    bool handedOver = !readKeys(first, sorted ? (lead.isEmpty() ? budget : budget / 3) : -1);
+    bool handedOver = !readKeys(first, sorted ? (lead.isEmpty() ? budget : budget / 12) : -1);
     if (handedOver && !lead.isEmpty())
         handedOver = leadGroups.isEmpty()
                          ? !readKeys(lead + QStringLiteral(" LIMIT %1").arg(kFirstKeys), budget)
@@ -310,7 +315,12 @@ void CDaoRecordset::Impl::BuildKeyset()
     keys.shrink_to_fit();
     ResetPositions();
     if (elsewhere && (rows >= kFirstKeys || handedOver)) {
-        pending = std::make_shared<dao::PendingKeys>(conn, sql, nKeys, lead, kFirstKeys, leadGroups, values);
+        // A road that only gives first keys is not taken once they are here.
+        const bool firstOnly = !lead.isEmpty() && LeadGivesFirstKeysOnly();
+        const QString background = firstOnly && !handedOver ? QString() : lead;
+        pending = std::make_shared<dao::PendingKeys>(
+            conn, sql, nKeys, background, kFirstKeys, leadGroups, values,
+            firstOnly ? dao::PendingKeys::LeadRoad::FirstKeysOnly : dao::PendingKeys::LeadRoad::Races);
         pending->Start();
     }
 }

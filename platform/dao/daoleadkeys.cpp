@@ -108,6 +108,22 @@ std::optional<LeadIndex> IndexLedBy(dao::Connection& c, const QString& table, co
     return std::nullopt;
 }
 
+// The terms of an order, each once: a term named again never changes the
+// order, but SQLite carries and compares it in every row it sorts.
+QString EachTermOnce(const QStringList& terms)
+{
+    QStringList once;
+    QStringList seen;
+    for (const QString& term : terms) {
+        const QString plain = term.simplified().toLower();
+        if (seen.contains(plain))
+            continue;
+        seen << plain;
+        once << term;
+    }
+    return once.join(QLatin1String(", "));
+}
+
 } // namespace
 
 void CDaoRecordset::Impl::PlanKeyOrder() const
@@ -118,6 +134,7 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
     plannedFor = key;
     leadSql.clear();
     leadGroupsSql.clear();
+    leadFirstKeysOnly = false;
     const QString keys = keyExprs.join(QLatin1String(", "));
     keyOrder = orderBy.isEmpty() || orderBy == keys ? orderBy : orderBy + QLatin1String(", ") + keys;
     if (orderBy.isEmpty() || fromTables.isEmpty())
@@ -162,7 +179,8 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
     order << alias + QLatin1String(".rowid") + direction;
     for (const QString& k : keyExprs)
         order << k + direction;
-    keyOrder = order.join(QLatin1String(", "));
+    keyOrder = EachTermOnce(order);
+    leadFirstKeysOnly = lead > 0;
 
     // INDEXED BY holds SQLite to the index whatever the WHERE offers it.
     QStringList tables{table.sql + QLatin1String(" INDEXED BY ") + dao::QuoteIdent(index->sqlName)};
@@ -227,7 +245,7 @@ void CDaoRecordset::Impl::PlanGroupWalk(qsizetype sortTable, const QString& term
     QStringList order{orderBy, groupRow + direction, walkedRow + direction};
     for (const QString& k : keyExprs)
         order << k + direction;
-    keyOrder = order.join(QLatin1String(", "));
+    keyOrder = EachTermOnce(order);
 
     leadGroupsSql = QStringLiteral("SELECT ") + groupRow + QLatin1String(" FROM ") + groups.sql +
                     QLatin1String(" ORDER BY ") + term + direction + QLatin1String(", ") + groupRow +
@@ -248,8 +266,7 @@ void CDaoRecordset::Impl::PlanGroupWalk(qsizetype sortTable, const QString& term
         within << k + direction;
     leadSql = QStringLiteral("SELECT ") + keyExprs.join(QLatin1String(", ")) + QLatin1String(" FROM ") +
               tables.join(QLatin1String(" CROSS JOIN ")) + QLatin1String(" WHERE ") +
-              conds.join(QLatin1String(" AND ")) + QLatin1String(" ORDER BY ") +
-              within.join(QLatin1String(", "));
+              conds.join(QLatin1String(" AND ")) + QLatin1String(" ORDER BY ") + EachTermOnce(within);
 }
 
 QString CDaoRecordset::Impl::LeadKeySql() const
@@ -262,4 +279,10 @@ QString CDaoRecordset::Impl::LeadGroupsSql() const
 {
     PlanKeyOrder();
     return leadGroupsSql;
+}
+
+bool CDaoRecordset::Impl::LeadGivesFirstKeysOnly() const
+{
+    PlanKeyOrder();
+    return leadFirstKeysOnly;
 }

@@ -208,6 +208,11 @@ struct CDaoRecordset::Impl
     // joined table that no index holds is walked a row of that table at a
     // time, the table's rows sorted first (daoleadkeys.cpp).
     QString LeadGroupsSql() const;
+    // True when LeadKeySql reads through an index of a joined table: its
+    // first rows come at once, but its whole read (every row of that table's
+    // join, the WHERE tested on each) is slower than the plain sort, so it
+    // only gives the first keys.
+    bool LeadGivesFirstKeysOnly() const;
     // Works out both for the sort and condition of now.
     void PlanKeyOrder() const;
     // The walk of LeadGroupsSql for a sort term of fromTables[sortTable].
@@ -216,6 +221,7 @@ struct CDaoRecordset::Impl
     mutable QString keyOrder;
     mutable QString leadSql;
     mutable QString leadGroupsSql;
+    mutable bool leadFirstKeysOnly = false;
     void BuildKeyset();
     // Waits for the keys still being read and takes them: false when the
     // rows known before changed their order (rows that sort equal).

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -380,6 +381,151 @@ TEST_F(DaoKeyReader, ASetWithValuesReadsItsKeysOnTheReaderWithThemBound)
             EXPECT_TRUE(rs.CompleteKeyset());
             EXPECT_EQ(Ids(rs), expected);
         }
+    }
+}
+
+// The road through an index of a joined table reads every row of that
+// table's join to keep the WHERE's: it only hands over the first keys, and
+// the plain statement gives the whole keyset. When the opening thread has
+// the first keys already that road is not taken at all. A road through an
+// index of the set's own table still reads the whole keyset beside the
+// plain statement.
+TEST_F(DaoKeyReader, ARoadThroughAJoinedTablesIndexGivesTheFirstKeysOnly)
+{
+    Exec(QStringLiteral("INSERT INTO Types (TypeID, Country) VALUES (4, 'Malta')"));
+    Exec(QStringLiteral("UPDATE Notes SET TypeID = 4 WHERE ID Mod 5 = 0"));
+    Exec(QStringLiteral("CREATE INDEX Country ON Types (Country)"));
+    Exec(QStringLiteral("CREATE INDEX TypeID ON Notes (TypeID)"));
+    Exec(QStringLiteral("CREATE INDEX Grade ON Notes (Grade)"));
+    const QString byCountry =
+        QStringLiteral("SELECT Notes.*, Types.Country FROM Notes INNER JOIN Types ON "
+                       "Notes.TypeID = Types.TypeID WHERE Folder <> 3 ORDER BY Country");
+    const QString byGrade = QStringLiteral("SELECT Notes.*, Types.Country FROM Notes INNER JOIN Types ON "
+                                           "Notes.TypeID = Types.TypeID WHERE Folder <> 3 ORDER BY Grade");
+    // Chile (type 3), Ireland (1), then Malta (2 before 4); in each type its
+    // notes by id. The note written i-th has id i, type i % 3 + 1 (4 when
+    // i % 5 = 0) and folder i % 4.
+    QList<qint32> countryOrder;
+    for (const int type : {3, 1, 2, 4}) {
+        for (qint32 id = 1; id <= kNotes; ++id) {
+            const int typeOf = id % 5 == 0 ? 4 : id % 3 + 1;
+            if (typeOf == type && id % 4 != 3)
+                countryOrder << id;
+        }
+    }
+    ASSERT_EQ(PlainIds(byCountry), countryOrder);
+
+    struct Case
+    {
+        const char* what;
+        QString sql;
+        int firstKeysMillis; // the opening thread's time for its first keys
+        bool plainHeld;      // the plain statement held before it runs until the lead road ended
+        int leadReads;       // lead reads run
+        bool leadGaveKeyset; // the keyset came while the plain statement was held
+    };
+    const Case cases[] = {
+        {"joined index, no first keys yet", byCountry, 0, true, 1, false},
+        {"joined index, first keys already read", byCountry, 600000, false, 0, false},
+        {"own index, no first keys yet", byGrade, 0, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<qint32> expected = PlainIds(c.sql);
+        ASSERT_GT(expected.size(), 2 * CDaoRecordset::kFirstKeys);
+        dao::KeyReader* leadReader = db.connection()->LeadKeys();
+        ASSERT_NE(leadReader, nullptr);
+        const int leadReadsBefore = leadReader->ReadsRun();
+
+        // The lead read, once started; the plain one held until let go or
+        // until that ended.
+        std::atomic<const dao::KeyRead*> lead{nullptr};
+        std::atomic<bool> letGo{false};
+        // Whatever fails below, the hook goes and the held read is let go.
+        const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> unhook(
+            &letGo, [](std::atomic<bool>* go) {
+                *go = true;
+                dao::KeyReader::SetReadHook({});
+            });
+        dao::KeyReader::SetReadHook([&](const dao::KeyRead& read, dao::KeyReader::ReadPoint at) {
+            if (at != dao::KeyReader::ReadPoint::Starting)
+                return;
+            if (read.lead) {
+                lead = &read;
+                return;
+            }
+            while (c.plainHeld && !letGo.load() && !read.cancelled.load())
+                QThread::msleep(2);
+        });
+        const FirstKeysLimit limit(c.firstKeysMillis);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, c.sql, dbReadKeysInBackground);
+        ASSERT_FALSE(rs.IsKeysetComplete());
+        bool firstTold = rs.GetRecordCount() > 0;
+        rs.SetFirstKeysHandler([&] { firstTold = rs.TakeFirstKeys() || firstTold; });
+        bool complete = false;
+        rs.SetKeysetCompleteHandler([&] { complete = true; });
+        if (c.plainHeld) {
+            // The lead road ends (its whole keyset, or only its first keys)
+            // while the plain statement waits.
+            const auto leadEnded = [&] {
+                const dao::KeyRead* read = lead.load();
+                if (!read)
+                    return false;
+                const dao::KeyRead::State state = leadReader->StateOf(*read);
+                return state != dao::KeyRead::State::Queued && state != dao::KeyRead::State::Running;
+            };
+            ASSERT_TRUE(RunUntil([&] { return leadEnded() && (firstTold || complete); }));
+            if (c.leadGaveKeyset) {
+                EXPECT_TRUE(RunUntil([&] { return complete; }));
+            } else {
+                // What the lead road's end posts follows its state at once.
+                QThread::msleep(50);
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(complete);
+                EXPECT_EQ(rs.GetRecordCount(), CDaoRecordset::kFirstKeys);
+                EXPECT_EQ(FirstIds(rs, CDaoRecordset::kFirstKeys),
+                          expected.mid(0, CDaoRecordset::kFirstKeys));
+            }
+        }
+        letGo = true;
+        ASSERT_TRUE(RunUntil([&] { return complete || rs.IsKeysetComplete(); }));
+        EXPECT_TRUE(rs.CompleteKeyset());
+        EXPECT_EQ(Ids(rs), expected);
+        EXPECT_EQ(leadReader->ReadsRun() - leadReadsBefore, c.leadReads);
+    }
+}
+
+// The order that makes a sort total names each term once: the plain
+// statement and the road through an index sort by the same terms, and none
+// is carried twice.
+TEST_F(DaoKeyReader, ATotalOrderNamesEachTermOnce)
+{
+    Exec(QStringLiteral("CREATE INDEX Country ON Types (Country)"));
+    Exec(QStringLiteral("CREATE INDEX Grade ON Notes (Grade, Folder)"));
+    struct Case
+    {
+        QString sql;
+        QString order; // the keyset statement's ORDER BY
+    };
+    const Case cases[] = {
+        {QStringLiteral("SELECT Notes.*, Types.Country FROM Notes INNER JOIN Types ON Notes.TypeID = "
+                        "Types.TypeID ORDER BY Country DESC"),
+         QStringLiteral("\"Country\" DESC, \"Types\".rowid DESC, \"Notes\".rowid DESC")},
+        {QStringLiteral("SELECT Notes.*, Types.Country FROM Notes INNER JOIN Types ON Notes.TypeID = "
+                        "Types.TypeID ORDER BY Grade"),
+         QStringLiteral("\"Grade\", \"Notes\".\"Folder\", \"Notes\".rowid, \"Types\".rowid")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, c.sql);
+        const QString keySql = rs.GetKeySql();
+        const qsizetype at = keySql.lastIndexOf(QLatin1String(" ORDER BY "));
+        ASSERT_GE(at, 0) << keySql.toStdString();
+        EXPECT_EQ(keySql.mid(at + 10).toStdString(), c.order.toStdString());
+        EXPECT_EQ(Ids(rs), PlainIds(c.sql));
     }
 }
 
