@@ -216,8 +216,12 @@ bool COtherListView::ExportToFile(const QString& path)
     if (!pNode || !pDatabase)
         return false;
     const NotesQuery rows = pNode->GetExportQuery();
-    if (rows.IsEmpty())
+    if (rows.IsEmpty()) {
+        // Saved queries and series folders name no rows of one table to copy.
+        AfxMessageBox(QStringLiteral("The notes of this folder cannot be exported."),
+                      MB_OK | MB_ICONEXCLAMATION);
         return false;
+    }
     CWaitCursor wait;
     // Nodes of values, months and queries name no table of their own.
     QString table = pNode->GetTableName();

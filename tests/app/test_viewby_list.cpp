@@ -11,6 +11,7 @@
 #include "data/contactsets.h"
 #include "data/displayrecord.h"
 #include "data/namedlistsets.h"
+#include "data/savedqueries.h"
 #include "res/commands.h"
 #include "res/defaults.h"
 #include "tests/collection/trees/test_viewby_fixture.h"
@@ -358,6 +359,20 @@ TEST_F(ViewByListTest, ExportWritesACollectionFileAndAsksAgainForATakenName)
     EXPECT_EQ(testsupport::IntColumn(other, QStringLiteral("SELECT [ID] FROM [Notes]")),
               QList<qint32>{m_noteA});
     other.Close();
+}
+
+TEST_F(ViewByListTest, AFolderWithoutRowsToCopySaysSoAndWritesNothing)
+{
+    savedqueries::Create(*Db(), QStringLiteral("Cheap ones"),
+                         QStringLiteral("SELECT * FROM [My Collection] WHERE [Quantity] > 1"));
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Cheap ones")));
+    for (const char* name : {"query.mdb", "query.xlsx"}) {
+        SCOPED_TRACE(name);
+        m_prompts.AnswerMessage(IDOK, QStringLiteral("The notes of this folder cannot be exported."));
+        const QString path = TempPath(QString::fromLatin1(name));
+        EXPECT_FALSE(list->ExportToFile(path));
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
 
 TEST_F(ViewByListTest, ExportToXlsxIsARealWorkbook)
