@@ -727,19 +727,22 @@ TEST_F(DialogHelpTest, F1InEveryDialogOpensItsSectionOfTheGuide)
             ASSERT_NO_FATAL_FAILURE(PressF1In(*dialog));
             dialog->hide();
         } else {
-            // The command opens its dialog modally: F1 once it is up, then
-            // Escape.
+            // The command opens its dialog modally, perhaps after work under
+            // a progress window of its own (Totals): F1 once the command's
+            // dialog is up, then Escape. The poll ends with this scope.
             bool pressed = false;
-            QTimer::singleShot(0, [&] {
+            QTimer poll;
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
                 auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                if (!dialog) {
-                    ADD_FAILURE() << "no dialog";
+                if (!dialog || dialog->inherits("CProgressDlg"))
                     return;
-                }
+                poll.stop();
                 PressF1In(*dialog);
                 pressed = true;
                 dialog->reject();
             });
+            poll.start();
             frame->UpdateCommandUI();
             ASSERT_TRUE(frame->IsCommandEnabled(c.command));
             frame->OnCommand(c.command);
