@@ -95,6 +95,11 @@ public:
     QString GetDefaultDBName() override;
 
     // ---- the record-set contract, in declaration order
+    // TODO: the HTML members (WriteHtmlFile, GetHtmlPage, GetImagesHtml, the
+    // attachment listings, the builders and the page look below) only serve the
+    // record pages' fallback for a set without a page of its own
+    // (display/recordpage.cpp); they go, with data/recordhtml's record-based
+    // builders, once that fallback is gone.
     // Writes the record's HTML page to a file (html receives the page);
     // answers the file's path, empty when nothing was written.
     virtual QString WriteHtmlFile(QString& html) { return {}; }

@@ -7,6 +7,9 @@
 // a '<' or a non-ASCII character, and the program's own link schemes
 // ("corvadinelink:", "notestatuslink:") carry the stored text encoded, to be
 // read back with QUrl::fromPercentEncoding.
+//
+// TODO: the CDisplayRecord-based builders repeat display/recordpage_builders.cpp
+// (the same markup over a PageLook); they go with CDisplayRecord's HTML members.
 #pragma once
 
 #include <QString>
