@@ -458,9 +458,9 @@ int RunWindow(int pages, bool startupOnly)
         shell.ExitInstance();
         return 0;
     }
-    const bench::BareDb bare(theApp().File().GetDatabase()->GetName());
+    bench::BareDb bare(theApp().File().GetDatabase()->GetName());
     // A second connection: a folder click's bare keyset and sums run at once.
-    const bench::BareDb bareSums(theApp().File().GetDatabase()->GetName());
+    bench::BareDb bareSums(theApp().File().GetDatabase()->GetName());
 
     // Folder clicks: "World Notes" (from the folder shown at start-up), then
     // the largest folder from it. Each is timed to its first painted rows and
@@ -490,6 +490,8 @@ int RunWindow(int pages, bool startupOnly)
         // statement's ORDER BY alone leaves notes of one country in any
         // order, and is cheaper to sort).
         const QString keysetSql = list->GetRecordSet() ? list->GetRecordSet()->GetKeySql() : QString();
+        bare.SetValues(list->GetQuery().GetValues());
+        bareSums.SetValues(list->GetQuery().GetValues());
         const auto bareKeyset = [&](int* rows = nullptr) {
             return bare.Run(keysetSql, rows, nullptr, bench::BareDb::Read::Integer);
         };
@@ -577,6 +579,7 @@ int RunWindow(int pages, bool startupOnly)
         Print("sort_stall_ms", meter.Stop());
         Print("sort_rows", list->GetItemCount());
         const double bareCpu0 = ThreadCpuMs();
+        bare.SetValues(list->GetQuery().GetValues());
         Print("sort_bare_ms", bare.Keyset(list->GetQuery().ToSql()));
         Print("sort_bare_cpu_ms", ThreadCpuMs() - bareCpu0);
     }

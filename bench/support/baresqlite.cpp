@@ -44,6 +44,7 @@ double BareDb::Run(const QString& sql, int* rows, const QString* text, Read read
     const QByteArray bound = text ? text->toUtf8() : QByteArray();
     if (text)
         sqlite3_bind_text(st, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
+    BindValues(st);
     int n = 0;
     // Summed so that no read is left out; never negative for texts' sizes.
     qint64 sum = 0;
@@ -81,6 +82,7 @@ double BareDb::Each(const QString& sql, const std::function<void(sqlite3_stmt*)>
     const QByteArray bound = text ? text->toUtf8() : QByteArray();
     if (text)
         sqlite3_bind_text(st, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
+    BindValues(st);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (row)
@@ -92,6 +94,39 @@ double BareDb::Each(const QString& sql, const std::function<void(sqlite3_stmt*)>
         return -1;
     }
     return Millis(Clock::now() - t0);
+}
+
+void BareDb::BindValues(sqlite3_stmt* st) const
+{
+    const int count = sqlite3_bind_parameter_count(st);
+    const int n = int(m_values.size());
+    if (n == 0 || count < n)
+        return;
+    for (int i = 0; i < n; ++i) {
+        const int index = count - n + 1 + i;
+        const QVariant& v = m_values.at(i);
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            sqlite3_bind_null(st, index);
+            break;
+        case QMetaType::Bool:
+            sqlite3_bind_int(st, index, v.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            sqlite3_bind_int64(st, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(st, index, v.toDouble());
+            break;
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
 }
 
 double BareDb::EachJet(const QString& jetSql, const std::function<void(sqlite3_stmt*)>& row) const

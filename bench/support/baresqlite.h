@@ -3,7 +3,9 @@
 // program's layers between (the Jet texts are only translated).
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 struct sqlite3;
@@ -21,6 +23,11 @@ public:
     BareDb& operator=(const BareDb&) = delete;
 
     bool IsOpen() const { return m_db != nullptr; }
+
+    // The values of a list's '?' (its folder's ids and names, in order): from
+    // now on bound to the last parameters of every statement run here that
+    // has that many, as the program binds them to its own statements.
+    void SetValues(const QList<QVariant>& values) { m_values = values; }
 
     // How the first column of each row is taken.
     enum class Read {
@@ -48,6 +55,8 @@ public:
                 const QString* text = nullptr) const;
     // A Jet statement (a SELECT or an action query), translated, run as Each.
     double EachJet(const QString& jetSql, const std::function<void(sqlite3_stmt*)>& row = {}) const;
+    // Binds the values set by SetValues to a prepared statement.
+    void BindValues(sqlite3_stmt* st) const;
 
     // A column of a row as a text (empty for NULL).
     static QString Text(sqlite3_stmt* st, int column);
@@ -71,6 +80,7 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    QList<QVariant> m_values;
 };
 
 // Runs first on a thread of its own and second on the calling thread, both
