@@ -151,7 +151,7 @@ int Run(const QString& path, const tools::GenOptions& o)
     theApp().Run().SetNoteSheet(&MainFrameNoteSheets());
     CCollectionModels::Of(theApp().Context()).SetNoteSheet(&MainFrameNoteSheets());
 
-    const bench::BareDb bare(path, bench::BareDb::Access::ReadWrite);
+    bench::BareDb bare(path, bench::BareDb::Access::ReadWrite);
     if (!bare.IsOpen()) {
         std::fprintf(stderr, "cannot open %s with SQLite\n", qPrintable(path));
         return 1;
@@ -246,7 +246,10 @@ int Run(const QString& path, const tools::GenOptions& o)
                 .arg(typeId)
                 .arg(pMine->GetID());
         const double insertMs = bare.Each(insert, {});
+        // The list binds its folder's values; so does the bare side.
+        bare.SetValues(pList->GetQuery().GetValues());
         const double keyset = bare.Keyset(pList->GetQuery().ToSql(), &listedAfter);
+        bare.SetValues({});
         const bool inserted = insertMs >= 0;
         addBare.push_back(inserted && keyset >= 0 ? insertMs + keyset : -1);
         QApplication::processEvents();

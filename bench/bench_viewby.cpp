@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     return bench::Main(
         argc, argv, "bench_viewby", {bench::kNotes}, tools::GenOptions(),
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
-            const bench::BareDb bare(fixture.DatabasePath());
+            bench::BareDb bare(fixture.DatabasePath());
             CDaoDatabase& db = *theApp().File().GetDatabase();
             const qint32 trashId = services::TrashCanId(theApp().File(), db);
             const qint32 wantId = services::WantListId(theApp().File(), db);
@@ -187,6 +187,8 @@ int main(int argc, char** argv)
                 list.viewport()->grab();
                 const double ms = Millis(Clock::now() - t0);
                 const QString sql = list.GetQuery().ToSql();
+                // The list binds its folder's values; so does the bare side.
+                bare.SetValues(list.GetQuery().GetValues());
                 const int first = CDaoRecordset::kFirstKeys;
                 const QString rowsSql = jet::translate(sql).sql + QStringLiteral(" LIMIT %1").arg(first);
                 const auto bareFirst = [&] {
@@ -206,6 +208,7 @@ int main(int argc, char** argv)
                              .arg(notes)
                              .arg(first),
                          ms, bareFirst(), 50);
+                bare.SetValues({});
                 doc.SetViewByObject(nullptr);
                 list.ClearList();
             }
