@@ -350,43 +350,6 @@ TEST_F(ListKeysetSort, ASlowSortShowsItsRowsWhenTheyComeAndKeepsTheNote)
     }
 }
 
-// A sort by a column that leads an index of the types (Country) has a road
-// to its first rows that sorts nothing: however slow the whole sort, the
-// rows shown before the rest come are the first of the final order, and the
-// note stays selected.
-TEST_F(ListKeysetSort, ASortThroughAnIndexShowsOnlyRowsOfItsFinalOrderAndKeepsTheNote)
-{
-    const qint32 id = ListAndSelect(1500);
-    const FirstKeysLimit limit(0);
-    int country = -1;
-    const CMDListModel* model = List()->GetListModel();
-    for (int c = 0; c < model->GetColumnCount() && country < 0; ++c) {
-        if (model->GetColumnCode(c) == int(NoteColumn::Country))
-            country = c;
-    }
-    ASSERT_GE(country, 0);
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_TRUE(List()->SortByColumn(country, true, true));
-        // What the list shows at each turn of the event loop until every row is in.
-        QList<QList<qint32>> shown;
-        ASSERT_TRUE(RunUntil([&] {
-            if (List()->GetItemCount() > 0 && !List()->HasAllRows())
-                shown << ListIds();
-            return List()->HasAllRows();
-        }));
-        ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
-        const QList<qint32> all = PlainIds();
-        // The road through the index sorts nothing: its first rows came
-        // before the rest.
-        EXPECT_FALSE(shown.isEmpty());
-        for (const QList<qint32>& rows : std::as_const(shown)) {
-            EXPECT_EQ(rows.size(), CDaoRecordset::kFirstKeys);
-            EXPECT_EQ(rows, all.mid(0, rows.size()));
-        }
-    }
-}
-
 // Holds the key reads it names at the points it names until let go there
 // (or until the read is cancelled), so that a test sees what the list shows
 // while a road has not given its keys.
@@ -444,6 +407,49 @@ private:
 bool HoldBothRoads(const dao::KeyRead& read, HeldReads::Point at)
 {
     return read.lead ? at == HeldReads::Point::FirstKeysTold : at == HeldReads::Point::Starting;
+}
+
+// A sort by a column that leads an index of the types (Country) has a road
+// to its first rows that sorts nothing: however slow the whole sort, the
+// rows shown before the rest come are the first of the final order, and the
+// note stays selected.
+TEST_F(ListKeysetSort, ASortThroughAnIndexShowsOnlyRowsOfItsFinalOrderAndKeepsTheNote)
+{
+    const qint32 id = ListAndSelect(1500);
+    const FirstKeysLimit limit(0);
+    int country = -1;
+    const CMDListModel* model = List()->GetListModel();
+    for (int c = 0; c < model->GetColumnCount() && country < 0; ++c) {
+        if (model->GetColumnCode(c) == int(NoteColumn::Country))
+            country = c;
+    }
+    ASSERT_GE(country, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The plain sort waits until the list has shown what the road gave,
+        // so that it cannot end first.
+        HeldReads held(HoldBothRoads);
+        ASSERT_TRUE(List()->SortByColumn(country, true, true));
+        // What the list shows at each turn of the event loop until every row is in.
+        QList<QList<qint32>> shown;
+        ASSERT_TRUE(RunUntil([&] {
+            if (List()->GetItemCount() > 0 && !List()->HasAllRows()) {
+                shown << ListIds();
+                held.LetGo(HeldReads::Point::Starting);
+                held.LetGo(HeldReads::Point::FirstKeysTold);
+            }
+            return List()->HasAllRows();
+        }));
+        ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(id));
+        const QList<qint32> all = PlainIds();
+        // The road through the index sorts nothing: its first rows came
+        // before the rest.
+        EXPECT_FALSE(shown.isEmpty());
+        for (const QList<qint32>& rows : std::as_const(shown)) {
+            EXPECT_EQ(rows.size(), CDaoRecordset::kFirstKeys);
+            EXPECT_EQ(rows, all.mid(0, rows.size()));
+        }
+    }
 }
 
 class ListKeysetRoads : public ListKeysetSort
