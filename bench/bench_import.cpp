@@ -266,6 +266,12 @@ public:
         m_at = Clock::now();
         return true;
     }
+    // Between the slices of a step, as the progress box does.
+    bool Turn() override
+    {
+        QCoreApplication::processEvents();
+        return true;
+    }
 
 private:
     bool m_started = false;

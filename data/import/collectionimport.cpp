@@ -4,6 +4,7 @@
 #include "data/databasepassword.h"
 #include "data/idmarks.h"
 #include "data/import/importsource.h"
+#include "data/keyslices.h"
 #include "data/services_db.h"
 #include "data/specialcollections.h"
 #include "platform/core/shownname.h"
@@ -147,6 +148,11 @@ private:
         if (m_progress && !m_progress->Step(status))
             throw ImportCancelled();
     }
+    void Turn()
+    {
+        if (m_progress && !m_progress->Turn())
+            throw ImportCancelled();
+    }
     qint32 LastNoteId()
     {
         return qint32(QueryNumber(m_db, QStringLiteral("SELECT MAX([ID]) FROM [My Collection]")));
@@ -179,7 +185,7 @@ void ImportRun::Run()
 
     // The marks of an earlier import go; this import's rows are known by
     // their identifier range.
-    ClearImportMarks(m_db);
+    ClearImportMarks(m_db, DefaultSlicePacing(), [this] { Turn(); });
 
     m_noteColumns = ColumnsOf(m_db, QStringLiteral("My Collection"));
     m_range.before = LastNoteId();
@@ -270,10 +276,26 @@ void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
         bound << collectionId;
     }
     const qint32 first = LastNoteId();
-    Exec(m_db,
-         QStringLiteral("INSERT INTO [My Collection] (%1) SELECT %2 FROM %3 AS s ORDER BY s.[ID]")
-             .arg(columns, values, m_source.Qualified(table)),
-         bound);
+    // A slice of notes at a time, in the other file's order: each note
+    // written updates every index of the notes (a tenth of a millisecond at
+    // a million notes), and the window's events get through between slices.
+    const QString source = m_source.Qualified(table);
+    const QString insert = QStringLiteral("INSERT INTO [My Collection] (%1) SELECT %2 FROM %3 AS s")
+                               .arg(columns, values, source);
+    // A table of the old layout keeps whatever its ids are: one statement.
+    if (table != QLatin1String("My Collection"))
+        Exec(m_db, insert + QStringLiteral(" ORDER BY s.[ID]"), bound);
+    else {
+        slices::Query copy(m_db,
+                           insert + QStringLiteral(" WHERE s.[ID] >= ? AND s.[ID] <= ? ORDER BY s.[ID]"));
+        slices::ForEach(
+            m_db, source, QStringLiteral("[ID]"), DefaultSlicePacing(),
+            [&](qint64 lo, qint64 hi) { copy.Run(QVariantList(bound) << lo << hi); },
+            [&](int) {
+                Turn();
+                return true;
+            });
+    }
     RefuseIdsPastLargest(m_db, QStringLiteral("My Collection"), QStringLiteral("ID"));
     ReadLegacyPictures(table, first, LastNoteId());
 }

@@ -29,12 +29,16 @@ class CDaoDatabase;
 namespace import {
 
 // What the import tells its caller between steps. Step answers false when
-// the user asked to stop; the import then rolls back.
+// the user asked to stop; the import then rolls back. Turn comes between
+// the slices of a long step (the notes, the marks of an earlier import), so
+// that a caller on the window's thread lets its events through; it answers
+// as Step does.
 class IImportProgress
 {
 public:
     virtual ~IImportProgress() = default;
     virtual bool Step(const QString& status) = 0;
+    virtual bool Turn() { return true; }
 };
 
 // Raised inside the import when the progress answered false.

@@ -2,6 +2,7 @@
 
 #include "data/boundsql.h"
 #include "data/import/importsource.h"
+#include "data/keyslices.h"
 #include "data/services_db.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
@@ -49,9 +50,20 @@ void DropKeyMap(CDaoDatabase& db)
     Exec(db, QStringLiteral("DROP TABLE [ImportKeyMap]"));
 }
 
-void ClearImportMarks(CDaoDatabase& db)
+void ClearImportMarks(CDaoDatabase& db, const SlicePacing& pacing, const std::function<void()>& between)
 {
-    Exec(db, QStringLiteral("UPDATE [My Collection] SET [ImportOldID] = 0 WHERE [ImportOldID] <> 0"));
+    // A pass over every note: a slice of them at a time.
+    slices::Query clear(db, QStringLiteral("UPDATE [My Collection] SET [ImportOldID] = 0 WHERE [ID] >= ? AND "
+                                           "[ID] <= ? AND [ImportOldID] <> 0"));
+    slices::ForEach(
+        db, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), pacing,
+        [&](qint64 lo, qint64 hi) {
+            clear.Run({lo, hi});
+        },
+        [&](int) {
+            between();
+            return true;
+        });
     Exec(db, QStringLiteral("UPDATE [NotebookItems] SET [Imported] = 0 WHERE [Imported] <> 0"));
     Exec(db, QStringLiteral("UPDATE [Attachments] SET [Imported] = 0 WHERE [Imported] <> 0"));
 }

@@ -41,6 +41,7 @@ public:
             m_hook(status);
         return !m_cancelled;
     }
+    bool Turn() override { return !m_cancelled; }
     // The steps so far and the last status.
     int Steps(QString& status)
     {
@@ -69,6 +70,11 @@ public:
         if (!status.isEmpty())
             m_dlg.SetStatus(status);
         m_dlg.StepIt();
+        return !m_dlg.m_bCancelled;
+    }
+    bool Turn() override
+    {
+        QCoreApplication::processEvents();
         return !m_dlg.m_bCancelled;
     }
 
