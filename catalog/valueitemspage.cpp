@@ -6,7 +6,7 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/varietyhtml.h"
 #include "data/attachmentsset.h"
-#include "data/recordhtml.h"
+#include "display/recordhtml.h"
 #include "display/weblinks.h"
 #include "platform/dao/dao.h"
 

@@ -2,8 +2,8 @@
 
 #include "data/folders.h"
 #include "data/guarded.h"
-#include "data/recordhtml.h"
 #include "display/pagefile.h"
+#include "display/recordhtml.h"
 #include "platform/dao/dao.h"
 
 #include <QDir>

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QPalette>
 #include <optional>
 
 // ---- CImage
@@ -62,38 +61,7 @@ bool CImage::Save(const QString& path) const
 
 // ---- CDisplayRecord
 
-namespace {
-
-// The button-shadow colour of the desktop theme; the classic grey without a
-// GUI application (tools, tests without a screen).
-QColor ButtonShadowColor()
-{
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QGuiApplication::palette().color(QPalette::Active, QPalette::Dark);
-    return QColor(160, 160, 160);
-}
-
-LogFont MakeFont(const QString& face, qint32 tenthsOfPoint, qint32 weight)
-{
-    LogFont font;
-    font.lfFaceName = face;
-    font.lfHeight = tenthsOfPoint;
-    font.lfWeight = weight;
-    return font;
-}
-
-} // namespace
-
-CDisplayRecord::CDisplayRecord(CDaoDatabase* pDatabase)
-    : CDaoRecordset(pDatabase),
-      // Face names are kept whole: the value face is longer than a font
-      // record can hold, and the pages need all of it.
-      m_CaptionFont(MakeFont(QStringLiteral("Arial"), 120, 700)),
-      m_ValueFont(MakeFont(QStringLiteral("Arial, Verdana, Helvetica, sans-serif"), 100, 400)),
-      m_crCaptionText(255, 255, 255), m_crCaptionBk(ButtonShadowColor()), m_crValueText(0, 0, 0),
-      m_crValueBk(255, 255, 255)
-{
-}
+CDisplayRecord::CDisplayRecord(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase) {}
 
 CDisplayRecord::CDisplayRecord(CAppContext& context, CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase)
 {
@@ -313,13 +281,6 @@ int CDisplayRecord::FirstEmptySlot() const
         if (!m_Images[index])
             return index;
     return -1;
-}
-
-QString CDisplayRecord::GetTableStartHtml() const
-{
-    return QString::asprintf(
-        "<TABLE cellpadding=%d cellspacing=%d border=%d bordercolor=\"#999999\" width=\"100%%\">\r\n",
-        ScaleTableMetric(m_nCellPadding), ScaleTableMetric(m_nCellSpacing), ScaleTableMetric(m_nBorder));
 }
 
 // ---- value to text

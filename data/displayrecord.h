@@ -1,15 +1,13 @@
 // The base of the program's record sets: one virtual contract through which
 // the list views, the details and picture views, the printing and the
 // commands treat any record alike (key, cell text, SQL column, sorting,
-// deleting, editing, HTML page, picture paths, marketplace words),
-// plus the four picture slots of the current record and the fonts, colours
-// and table metrics its HTML pages use.
+// deleting, editing, picture paths, marketplace words), plus the four
+// picture slots of the current record. What a record's page looks like is
+// display/recordpage.h's.
 #pragma once
 
-#include "data/printfont.h"
 #include "platform/dao/dao.h"
 
-#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -63,14 +61,6 @@ private:
     QByteArray m_fileFormat; // the format of m_fileBytes ("jpeg", "png", ...)
 };
 
-// Where a record's details page goes: the details view implements it.
-class IHtmlView
-{
-public:
-    virtual ~IHtmlView() = default;
-    virtual void ShowHtml(const QString& html) = 0;
-};
-
 class CDisplayRecord : public CDaoRecordset
 {
 public:
@@ -95,14 +85,6 @@ public:
     QString GetDefaultDBName() override;
 
     // ---- the record-set contract, in declaration order
-    // TODO: the HTML members (WriteHtmlFile, GetHtmlPage, GetImagesHtml, the
-    // attachment listings, the builders and the page look below) only serve the
-    // record pages' fallback for a set without a page of its own
-    // (display/recordpage.cpp); they go, with data/recordhtml's record-based
-    // builders, once that fallback is gone.
-    // Writes the record's HTML page to a file (html receives the page);
-    // answers the file's path, empty when nothing was written.
-    virtual QString WriteHtmlFile(QString& html) { return {}; }
     // The set's SELECT statement without WHERE or ORDER BY. tableName names
     // the table for sets that read one of several (the value rows).
     virtual QString GetSelectSQL(const QString& tableName = QString()) { return {}; }
@@ -110,10 +92,6 @@ public:
     // queries built from their clauses; empty for a set without one.
     virtual QString GetSelectList() { return {}; }
     virtual QString GetFromTables() { return {}; }
-    // Strip of links to the record's loaded pictures: picture width in
-    // pixels, an unused argument, the highest picture number to include,
-    // and whether links carry file names only (a zipped export).
-    virtual QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) { return {}; }
     // Called by the list view right after DeleteRecords.
     virtual bool OnRecordsDeleted(const QList<qint32>& deletedIds) { return true; }
     virtual QString GetSearchCategory() { return {}; }
@@ -154,16 +132,8 @@ public:
     // Compares the current row with other's on a column code; direction 1
     // ascending, other non-zero descending, 0 the column model's direction.
     virtual int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) { return 0; }
-    // Builds the record's details page and hands it to the view.
-    virtual void GetHtmlPage(IHtmlView* pView) {}
     // Path of picture slot 1 to 4 (whether or not the file exists).
     virtual QString GetImagePath(int slot) { return {}; }
-    // The table of a record's attachments inside its page; bFound becomes
-    // true when it lists any.
-    virtual QString GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,
-                                        qint32 attachmentType, qint32 parentId, bool bLink);
-    // A whole page listing a record's attachments.
-    virtual QString GetAttachmentsPage(bool& bFound, qint32 attachmentType, qint32 parentId);
 
     // The set's own database, else its context's; null without either.
     CDaoDatabase* OwnOrContextDatabase() const;
@@ -206,38 +176,6 @@ public:
     bool IsImageChanged(int slot) const;
     void SetImageChanged(int slot, bool bChanged);
 
-    // ---- HTML builders (record pages share one look)
-    void AddValueRow(QString& page, const QString& caption, const QString& value, bool bOwnRow);
-    void AddEmailRow(QString& page, const QString& caption, const QString& address, bool bOwnRow);
-    void AddLinkRow(QString& page, const QString& caption, const QString& address, bool bOwnRow);
-    QString AddValuePair(int& nPairs, const QString& caption, const QString& value);
-    void AddValueCells(QString& page, const QString& caption, const QString& value);
-    void AddSectionHeader(const QString& bgColor, QString& page, const QString& title, bool bLink);
-    void AddTitledBlock(QString& page, const QString& title, const QString& text);
-    void AddLinkCell(QString& page, const QString& caption, const QString& address);
-    void AddStatusLink(QString& page, const QString& title, qint32 number, bool bLink);
-    void AddAttachmentCell(QString& page, const QString& description, const QString& path,
-                           const QString& notes, bool bLink);
-    void AddAttachmentCells(QString& page, const QString& description, const QString& path,
-                            const QString& notes, bool bLink);
-
-    // The standard table start of the record pages, the metrics scaled
-    // (cellpadding 2, cellspacing 0, border 1 by default).
-    QString GetTableStartHtml() const;
-    static int ScaleTableMetric(int metric) { return static_cast<int>(metric * 0.209973); }
-
-    // ---- page look (public: the page builders of every set read them)
-    qint32 m_lRecordID = -1;
-    int m_nCellSpacing = 0;
-    int m_nCellPadding = 10;
-    int m_nBorder = 5;
-    LogFont m_CaptionFont;
-    LogFont m_ValueFont;
-    QColor m_crCaptionText;
-    QColor m_crCaptionBk;
-    QColor m_crValueText;
-    QColor m_crValueBk;
-
 protected:
     // First slot index (0-based) without a picture, or -1.
     int FirstEmptySlot() const;
@@ -247,6 +185,7 @@ protected:
     std::array<bool, kImageSlots> m_bImageChanged{false, false, false, false};
 
 private:
+    qint32 m_lRecordID = -1;
     // Null for a set made without a context.
     CAppContext* m_pContext = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "display/querypage.h"
 
 #include "data/querydisplayset.h"
-#include "data/recordhtml.h"
 #include "data/savedqueries.h"
+#include "display/recordhtml.h"
 
 CQueryPage::CQueryPage(CQueryDisplaySet& query, const PageLook& look)
     : CRecordPage(query, look), m_query(query)

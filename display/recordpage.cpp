@@ -1,24 +1,16 @@
 #include "display/recordpage.h"
 
-#include "data/childrowstatements.h"
 #include "data/collectionitemsset.h"
 #include "data/contactsets.h"
-#include "data/formatting.h"
-#include "data/guarded.h"
 #include "data/namedlistsets.h"
 #include "data/querydisplayset.h"
-#include "data/recordhtml.h"
-#include "data/webaddresses.h"
 #include "display/notepage.h"
 #include "display/querypage.h"
 #include "display/referencepage.h"
-#include "platform/dao/daoexception.h"
-#include "platform/dao/daorecordset.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QUrl>
 
 namespace {
 
@@ -68,23 +60,6 @@ CDaoDatabase* CRecordPage::Database() const
     return m_record.OwnOrContextDatabase();
 }
 
-namespace {
-
-// The pages a set still writes itself, until each kind has its own page.
-class CSetWrittenPage : public CRecordPage
-{
-public:
-    using CRecordPage::CRecordPage;
-    void GetHtmlPage(IHtmlView* pView) override { Record().GetHtmlPage(pView); }
-    QString WriteHtmlFile(QString& html) override { return Record().WriteHtmlFile(html); }
-    QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override
-    {
-        return Record().GetImagesHtml(width, unused, maxPicture, bFileNamesOnly);
-    }
-};
-
-} // namespace
-
 std::unique_ptr<CRecordPage> MakeRecordPage(CDisplayRecord& record, const PageLook& look)
 {
     if (auto* note = dynamic_cast<CCollectionItemsSet*>(&record))
@@ -95,5 +70,5 @@ std::unique_ptr<CRecordPage> MakeRecordPage(CDisplayRecord& record, const PageLo
         return std::make_unique<CNamedListPage>(*named, look);
     if (auto* query = dynamic_cast<CQueryDisplaySet*>(&record))
         return std::make_unique<CQueryPage>(*query, look);
-    return std::make_unique<CSetWrittenPage>(record, look);
+    return std::make_unique<CRecordPage>(record, look);
 }

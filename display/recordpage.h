@@ -40,6 +40,14 @@ struct PageLook
     static int ScaleTableMetric(int metric) { return static_cast<int>(metric * 0.209973); }
 };
 
+// Where a record's details page goes: the details view implements it.
+class IHtmlView
+{
+public:
+    virtual ~IHtmlView() = default;
+    virtual void ShowHtml(const QString& html) = 0;
+};
+
 class CRecordPage
 {
 public:
@@ -97,13 +105,17 @@ private:
 };
 
 // The page of a record set: the notes', the reference lists', a saved
-// query's, or one that shows nothing for a set without a page of its own.
+// query's, or one that shows and writes nothing for a set without a page of
+// its own.
 std::unique_ptr<CRecordPage> MakeRecordPage(CDisplayRecord& record, const PageLook& look);
 
 // Makes the page of a record; what shows or writes pages takes one so a
 // caller may show its own kinds of record (the catalogue's).
 using RecordPageMaker = std::function<std::unique_ptr<CRecordPage>(CDisplayRecord&, const PageLook&)>;
 
+// The markup under the builders, over HTML that is already safe: for the few
+// places that put one built fragment inside another (a status link inside a
+// value pair).
 namespace recordhtml {
 
 // The text wrapped in the look's caption (value) font and colour.

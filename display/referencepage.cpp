@@ -2,8 +2,8 @@
 
 #include "data/contactsets.h"
 #include "data/namedlistsets.h"
-#include "data/recordhtml.h"
 #include "data/referenceset.h"
+#include "display/recordhtml.h"
 
 CReferencePage::CReferencePage(CReferenceSet& set, const PageLook& look) : CRecordPage(set, look), m_set(set)
 {

@@ -4,7 +4,7 @@
 #include "data/displayrecord.h"
 #include "data/formatting.h"
 #include "data/guarded.h"
-#include "data/recordhtml.h"
+#include "display/recordhtml.h"
 #include "platform/output/htmlpage.h"
 #include "platform/ui/prompt.h"
 #include "platform/zip/ckzip.h"

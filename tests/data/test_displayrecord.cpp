@@ -64,19 +64,6 @@ TEST_F(DisplayRecordTest, NewSetHasTheDocumentedDefaults)
         EXPECT_EQ(record.GetImage(slot), nullptr);
         EXPECT_FALSE(record.IsImageChanged(slot));
     }
-    EXPECT_EQ(record.GetTableStartHtml(),
-              QStringLiteral(
-                  "<TABLE cellpadding=2 cellspacing=0 border=1 bordercolor=\"#999999\" width=\"100%\">\r\n"));
-    EXPECT_EQ(record.m_CaptionFont.lfFaceName, QStringLiteral("Arial"));
-    EXPECT_EQ(record.m_CaptionFont.lfHeight, 120);
-    EXPECT_EQ(record.m_CaptionFont.lfWeight, 700);
-    // The value face is kept whole, longer than a font record's 31 units.
-    EXPECT_EQ(record.m_ValueFont.lfFaceName, QStringLiteral("Arial, Verdana, Helvetica, sans-serif"));
-    EXPECT_EQ(record.m_ValueFont.lfHeight, 100);
-    EXPECT_EQ(record.m_ValueFont.lfWeight, 400);
-    EXPECT_EQ(record.m_crCaptionText, QColor(255, 255, 255));
-    EXPECT_EQ(record.m_crValueText, QColor(0, 0, 0));
-    EXPECT_EQ(record.m_crValueBk, QColor(255, 255, 255));
     record.SetRecordID(42);
     EXPECT_EQ(record.GetRecordID(), 42);
 }

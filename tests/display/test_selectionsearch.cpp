@@ -3,6 +3,7 @@
 // walked over a real record set whose rows say what to search for.
 #include "data/displayrecord.h"
 #include "data/services_db.h"
+#include "display/recordpage.h"
 #include "display/recordselection.h"
 #include "display/weblinks.h"
 #include "platform/ui/scriptedprompts.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -20,9 +22,7 @@ namespace {
 class ProbeSet : public CDisplayRecord
 {
 public:
-    ProbeSet(CDaoDatabase* pDb, QString pageFolder) : CDisplayRecord(pDb), m_pageFolder(std::move(pageFolder))
-    {
-    }
+    explicit ProbeSet(CDaoDatabase* pDb) : CDisplayRecord(pDb) {}
 
     qint32 GetID() override { return services::VarLong(GetFieldValue(QStringLiteral("ID"))); }
     QString GetFieldText(quint16) override { return {}; }
@@ -37,10 +37,25 @@ public:
     QString GetCatalogNumber() override { return Text("CatNo"); }
     bool HasFRNumber() override { return Text("FR") == QLatin1String("1"); }
     QString GetSeriesText() override { return Text("Series"); }
+
+private:
+    QString Text(const char* field) { return services::VarText(GetFieldValue(QString::fromLatin1(field))); }
+};
+
+// The page of a probe row: a file named after the record id the walk told
+// the set, in the folder given.
+class ProbePage : public CRecordPage
+{
+public:
+    ProbePage(CDisplayRecord& record, const QString& folder)
+        : CRecordPage(record, PageLook()), m_folder(folder)
+    {
+    }
     QString WriteHtmlFile(QString& html) override
     {
-        html = QStringLiteral("<p>%1</p>").arg(GetRecordID());
-        const QString path = QDir(m_pageFolder).filePath(QStringLiteral("note%1.html").arg(GetRecordID()));
+        html = QStringLiteral("<p>%1</p>").arg(Record().GetRecordID());
+        const QString path =
+            QDir(m_folder).filePath(QStringLiteral("note%1.html").arg(Record().GetRecordID()));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return {};
@@ -49,8 +64,7 @@ public:
     }
 
 private:
-    QString Text(const char* field) { return services::VarText(GetFieldValue(QString::fromLatin1(field))); }
-    QString m_pageFolder;
+    QString m_folder;
 };
 
 class FakeSelection : public IRecordSelection
@@ -83,7 +97,7 @@ protected:
             "INSERT INTO [Probe] VALUES (3, 'gold', '3413', '30', '1928', '1')",
         };
         ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
-        m_set = std::make_unique<ProbeSet>(Db(), m_pages.path());
+        m_set = std::make_unique<ProbeSet>(Db());
         m_set->Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Probe] ORDER BY [ID]"));
         m_set->SetAbsolutePosition(2);
         m_selection.set = m_set.get();
@@ -168,13 +182,24 @@ TEST_F(SelectionSearch, MarketplaceOpensOnePagePerRowWithAFriedbergNumber)
 TEST_F(SelectionSearch, PagesOfTheSelectedRowsOpenAsLocalFiles)
 {
     m_selection.rows = {0, 2};
-    ViewSelectionInBrowser(m_selection);
+    QList<CDisplayRecord*> given;
+    ViewSelectionInBrowser(m_selection,
+                           [&](CDisplayRecord& record, const PageLook&) -> std::unique_ptr<CRecordPage> {
+                               given.append(&record);
+                               return std::make_unique<ProbePage>(record, m_pages.path());
+                           });
+    EXPECT_EQ(given, (QList<CDisplayRecord*>{m_set.get(), m_set.get()}));
     ASSERT_EQ(m_opened.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(m_opened[i].isLocalFile());
         EXPECT_EQ(QFileInfo(m_opened[i].toLocalFile()).fileName(),
                   QStringLiteral("note%1.html").arg(i * 2 + 1));
     }
+
+    // A set of no kind the program knows writes no page: nothing opens.
+    m_opened.clear();
+    ViewSelectionInBrowser(m_selection);
+    EXPECT_TRUE(m_opened.isEmpty());
 }
 
 TEST_F(SelectionSearch, AFailedWalkIsReportedAndOpensNothing)

@@ -1,5 +1,8 @@
+// The markup the record pages are built from: the builders of a page over a
+// look, the attachment listings of a record and the link targets.
 #include "data/displayrecord.h"
-#include "data/recordhtml.h"
+#include "display/recordhtml.h"
+#include "display/recordpage.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/jetsql/jetsql.h"
@@ -25,18 +28,40 @@ std::string S(const QString& text)
     return text.toStdString();
 }
 
-// A record of the base class only: the builders need nothing else.
-class PageRecord : public CDisplayRecord
+// A record of the base class only: the builders read nothing of it but the
+// database its attachments come from.
+class PlainRecord : public CDisplayRecord
 {
 public:
-    explicit PageRecord(CDaoDatabase* pDatabase = nullptr) : CDisplayRecord(pDatabase)
-    {
-        // The caption background follows the desktop theme; fix it.
-        m_crCaptionBk = QColor(0x80, 0x80, 0x80);
-    }
+    explicit PlainRecord(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase) {}
     qint32 GetID() override { return 1; }
     QString GetFieldText(quint16) override { return {}; }
     QString GetDisplayName() override { return {}; }
+};
+
+// The program's look, but the caption background, which follows the
+// desktop theme, fixed.
+PageLook FixedLook()
+{
+    PageLook look;
+    look.captionBack = QColor(0x80, 0x80, 0x80);
+    return look;
+}
+
+struct RecordHolder
+{
+    explicit RecordHolder(CDaoDatabase* pDatabase) : record(pDatabase) {}
+    PlainRecord record;
+};
+
+// A page of no kind over its own plain record: the builders alone.
+class BuilderPage : private RecordHolder, public CRecordPage
+{
+public:
+    explicit BuilderPage(CDaoDatabase* pDatabase = nullptr)
+        : RecordHolder(pDatabase), CRecordPage(record, FixedLook())
+    {
+    }
 };
 
 using testsupport::pagehtml::C;
@@ -53,7 +78,7 @@ QString Own(const QString& rowOpen, const QString& captionHtml, const QString& v
 struct BuilderCase
 {
     const char* name;
-    std::function<QString(PageRecord&)> build;
+    std::function<QString(CRecordPage&)> build;
     QString expected;
 };
 
@@ -62,35 +87,35 @@ TEST(RecordBuilders, WriteTheirMarkupWithEscapedText)
     const QString tricky = QString::fromUtf8("C\xc3\xb4te d'Ivoire <5> & \"Francs\"");
     const QString trickyHtml = QString::fromUtf8("C\xc3\xb4te d'Ivoire &lt;5&gt; &amp; &quot;Francs&quot;");
     const auto append = [](auto&& f) {
-        return [f](PageRecord& r) {
+        return [f](CRecordPage& r) {
             QString page = QStringLiteral("before|");
             f(r, page);
             return page;
         };
     };
     const BuilderCase cases[] = {
-        {"value row of its own", append([&](PageRecord& r, QString& p) {
+        {"value row of its own", append([&](CRecordPage& r, QString& p) {
              r.AddValueRow(p, QStringLiteral("Grade <b>"), tricky, true);
          }),
          QStringLiteral("before|") +
              Own(QStringLiteral("<tr>\r\n"), QStringLiteral("Grade &lt;b&gt;"), trickyHtml)},
-        {"value row as half a row", append([&](PageRecord& r, QString& p) {
+        {"value row as half a row", append([&](CRecordPage& r, QString& p) {
              r.AddValueRow(p, QStringLiteral("Grade"), QString(), false);
          }),
          QStringLiteral("before|") + Half(QStringLiteral("Grade"), QString())},
-        {"e-mail row gets mailto:", append([](PageRecord& r, QString& p) {
+        {"e-mail row gets mailto:", append([](CRecordPage& r, QString& p) {
              r.AddEmailRow(p, QStringLiteral("E-mail"), QStringLiteral("o'neil@bank.example"), true);
          }),
          QStringLiteral("before|") +
              Own(QStringLiteral("<tr>\r\n"), QStringLiteral("E-mail"),
                  QStringLiteral("<a href=\"mailto:o%27neil@bank.example\">o'neil@bank.example</a>"))},
-        {"e-mail row already a mailto: link", append([](PageRecord& r, QString& p) {
+        {"e-mail row already a mailto: link", append([](CRecordPage& r, QString& p) {
              r.AddEmailRow(p, QStringLiteral("E-mail"), QStringLiteral("mailto:a@b.example"), false);
          }),
          QStringLiteral("before|") +
              Half(QStringLiteral("E-mail"),
                   QStringLiteral("<a href=\"mailto:a@b.example\">mailto:a@b.example</a>"))},
-        {"web link row opens without a line break", append([](PageRecord& r, QString& p) {
+        {"web link row opens without a line break", append([](CRecordPage& r, QString& p) {
              r.AddLinkRow(p, QStringLiteral("Web"), QStringLiteral("https://x.example/a b?c=1&d=\"2\""),
                           true);
          }),
@@ -98,13 +123,13 @@ TEST(RecordBuilders, WriteTheirMarkupWithEscapedText)
              Own(QStringLiteral("<tr>"), QStringLiteral("Web"),
                  QStringLiteral("<a href=\"https://x.example/a%20b?c=1&amp;d=%222%22\" target=\"_blank\">"
                                 "https://x.example/a b?c=1&amp;d=&quot;2&quot;</a>"))},
-        {"value cells", append([&](PageRecord& r, QString& p) {
+        {"value cells", append([&](CRecordPage& r, QString& p) {
              r.AddValueCells(p, QStringLiteral("VF"), QStringLiteral("<1>"));
          }),
          QStringLiteral("before|<td align=\"left\" bgcolor=\"#808080\" width=\"15%\">") +
              C(QStringLiteral("VF")) + QStringLiteral("</td>\r\n<td width=\"10%\" BGCOLOR=\"#E3F0FF\">") +
              V(QStringLiteral("&lt;1&gt;")) + QStringLiteral("</td>\r\n")},
-        {"section header with the details link", append([&](PageRecord& r, QString& p) {
+        {"section header with the details link", append([&](CRecordPage& r, QString& p) {
              r.AddSectionHeader(QStringLiteral("#CCCCFF"), p, tricky, true);
          }),
          QStringLiteral(
@@ -113,7 +138,7 @@ TEST(RecordBuilders, WriteTheirMarkupWithEscapedText)
              "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
              "color=\"#000000\"><a href=\"builddetails:\">") +
              trickyHtml + QStringLiteral("</a></font></td></tr></table></p>")},
-        {"section header without the link", append([](PageRecord& r, QString& p) {
+        {"section header without the link", append([](CRecordPage& r, QString& p) {
              r.AddSectionHeader(QStringLiteral("#000099"), p, QStringLiteral("Title"), false);
          }),
          QStringLiteral(
@@ -121,35 +146,35 @@ TEST(RecordBuilders, WriteTheirMarkupWithEscapedText)
              "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#000099\" "
              "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
              "color=\"#FFFFFF\"><b>Title</b></font></td></tr></table></p>")},
-        {"section header with an empty title writes nothing", append([](PageRecord& r, QString& p) {
+        {"section header with an empty title writes nothing", append([](CRecordPage& r, QString& p) {
              r.AddSectionHeader(QStringLiteral("#CCCCFF"), p, QString(), true);
          }),
          QStringLiteral("before|")},
         {"titled block",
-         append([&](PageRecord& r, QString& p) { r.AddTitledBlock(p, QStringLiteral("Notes"), tricky); }),
+         append([&](CRecordPage& r, QString& p) { r.AddTitledBlock(p, QStringLiteral("Notes"), tricky); }),
          QStringLiteral(
              "before|<table border=\"1\" rows=\"2\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" "
              "bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr><td align=\"center\" bgcolor=\"#CCCCFF\" "
              "width=\"100%\"><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"4\" "
              "color=\"#000000\"><b>Notes</b></font></td></tr><tr><td bgcolor=\"#FFFFFF\">") +
              V(trickyHtml) + QStringLiteral("</td>\r\n</tr>\r\n</table>")},
-        {"link cell ends the row", append([](PageRecord& r, QString& p) {
+        {"link cell ends the row", append([](CRecordPage& r, QString& p) {
              r.AddLinkCell(p, QStringLiteral("Bank & Trust"), QStringLiteral("https://b.example/?q=1&r=2"));
          }),
          QStringLiteral("before|<td bgcolor=\"#FFFFFF\">") +
              V(QStringLiteral(
                  "<a href=\"https://b.example/?q=1&amp;r=2\" target=\"_blank\">Bank &amp; Trust</a>")) +
              QStringLiteral("</td>\r\n</tr>\r\n")},
-        {"status link", append([](PageRecord& r, QString& p) {
+        {"status link", append([](CRecordPage& r, QString& p) {
              r.AddStatusLink(p, QStringLiteral("Out for \"Grading\""), 42, true);
          }),
          QStringLiteral("before|") +
              V(QStringLiteral("<a  TITLE=\"Out for &quot;Grading&quot;\" href=\"notestatuslink:42\">"
                               "Out for &quot;Grading&quot;</a>"))},
         {"status link without title or scheme",
-         append([](PageRecord& r, QString& p) { r.AddStatusLink(p, QString(), 7, false); }),
+         append([](CRecordPage& r, QString& p) { r.AddStatusLink(p, QString(), 7, false); }),
          QStringLiteral("before|") + V(QStringLiteral("<a href=\"7\"></a>"))},
-        {"attachment cell with notes", append([&](PageRecord& r, QString& p) {
+        {"attachment cell with notes", append([&](CRecordPage& r, QString& p) {
              r.AddAttachmentCell(p, tricky, QStringLiteral("/home/u/My Docs/100% d'Ivoire.pdf"),
                                  QStringLiteral("x&y"), true);
          }),
@@ -158,44 +183,44 @@ TEST(RecordBuilders, WriteTheirMarkupWithEscapedText)
                               "href=\"corvadinelink:/home/u/My%20Docs/100%25%20d%27Ivoire.pdf\">") +
                trickyHtml + QStringLiteral("</a>")) +
              QStringLiteral("</td>")},
-        {"attachment cells without notes or scheme", append([](PageRecord& r, QString& p) {
+        {"attachment cells without notes or scheme", append([](CRecordPage& r, QString& p) {
              r.AddAttachmentCells(p, QStringLiteral("Scan"), QStringLiteral("/a/scan.jpg"), QString(), false);
          }),
          QStringLiteral("before|<td>") + V(QStringLiteral("<a href=\"/a/scan.jpg\">Scan</a>")) +
              QStringLiteral("</td><td>") + V(QString()) + QStringLiteral("</td>")},
     };
     for (const BuilderCase& c : cases) {
-        PageRecord record;
-        EXPECT_EQ(S(c.build(record)), S(c.expected)) << c.name;
+        BuilderPage page;
+        EXPECT_EQ(S(c.build(page)), S(c.expected)) << c.name;
     }
 }
 
 TEST(RecordBuilders, ValuePairsFillStripedRowsOfTwo)
 {
-    PageRecord record;
+    BuilderPage page;
     int pairs = 0;
-    EXPECT_EQ(S(record.AddValuePair(pairs, QStringLiteral("A"), QStringLiteral("1"))),
+    EXPECT_EQ(S(page.AddValuePair(pairs, QStringLiteral("A"), QStringLiteral("1"))),
               S(QStringLiteral("<TR BGCOLOR=\"#D3DFED\">") + Half(QStringLiteral("A"), QStringLiteral("1"))));
     EXPECT_EQ(pairs, 1);
-    EXPECT_EQ(S(record.AddValuePair(pairs, QStringLiteral("B"), QStringLiteral("<2>"))),
+    EXPECT_EQ(S(page.AddValuePair(pairs, QStringLiteral("B"), QStringLiteral("<2>"))),
               S(Half(QStringLiteral("B"), QStringLiteral("&lt;2&gt;")) + QStringLiteral("</TR>")));
     EXPECT_EQ(pairs, 2);
-    EXPECT_EQ(S(record.AddValuePair(pairs, QStringLiteral("C"), QStringLiteral("3"))),
+    EXPECT_EQ(S(page.AddValuePair(pairs, QStringLiteral("C"), QStringLiteral("3"))),
               S(QStringLiteral("<TR BGCOLOR=\"#D3DFED\">") + Half(QStringLiteral("C"), QStringLiteral("3"))));
     EXPECT_EQ(pairs, 3);
     // An empty value adds nothing and leaves the counter.
-    EXPECT_TRUE(record.AddValuePair(pairs, QStringLiteral("D"), QString()).isEmpty());
+    EXPECT_TRUE(page.AddValuePair(pairs, QStringLiteral("D"), QString()).isEmpty());
     EXPECT_EQ(pairs, 3);
 }
 
-TEST(RecordBuilders, RunsFollowTheRecordsFontsAndColours)
+TEST(RecordBuilders, RunsFollowTheLooksFontsAndColours)
 {
-    PageRecord record;
-    record.m_ValueFont.lfWeight = 700;
-    record.m_ValueFont.lfItalic = 1;
-    record.m_ValueFont.lfHeight = 160;
-    record.m_crValueText = QColor(255, 128, 0);
-    EXPECT_EQ(S(recordhtml::ValueRun(record, QStringLiteral("x"))),
+    PageLook look;
+    look.valueFont.lfWeight = 700;
+    look.valueFont.lfItalic = 1;
+    look.valueFont.lfHeight = 160;
+    look.valueText = QColor(255, 128, 0);
+    EXPECT_EQ(S(recordhtml::ValueRun(look, QStringLiteral("x"))),
               "<strong><em><font style=\"font-family: &quot;Arial&quot;, &quot;Verdana&quot;, "
               "&quot;Helvetica&quot;, sans-serif\" "
               "size=\"5\" "
@@ -231,7 +256,7 @@ TEST(LinkTargets, EncodeWhatCannotStandInAnAttribute)
     }
 }
 
-// The attachment listings read [Attachments] of the record's database.
+// The attachment listings read [Attachments] of the page's record's database.
 class AttachmentListings : public testsupport::TempHome
 {
 protected:
@@ -268,9 +293,9 @@ protected:
 
     QString Cell(const QString& description, const QString& path, const QString& notes, bool bLink)
     {
-        PageRecord record;
+        BuilderPage page;
         QString cell;
-        record.AddAttachmentCell(cell, description, path, notes, bLink);
+        page.AddAttachmentCell(cell, description, path, notes, bLink);
         return cell;
     }
 
@@ -300,10 +325,10 @@ TEST_F(AttachmentListings, TableListsTheRecordsAttachmentsFourToARow)
     AddAttachment(7, 1, QStringLiteral("other kind"), QStringLiteral("/x"), QString());
     AddAttachment(8, 0, QStringLiteral("other parent"), QStringLiteral("/y"), QString());
 
-    PageRecord record(m_db.get());
+    BuilderPage page(m_db.get());
     bool found = false;
-    const QString table = record.GetAttachmentsTable(QStringLiteral("Related & links"),
-                                                     QStringLiteral("#000099"), found, 0, 7, true);
+    const QString table = page.GetAttachmentsTable(QStringLiteral("Related & links"),
+                                                   QStringLiteral("#000099"), found, 0, 7, true);
     EXPECT_TRUE(found);
     QString expected = kTableStart +
                        TableHeader(QStringLiteral("#000099"), QStringLiteral("Related &amp; links")) +
@@ -324,10 +349,10 @@ TEST_F(AttachmentListings, ExactlyFourMakeOneRow)
 {
     for (const char* d : {"A", "B", "C", "D"})
         AddAttachment(3, 2, QString::fromUtf8(d), QStringLiteral("/p"), QString());
-    PageRecord record(m_db.get());
+    BuilderPage page(m_db.get());
     bool found = false;
     const QString table =
-        record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 2, 3, false);
+        page.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 2, 3, false);
     EXPECT_TRUE(found);
     const QString headerEnd = QStringLiteral("</b></font></td></tr>");
     const QString rows = table.mid(table.indexOf(headerEnd) + headerEnd.size());
@@ -340,16 +365,16 @@ TEST_F(AttachmentListings, ExactlyFourMakeOneRow)
 
 TEST_F(AttachmentListings, WithoutAttachmentsOnlyTheHeaderAndTheFlagUntouched)
 {
-    PageRecord record(m_db.get());
+    BuilderPage page(m_db.get());
     for (bool initial : {false, true}) {
         bool found = initial;
         EXPECT_EQ(
-            S(record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 0, 99, true)),
+            S(page.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 0, 99, true)),
             S(kTableStart + TableHeader(QStringLiteral("#000099"), QStringLiteral("T")) +
               QStringLiteral("</TABLE>\r\n")));
         EXPECT_EQ(found, initial);
         found = initial;
-        EXPECT_EQ(S(record.GetAttachmentsPage(found, 0, 99)),
+        EXPECT_EQ(S(page.GetAttachmentsPage(found, 0, 99)),
                   S(QStringLiteral("<html><body>") + kTableStart + QStringLiteral("</TABLE></body></html>")));
         EXPECT_EQ(found, initial);
     }
@@ -359,12 +384,12 @@ TEST_F(AttachmentListings, PageListsLinksAndNotesWithoutTheScheme)
 {
     AddAttachment(5, 0, QStringLiteral("Receipt"), QStringLiteral("/r/receipt 1.pdf"),
                   QStringLiteral("paid <cash>"));
-    PageRecord record(m_db.get());
+    BuilderPage page(m_db.get());
     bool found = false;
     QString cells;
-    record.AddAttachmentCells(cells, QStringLiteral("Receipt"), QStringLiteral("/r/receipt 1.pdf"),
-                              QStringLiteral("paid <cash>"), false);
-    EXPECT_EQ(S(record.GetAttachmentsPage(found, 0, 5)),
+    page.AddAttachmentCells(cells, QStringLiteral("Receipt"), QStringLiteral("/r/receipt 1.pdf"),
+                            QStringLiteral("paid <cash>"), false);
+    EXPECT_EQ(S(page.GetAttachmentsPage(found, 0, 5)),
               S(QStringLiteral("<html><body>") + kTableStart + QStringLiteral("<tr>") + cells +
                 QStringLiteral("</tr></TABLE></body></html>")));
     EXPECT_TRUE(found);
@@ -390,15 +415,15 @@ TEST_F(AttachmentListings, HeaderTitlesAreShownInOneColourReadableOnTheHeader)
     AddAttachment(7, 0, QStringLiteral("Receipt"), QStringLiteral("/r.pdf"), QString());
     const QString title = QStringLiteral("Related links and Attachments");
     const auto attachments = [&](const QString& colour) {
-        PageRecord record(m_db.get());
+        BuilderPage page(m_db.get());
         bool found = false;
-        return record.GetAttachmentsTable(title, colour, found, 0, 7, true);
+        return page.GetAttachmentsTable(title, colour, found, 0, 7, true);
     };
     const auto section = [&](const QString& colour) {
-        PageRecord record(m_db.get());
-        QString page;
-        record.AddSectionHeader(colour, page, title, false);
-        return page;
+        BuilderPage page(m_db.get());
+        QString html;
+        page.AddSectionHeader(colour, html, title, false);
+        return html;
     };
     struct Case
     {
@@ -432,11 +457,11 @@ TEST_F(AttachmentListings, HeaderTitlesAreShownInOneColourReadableOnTheHeader)
 TEST_F(AttachmentListings, DatabaseErrorIsReportedAndGivesEmptyText)
 {
     m_db->Execute(QStringLiteral("DROP TABLE [Attachments]"));
-    PageRecord record(m_db.get());
+    BuilderPage page(m_db.get());
     bool found = false;
-    EXPECT_TRUE(record.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 0, 1, true)
+    EXPECT_TRUE(page.GetAttachmentsTable(QStringLiteral("T"), QStringLiteral("#000099"), found, 0, 1, true)
                     .isEmpty());
-    EXPECT_TRUE(record.GetAttachmentsPage(found, 0, 1).isEmpty());
+    EXPECT_TRUE(page.GetAttachmentsPage(found, 0, 1).isEmpty());
     EXPECT_FALSE(found);
     EXPECT_EQ(m_reported.size(), 2);
 }
