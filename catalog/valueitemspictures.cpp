@@ -7,12 +7,11 @@
 #include "data/appsettings.h"
 #include "data/document.h"
 #include "data/folders.h"
+#include "data/pictures.h"
 #include "data/picturewrite.h"
 #include "data/view.h"
 
-#include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 
 QString CValueItemsSet::GetNoImageName(bool& bFound, const QString&, bool bReverse)
@@ -40,10 +39,7 @@ bool CValueItemsSet::SetUseGraphic(const QString& name, qint32 varietyId)
 
 bool CValueItemsSet::PasteImageFromClipboard()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    const QImage image = clipboard->image();
+    const QImage image = ClipboardImage();
     if (image.isNull())
         return false;
     const QString name = QStringLiteral("V") + QString::number(m_VarietyID);

@@ -10,9 +10,7 @@
 #include "platform/dao/daodatabase.h"
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <optional>
 
@@ -96,12 +94,7 @@ QString CDisplayRecord::GetDefaultDBName()
 
 bool CDisplayRecord::PasteImageFromClipboard()
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return false;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    const QImage image = clipboard->image();
+    const QImage image = ClipboardImage();
     if (image.isNull())
         return false;
     const int index = FirstEmptySlot();

@@ -5,11 +5,22 @@
 #include "platform/ui/prompt.h"
 
 #include <QByteArray>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QRect>
 #include <QStringList>
+
+QImage ClipboardImage()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {};
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->image() : QImage();
+}
 
 CImage* LoadImageFromFile()
 {

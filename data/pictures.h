@@ -7,6 +7,9 @@ class QByteArray;
 class QImage;
 class QRect;
 
+// The clipboard's picture; null when it holds none or the program runs
+// without a screen (no clipboard to ask).
+QImage ClipboardImage();
 // Asks for a picture file (null: cancelled).
 CImage* LoadImageFromFile();
 // A picture from a packed device-independent bitmap (header, colour table,

@@ -191,10 +191,7 @@ bool CScanStatic::BrowseForPicture()
 
 bool CScanStatic::PasteFromClipboard()
 {
-    QClipboard* clipboard = Clipboard();
-    if (!clipboard)
-        return false;
-    const QImage image = clipboard->image();
+    const QImage image = ClipboardImage();
     if (image.isNull())
         return false;
     TargetImage().Attach(image);
