@@ -2,8 +2,8 @@
 // its data and hear its update hints and the list view of the page shown.
 // Its folder part (the node selected on each page, the listing of a folder)
 // is the collection level's (collection/model/folderdocument.h). The shell's
-// CCollectDoc implements it and hands itself to the application
-// (CCollectApp::SetDocument); the folders reach it through their context
+// CCollectDoc implements it and installs itself on the run state
+// (CRunState::SetDocument); the folders reach it through their context
 // (CAppContext::Document()) or their view's GetDocument().
 #pragma once
 

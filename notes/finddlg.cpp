@@ -61,11 +61,10 @@ void FillSearchFieldList(QListWidget* pList, bool bCatalog, const QStringList& r
     for (const findquery::SearchField& field : findquery::SearchFields()) {
         if (bCatalog && !field.catalog)
             continue;
-        auto* item = new QListWidgetItem(QString::fromLatin1(field.caption), pList);
-        const QString column = QString::fromLatin1(field.column);
-        item->setData(Qt::UserRole, column);
+        auto* item = new QListWidgetItem(field.caption, pList);
+        item->setData(Qt::UserRole, field.column);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(remembered.contains(column) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(remembered.contains(field.column) ? Qt::Checked : Qt::Unchecked);
     }
     pList->sortItems();
 }

@@ -3,6 +3,7 @@
 #include "collection/model/coincollobject.h"
 #include "data/displayrecord.h"
 #include "platform/jetsql/jetsql.h"
+#include "res/schema/storedfields.h"
 
 #include <algorithm>
 #include <iterator>
@@ -32,107 +33,49 @@ QStringList& CatalogSearchFields()
 
 const QList<SearchField>& SearchFields()
 {
-    static const QList<SearchField> fields = {
-        {"Back Design", "[BackDesign]", true},
-        {"Bank", "[Bank]", true},
-        {"Bank Signatures", "[BankSignatures]", true},
-        {"Catalog #", "[CatalogNumber]", false},
-        {"Charter #", "[CharterNum]", true},
-        {"Charter Num.", "[CharterNumber]", false},
-        {"City", "[City]", true},
-        {"Color", "[Color]", true},
-        {"Comments", "[Comments]", false},
-        {"Country", "[Country]", true},
-        {"Dealer", "[Dealer]", false},
-        {"Defects", "[Defects]", false},
-        {"Denomination", "[Denomination]", true},
-        {"Description", "[Description]", true},
-        {"Designer", "[Designer]", true},
-        {"FR (Friedberg) Num.", "[FRNum]", true},
-        {"Face Design", "[FaceDesign]", true},
-        {"Govt. Signatures", "[GovtSignatures]", true},
-        {"Grade", "[Grade]", false},
-        {"Grading Service", "[Grading Service]", false},
-        {"Group", "[Group]", true},
-        {"Imprint", "[Imprint]", true},
-        {"Item Notebook", kNotebookColumn, false},
-        {"KL (Krause-Lemke) Num.", "[KLNum]", true},
-        {"Location", "[Location]", false},
-        {"National Bank", "[NationalBank]", false},
-        {"National City", "[NationalCity]", false},
-        {"National State", "[NationalState]", false},
-        {"Other Cat#", "[CatNum]", true},
-        {"PickNum", "[PickNum]", true},
-        {"Printer", "[Printer]", true},
-        {"Seal", "[Seal]", true},
-        {"Serial Num.", "[Serial Number]", false},
-        {"Serial Num. 2", "[SerialNumber2]", false},
-        {"Serial Numbers", "[SerialNumbers]", true},
-        {"Series", "[Series]", true},
-        {"Series Letters", "[Series Letters]", true},
-        {"Signature 1", "[Signature1]", false},
-        {"Signature 2", "[Signature2]", false},
-        {"Signatures", "[Signatures]", true},
-        {"Sold To", "[Sold To]", false},
-        {"State", "[State]", true},
-        {"Type", "[Type]", true},
-        {"User Field 1", "[UDF1]", false},
-        {"User Field 2", "[UDF2]", false},
-        {"Variety", "[Variety]", true},
-        {"Variety Denomination", "[VarietyDenomination]", true},
-        {"Years Printed", "[YearsPrinted]", true},
-    };
+    static const QList<SearchField> fields = [] {
+        QList<SearchField> listed;
+        for (const char* table : storedfields::kNotesJoin) {
+            const bool catalog = QLatin1String(table) != QLatin1String(storedfields::kNotes);
+            for (const storedfields::Field& field : storedfields::FieldsOf(QLatin1String(table))) {
+                if (field.findCaption)
+                    listed.append({QString::fromLatin1(field.findCaption),
+                                   u'[' + QLatin1String(field.name) + u']', catalog});
+            }
+        }
+        listed.append({QStringLiteral("Item Notebook"), QString::fromLatin1(kNotebookColumn), false});
+        return listed;
+    }();
     return fields;
 }
 
+namespace {
+
+// The searched columns of the tables, each as [Table].[Column].
+QStringList SearchedColumns(std::initializer_list<const char*> tables)
+{
+    QStringList columns;
+    for (const char* table : tables) {
+        for (const storedfields::Field& field : storedfields::FieldsOf(QLatin1String(table))) {
+            if (field.roles & storedfields::kSearched)
+                columns << u'[' + QLatin1String(table) + QStringLiteral("].[") + QLatin1String(field.name) +
+                               u']';
+        }
+    }
+    return columns;
+}
+
+} // namespace
+
 const QStringList& AllCatalogColumns()
 {
-    static const QStringList columns = {
-        QStringLiteral("[Varieties].[Type]"),           QStringLiteral("[Varieties].[State]"),
-        QStringLiteral("[Varieties].[PickNum]"),        QStringLiteral("[Varieties].[VarietyDenomination]"),
-        QStringLiteral("[Varieties].[Variety]"),        QStringLiteral("[Varieties].[SerialNumbers]"),
-        QStringLiteral("[Varieties].[Rarity]"),         QStringLiteral("[Varieties].[Printer]"),
-        QStringLiteral("[Varieties].[KLNum]"),          QStringLiteral("[Varieties].[FRNum]"),
-        QStringLiteral("[Varieties].[Date]"),           QStringLiteral("[Varieties].[City]"),
-        QStringLiteral("[Varieties].[CharterNum]"),     QStringLiteral("[Varieties].[CatNum]"),
-        QStringLiteral("[Types].[YearsPrinted]"),       QStringLiteral("[Varieties].[Signatures]"),
-        QStringLiteral("[Varieties].[Series]"),         QStringLiteral("[Types].[BackDesign]"),
-        QStringLiteral("[Varieties].[Bank]"),           QStringLiteral("[Varieties].[BankSignatures]"),
-        QStringLiteral("[Varieties].[Color]"),          QStringLiteral("[Types].[Country]"),
-        QStringLiteral("[Types].[Denomination]"),       QStringLiteral("[Types].[Description]"),
-        QStringLiteral("[Types].[Designer]"),           QStringLiteral("[Types].[FaceDesign]"),
-        QStringLiteral("[Varieties].[GovtSignatures]"), QStringLiteral("[Types].[Imprint]"),
-        QStringLiteral("[Varieties].[Seal]"),           QStringLiteral("[Types].[Series Letters]"),
-    };
+    static const QStringList columns = SearchedColumns({"Varieties", "Types"});
     return columns;
 }
 
 const QStringList& AllNoteColumns()
 {
-    static const QStringList columns = [] {
-        QStringList notes = {
-            QStringLiteral("[My Collection].[NationalState]"),
-            QStringLiteral("[My Collection].[NationalBank]"),
-            QStringLiteral("[My Collection].[NationalCity]"),
-            QStringLiteral("[My Collection].[Defects]"),
-            QStringLiteral("[My Collection].[SerialNumber1]"),
-            QStringLiteral("[My Collection].[SerialNumber2]"),
-            QStringLiteral("[My Collection].[Signature2]"),
-            QStringLiteral("[My Collection].[Signature1]"),
-            QStringLiteral("[My Collection].[UDF2]"),
-            QStringLiteral("[My Collection].[UDF1]"),
-            QStringLiteral("[My Collection].[Grade]"),
-            QStringLiteral("[My Collection].[CatalogNumber]"),
-            QStringLiteral("[My Collection].[CharterNumber]"),
-            QStringLiteral("[My Collection].[Sold To]"),
-            QStringLiteral("[My Collection].[Dealer]"),
-            QStringLiteral("[My Collection].[Grading Service]"),
-            QStringLiteral("[My Collection].[Serial Number]"),
-            QStringLiteral("[My Collection].[Comments]"),
-            QStringLiteral("[My Collection].[Location]"),
-        };
-        return notes + AllCatalogColumns();
-    }();
+    static const QStringList columns = SearchedColumns({storedfields::kNotes}) + AllCatalogColumns();
     return columns;
 }
 

@@ -18,9 +18,9 @@ namespace findquery {
 
 struct SearchField
 {
-    const char* caption;
+    QString caption;
     // The unqualified column of the notes join; "***" for the notebook row.
-    const char* column;
+    QString column;
     // Also offered by the catalogue search.
     bool catalog;
 };
@@ -33,11 +33,12 @@ inline constexpr const char* kNotebookColumn = "***";
 QStringList& NoteSearchFields();
 QStringList& CatalogSearchFields();
 
-// The searchable fields in the table's order (the lists sort them).
+// The searchable fields: the stored columns of the notes join that have a
+// Find caption, then the notebook row (the lists sort them).
 const QList<SearchField>& SearchFields();
 
 // The columns "Search all Text Fields" covers over notes and over the
-// catalogue, qualified with their tables.
+// catalogue (the stored columns searched), qualified with their tables.
 const QStringList& AllNoteColumns();
 const QStringList& AllCatalogColumns();
 

@@ -3,6 +3,7 @@
 #include "collection/model/notesquery.h"
 #include "data/displayrecord.h"
 #include "platform/jetsql/jetsql.h"
+#include "res/schema/storedfields.h"
 
 #include <QDate>
 #include <QLocale>
@@ -62,69 +63,53 @@ QString Literal(ValueType type, const QueryOperator& op, const QString& value)
     return {};
 }
 
+ValueType TypeOf(storedfields::Kind kind)
+{
+    using K = storedfields::Kind;
+    switch (kind) {
+    case K::Date:
+        return ValueType::Date;
+    case K::YesNo:
+        return ValueType::YesNo;
+    case K::Currency:
+        return ValueType::Money;
+    case K::Key:
+    case K::Long:
+    case K::RequiredLong:
+        return ValueType::Number;
+    case K::Text:
+    case K::Memo:
+    case K::Binary:
+        break;
+    }
+    return ValueType::Text;
+}
+
 } // namespace
 
 const QList<QueryField>& QueryFields()
 {
-    using enum ValueType;
-    static const QList<QueryField> fields = {
-        {"Catalog Number", "[CatalogNumber]", Text},
-        {"Grading Service", "[Grading Service]", Text},
-        {"Location", "[Location]", Text},
-        {"Serial #1", "[Serial Number]", Text},
-        {"Grade", "[Grade]", Text},
-        {"Serial #2", "[SerialNumber2]", Text},
-        {"Signature 2", "[Signature2]", Text},
-        {"Signature 1", "[Signature1]", Text},
-        {"Bank Signatures", "[Varieties].[BankSignatures]", Text},
-        {"Bank", "[Varieties].[Bank]", Text},
-        {"Color", "[Varieties].[Color]", Text},
-        {"Type Desc.", "[Types].[Description]", Text},
-        {"Govt. Signatures", "[Varieties].[GovtSignatures]", Text},
-        {"Imprint", "[Types].[Imprint]", Text},
-        {"Seal", "[Varieties].[Seal]", Text},
-        {"Signatures", "[Varieties].[Signatures]", Text},
-        {"Charter #", "[Varieties].[CharterNum]", Text},
-        {"Date", "[Varieties].[Date]", Text},
-        {"City", "[Varieties].[City]", Text},
-        {"FR #", "[Varieties].[FRNum]", Text},
-        {"KL #", "[Varieties].[KLNum]", Text},
-        {"Rarity", "[Varieties].[Rarity]", Text},
-        {"Printer", "[Varieties].[Printer]", Text},
-        {"Pick #", "[Varieties].[PickNum]", Text},
-        {"Variety Denom.", "[Varieties].[VarietyDenomination]", Text},
-        {"Denomination", "[Types].[Denomination]", Text},
-        {"Country", "[Types].[Country]", Text},
-        {"Years Printed", "[Types].[YearsPrinted]", Text},
-        {"National City", "[NationalCity]", Text},
-        {"National Bank", "[NationalBank]", Text},
-        {"National State", "[NationalState]", Text},
-        {"Defects", "[Defects]", Text},
-        {"State", "[State]", Text},
-        {"Quantity", "[Quantity]", Number},
-        {"Type Name", "[Type]", Text},
-        {"Comments", "[Comments]", Text},
-        {"Profit", "[Profit]", Money},
-        {"Selling Price", "[Sold For]", Money},
-        {"Current Value", "[Current Value]", Money},
-        {"Amount Paid", "[Amount Paid]", Money},
-        {"Date Purchased", "[Date Purchased]", Date},
-        {"Date Sold", "[Date Sold]", Date},
-        {"User Field 1", "[UDF1]", Text},
-        {"User Field 2", "[UDF2]", Text},
-        {"Sell", "[Sell]", YesNo},
-        {"Want", "[Want]", YesNo},
-        {"Variety", "[Variety]", Text},
-        {"Dealer", "[Dealer]", Text},
-        {"Customer", "[Sold To]", Text},
-    };
+    static const QList<QueryField> fields = [] {
+        QList<QueryField> offered;
+        for (const char* table : storedfields::kNotesJoin) {
+            for (const storedfields::Field& field : storedfields::FieldsOf(QLatin1String(table))) {
+                if (!field.queryCaption)
+                    continue;
+                QString column = u'[' + QLatin1String(field.name) + u']';
+                if (field.roles & storedfields::kQueryQualified)
+                    column.prepend(u'[' + QLatin1String(table) + QStringLiteral("]."));
+                offered.append({QString::fromLatin1(field.queryCaption), column, TypeOf(field.kind)});
+            }
+        }
+        return offered;
+    }();
     return fields;
 }
 
 const QueryField* FindField(const QString& caption)
 {
     for (const QueryField& field : QueryFields()) {
-        if (caption == QLatin1String(field.caption))
+        if (caption == field.caption)
             return &field;
     }
     return nullptr;
@@ -178,8 +163,7 @@ QString Condition(const ConditionRow& row)
         return {};
     const QueryField* field = FindField(row.field);
     const QueryOperator* op = FindOperator(row.op);
-    return QString::fromLatin1(field->column) + u' ' + QString::fromLatin1(op->sql) + u' ' +
-           Literal(field->type, *op, row.value);
+    return field->column + u' ' + QString::fromLatin1(op->sql) + u' ' + Literal(field->type, *op, row.value);
 }
 
 Match MatchFromText(const QString& text)
@@ -207,8 +191,8 @@ QString Statement(CDisplayRecord& notesSet, const QList<qint32>& collectionIds, 
         // A note with the field empty meets no condition on it, so "none"
         // lists it: the condition is false, not unknown, for an empty field.
         if (match == Match::None)
-            condition = u'(' + QString::fromLatin1(FindField(row.field)->column) +
-                        QStringLiteral(" Is Not Null AND ") + condition + u')';
+            condition =
+                u'(' + FindField(row.field)->column + QStringLiteral(" Is Not Null AND ") + condition + u')';
         conditions << condition;
     }
     const QString joiner = match == Match::All ? QStringLiteral(" AND ") : QStringLiteral(" OR ");

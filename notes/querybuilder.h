@@ -18,8 +18,8 @@ enum class ValueType { Date = 0, Text = 1, YesNo = 2, Number = 3, Money = 4 };
 
 struct QueryField
 {
-    const char* caption;
-    const char* column;
+    QString caption;
+    QString column;
     ValueType type;
 };
 
@@ -29,7 +29,9 @@ struct QueryOperator
     const char* sql;
 };
 
-// The 49 fields, in the table's order (the combo boxes sort them).
+// The stored columns of the notes join that have a query caption, in the
+// field table's order (the combo boxes sort them); the type follows the
+// column's kind.
 const QList<QueryField>& QueryFields();
 // The field of that caption; null when there is none.
 const QueryField* FindField(const QString& caption);

@@ -62,7 +62,7 @@ CQueryDlg::CQueryDlg(CAppContext& context, savedqueries::IQueriesBranch* pBranch
     for (int i = 0; i < kRows; ++i) {
         Row row{SortedCombo(this), new QComboBox(this), new QLineEdit(this)};
         for (const querybuilder::QueryField& field : querybuilder::QueryFields())
-            row.field->addItem(QString::fromLatin1(field.caption));
+            row.field->addItem(field.caption);
         row.field->model()->sort(0);
         row.field->setCurrentIndex(-1);
         row.field->setMinimumContentsLength(16);

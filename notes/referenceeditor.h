@@ -1,8 +1,8 @@
 // The road from the reference record sets (data/) to their dialogs, and the
 // entry points of the commands that add or edit a reference record.
 //
-// The shell owns one editor on its context and installs it on the
-// application (CCollectApp::SetReferenceEditor) at start-up; EditRecord of
+// The shell owns one editor on its context and installs it on the run state
+// (CRunState::SetReferenceEditor) at start-up; EditRecord of
 // the customers, dealers, grading services, locations and sets then opens
 // their dialogs. Each list's description (data/referencetables.h) names its
 // dialog and captions.

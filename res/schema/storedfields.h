@@ -39,6 +39,11 @@ enum Role : quint16 {
     kCompared = 1 << 3, // two notes that differ in it are not duplicates
     kReport = 1 << 4,   // a report field prints it (reportField)
     kCounted = 1 << 5,  // a report naming its field prints notes
+    // Find's "Search all Text Fields" covers it (a column of the notes, the
+    // types or the varieties: the tables of the notes join).
+    kSearched = 1 << 6,
+    // The query builder names it with its table: "[Varieties].[Color]".
+    kQueryQualified = 1 << 7,
 };
 
 struct Field
@@ -50,6 +55,12 @@ struct Field
     quint8 since;
     quint16 roles;
     const char* reportField; // the report's name for it; nullptr for none
+    // Its caption in the Find dialogs' field lists; nullptr when not listed.
+    // A column of the types or the varieties is offered by the catalogue's
+    // Find too.
+    const char* findCaption = nullptr;
+    // Its caption in the query builder's field lists; nullptr when not offered.
+    const char* queryCaption = nullptr;
 };
 
 struct Table
@@ -86,6 +97,10 @@ inline bool IsAddedNoteText(const Field& field)
 
 // The names of the notes' columns that play a role, in table order.
 QStringList NoteColumnsWith(Role role);
+
+// The tables of the notes join, whose columns the Find dialogs and the query
+// builder offer.
+inline constexpr const char* kNotesJoin[] = {kNotes, "Types", "Varieties"};
 
 // "[Name] TEXT(255) COLLATE JETTEXT", as the schema declares it.
 QString ColumnDefinition(const Field& field);
