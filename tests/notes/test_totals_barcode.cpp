@@ -8,9 +8,11 @@
 #include "platform/ui/progressdlg.h"
 #include "support/testsession.h"
 #include "tests/notes/notesfixture.h"
+#include "tests/support/holdinside.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -218,6 +220,62 @@ TEST_F(Totals, ShowTotalsSumsOnTheWorkerWithProgressAndCancel)
         EXPECT_EQ(selected, QLatin1String(c.selected));
         EXPECT_EQ(all, QLatin1String(c.all));
     }
+}
+
+// A Cancel pressed while the list's statement runs stops the statement
+// there: the sums below go through far more rows than any run would wait
+// for, so only the interrupt ends them.
+TEST_F(Totals, CancelInterruptsTheRunningSum)
+{
+    ShowCollection();
+    const char* filler[] = {
+        "CREATE TABLE Filler (N LONG)",
+        "INSERT INTO Filler (N) VALUES (1)",
+        "INSERT INTO Filler (N) SELECT N + 1 FROM Filler",
+        "INSERT INTO Filler (N) SELECT N + 2 FROM Filler",
+        "INSERT INTO Filler (N) SELECT N + 4 FROM Filler",
+        "INSERT INTO Filler (N) SELECT N + 8 FROM Filler",
+        "INSERT INTO Filler (N) SELECT N + 16 FROM Filler",
+        "INSERT INTO Filler (N) SELECT N + 32 FROM Filler",
+        "INSERT INTO Filler (N) SELECT N + 64 FROM Filler",
+        "INSERT INTO Filler (N) SELECT N + 128 FROM Filler",
+        "INSERT INTO Filler (N) SELECT N + 256 FROM Filler",
+        "INSERT INTO Filler (N) SELECT N + 512 FROM Filler",
+    };
+    ASSERT_NO_FATAL_FAILURE(ExecAll(filler));
+    NotesQuery query = view->GetQuery();
+    // 1,024 rows four times over: a million million rows to look at.
+    query.AddCondition(
+        QStringLiteral("NOT EXISTS (SELECT * FROM Filler AS a, Filler AS b, Filler AS c, Filler AS "
+                       "d WHERE a.N + b.N + c.N + d.N < 0)"));
+    testsupport::HoldInsideStatement hold("Filler", false);
+    bool pressed = false;
+    bool gaveUp = false;
+    QElapsedTimer sincePressed;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        CProgressDlg* progress = ShownProgress();
+        if (!pressed && progress && hold.Inside()) {
+            progress->GetCancelButton()->click();
+            pressed = true;
+            sincePressed.start();
+            // On into the interrupt Cancel gives.
+            hold.Release(false);
+        } else if (pressed && !gaveUp && sincePressed.elapsed() > 30000) {
+            gaveUp = true;
+            hold.EndEveryMatch();
+        }
+    });
+    look.start();
+    NoteTotals all;
+    const totalsrun::Outcome outcome = totalsrun::SumBeside(
+        Db()->GetName(), QStringLiteral(";PWD=") + GetStoredDatabasePassword(), query, view.get(), all);
+    look.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(gaveUp) << "Cancel left the statement running";
+    EXPECT_EQ(outcome, totalsrun::Outcome::Cancelled);
+    EXPECT_EQ(ShownProgress(), nullptr);
 }
 
 // ---- bar code

@@ -4,7 +4,9 @@
 // statement whose text holds the needle waits in its run until Release.
 // Release(true) fails it there as an interrupt does (SQLITE_INTERRUPT, with
 // what SQLite does after it); Release(false) lets it go on, to meet the
-// interrupt Cancel gave meanwhile.
+// interrupt Cancel gave meanwhile. EndEveryMatch fails every statement of
+// the needle from then on, as an interrupt does: a test's last resort when
+// the interrupt it waits for never came.
 #pragma once
 
 #include <QByteArray>
@@ -39,6 +41,11 @@ public:
     bool Inside() const { return m_inside; }
     // True once a statement was held.
     bool Held() const { return m_held; }
+    void EndEveryMatch()
+    {
+        m_endAll = true;
+        Release(true);
+    }
     void Release(bool interrupt)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -64,6 +71,8 @@ private:
     {
         HoldInsideStatement* self = Active();
         auto* db = static_cast<sqlite3*>(context);
+        if (self && self->m_endAll && self->Matches(db))
+            return 1;
         if (!self || self->m_held || !self->Matches(db))
             return 0;
         bool first = false;
@@ -93,6 +102,7 @@ private:
     const bool m_writesOnly;
     std::atomic<bool> m_held{false};
     std::atomic<bool> m_inside{false};
+    std::atomic<bool> m_endAll{false};
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_released = false;

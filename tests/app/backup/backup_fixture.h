@@ -22,8 +22,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace backuptest {
 
@@ -86,6 +88,9 @@ public:
         ++closes;
         if (db.IsOpen())
             db.Close();
+        // Once: what another program leaves beside the file it let go of.
+        if (const std::function<void()> closed = std::exchange(afterClose, nullptr))
+            closed();
     }
     bool OpenDatabase(const QString& typed) override
     {
@@ -131,6 +136,7 @@ public:
     int counterResets = 0;
     int failOpens = 0;
     QStringList openedWith;
+    std::function<void()> afterClose;
 };
 
 // What a restore must leave alone when it fails.

@@ -4,6 +4,7 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/jetsql/jetsql.h"
 #include "platform/zip/ckzip.h"
 #include "support/smalldisk.h"
 #include "tests/app/backup/backup_fixture.h"
@@ -16,6 +17,32 @@
 namespace {
 
 using namespace backuptest;
+
+// Leaves beside path the journal a writer of path leaves when it ends in
+// the middle of a transaction: its pages as they were before a change of a
+// row and of the schema, in a journal SQLite takes for one to roll back.
+void LeaveUnfinishedJournal(const QString& path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    const QString kept = path + QStringLiteral("-kept");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    jet::registerFunctions(db);
+    // Unsynced, the journal is written whole as each page changes.
+    const int rc =
+        sqlite3_exec(db,
+                     "PRAGMA synchronous = OFF; BEGIN; UPDATE Locations SET LocationName = 'unfinished'; "
+                     "CREATE TABLE Unfinished (x)",
+                     nullptr, nullptr, nullptr);
+    const bool copied = rc == SQLITE_OK && QFileInfo(journal).size() > 0 && QFile::copy(journal, kept);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+    ASSERT_TRUE(copied);
+    ASSERT_FALSE(QFileInfo::exists(journal));
+    ASSERT_TRUE(QFile::rename(kept, journal));
+}
 
 class ZipRestoreTest : public BackupTest
 {
@@ -65,9 +92,11 @@ TEST_F(ZipRestoreTest, RoundTripRestoresDatabaseAndProgramPicturesOnly)
     ASSERT_TRUE(WriteFile(pics + QStringLiteral("BankNote9(1).jpg"), "added later"));
     ASSERT_TRUE(WriteFile(pics + QStringLiteral("holiday.jpg"), "the user's newer own"));
     ASSERT_TRUE(WriteFile(pics + QStringLiteral("scan.png"), "kept"));
-    // An empty journal SQLite left beside the file being replaced.
+    // The journal of a transaction of the file being replaced that was never
+    // finished, left once the host let go of the file (the safety backup
+    // before would roll it back).
     const QString journal = m_host.GetDatabasePath() + QStringLiteral("-journal");
-    ASSERT_TRUE(WriteFile(journal, QByteArray()));
+    m_host.afterClose = [&] { LeaveUnfinishedJournal(m_host.GetDatabasePath()); };
 
     ScriptRestoreOf(archive);
     ASSERT_TRUE(m_backup->RestoreBackup(true)) << Messages().join(u'|').toStdString();
@@ -77,6 +106,7 @@ TEST_F(ZipRestoreTest, RoundTripRestoresDatabaseAndProgramPicturesOnly)
     EXPECT_EQ(Marker(), QStringLiteral("current"));
     EXPECT_EQ(m_host.reloads, 1);
     EXPECT_FALSE(QFileInfo::exists(journal)) << "the journal went with the file it belonged to";
+    EXPECT_TRUE(m_host.db.connection()->PagesAreSound());
     QMap<QString, QByteArray> expected = kPictures();
     expected.insert(QStringLiteral("holiday.jpg"), "the user's newer own");
     expected.insert(QStringLiteral("scan.png"), "kept");
@@ -130,24 +160,49 @@ TEST_F(ZipRestoreTest, DatabaseEntryIsFoundWhateverItsCaseAndPicturesByBaseName)
     EXPECT_FALSE(QFileInfo::exists(m_host.imagesDir + QStringLiteral("/BankNote1(1).jpg")));
 }
 
-// Files of older versions lack what the start-up upgrade adds; they are
-// restored as they are.
+// The values of the columns an older layout names otherwise, as the
+// restored file holds them.
+std::string RestoredLists(CDaoDatabase& db)
+{
+    QStringList values;
+    for (const char* sql : {"SELECT CustomerName FROM Customers", "SELECT DealerName FROM Dealers",
+                            "SELECT GradingServiceName FROM GradingServices",
+                            "SELECT Format(ItemDate, 'yyyy-mm-dd') FROM NotebookItems"})
+        values << testsupport::QueryText(db, QString::fromLatin1(sql));
+    return values.join(u'|').toStdString();
+}
+
+// Files of older versions lack what the start-up upgrade adds, and name
+// some columns otherwise; they are restored with every value.
 TEST_F(ZipRestoreTest, CollectionOfAnOlderVersionIsRestored)
 {
-    const QString archive = Crafted(
-        QStringLiteral("older.zip"),
-        {zipcraft::File("QUILLDB.MDB",
-                        DatabaseBytes(QStringLiteral("older"), m_host.password,
-                                      {QStringLiteral("DROP INDEX [By Status] ON [My Collection]"),
-                                       QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN Status"),
-                                       QStringLiteral("ALTER TABLE Varieties DROP COLUMN Design"),
-                                       QStringLiteral("ALTER TABLE Customers DROP COLUMN CustomerName"),
-                                       QStringLiteral("ALTER TABLE Customers ADD COLUMN Name TEXT(50)"),
-                                       QStringLiteral("DROP TABLE NotebookItems"),
-                                       QStringLiteral("DROP TABLE CollectionTemplate")}))});
+    const QString archive =
+        Crafted(QStringLiteral("older.zip"),
+                {zipcraft::File(
+                    "QUILLDB.MDB",
+                    DatabaseBytes(
+                        QStringLiteral("older"), m_host.password,
+                        {QStringLiteral("DROP INDEX [By Status] ON [My Collection]"),
+                         QStringLiteral("ALTER TABLE [My Collection] DROP COLUMN Status"),
+                         QStringLiteral("ALTER TABLE Varieties DROP COLUMN Design"),
+                         QStringLiteral("ALTER TABLE Customers DROP COLUMN CustomerName"),
+                         QStringLiteral("ALTER TABLE Customers ADD COLUMN Name TEXT(50)"),
+                         QStringLiteral("INSERT INTO Customers (Name) VALUES ('Anna Åkesson')"),
+                         QStringLiteral("ALTER TABLE Dealers DROP COLUMN DealerName"),
+                         QStringLiteral("ALTER TABLE Dealers ADD COLUMN Name TEXT(50)"),
+                         QStringLiteral("INSERT INTO Dealers (Name) VALUES ('Münzen Müller')"),
+                         QStringLiteral("ALTER TABLE GradingServices DROP COLUMN GradingServiceName"),
+                         QStringLiteral("ALTER TABLE GradingServices ADD COLUMN Name TEXT(50)"),
+                         QStringLiteral("INSERT INTO GradingServices (Name) VALUES ('PCGS Currency')"),
+                         QStringLiteral("ALTER TABLE NotebookItems DROP COLUMN ItemDate"),
+                         QStringLiteral("ALTER TABLE NotebookItems ADD COLUMN [Date] DATETIME"),
+                         QStringLiteral(
+                             "INSERT INTO NotebookItems ([Date], Description) VALUES (#3/4/2001#, 'Bought')"),
+                         QStringLiteral("DROP TABLE CollectionTemplate")}))});
     ScriptRestoreOf(archive);
     ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
     EXPECT_EQ(Marker(), QStringLiteral("older"));
+    EXPECT_EQ(RestoredLists(m_host.db), "Anna Åkesson|Münzen Müller|PCGS Currency|2001-03-04");
 }
 
 // A file of the first layout, without any column a later one brought, is
@@ -168,6 +223,16 @@ TEST_F(ZipRestoreTest, CollectionOfTheFirstLayoutIsRestored)
         ScriptRestoreOf(archive);
         ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
         EXPECT_EQ(Marker(), marker);
+        // The lists' names under their new columns, whole (the file has no
+        // notebook).
+        EXPECT_EQ(RestoredLists(m_host.db),
+                  "Коллекционер Пётр Ильич Чайковский|Numismatique de la Côte-d'Émeraude, "
+                  "Genève, Zürich|Gradation Numismatique Européenne|");
+        EXPECT_EQ(testsupport::QueryText(m_host.db,
+                                         QStringLiteral("SELECT CStr(DealerId) & ',' & "
+                                                        "CStr(CustomerId) & ',' & CStr(GradingServiceId) "
+                                                        "FROM [My Collection]")),
+                  QStringLiteral("1,1,1"));
     }
 }
 

@@ -104,6 +104,39 @@ TEST_F(ImportLayoutTest, OlderColumnsAreReadUnderTheirOwnNames)
     EXPECT_TRUE(summary.columnsSkipped.contains(QStringLiteral("NotebookItems.Colour")));
 }
 
+// A file of the first layout: its lists' names, under their old column,
+// reach the notes that point at them whole.
+TEST_F(ImportTest, AFileOfTheFirstLayoutKeepsItsListsNames)
+{
+    m_otherPath = testsupport::MakeFirstLayoutDatabase(m_otherDir + QStringLiteral("/first"), 0);
+    ASSERT_FALSE(m_otherPath.isEmpty());
+    import::ImportSummary summary;
+    ASSERT_NO_THROW(summary = Import());
+    EXPECT_EQ(summary.notes, 1);
+    const qint32 note = NewId(1);
+    ASSERT_GT(note, 1);
+    const struct
+    {
+        const char* list;
+        const char* key;
+        const char* name;
+        const char* expected;
+    } lists[] = {
+        {"Customers", "CustomerID", "CustomerName", "Коллекционер Пётр Ильич Чайковский"},
+        {"Dealers", "DealerId", "DealerName", "Numismatique de la Côte-d'Émeraude, Genève, Zürich"},
+        {"GradingServices", "GradingServiceID", "GradingServiceName", "Gradation Numismatique Européenne"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        EXPECT_EQ(Text(QStringLiteral("SELECT l.[%1] FROM [%2] AS l INNER JOIN [My Collection] AS n ON "
+                                      "n.[%3] = l.[%3] WHERE n.[ID] = %4")
+                           .arg(QLatin1String(l.name), QLatin1String(l.list), QLatin1String(l.key))
+                           .arg(note))
+                      .toStdString(),
+                  l.expected);
+    }
+}
+
 TEST_F(ImportLayoutTest, LegacyBitmapsBecomePictureFilesAndBadOnesAreSkipped)
 {
     import::ImportSummary summary;

@@ -6,6 +6,7 @@
 #include "import_fixture.h"
 
 #include <QList>
+#include <limits>
 #include <utility>
 
 using namespace importtest;
@@ -91,6 +92,17 @@ TEST_F(ImportSlicesTest, ALargeFilesNotesArriveInTheirOrderASliceAtATime)
     EXPECT_EQ(oldIds.first(), 10);
     for (qsizetype i = 1; i < 1024; ++i)
         ASSERT_LT(oldIds.at(i - 1), oldIds.at(i)) << "at " << i;
+}
+
+// Slices that grow with the pace never pass the cap: every slice after the
+// first doubles (the pace asks for far more) up to it.
+TEST_F(ImportSlicesTest, GrowingSlicesStopAtTheirCap)
+{
+    ASSERT_NO_FATAL_FAILURE(GrowOther());
+    const ScopedSlicePacing growing{SlicePacing{100, std::numeric_limits<int>::max(), 0, 300}};
+    TurnRecorder progress(*Db());
+    EXPECT_EQ(Import(&progress).notes, 1024);
+    EXPECT_EQ(progress.NotesAtTurns(), (QList<qint64>{1 + 100, 1 + 300, 1 + 600, 1 + 900, 1 + 1024}));
 }
 
 TEST_F(ImportSlicesTest, ACancelBetweenTwoSlicesLeavesTheFileAsItWas)

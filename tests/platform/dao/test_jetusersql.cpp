@@ -84,6 +84,9 @@ TEST_F(JetUserSql, WhatJetRefusesIsRefusedNotAnsweredSilently)
          "At most one record can be returned by this subquery."},
         {"UPDATE Stock SET Qty = (SELECT Qty FROM Stock WHERE Name LIKE 'C*') WHERE Name = 'Oman'", false,
          3354, "At most one record can be returned by this subquery."},
+        // Two rows are one too many.
+        {"SELECT Name FROM Stock WHERE Qty = (SELECT Qty FROM Stock WHERE Qty = 2)", true, 3354,
+         "At most one record can be returned by this subquery."},
         // A column neither grouped nor aggregated.
         {"SELECT Name, Count(*) FROM Stock", true, 3122, name.c_str()},
         {"SELECT Flag, Name, Count(*) FROM Stock GROUP BY Flag", true, 3122, name.c_str()},
@@ -258,6 +261,9 @@ TEST_F(JetUserSql, TransformGivesAColumnForEachPivotValue)
          "1) "
          "PIVOT Flag",
          "C,3,1"},
+        // The headings come from the rows the WHERE keeps only.
+        {"TRANSFORM Count(*) SELECT Flag FROM Stock WHERE Qty > 2 GROUP BY Flag PIVOT Qty",
+         "True,1,<null>,<null>|False,<null>,1,1"},
     });
     CDaoRecordset rs(&db);
     rs.Open(dbOpenSnapshot, counted);
@@ -300,6 +306,15 @@ TEST_F(JetUserSql, ActionSqlKeepsTheFieldRulesOfTheRecordSets)
 {
     const QString sixty(60, u'x');
     const QString fortyNine(49, u'y');
+    // A name of exactly the 50 characters of its column, with accents (54
+    // bytes), one a letter longer, and a shorter Cyrillic one (65 bytes).
+    const QString fifty = QStringLiteral("Numismatique de la Côte-d''Émeraude, Genève, Zürich");
+    const QString fiftyOne = QStringLiteral("Numismatique de la Côte-d''Émeraude, Genève, Zürich!");
+    const QString cyrillic = QStringLiteral("Коллекционер Пётр Ильич Чайковский");
+    // Whole numbers narrower than Long: 300 fits an Integer, not a Byte;
+    // 70000 a Long, not an Integer.
+    Exec(QStringLiteral("CREATE TABLE Small (Amount SHORT, Level BYTE, Big LONG)"));
+    Exec(QStringLiteral("INSERT INTO Small VALUES (300, 1, 70000)"));
     const struct
     {
         QString sql;
@@ -320,6 +335,15 @@ TEST_F(JetUserSql, ActionSqlKeepsTheFieldRulesOfTheRecordSets)
          3421},
         {"INSERT INTO Stock (Name) SELECT Name & '" + fortyNine + "' FROM Stock WHERE Name = 'Zambia'", 3163},
         {"INSERT INTO Codes SELECT Name, Name & '" + fortyNine + "' FROM Stock WHERE Name = 'Oman'", 3163},
+        {"INSERT INTO Stock (Name) VALUES ('" + fiftyOne + "')", 3163},
+        {"UPDATE Stock SET Name = '" + fiftyOne + "' WHERE Name = 'Oman'", 3163},
+        {"INSERT INTO Small (Amount) VALUES (32768)", 3421},
+        {"UPDATE Small SET Level = 256", 3421},
+        {"UPDATE Small SET Level = -1", 3421},
+        {"UPDATE Small SET Amount = Big", 3421},
+        {"UPDATE Small SET Level = Amount", 3421},
+        {"UPDATE Small SET Amount = Amount * 200", 3421},
+        {"INSERT INTO Small (Level) SELECT Qty * 100 FROM Stock WHERE Name = 'Zambia'", 3421},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DaoCode([&] { Exec(c.sql); }), c.code) << c.sql.toStdString();
@@ -327,6 +351,7 @@ TEST_F(JetUserSql, ActionSqlKeepsTheFieldRulesOfTheRecordSets)
     Check({
         {"SELECT Count(*), Sum(Qty), Max(Len(Name)) FROM Stock", "8,18,13"},
         {"SELECT Count(*) FROM Codes", "3"},
+        {"SELECT Amount, Level, Big FROM Small", "300,1,70000"},
     });
     // What fits is stored as the column holds it.
     for (const char* sql : {"UPDATE Stock SET Qty = '7' WHERE Name = 'Oman'",
@@ -341,6 +366,20 @@ TEST_F(JetUserSql, ActionSqlKeepsTheFieldRulesOfTheRecordSets)
         {"SELECT Len(Name) FROM Stock WHERE Name LIKE 'Zambia*'", "50"},
         {"SELECT Count(*) FROM Stock WHERE Qty > 5", "2"},
     });
+    // A literal as long as its column, counted in characters, is stored;
+    // so are the ends of the narrower whole numbers.
+    const QString fitting[] = {
+        "INSERT INTO Stock (Name, Qty) VALUES ('" + fifty + "', 9)",
+        "UPDATE Stock SET Name = '" + cyrillic + "' WHERE Name = 'Costa Rica'",
+        QStringLiteral("UPDATE Small SET Level = 255, Amount = -32768"),
+        QStringLiteral("INSERT INTO Small (Amount, Level) VALUES (32767, 0)"),
+    };
+    for (const QString& sql : fitting)
+        EXPECT_EQ(DaoCode([&] { Exec(sql); }), 0) << sql.toStdString();
+    EXPECT_EQ(Rows("SELECT Len(Name), Qty FROM Stock WHERE Name = '" + fifty + "'").toStdString(), "50,9");
+    EXPECT_EQ(Rows("SELECT Len(Name), Price FROM Stock WHERE Name = '" + cyrillic + "'").toStdString(),
+              "34,1.5000");
+    Check({{"SELECT Amount, Level FROM Small ORDER BY Amount", "-32768,255|32767,0"}});
 
     // The record-set path refuses the same values with the same numbers.
     CDaoRecordset rs(&db);

@@ -97,6 +97,14 @@ const GoodCase kGood[] = {
     {"Date$(BankNote.DatePurchased, \"%d.%m.%Y\")", ValueType::Text, "03.03.2024"},
     {"Date$(BankNote.DatePurchased + 30, \"%Y-%m-%d\")", ValueType::Text, "2024-04-02"},
     {"BankNote.DatePurchased - #2024-01-01#", ValueType::Number, "62"},
+    // A run of "+" and "-" whose value changes type on the way: a date and
+    // a count of days give a date, two dates the days between them.
+    {"BankNote.DatePurchased + 365 - #2024-01-01#", ValueType::Number, "427"},
+    {"30 + BankNote.DatePurchased - #2024-03-03# + 1", ValueType::Number, "31"},
+    {"Date$(#2024-03-13# - BankNote.DatePurchased + BankNote.DatePurchased, \"%Y-%m-%d\")", ValueType::Text,
+     "2024-03-13"},
+    {"'No. ' + CStr$(BankNote.Year) + '/' + CStr$(BankNote.Quantity) + ' of ' + BankNote.Country",
+     ValueType::Text, "No. 1995/3 of Canada"},
     {"Year(BankNote.DatePurchased) * 100 + Month(BankNote.DatePurchased)", ValueType::Number, "202403"},
     {"Day(BankNote.DatePurchased)", ValueType::Number, "3"},
     {"BankNote.DatePurchased >= #2024-03-03# And BankNote.DatePurchased <= #2024-04-09#", ValueType::Bool,

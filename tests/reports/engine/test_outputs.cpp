@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -927,6 +928,58 @@ TEST_F(Outputs, AnOutputThatCannotBeWrittenNamesItsFileAndTheCause)
                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                    .join(' ')
                    .toStdString();
+    }
+}
+
+// A folder whose path leaves no room for the hidden stage beside the file:
+// the stage's name is longer than the file's, and its path would pass the
+// longest one the system takes. The output fails and the file that was
+// there stays as it was. (A read-only folder stops the stage too, but not
+// for the superuser; this stops it for every user.)
+TEST_F(Outputs, AnOutputWhoseStageCannotBeMadeLeavesTheFileThatWasThere)
+{
+    // The stage's folder, ".marrowdale-output-XXXXXX", takes 26 characters
+    // after the folder's path; the files here take 7 at most.
+    const qsizetype length = PATH_MAX - 24;
+    QString folder = m_dir.path();
+    while (folder.size() < length) {
+        const qsizetype room = length - folder.size() - 1;
+        folder += u'/' + QString(room > 250 ? 200 : room, u'd');
+    }
+    ASSERT_EQ(folder.size(), length);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray old("the report printed last week");
+    const struct
+    {
+        const char* target;
+        const char* file;
+    } kCases[] = {
+        {kTargetPdf, "r.pdf"},
+        {kTargetHtml, "r.htm"},
+        {kTargetPng, "r.png"},
+        {kTargetXlsx, "r.xlsx"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.target);
+        const QString out = QDir(folder).filePath(QLatin1String(c.file));
+        {
+            QFile f(out);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+        }
+        CReportJob job;
+        StartJob(job, Shipped("BankNoteList.lst"), kTypeList, QLatin1String(c.target), out);
+        ASSERT_FALSE(HasFatalFailure());
+        PushTables(job, [](const QString&, const Row*) { return NoteRows(2); });
+        EXPECT_EQ(job.EndPrinting(0), kJobOutputFailed);
+        EXPECT_TRUE(job.LastErrorText().startsWith(QStringLiteral("The report cannot be written to ") +
+                                                   QDir::toNativeSeparators(out)))
+            << job.LastErrorText().toStdString();
+        EXPECT_TRUE(job.OutputFiles().isEmpty());
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().left(64).toStdString(), old.toStdString());
+        ASSERT_TRUE(QFile::remove(out));
+        EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
 }
 

@@ -4,7 +4,11 @@
 -- reference lists' names in a column "Name", no Attachments or NotebookItems
 -- table, texts under NOCASE (storage version 0). Written out in full so that
 -- the tests of the upgrade and of a restore do not take the older shape from
--- the program's own table of columns.
+-- the program's own table of columns. A row in each reference list keeps
+-- its name under the old column, as a collector writes it: the dealer's is
+-- exactly as long as its column, with accents; the customer's is shorter
+-- but in Cyrillic, longer in bytes than the column in characters. A note
+-- points at them.
 
 CREATE TABLE [My Collection] (
   [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -309,3 +313,10 @@ CREATE TABLE [MSysQueryDefs] (
   [Name] TEXT(64) COLLATE NOCASE PRIMARY KEY,
   [SQL] LONGTEXT COLLATE NOCASE
 );
+
+INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'First notes', 0);
+INSERT INTO [Customers] ([CustomerID], [Name], [City]) VALUES (1, 'Коллекционер Пётр Ильич Чайковский', 'Клин');
+INSERT INTO [Dealers] ([DealerId], [Name], [City]) VALUES (1, 'Numismatique de la Côte-d''Émeraude, Genève, Zürich', 'Genève');
+INSERT INTO [GradingServices] ([GradingServiceID], [Name], [City]) VALUES (1, 'Gradation Numismatique Européenne', 'Lyon');
+INSERT INTO [My Collection] ([ID], [Quantity], [CollectionId], [CustomerId], [DealerId], [GradingServiceId])
+  VALUES (1, 2, 1, 1, 1, 1);
