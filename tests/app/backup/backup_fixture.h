@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -83,12 +84,16 @@ public:
     }
     void CloseDatabase() override
     {
+        if (onClose)
+            onClose();
         ++closes;
         if (db.IsOpen())
             db.Close();
     }
     bool OpenDatabase(const QString& typed) override
     {
+        if (onOpen)
+            onOpen();
         ++opens;
         openedWith << typed;
         if (failOpens > 0) {
@@ -112,7 +117,12 @@ public:
         }
         return false;
     }
-    void ReloadAll() override { ++reloads; }
+    void ReloadAll() override
+    {
+        if (onReload)
+            onReload();
+        ++reloads;
+    }
     std::optional<QString> AskDatabasePassword() override
     {
         return Prompts().GetText(QStringLiteral("Enter Password"), QStringLiteral("database password"), true);
@@ -131,6 +141,10 @@ public:
     int counterResets = 0;
     int failOpens = 0;
     QStringList openedWith;
+    // Called first by the calls of their names.
+    std::function<void()> onClose;
+    std::function<void()> onOpen;
+    std::function<void()> onReload;
 };
 
 // What a restore must leave alone when it fails.
