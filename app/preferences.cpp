@@ -60,7 +60,9 @@ QGroupBox* FolderGroup(const QString& title, QLineEdit*& pEdit, QPushButton*& pB
 bool RefusedDataFolder(const QString& folder, const QString& kept)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("QUILLDB.MDB"));
-    if (!QFileInfo(path).isFile())
+    // A folder, a pipe or a device of that name is refused as well: the
+    // open would never read it.
+    if (!QFileInfo::exists(path))
         return false;
     const QString why = schemacompare::RefusalOfFile(path);
     if (why.isEmpty())

@@ -1,7 +1,7 @@
 #include "app/staleworkfiles.h"
 
+#include "app/backup/restoreswap.h"
 #include "platform/core/workfolder.h"
-#include "reports/engine/stagedoutput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,29 +14,7 @@
 
 namespace {
 
-// What a work folder of each kind may hold at its top: the names the
-// program gives its files there (folders for a restore's stages). Anything
-// else in it, or a link, a special file, another owner's file or a mount
-// below it, keeps the folder where it is.
-struct KindRule
-{
-    const char* kind;
-    const char* names;
-    bool folders;
-    // A folder below that must be empty: a restore that moved the user's
-    // files there was cut off in the swap, and they are all that is left.
-    const char* mustBeEmpty;
-};
-
-const KindRule kRestoreStage = {"restore", "new|previous", true, "previous"};
-// A backup's compacted copy and the archive being written (libzip and
-// QSaveFile write to name + six letters or digits first).
-const KindRule kCompactStage = {
-    "compact", "QUILLDB\\.MDB(-journal|-wal|-shm)?|archive\\.zip(\\.[A-Za-z0-9]{6})?", false, nullptr};
-const KindRule kDownloadStage = {"download", "archive\\.zip(\\.[A-Za-z0-9]{6})?", false, nullptr};
-const KindRule kImportCopy = {"marrowdale-import", "IMPORT\\.MDB(-journal|-wal|-shm)?", false, nullptr};
-// A report's output: the target's name and those derived from it.
-const KindRule kStagedOutput = {rpt::CStagedOutput::kKind, ".+", false, nullptr};
+using workfolder::Kind;
 
 bool Lstat(const QString& path, struct stat& st)
 {
@@ -66,21 +44,25 @@ bool HoldsPlainFilesOnly(const QString& folder, dev_t device, uid_t owner)
     return true;
 }
 
-bool HoldsOnlyWorkFiles(const QString& folder, const KindRule& rule, uid_t owner)
+// Whether the folder holds nothing but what its kind lists, a folder for
+// a folder's name and a file for a file's. An entry that holds the folder
+// (the user's files moved there, work a later step finishes) keeps it
+// unless released.
+bool HoldsOnlyWorkFiles(const QString& folder, const Kind& kind, uid_t owner, bool released)
 {
     struct stat top;
     if (!Lstat(folder, top) || !HoldsPlainFilesOnly(folder, top.st_dev, owner))
         return false;
-    const QRegularExpression names(QStringLiteral("^(%1)$").arg(QLatin1String(rule.names)));
     for (const QString& name : Entries(folder)) {
         if (name == QLatin1String(workfolder::kRecordName))
             continue;
+        const workfolder::Entry* entry = workfolder::EntryOf(kind, name);
         struct stat st;
-        if (!names.match(name).hasMatch() || !Lstat(folder + u'/' + name, st) ||
-            S_ISDIR(st.st_mode) != rule.folders)
+        if (!entry || !Lstat(folder + u'/' + name, st) ||
+            S_ISDIR(st.st_mode) != bool(entry->flags & workfolder::kFolder))
             return false;
-        if (rule.mustBeEmpty && name == QLatin1String(rule.mustBeEmpty) &&
-            !Entries(folder + u'/' + name).isEmpty())
+        if ((entry->flags & workfolder::kHolds) && !released && name == QLatin1String(entry->name) &&
+            (!S_ISDIR(st.st_mode) || !Entries(folder + u'/' + name).isEmpty()))
             return false;
     }
     return true;
@@ -121,49 +103,77 @@ bool InUse(const QFileInfo& info, const QStringList& open)
     return false;
 }
 
-void RemoveWorkFolders(const QString& folder, const KindRule& rule, const QStringList& open, uid_t owner,
+// Whether the folder at path is a work folder of kind that the program
+// made and no one uses any more.
+bool IsStale(const QString& path, const Kind& kind, const QStringList& open, uid_t owner)
+{
+    // The owner is checked before anything below the folder is read.
+    return workfolder::IsRecordedWorkFolder(path, QLatin1String(kind.name), owner) &&
+           !workfolder::MakerIsRunning(path, owner) && !InUse(QFileInfo(path), open);
+}
+
+void RemoveIfWork(const QString& path, const Kind& kind, const QStringList& open, uid_t owner, bool released,
+                  QStringList& removed)
+{
+    if (IsStale(path, kind, open, owner) && HoldsOnlyWorkFiles(path, kind, owner, released) &&
+        workfolder::Remove(path))
+        removed << path;
+}
+
+void RemoveWorkFolders(const QString& folder, const Kind& kind, const QStringList& open, uid_t owner,
                        QStringList& removed)
 {
     if (folder.isEmpty())
         return;
-    const QRegularExpression name(workfolder::NamePattern(QLatin1String(rule.kind)));
+    const QRegularExpression name(workfolder::NamePattern(QLatin1String(kind.name)));
     for (const QString& entry : Entries(folder)) {
         if (!name.match(entry).hasMatch())
             continue;
         const QString path = QDir(folder).absoluteFilePath(entry);
-        // The owner is checked before anything below the folder is read.
-        if (!workfolder::IsRecordedWorkFolder(path, QLatin1String(rule.kind), owner) ||
-            workfolder::MakerIsRunning(path, owner) || !HoldsOnlyWorkFiles(path, rule, owner) ||
-            InUse(QFileInfo(path), open))
-            continue;
-        if (workfolder::Remove(path))
-            removed << path;
+        bool released = false;
+        if (QLatin1String(kind.name) == QLatin1String(workfolder::kRestore)) {
+            // A swap a killed restore began is undone first (its list is in
+            // the data stage), every old file put back; one that was done
+            // leaves old files that are no longer needed.
+            struct stat st;
+            if (!IsStale(path, kind, open, owner) || !Lstat(path, st) ||
+                !HoldsPlainFilesOnly(path, st.st_dev, owner))
+                continue;
+            const restoreswap::Settled settled = restoreswap::SettleKilledSwap(path, owner);
+            if (!settled.settled)
+                continue;
+            released = settled.done;
+            if (!settled.pictureStage.isEmpty())
+                RemoveIfWork(settled.pictureStage, kind, open, owner, released, removed);
+        }
+        RemoveIfWork(path, kind, open, owner, released, removed);
     }
 }
 
 // Whether folder holds a work folder of kind the program made.
-bool HoldsWorkFolder(const QString& folder, const KindRule& rule, uid_t owner)
+bool HoldsWorkFolder(const QString& folder, const Kind& kind, uid_t owner)
 {
-    const QRegularExpression name(workfolder::NamePattern(QLatin1String(rule.kind)));
+    const QRegularExpression name(workfolder::NamePattern(QLatin1String(kind.name)));
     for (const QString& entry : Entries(folder)) {
         if (name.match(entry).hasMatch() &&
-            workfolder::IsRecordedWorkFolder(QDir(folder).filePath(entry), QLatin1String(rule.kind), owner))
+            workfolder::IsRecordedWorkFolder(QDir(folder).filePath(entry), QLatin1String(kind.name), owner))
             return true;
     }
     return false;
 }
 
-// The outputs staged where the notes of a killed run say; a note goes
+// The work folders made where the notes of a killed run say; a note goes
 // once nothing of the program's is left in its place.
-void RemoveStagedOutputs(const QString& registerFolder, const QStringList& open, uid_t owner,
-                         QStringList& removed)
+void RemoveNotedWorkFolders(const QString& registerFolder, const QStringList& open, uid_t owner,
+                            QStringList& removed)
 {
     if (registerFolder.isEmpty())
         return;
     for (const workfolder::NotedPlace& place : workfolder::StaleNotes(registerFolder, owner)) {
-        if (place.kind == QLatin1String(kStagedOutput.kind) && !place.parent.isEmpty()) {
-            RemoveWorkFolders(place.parent, kStagedOutput, open, owner, removed);
-            if (HoldsWorkFolder(place.parent, kStagedOutput, owner))
+        const Kind* kind = workfolder::FindKind(place.kind);
+        if (kind && (kind->places & workfolder::kNoted) && !place.parent.isEmpty()) {
+            RemoveWorkFolders(place.parent, *kind, open, owner, removed);
+            if (HoldsWorkFolder(place.parent, *kind, owner))
                 continue;
         }
         ::unlink(QFile::encodeName(place.note).constData());
@@ -221,14 +231,21 @@ QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& fol
     if (lock.TryAlone()) {
         const QStringList open = OpenFiles();
         const uid_t owner = ::geteuid();
-        for (const QString& folder : folders.dataFolders + folders.pictureFolders)
-            RemoveWorkFolders(folder, kRestoreStage, open, owner, removed);
-        for (const QString& folder : folders.backupFolders) {
-            RemoveWorkFolders(folder, kCompactStage, open, owner, removed);
-            RemoveWorkFolders(folder, kDownloadStage, open, owner, removed);
+        // Each kind where the list says it is made.
+        for (const Kind& kind : workfolder::Kinds()) {
+            QStringList places;
+            if (kind.places & workfolder::kInDataFolder)
+                places << folders.dataFolders;
+            if (kind.places & workfolder::kInPicturesFolder)
+                places << folders.pictureFolders;
+            if (kind.places & workfolder::kInBackupFolder)
+                places << folders.backupFolders;
+            if (kind.places & workfolder::kInTempFolder)
+                places << folders.tempFolder;
+            for (const QString& folder : std::as_const(places))
+                RemoveWorkFolders(folder, kind, open, owner, removed);
         }
-        RemoveWorkFolders(folders.tempFolder, kImportCopy, open, owner, removed);
-        RemoveStagedOutputs(folders.stagingRegister, open, owner, removed);
+        RemoveNotedWorkFolders(folders.stagingRegister, open, owner, removed);
     }
     lock.HoldShared();
     return removed;

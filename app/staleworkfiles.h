@@ -1,11 +1,11 @@
-// The program's own work folders that a killed run leaves behind: the
-// compacted copies and the half-written archives of a backup, the unpacked
-// stages of a restore, a downloaded Internet backup not yet checked, the
-// copy of a file being imported, and a report's output staged beside its
-// target. They are removed at start, while no
-// other running instance of the program could be using them, and only when
-// the folder's record names it and it holds nothing but such files; a name
-// alone never makes anything the program's.
+// The program's own work folders that a killed run leaves behind (every
+// kind workfolder::Kinds() lists: a restore's stages, a backup's or a
+// compaction's copy and archive, a download, an import's copy and its
+// pictures, a report's output). They are removed at start, while no other
+// running instance of the program could be using them, and only when the
+// folder's record names it and it holds nothing but what its kind lists; a
+// name alone never makes anything the program's. A restore killed in its
+// swap is undone first, every old file put back.
 #pragma once
 
 #include <QFile>

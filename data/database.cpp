@@ -6,6 +6,7 @@
 #include "data/databasepassword.h"
 #include "data/folders.h"
 #include "data/guarded.h"
+#include "data/import/collectionimport.h"
 #include "data/keyslices.h"
 #include "data/schemacompare.h"
 #include "data/services_db.h"
@@ -300,6 +301,8 @@ bool CCollectionFile::OpenDatabase(bool bCreate)
     // The identifier counters follow the file now open, so that new ids
     // never collide with its rows.
     LoadIDSeeds();
+    // The pictures of an import killed after its commit arrive now.
+    import::FinishKilledPictureImports(*m_pDatabase, m_host.ImagesFolder());
     // Pictures may have been changed by hand while no file was open.
     m_host.ForgetPicturePaths();
     return true;

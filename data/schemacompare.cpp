@@ -1,6 +1,7 @@
 #include "data/schemacompare.h"
 
 #include "data/programschema.h"
+#include "platform/core/regularfile.h"
 #include "platform/dao/daodefences.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daostorage.h"
@@ -373,6 +374,17 @@ QByteArray ReadOnlyUri(const QString& path)
     return uri;
 }
 
+// Why the path is no file SQLite may open: a folder, or a pipe or a device
+// (opening a pipe waits for a writer for ever); empty for a plain file, and
+// for nothing at all (the caller's open says that).
+QString RefusalOfKind(const QString& path)
+{
+    QString why;
+    if (regularfile::IsPlainFile(path, &why) || !QFileInfo::exists(path))
+        return QString();
+    return why.left(1).toUpper() + why.mid(1) + u'.';
+}
+
 // A read-only handle on the file at path whose schema could be read, or
 // nullptr.
 sqlite3* OpenForReading(const QString& path)
@@ -414,6 +426,8 @@ QString FirstDifference(sqlite3* db, const QString& schema)
 
 QString RefusalOfWrittenFile(const QString& path)
 {
+    if (QString why = RefusalOfKind(path); !why.isEmpty())
+        return why;
     sqlite3* db = OpenForReading(path);
     if (!db)
         return {};
@@ -442,6 +456,8 @@ QString RefusalOfOpenFile(sqlite3* db)
 
 QString RefusalOfFile(const QString& path)
 {
+    if (QString why = RefusalOfKind(path); !why.isEmpty())
+        return why;
     // A file that cannot be read is left to the open, which says so or
     // repairs it.
     sqlite3* db = OpenForReading(path);

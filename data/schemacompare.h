@@ -19,11 +19,13 @@ namespace schemacompare {
 // empty text. Tables the program does not make are left to the caller.
 QString FirstDifference(sqlite3* db, const QString& schema = QStringLiteral("main"));
 
-// Why the file at path cannot be opened as the collection: a schema object
-// the program never makes, a table or column it needs that is missing, or
-// the first difference from its schema; empty when it can, and when the file
-// cannot be read at all (the open reports that itself, and repairs a damaged
-// file). The file is only read: nothing is written into it, no journal made.
+// Why the file at path cannot be opened as the collection: it is a folder,
+// a pipe or a device (never opened), or it holds a schema object the
+// program never makes, lacks a table or column it needs, or differs from
+// its schema (the first difference); empty when it can, and when the file
+// cannot be read at all (the open reports that itself, and repairs a
+// damaged file). The file is only read: nothing is written into it, no
+// journal made.
 QString RefusalOfFile(const QString& path);
 
 // The same on the open handle of the file (a file that could not be read
@@ -31,8 +33,9 @@ QString RefusalOfFile(const QString& path);
 QString RefusalOfOpenFile(sqlite3* db);
 
 // Why a file written before (the target of an export) cannot be written
-// into: a schema object the program never makes; empty when it can, and
-// when the file cannot be read (the write reports that). Only read.
+// into: it is a folder, a pipe or a device, or it holds a schema object the
+// program never makes; empty when it can, and when the file cannot be read
+// (the write reports that). Only read.
 QString RefusalOfWrittenFile(const QString& path);
 
 // The statement that makes the program's table of that name, and those of

@@ -8,8 +8,11 @@
 #include "app/backup/backupnames.h"
 #include "app/backup/collectionshape.h"
 #include "app/backup/restoreplan.h"
+#include "app/backup/restoreswap.h"
 #include "app/backup/zipbackup.h"
+#include "app/staleworkfiles.h"
 #include "data/collectionrebuild.h"
+#include "platform/core/regularfile.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
@@ -27,9 +30,6 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <future>
 #include <optional>
 
@@ -40,66 +40,6 @@ constexpr int kPasswordPrompts = 3;
 // Files SQLite keeps beside a database; they belong to the file they sit
 // next to and move with it.
 const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
-
-// Renames done so far, undone in reverse order. An exchange swaps two
-// files in one step (where the file system can), so a replaced file costs
-// one rename rather than two.
-class SwapLog
-{
-public:
-    bool Move(const QString& from, const QString& to)
-    {
-        if (QFileInfo::exists(to) || !QFile::rename(from, to))
-            return Fail(from, to);
-        m_done.append({from, to, false});
-        return true;
-    }
-    // Swaps a and b; where that is not possible, b moves to keep and a to b.
-    bool Exchange(const QString& a, const QString& b, const QString& keep)
-    {
-        if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
-                        QFile::encodeName(b).constData(), RENAME_EXCHANGE) == 0) {
-            m_done.append({a, b, true});
-            return true;
-        }
-        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-            return Fail(a, b);
-        return Move(b, keep) && Move(a, b);
-    }
-    bool Undo()
-    {
-        bool ok = true;
-        for (qsizetype i = m_done.size() - 1; i >= 0; --i) {
-            const Step& s = m_done[i];
-            if (s.exchange)
-                ok = ::renameat2(AT_FDCWD, QFile::encodeName(s.from).constData(), AT_FDCWD,
-                                 QFile::encodeName(s.to).constData(), RENAME_EXCHANGE) == 0 &&
-                     ok;
-            else
-                ok = QFile::rename(s.to, s.from) && ok;
-        }
-        m_done.clear();
-        return ok;
-    }
-    QString error() const { return m_error; }
-
-private:
-    struct Step
-    {
-        QString from;
-        QString to;
-        bool exchange;
-    };
-    bool Fail(const QString& from, const QString& to)
-    {
-        m_error = QStringLiteral("%1 could not be moved to %2")
-                      .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
-        return false;
-    }
-
-    QList<Step> m_done;
-    QString m_error;
-};
 
 // The first bytes of every SQLite database file.
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
@@ -257,6 +197,13 @@ QSet<QString> ProgramPictures(const QString& folder)
 bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
 {
     CWaitCursor wait;
+    // Only a plain file is read: a pipe or a device would never end.
+    if (QString why; !regularfile::IsPlainFile(path, &why)) {
+        AfxMessageBox(QStringLiteral("The file %1 can't be restored: %2, so nothing was restored.")
+                          .arg(QDir::toNativeSeparators(path), why),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     CkZip zip;
     if (!zip.OpenZip(path)) {
         AfxMessageBox(zip.LastErrorText() + QStringLiteral("\r\n"), MB_OK);
@@ -269,7 +216,11 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
         return false;
     }
 
-    const QString live = QFileInfo(m_host.GetDatabasePath()).absoluteFilePath();
+    // A collection file that is a link stays one: the restored file is
+    // written where it points, as the user keeps the file there.
+    const QFileInfo liveInfo(m_host.GetDatabasePath());
+    const QString live =
+        liveInfo.canonicalFilePath().isEmpty() ? liveInfo.absoluteFilePath() : liveInfo.canonicalFilePath();
     const QString dataFolder = QFileInfo(live).absolutePath();
     const QString pictureFolder = QFileInfo(m_host.GetImagesDirectory()).absoluteFilePath();
     if (!QDir().mkpath(pictureFolder)) {
@@ -289,14 +240,16 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
         return false;
     }
 
-    // Unpacked beside the folders they go to, so that the swap is a rename.
-    CWorkFolder dataStage(dataFolder, QStringLiteral("restore"));
-    CWorkFolder pictureStage(pictureFolder, QStringLiteral("restore"));
-    const QString newData = dataStage.filePath(QStringLiteral("new"));
-    const QString rebuiltData = dataStage.filePath(QStringLiteral("rebuilt"));
-    const QString oldData = dataStage.filePath(QStringLiteral("previous"));
-    const QString newPictures = pictureStage.filePath(QStringLiteral("new"));
-    const QString oldPictures = pictureStage.filePath(QStringLiteral("previous"));
+    // Unpacked beside the folders they go to, so that the swap is a rename;
+    // their places are noted, as the collection's folder may be one no
+    // sweep looks in (where a link points).
+    CWorkFolder dataStage(dataFolder, QLatin1String(workfolder::kRestore), StagingRegisterFolder());
+    CWorkFolder pictureStage(pictureFolder, QLatin1String(workfolder::kRestore), StagingRegisterFolder());
+    const QString newData = dataStage.filePath(QLatin1String(workfolder::kUnpacked));
+    const QString rebuiltData = dataStage.filePath(QLatin1String(workfolder::kRebuilt));
+    const QString oldData = dataStage.filePath(QLatin1String(workfolder::kPrevious));
+    const QString newPictures = pictureStage.filePath(QLatin1String(workfolder::kUnpacked));
+    const QString oldPictures = pictureStage.filePath(QLatin1String(workfolder::kPrevious));
     if (!dataStage.isValid() || !pictureStage.isValid() || !QDir().mkpath(newData) ||
         !QDir().mkpath(rebuiltData) || !QDir().mkpath(oldData) || !QDir().mkpath(newPictures) ||
         !QDir().mkpath(oldPictures)) {
@@ -397,35 +350,41 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     // The swap: the new files take the places of the old ones, which stay
     // in the stages until the new database has opened.
     m_host.CloseDatabase();
-    SwapLog swap;
-    bool swapped = true;
+    using Root = CRestoreSwap::Root;
+    const auto in = [](const char* folder, const QString& name) {
+        return QString::fromLatin1(folder) + u'/' + name;
+    };
+    CRestoreSwap swap(dataStage.path(), pictureStage.path());
     const QString liveName = QFileInfo(live).fileName();
     for (const char* sidecar : kSidecars) {
-        const QString file = live + QLatin1String(sidecar);
-        if (swapped && QFileInfo::exists(file))
-            swapped = swap.Move(file, QDir(oldData).filePath(liveName + QLatin1String(sidecar)));
+        const QString name = liveName + QLatin1String(sidecar);
+        if (QFileInfo::exists(live + QLatin1String(sidecar)))
+            swap.PlanMove({Root::Data, name}, {Root::DataStage, in(workfolder::kPrevious, name)});
     }
-    if (swapped) {
-        swapped = QFileInfo::exists(live)
-                      ? swap.Exchange(rebuiltDatabase, live, QDir(oldData).filePath(liveName))
-                      : swap.Move(rebuiltDatabase, live);
-    }
+    if (QFileInfo::exists(live))
+        swap.PlanExchange({Root::DataStage, in(workfolder::kRebuilt, liveName)}, {Root::Data, liveName},
+                          {Root::DataStage, in(workfolder::kPrevious, liveName)});
+    else
+        swap.PlanMove({Root::DataStage, in(workfolder::kRebuilt, liveName)}, {Root::Data, liveName});
     const QSet<QString> current = ProgramPictures(pictureFolder);
     const QStringList restored = QDir(newPictures).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : restored) {
-        if (!swapped)
-            break;
-        const QString from = QDir(newPictures).filePath(name);
-        const QString to = QDir(pictureFolder).filePath(name);
-        swapped = current.contains(name) ? swap.Exchange(from, to, QDir(oldPictures).filePath(name))
-                                         : swap.Move(from, to);
+        const CRestoreSwap::Place incoming{Root::PictureStage, in(workfolder::kUnpacked, name)};
+        if (current.contains(name))
+            swap.PlanExchange(incoming, {Root::Pictures, name},
+                              {Root::PictureStage, in(workfolder::kPrevious, name)});
+        else
+            swap.PlanMove(incoming, {Root::Pictures, name});
     }
     for (const QString& name : current) {
-        if (swapped && !restored.contains(name))
-            swapped = swap.Move(QDir(pictureFolder).filePath(name), QDir(oldPictures).filePath(name));
+        if (!restored.contains(name))
+            swap.PlanMove({Root::Pictures, name}, {Root::PictureStage, in(workfolder::kPrevious, name)});
     }
+    const bool swapped = swap.Run();
 
     if (swapped && m_host.OpenDatabase(*password)) {
+        // The restore stands: the old files go with the stages.
+        swap.DropPrevious();
         if (bReload)
             m_host.ReloadAll();
         return true;

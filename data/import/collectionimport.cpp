@@ -3,10 +3,12 @@
 #include "data/collectionfile.h"
 #include "data/databasepassword.h"
 #include "data/idmarks.h"
+#include "data/import/importpictures.h"
 #include "data/import/importsource.h"
 #include "data/keyslices.h"
 #include "data/services_db.h"
 #include "data/specialcollections.h"
+#include "platform/core/regularfile.h"
 #include "platform/core/shownname.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
@@ -138,6 +140,9 @@ public:
     }
 
     void Run();
+    // The pictures of the notes added, read into their stage: the last
+    // step before the commit.
+    std::unique_ptr<PictureStage> StagePictures(const ImportOptions& options, const QString& otherPath);
 
     ImportedRange m_range;
     QList<LegacyPicture> m_legacyPictures;
@@ -248,6 +253,15 @@ void ImportRun::Run()
     ImportQueries(m_db, m_source, m_summary);
     DropKeyMap(m_db);
     Step(QString());
+}
+
+std::unique_ptr<PictureStage> ImportRun::StagePictures(const ImportOptions& options, const QString& otherPath)
+{
+    Step(QStringLiteral("Copying Pictures"));
+    std::unique_ptr<PictureStage> stage = PictureStage::Make(m_db, m_range, options, otherPath,
+                                                             m_legacyPictures, m_summary, [this] { Turn(); });
+    m_legacyPictures.clear();
+    return stage;
 }
 
 void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
@@ -586,9 +600,18 @@ QString ImportSummary::Text() const
     return lines.join(u'\n');
 }
 
-ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const QString& otherPath,
-                                IImportProgress* progress)
+void RefuseNonPlainFile(const QString& path)
 {
+    if (QString why; !regularfile::IsPlainFile(path, &why))
+        throw ImportRefused(QStringLiteral("%1 cannot be imported: %2, so nothing was imported.")
+                                .arg(QDir::toNativeSeparators(path), why)
+                                .toStdString());
+}
+
+ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const QString& otherPath,
+                                const ImportOptions& options, IImportProgress* progress)
+{
+    RefuseNonPlainFile(otherPath);
     if (QFileInfo(otherPath).canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath())
         throw ImportRefused("The open collection file cannot be imported into itself.");
     const QString password =
@@ -603,30 +626,33 @@ ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const Q
 
     ImportResult result;
     ImportRun run(file, db, source, progress, result.summary);
+    // Gone with the transaction when it rolls back.
+    std::unique_ptr<PictureStage> pictures;
     InImportTransaction(db, source, [&] {
         idmarks::RaiseToCounters(db, file);
         run.Run();
+        pictures = run.StagePictures(options, otherPath);
     });
     result.range = run.m_range;
-    result.legacyPictures = std::move(run.m_legacyPictures);
+    result.pictures = std::move(pictures);
     return result;
 }
 
-ImportSummary FinishImport(CCollectionFile& file, const QString& otherPath, const ImportOptions& options,
-                           ImportResult& result)
+ImportSummary FinishImport(CCollectionFile& file, ImportResult& result)
 {
     // New user types, varieties and value tables raised the file's marks.
     file.LoadIDSeeds();
-    CopyImportedPictures(services::OpenDb(file), result.range, options, otherPath, result.legacyPictures,
-                         result.summary);
+    if (result.pictures)
+        result.pictures->Put(result.summary);
+    result.pictures.reset();
     return result.summary;
 }
 
 ImportSummary ImportCollectionFile(CCollectionFile& file, const QString& otherPath,
                                    const ImportOptions& options, IImportProgress* progress)
 {
-    ImportResult result = ImportIntoDatabase(file, services::OpenDb(file), otherPath, progress);
-    return FinishImport(file, otherPath, options, result);
+    ImportResult result = ImportIntoDatabase(file, services::OpenDb(file), otherPath, options, progress);
+    return FinishImport(file, result);
 }
 
 } // namespace import

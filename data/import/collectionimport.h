@@ -13,7 +13,8 @@
 //                          lists, child rows, want list, legacy tables
 //   importcatalog.cpp      types, varieties, value tables, saved queries
 //   importsource.cpp       the other file: its tables, columns and names
-//   importpictures.cpp     picture files of the imported notes
+//   importpictures.cpp     picture files of the imported notes, staged
+//                          before the commit and put after it
 #pragma once
 
 #include <QByteArray>
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
 #include <stdexcept>
 
 class CCollectionFile;
@@ -112,6 +114,10 @@ struct ImportedRange
 // The picture file of a note: folder/BankNote<id>(<number>).jpg.
 QString NotePicturePath(const QString& folder, qint32 noteId, int number);
 
+// Refuses (ImportRefused, naming the file and why) a path that is no plain
+// file: a folder, a pipe or a device is never read.
+void RefuseNonPlainFile(const QString& path);
+
 // Runs the whole import of otherPath into the open collection file. Throws
 // (CDaoException*, ImportCancelled, ImportRefused or another
 // std::exception) when nothing was changed; answers what was done.
@@ -121,17 +127,24 @@ ImportSummary ImportCollectionFile(CCollectionFile& file, const QString& otherPa
 // The import in two parts, so that the long one can run on a connection of
 // its own off the window's thread: the transaction, on db (a connection to
 // the open collection file), which throws as ImportCollectionFile does with
-// nothing changed; then, after the commit and on the window's thread, the
-// counters and the pictures.
+// nothing changed and reads the pictures into their stage before it
+// commits; then, after the commit and on the window's thread, the counters,
+// and the pictures put in place.
+class PictureStage;
 struct ImportResult
 {
     ImportSummary summary;
     ImportedRange range;
-    QList<LegacyPicture> legacyPictures;
+    std::shared_ptr<PictureStage> pictures;
 };
 ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const QString& otherPath,
-                                IImportProgress* progress);
-ImportSummary FinishImport(CCollectionFile& file, const QString& otherPath, const ImportOptions& options,
-                           ImportResult& result);
+                                const ImportOptions& options, IImportProgress* progress);
+ImportSummary FinishImport(CCollectionFile& file, ImportResult& result);
+
+// Finishes what killed imports left in imagesFolder for the collection file
+// open on db: their pictures are put when the notes they belong to are in
+// the file, and dropped otherwise; their work folders go. Stages of
+// another collection file, or of an import still running, stay.
+void FinishKilledPictureImports(CDaoDatabase& db, const QString& imagesFolder);
 
 } // namespace import

@@ -64,6 +64,7 @@ bool CCollectionFile::ImportUpdateDatabase(const QString& path)
 {
     return ReportFailures(DaoReport::Own, false, [&] {
         CDaoDatabase& db = services::OpenDb(*this);
+        import::RefuseNonPlainFile(path);
         const QString password =
             GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : GetPasswordInEffect();
         import::ImportSource source(path, password);

@@ -134,9 +134,4 @@ void ImportQueries(CDaoDatabase& db, ImportSource& source, ImportSummary& summar
 void CreatePriceTable(CDaoDatabase& db, ImportSource& source, const QString& sourceTable,
                       const QString& newTable, qint32 tableId, bool rekey);
 
-// The picture part (importpictures.cpp): runs after the commit.
-void CopyImportedPictures(CDaoDatabase& db, const ImportedRange& range, const ImportOptions& options,
-                          const QString& otherPath, const QList<LegacyPicture>& legacy,
-                          ImportSummary& summary);
-
 } // namespace import

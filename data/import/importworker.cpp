@@ -112,7 +112,7 @@ ImportSummary ImportWithProgress(CCollectionFile& file, const QString& otherPath
     ImportResult result;
     int shown = 0;
     const writeworker::Outcome outcome = writeworker::Run(
-        *writer, [&] { result = ImportIntoDatabase(file, *writer, otherPath, &progress); },
+        *writer, [&] { result = ImportIntoDatabase(file, *writer, otherPath, options, &progress); },
         [&] {
             QString status;
             const int steps = progress.Steps(status);
@@ -146,7 +146,7 @@ ImportSummary ImportWithProgress(CCollectionFile& file, const QString& otherPath
         }
         std::rethrow_exception(failure);
     }
-    return FinishImport(file, otherPath, options, result);
+    return FinishImport(file, result);
 }
 
 } // namespace import

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,23 +68,9 @@ bool ProcessRuns(const QByteArray& process)
     return ProcessStart(pid) == parts.at(1);
 }
 
-// The text of a small plain file of owner, never through a link.
 QByteArray ReadSmallFile(const QString& path, uint owner)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    struct stat record;
-    QByteArray text;
-    if (::fstat(fd, &record) == 0 && S_ISREG(record.st_mode) && record.st_uid == owner &&
-        record.st_size <= kMaxRecordSize) {
-        text.resize(qsizetype(record.st_size));
-        if (::read(fd, text.data(), size_t(text.size())) != text.size())
-            text.clear();
-    }
-    ::close(fd);
-    return text;
+    return workfolder::ReadOwnFile(path, owner, kMaxRecordSize).value_or(QByteArray());
 }
 
 QByteArray ReadRecord(const QString& folder, uint owner)
@@ -207,19 +194,23 @@ bool RecordNamesFolder(int fd, const struct stat& folder)
 
 } // namespace
 
-CWorkFolder::CWorkFolder(const QString& parent, const QString& kind)
+CWorkFolder::CWorkFolder(const QString& parent, const QString& kind) : m_kind(workfolder::FindKind(kind))
 {
     Make(parent, kind);
 }
 
 CWorkFolder::CWorkFolder(const QString& parent, const QString& kind, const QString& registerFolder)
+    : m_kind(workfolder::FindKind(kind))
 {
-    m_note = WriteNote(registerFolder, parent, kind);
+    if (m_kind)
+        m_note = WriteNote(registerFolder, parent, kind);
     Make(parent, kind);
 }
 
 void CWorkFolder::Make(const QString& parent, const QString& kind)
 {
+    if (!m_kind)
+        return;
     QTemporaryDir dir(QDir(parent).filePath(QStringLiteral(".%1-XXXXXX").arg(kind)));
     if (!dir.isValid())
         return;
@@ -254,6 +245,14 @@ CWorkFolder::~CWorkFolder()
 
 QString CWorkFolder::filePath(const QString& name) const
 {
+    // Below an entry only a folder has names.
+    const qsizetype slash = name.indexOf(u'/');
+    const QString top = slash < 0 ? name : name.left(slash);
+    const workfolder::Entry* entry = m_kind ? workfolder::EntryOf(*m_kind, top) : nullptr;
+    if (m_path.isEmpty() || !entry ||
+        (!(entry->flags & workfolder::kAnyName) && top != QLatin1String(entry->name)) ||
+        (slash >= 0 && !(entry->flags & workfolder::kFolder)))
+        return QString();
     return m_path + u'/' + name;
 }
 
@@ -261,11 +260,90 @@ void CWorkFolder::Keep()
 {
     if (m_path.isEmpty() || m_kept)
         return;
-    ::unlink(QFile::encodeName(filePath(QLatin1String(workfolder::kRecordName))).constData());
+    ::unlink(QFile::encodeName(m_path + u'/' + QLatin1String(workfolder::kRecordName)).constData());
     m_kept = true;
 }
 
 namespace workfolder {
+
+std::optional<QByteArray> ReadOwnFile(const QString& path, uint owner, qint64 maxBytes)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    std::optional<QByteArray> text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == owner && st.st_size <= maxBytes) {
+        QByteArray read(qsizetype(st.st_size), Qt::Uninitialized);
+        qint64 have = 0;
+        while (have < read.size()) {
+            const ssize_t n = ::read(fd, read.data() + have, size_t(read.size() - have));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            have += n;
+        }
+        if (have == read.size())
+            text = read;
+    }
+    ::close(fd);
+    return text;
+}
+
+const QList<Kind>& Kinds()
+{
+    static const QList<Kind> kinds{
+        {kRestore,
+         kInDataFolder | kInPicturesFolder | kNoted,
+         {{kUnpacked, kFolder},
+          {kRebuilt, kFolder},
+          {kPrevious, kFolder | kHolds},
+          {kSwapList, kWrittenWhole | kHolds},
+          {kSwapDone, kPlainFile},
+          {kSwapPart, kHolds}}},
+        {kCompact, kInBackupFolder, {{kCompactedCopy, kDatabase}, {kArchive, kWrittenWhole}}},
+        {kDownload, kInBackupFolder, {{kArchive, kWrittenWhole}}},
+        {kImportCopy, kInTempFolder, {{kImportedFile, kDatabase}, {kImportRebuilt, kDatabase}}},
+        {kPictureImport,
+         kInPicturesFolder,
+         {{kStagedPictures, kFolder}, {kPictureList, kWrittenWhole | kHolds}}},
+        {kOutput, kNoted, {{"", kAnyName}}},
+    };
+    return kinds;
+}
+
+const Kind* FindKind(const QString& name)
+{
+    for (const Kind& kind : Kinds()) {
+        if (name == QLatin1String(kind.name))
+            return &kind;
+    }
+    return nullptr;
+}
+
+const Entry* EntryOf(const Kind& kind, const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(kRecordName) || name.contains(u'/'))
+        return nullptr;
+    for (const Entry& entry : kind.entries) {
+        if (entry.flags & kAnyName)
+            return &entry;
+        const QString base = QLatin1String(entry.name);
+        if (name == base)
+            return &entry;
+        if (!name.startsWith(base))
+            continue;
+        const QString rest = name.mid(base.size());
+        static const QRegularExpression sidecar(QStringLiteral("^-(journal|wal|shm)$"));
+        static const QRegularExpression temporary(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+        if (((entry.flags & kDatabase) && sidecar.match(rest).hasMatch()) ||
+            ((entry.flags & kWrittenWhole) && temporary.match(rest).hasMatch()))
+            return &entry;
+    }
+    return nullptr;
+}
 
 bool Remove(const QString& path)
 {

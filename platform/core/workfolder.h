@@ -1,20 +1,94 @@
 // The folders the program makes for its own work files: a restore's
 // stages, a backup's compacted copy and the archive being written, a
-// download waiting for its check, an import's copy. Each holds a record
-// that names the folder itself (its kind, path, device and inode), so that
-// a start after a killed run removes only folders the program made, never
-// a user's folder or file of a like name, nor a copy or move of one.
+// download waiting for its check, an import's copy and its pictures, a
+// report's output. Each holds a record that names the folder itself (its
+// kind, path, device and inode), so that a start after a killed run removes
+// only folders the program made, never a user's folder or file of a like
+// name, nor a copy or move of one. What each kind may hold is one list
+// (workfolder::Kinds()): the makers name their files through it and the
+// start-up sweep reads it.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
+
+namespace workfolder {
+
+// The kinds and the names the program gives the entries at their tops.
+inline constexpr char kRestore[] = "restore";    // beside the data and pictures folders
+inline constexpr char kUnpacked[] = "new";       // the archive's files
+inline constexpr char kRebuilt[] = "rebuilt";    // the database copied into the program's schema
+inline constexpr char kPrevious[] = "previous";  // the files the swap replaced
+inline constexpr char kSwapList[] = "swap.list"; // the swap's steps until it is done
+inline constexpr char kSwapDone[] = "swap.done"; // the swap ran whole: nothing is put back
+inline constexpr char kSwapPart[] =
+    "swap.part";                              // in the pictures stage: its swap's list is in the data stage
+inline constexpr char kCompact[] = "compact"; // a backup's or compaction's copy
+inline constexpr char kCompactedCopy[] = "QUILLDB.MDB";
+inline constexpr char kArchive[] = "archive.zip";
+inline constexpr char kDownload[] = "download";            // a downloaded backup until checked
+inline constexpr char kImportCopy[] = "marrowdale-import"; // in the temporary folder
+inline constexpr char kImportedFile[] = "IMPORT.MDB";
+inline constexpr char kImportRebuilt[] = "REBUILT.MDB";
+inline constexpr char kPictureImport[] = "picture-import"; // in the pictures folder
+inline constexpr char kStagedPictures[] = "pictures";
+inline constexpr char kPictureList[] = "put.list";     // the pictures to put once the notes are in
+inline constexpr char kOutput[] = "marrowdale-output"; // beside a report's target
+
+// What an entry at a work folder's top is.
+enum EntryFlag : unsigned {
+    kPlainFile = 0,
+    kFolder = 1u << 0,       // a folder, with anything plain below it
+    kDatabase = 1u << 1,     // SQLite keeps -journal, -wal and -shm beside it
+    kWrittenWhole = 1u << 2, // written under its name + "." + six letters or digits first
+    kAnyName = 1u << 3,      // named after a file the user chose
+    // While it is there (a folder: while it holds anything) no sweep
+    // removes the folder: it holds the user's files, or work a later step
+    // finishes.
+    kHolds = 1u << 4,
+};
+
+struct Entry
+{
+    const char* name;
+    unsigned flags;
+};
+
+// Where a kind's folders are made, so that the start-up sweep looks there.
+enum Place : unsigned {
+    kInDataFolder = 1u << 0,
+    kInPicturesFolder = 1u << 1,
+    kInBackupFolder = 1u << 2,
+    kInTempFolder = 1u << 3,
+    kNoted = 1u << 4, // elsewhere: the place is noted in the staging register
+};
+
+struct Kind
+{
+    const char* name; // the folder is .<name>-XXXXXX
+    unsigned places;
+    QList<Entry> entries;
+};
+
+// Every kind of work folder the program makes.
+const QList<Kind>& Kinds();
+// The kind of that name; nullptr for one not in the list.
+const Kind* FindKind(const QString& name);
+// The entry a name at the top of a folder of kind is (a SQLite file or a
+// file being written whole counts as its entry); nullptr for none.
+const Entry* EntryOf(const Kind& kind, const QString& name);
+
+} // namespace workfolder
 
 class CWorkFolder
 {
 public:
     // Makes parent/.<kind>-XXXXXX (private to the user) with its record;
-    // isValid() tells whether it was made.
+    // isValid() tells whether it was made (never for a kind not in
+    // workfolder::Kinds()).
     CWorkFolder(const QString& parent, const QString& kind);
     // The same, with a note in registerFolder that names parent and kind
     // for as long as the folder stands: the start-up sweep reads the notes
@@ -28,6 +102,8 @@ public:
 
     bool isValid() const { return !m_path.isEmpty(); }
     QString path() const { return m_path; }
+    // The path of an entry the kind lists; empty for a name it does not
+    // (what the sweep would not know is never made).
     QString filePath(const QString& name) const;
 
     // The folder stays as it is and is no longer the program's (it holds
@@ -39,6 +115,7 @@ private:
 
     QString m_path;
     QString m_note;
+    const workfolder::Kind* m_kind = nullptr;
     bool m_kept = false;
 };
 
@@ -55,6 +132,10 @@ QString NamePattern(const QString& kind);
 // owner that names this very folder (path, device, inode). Nothing below a
 // folder of another owner is read.
 bool IsRecordedWorkFolder(const QString& path, const QString& kind, uint owner);
+
+// The bytes of a plain file of owner of at most maxBytes, never read
+// through a link; nullopt for anything else.
+std::optional<QByteArray> ReadOwnFile(const QString& path, uint owner, qint64 maxBytes);
 
 // Whether the process that made the folder (its record names it by pid and
 // start time) still runs: another running program's folder is never swept.

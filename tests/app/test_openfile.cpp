@@ -16,6 +16,7 @@
 #include "platform/dao/daostorage.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/commands.h"
+#include "support/boundedchild.h"
 #include "support/rawsql.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace frametest {
 namespace {
@@ -524,6 +526,69 @@ TEST_F(OpenFileTest, AFileOfAnOlderVersionStillOpensAndIsUpgraded)
               QList<qint32>{0});
     EXPECT_EQ(RawTexts(older, QStringLiteral("PRAGMA user_version")),
               QStringList{QString::number(dao::kStorageVersion)});
+}
+
+// A pipe, or a link to one, chosen in File > Open is refused at once with
+// one message naming it; the open file stays open and nothing is stored.
+TEST_F(OpenFileTest, APipeChosenToOpenIsRefusedAtOnce)
+{
+    ASSERT_TRUE(QDir().mkpath(Elsewhere("Piped")));
+    ASSERT_TRUE(QDir().mkpath(Elsewhere("Linked")));
+    const QString pipe = Elsewhere("Piped/QUILLDB.MDB");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = Elsewhere("Linked/QUILLDB.MDB");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    for (const QString& path : {pipe, link}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<QByteArray> answer = testsupport::RunBounded([&] {
+            m_prompts.AnswerOpenFile(path);
+            m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+            Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
+            return (testsupport::MessageTexts(m_prompts).join(u'|') +
+                    QStringLiteral("|open=%1|stored=%2")
+                        .arg(IsOpenOn(Current()))
+                        .arg(StoredDataDirectory().has_value()))
+                .toUtf8();
+        });
+        ASSERT_TRUE(answer.has_value()) << "the open waited on the pipe";
+        EXPECT_EQ(QString::fromUtf8(*answer),
+                  QDir::toNativeSeparators(path) +
+                      QStringLiteral(
+                          " is not a Marrowdale collection file that can be opened, so it was not opened "
+                          "and nothing was written into it.\n\nIt is a device, a pipe or another "
+                          "special file, not a plain file.|open=1|stored=0"));
+    }
+    EXPECT_TRUE(IsOpenOn(Current()));
+}
+
+// An export into a database file that is a pipe, or a link to one, is
+// refused at once, naming it.
+TEST_F(OpenFileTest, AnExportIntoAPipeIsRefusedAtOnce)
+{
+    ASSERT_TRUE(QDir().mkpath(Elsewhere("Exported")));
+    const QString pipe = Elsewhere("Exported/pipe.mdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = Elsewhere("Exported/link.mdb");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    for (const QString& path : {pipe, link}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<QByteArray> answer = testsupport::RunBounded([&] {
+            CollectionExport choice;
+            choice.path = path;
+            choice.collections = {{kMine, QStringLiteral("Bob's Box")}};
+            m_prompts.AnswerMessage(IDOK, QStringLiteral("Nothing was exported"));
+            const bool exported = ExportCollections(*Db(), choice, {});
+            return (testsupport::MessageTexts(m_prompts).join(u'|') +
+                    QStringLiteral("|exported=%1").arg(exported))
+                .toUtf8();
+        });
+        ASSERT_TRUE(answer.has_value()) << "the export waited on the pipe";
+        EXPECT_EQ(QString::fromUtf8(*answer),
+                  QStringLiteral(
+                      "Nothing was exported into %1. It is a device, a pipe or another special file, not "
+                      "a plain file.|exported=0")
+                      .arg(QDir::toNativeSeparators(path)));
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/keyring/passwordstore.h"
 #include "res/commands.h"
 #include "screenshot.h"
+#include "support/boundedchild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -256,6 +257,46 @@ TEST_F(PreferencesTest, ADataFolderWhoseFileIsNoCollectionIsNotTaken)
     EXPECT_TRUE(theApp().File().GetDatabase() && theApp().File().GetDatabase()->IsOpen());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+// A data folder holding a pipe, or a link to one, where the collection file
+// should be is not taken: one message naming it, the setting as it was,
+// and the check never waits on the pipe.
+TEST_F(PreferencesTest, ADataFolderHoldingAPipeIsNotTaken)
+{
+    const QString pipe = home().home() + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString piped = home().home() + QStringLiteral("/Piped");
+    const QString linked = home().home() + QStringLiteral("/Linked");
+    ASSERT_TRUE(QDir().mkpath(piped));
+    ASSERT_TRUE(QDir().mkpath(linked));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(piped + QStringLiteral("/QUILLDB.MDB")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, linked + QStringLiteral("/QUILLDB.MDB")));
+    const QString kept = theApp().Settings().GetDataDirectory();
+    for (const QString& folder : {piped, linked}) {
+        SCOPED_TRACE(folder.toStdString());
+        // The sheet is made here; the child only chooses the folder.
+        CPreferencePage& page = Open();
+        const std::optional<QByteArray> answer = testsupport::RunBounded([&] {
+            m_prompts.AnswerFolder(folder);
+            m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+            page.GetBrowseData()->click();
+            return (testsupport::MessageTexts(m_prompts).join(u'|') +
+                    QStringLiteral("|kept=%1|stored=%2")
+                        .arg(theApp().Settings().GetDataDirectory() == kept)
+                        .arg(Stored("DataDirectory").has_value()))
+                .toUtf8();
+        });
+        ASSERT_TRUE(answer.has_value()) << "the check waited on the pipe";
+        EXPECT_EQ(
+            QString::fromUtf8(*answer),
+            QDir::toNativeSeparators(folder + QStringLiteral("/QUILLDB.MDB")) +
+                QStringLiteral(" is not a Marrowdale collection file that can be opened, so it was not "
+                               "opened and nothing was written into it.\n\nIt is a device, a pipe or "
+                               "another special file, not a plain file.\n\nThe data folder stays %1.|kept=1|"
+                               "stored=0")
+                    .arg(QDir::toNativeSeparators(kept)));
+    }
 }
 
 TEST_F(PreferencesTest, ResetResizeableWindowsForgetsTheirPlaces)

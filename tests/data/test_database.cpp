@@ -15,6 +15,7 @@
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/schema/storedfields.h"
+#include "support/boundedchild.h"
 #include "support/collectionfile_access.h"
 #include "support/fixtures.h"
 #include "support/pagedamage.h"
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -747,6 +749,53 @@ TEST_F(DatabaseOpen, AFileLeftInTheMiddleOfAWriteIsCheckedOnceItOpens)
                                  "was closed again.\n\nIts table \"Locations\" has a column "
                                  "\"Guard\" the program does not make."));
     EXPECT_FALSE(App().File().GetDatabase() && App().File().GetDatabase()->IsOpen());
+}
+
+// A pipe where the collection file should be, a link to one, or a data
+// folder setting naming a folder that holds one: the open refuses it at
+// once with one message naming it, and never waits on it.
+TEST_F(DatabaseOpen, APipeWhereTheCollectionFileShouldBeIsRefusedAtOnce)
+{
+    const QString pipe = QDir(home().home()).filePath(QStringLiteral("elsewhere/pipe"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(pipe).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct
+    {
+        const char* what;
+        QString folder; // empty: the default data folder
+        bool link;
+    } cases[] = {
+        {"a pipe in the default data folder", QString(), false},
+        {"a link to a pipe in the data folder the setting names", home().home() + QStringLiteral("/Linked"),
+         true},
+        {"a pipe in the data folder the setting names", home().home() + QStringLiteral("/Chosen"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = c.folder.isEmpty() ? home().dataDir() : c.folder;
+        const QString path = folder + QStringLiteral("/QUILLDB.MDB");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.link)
+            ASSERT_TRUE(QFile::link(pipe, path));
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const std::optional<QByteArray> answer = testsupport::RunBounded([&] {
+            if (!c.folder.isEmpty())
+                App().Settings().UseDataDirectory(c.folder);
+            m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+            const bool opened = App().File().OpenDatabase(true);
+            return (MessageTexts().join(u'|') + QStringLiteral("|opened=%1").arg(opened)).toUtf8();
+        });
+        ASSERT_TRUE(answer.has_value()) << "the open waited on the pipe";
+        EXPECT_EQ(QString::fromUtf8(*answer),
+                  QDir::toNativeSeparators(path) +
+                      QStringLiteral(" is not a Marrowdale collection file that can be opened, so it was not "
+                                     "opened and nothing was written into it.\n\nIt is a device, a pipe or "
+                                     "another special file, not a plain file.|opened=0"));
+        EXPECT_EQ(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("QUILLDB.MDB")});
+    }
 }
 
 TEST_F(DatabaseOpen, SchemaCheck)

@@ -85,6 +85,8 @@ public:
     }
     void CloseDatabase() override
     {
+        if (onClose)
+            onClose();
         ++closes;
         if (db.IsOpen())
             db.Close();
@@ -94,6 +96,8 @@ public:
     }
     bool OpenDatabase(const QString& typed) override
     {
+        if (onOpen)
+            onOpen();
         ++opens;
         openedWith << typed;
         if (failOpens > 0) {
@@ -117,7 +121,12 @@ public:
         }
         return false;
     }
-    void ReloadAll() override { ++reloads; }
+    void ReloadAll() override
+    {
+        if (onReload)
+            onReload();
+        ++reloads;
+    }
     std::optional<QString> AskDatabasePassword() override
     {
         return Prompts().GetText(QStringLiteral("Enter Password"), QStringLiteral("database password"), true);
@@ -137,6 +146,10 @@ public:
     int failOpens = 0;
     QStringList openedWith;
     std::function<void()> afterClose;
+    // Called first by the calls of their names.
+    std::function<void()> onClose;
+    std::function<void()> onOpen;
+    std::function<void()> onReload;
 };
 
 // What a restore must leave alone when it fails.

@@ -57,6 +57,22 @@ const WorkCase kWorkCases[] = {
     {"backup", "download", {"archive.zip"}, Twist::None, true},
     {"backup", "download", {"archive.zip.Zz9yY8"}, Twist::None, true},
     {"tmp", "marrowdale-import", {"IMPORT.MDB", "IMPORT.MDB-wal", "IMPORT.MDB-shm"}, Twist::None, true},
+    // A restore killed while it rebuilt the database, an import while it
+    // rebuilt the other file, one while it copied the pictures.
+    {"data",
+     "restore",
+     {"new/", "new/QUILLDB.MDB", "rebuilt/", "rebuilt/QUILLDB.MDB", "rebuilt/QUILLDB.MDB-journal",
+      "previous/"},
+     Twist::None,
+     true},
+    {"tmp", "marrowdale-import", {"REBUILT.MDB", "REBUILT.MDB-journal"}, Twist::None, true},
+    {"tmp", "marrowdale-import", {"IMPORT.MDB", "REBUILT.MDB"}, Twist::None, true},
+    {"pictures", "picture-import", {"pictures/", "pictures/BankNote7(1).jpg"}, Twist::None, true},
+    {"pictures",
+     "picture-import",
+     {"pictures/", "pictures/BankNote7(1).jpg", "put.list.Qw3rTy"},
+     Twist::None,
+     true},
     // A restore cut off in its swap: the user's previous files are in it.
     {"data", "restore", {"new/", "previous/", "previous/QUILLDB.MDB"}, Twist::None, false},
     {"pictures", "restore", {"new/", "previous/", "previous/sub/"}, Twist::None, false},
@@ -76,6 +92,19 @@ const WorkCase kWorkCases[] = {
     {"backup", "compact", {"QUILLDB.MDB/"}, Twist::None, false},
     {"backup", "download", {"archive.zip", "Backup_1.zip.sha256"}, Twist::None, false},
     {"tmp", "marrowdale-import", {"IMPORT.MDB", "other.MDB"}, Twist::None, false},
+    {"data", "restore", {"rebuilt", "previous/"}, Twist::None, false},
+    {"pictures", "picture-import", {"pictures/", "BankNote7(1).jpg"}, Twist::None, false},
+    {"pictures", "picture-import", {"pictures", "put.list.Qw3rTy"}, Twist::None, false},
+    // The pictures of an import whose notes may be in: the open finishes them.
+    {"pictures",
+     "picture-import",
+     {"pictures/", "pictures/BankNote7(1).jpg", "put.list"},
+     Twist::None,
+     false},
+    // A swap's list or its end the start cannot read: nothing is moved,
+    // nothing goes.
+    {"data", "restore", {"new/", "previous/", "swap.list"}, Twist::None, false},
+    {"data", "restore", {"new/", "previous/", "previous/QUILLDB.MDB", "swap.done"}, Twist::None, false},
     // A link or a special file on every sweep.
     {"data", "restore", {"new/", "@new/QUILLDB.MDB", "previous/"}, Twist::None, false},
     {"pictures", "restore", {"@new", "previous/"}, Twist::None, false},
@@ -104,12 +133,62 @@ const WorkCase kWorkCases[] = {
     {"backup-old", "compact", {"QUILLDB.MDB"}, Twist::None, false},
     {"data2", "restore", {"new/", "previous/"}, Twist::None, false},
     {"tmp/sub", "marrowdale-import", {"IMPORT.MDB"}, Twist::None, false},
+    {"backup", "picture-import", {"pictures/"}, Twist::None, false},
+    {"data", "picture-import", {"pictures/"}, Twist::None, false},
     // Given to the user.
     {"data", "restore", {"new/", "new/QUILLDB.MDB", "previous/"}, Twist::Kept, false},
     {"backup", "compact", {"QUILLDB.MDB"}, Twist::Kept, false},
     // Another user's folder in the shared temporary folder.
     {"tmp", "marrowdale-import", {"IMPORT.MDB"}, Twist::OtherOwner, false},
 };
+
+// A work folder names only what its kind lists, so that what a killed run
+// leaves is never a name the start does not know; a kind not in the list is
+// never made.
+TEST(WorkFolderNames, AWorkFolderNamesOnlyWhatTheSweepKnows)
+{
+    testsupport::ScopedTempHome home;
+    ASSERT_TRUE(home.isValid());
+    const struct
+    {
+        const char* kind;
+        const char* name;
+        bool named;
+    } cases[] = {
+        {"restore", "new", true},
+        {"restore", "new/QUILLDB.MDB", true},
+        {"restore", "rebuilt/QUILLDB.MDB", true},
+        {"restore", "previous", true},
+        {"restore", "swap.list", true},
+        {"restore", "rebuilt.tmp", false},
+        {"restore", "swap.list/x", false},
+        {"compact", "QUILLDB.MDB", true},
+        {"compact", "archive.zip", true},
+        {"compact", "QUILLDB.MDB.old", false},
+        {"compact", "QUILLDB.MDB/x", false},
+        {"download", "archive.zip", true},
+        {"download", "QUILLDB.MDB", false},
+        {"marrowdale-import", "IMPORT.MDB", true},
+        {"marrowdale-import", "REBUILT.MDB", true},
+        {"marrowdale-import", "COPY.MDB", false},
+        {"picture-import", "pictures/BankNote1(1).jpg", true},
+        {"picture-import", "put.list", true},
+        {"picture-import", "BankNote1(1).jpg", false},
+        {"marrowdale-output", "report.pdf", true},
+        {"marrowdale-output", ".marrowdale-work", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.name);
+        CWorkFolder folder(home.home(), QString::fromLatin1(c.kind));
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(QString::fromUtf8(c.name));
+        EXPECT_EQ(path, c.named ? folder.path() + u'/' + QString::fromUtf8(c.name) : QString());
+    }
+    CWorkFolder unknown(home.home(), QStringLiteral("scratch"));
+    EXPECT_FALSE(unknown.isValid());
+    EXPECT_EQ(QDir(home.home()).entryList({QStringLiteral(".scratch-*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+}
 
 // The user's own files and folders, whatever their names look like: none goes.
 const char* const kUserFiles[] = {
@@ -319,7 +398,7 @@ TEST_F(StaleWorkFilesTest, AStartAloneRemovesTheProgramsOwnLeftoversOnly)
         EXPECT_TRUE(QFileInfo::exists(At(file))) << file;
     for (size_t i = 0; i < m_paths.size(); ++i)
         EXPECT_EQ(QFileInfo(m_paths[i]).exists() || QFileInfo(m_paths[i]).isSymLink(), !m_removed[i])
-            << m_paths[i].toStdString();
+            << m_paths[i].toStdString() << " (case " << i << ")";
 }
 
 TEST_F(StaleWorkFilesTest, NothingIsRemovedWhileAnotherInstanceRuns)

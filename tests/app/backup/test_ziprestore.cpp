@@ -6,6 +6,7 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/zip/ckzip.h"
+#include "support/boundedchild.h"
 #include "support/smalldisk.h"
 #include "tests/app/backup/backup_fixture.h"
 #include "tests/data/import/crafted_files.h"
@@ -13,6 +14,7 @@
 
 #include <QMessageAuthenticationCode>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -1002,6 +1004,65 @@ TEST_F(ZipRestoreTest, RestoreFromAGivenArchiveAlwaysAsks)
     EXPECT_EQ(Marker(), QStringLiteral("current"));
     EXPECT_EQ(Archives(m_host.defaultBackupDir).size(), 2);
     EXPECT_EQ(m_host.reloads, 1);
+}
+
+// A collection file kept elsewhere through a link in the data folder stays
+// a link: the restored collection is written where it points.
+TEST_F(ZipRestoreTest, ACollectionFileThatIsALinkStaysOneAndWhereItPointsIsRestored)
+{
+    const QString archive = MakeBackup();
+    ASSERT_FALSE(archive.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(SetMarker(QStringLiteral("changed")));
+    m_host.db.Close();
+    const QString kept = home().home() + QStringLiteral("/kept/Collection.MDB");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(kept).absolutePath()));
+    const QString live = m_host.GetDatabasePath();
+    ASSERT_TRUE(QFile::rename(live, kept));
+    ASSERT_TRUE(QFile::link(kept, live));
+    ASSERT_TRUE(m_host.OpenDatabase(m_host.password));
+
+    ScriptRestoreOf(archive);
+    ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
+    const QFileInfo link(live);
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), kept);
+    EXPECT_EQ(Marker(), QStringLiteral("current"));
+    m_host.db.Close();
+    // What the link points to is the restored collection itself.
+    ASSERT_TRUE(QFile::remove(live));
+    ASSERT_TRUE(QFile::copy(kept, live));
+    ASSERT_TRUE(m_host.OpenDatabase(m_host.password));
+    EXPECT_EQ(Marker(), QStringLiteral("current"));
+    EXPECT_EQ(QDir(QFileInfo(kept).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Collection.MDB")});
+    EXPECT_TRUE(AllLeftovers().isEmpty()) << AllLeftovers().join(u'|').toStdString();
+}
+
+// An archive that is a pipe, or a link to one, is refused at once with a
+// message naming it: the restore never waits on it.
+TEST_F(ZipRestoreTest, AnArchiveThatIsAPipeIsRefusedAtOnce)
+{
+    const QString pipe = home().home() + QStringLiteral("/pipe.zip");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = home().home() + QStringLiteral("/link.zip");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    for (const QString& path : {pipe, link}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<QByteArray> answer = testsupport::RunBounded([&] {
+            m_prompts.AnswerMessage(IDOK, QStringLiteral("can't be restored"));
+            const bool restored = m_backup->RestoreArchive(path, false);
+            return (Messages().join(u'|') + QStringLiteral("|restored=%1").arg(restored)).toUtf8();
+        });
+        ASSERT_TRUE(answer.has_value()) << "the restore waited on the pipe";
+        EXPECT_EQ(
+            QString::fromUtf8(*answer),
+            QStringLiteral("The file %1 can't be restored: it is a device, a pipe or another special file, "
+                           "not a plain file, so nothing was restored.|restored=0")
+                .arg(QDir::toNativeSeparators(path)));
+    }
+    EXPECT_EQ(Marker(), QStringLiteral("current"));
+    EXPECT_TRUE(AllLeftovers().isEmpty()) << AllLeftovers().join(u'|').toStdString();
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // schema object the program never makes or a key the open file cannot hold;
 // files the program made, of any storage, still import.
 #include "import_fixture.h"
+#include "support/boundedchild.h"
 #include "tests/data/import/crafted_files.h"
 
 #include <QFile>
 #include <string>
+#include <sys/stat.h>
 
 using namespace importtest;
 
@@ -232,6 +234,60 @@ TEST_F(ImportUntrustedTest, AFileOfTheFirstStorageStillImports)
                                 "'JETTEXT', 'NOCASE'); PRAGMA user_version = 0"));
     EXPECT_EQ(Refusal(), std::string());
     EXPECT_GT(NewId(10), 0);
+}
+
+// Another file that is a pipe, a link to one or a device is refused at
+// once, named with the reason; nothing is read from it and nothing waits.
+TEST_F(ImportUntrustedTest, AnOtherFileThatIsNoPlainFileIsRefusedAtOnceWithWhy)
+{
+    const QString pipe = home().home() + QStringLiteral("/pipe.MDB");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = home().home() + QStringLiteral("/link.MDB");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    const QStringList before = FileContent(m_path);
+    for (const QString& path : {pipe, link, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        m_otherPath = path;
+        const std::optional<QByteArray> answer = testsupport::RunBounded([&] {
+            try {
+                Import();
+            } catch (const import::ImportRefused& e) {
+                return QByteArray(e.what());
+            } catch (CDaoException* e) {
+                QString text;
+                e->GetErrorMessage(text);
+                e->Delete();
+                return text.toUtf8();
+            }
+            return QByteArray("imported");
+        });
+        ASSERT_TRUE(answer.has_value()) << "the import waited on the file";
+        EXPECT_EQ(
+            QString::fromUtf8(*answer),
+            QStringLiteral("%1 cannot be imported: it is a device, a pipe or another special file, not a "
+                           "plain file, so nothing was imported.")
+                .arg(QDir::toNativeSeparators(path)));
+    }
+    EXPECT_EQ(FileContent(m_path), before);
+}
+
+// A picture of the other installation that is a pipe is left out, and the
+// import never waits on it; the others arrive.
+TEST_F(ImportUntrustedTest, APictureThatIsAPipeIsLeftOut)
+{
+    const QString source = m_otherDir + QStringLiteral("/NoteImages/");
+    const QByteArray green = WritePicture(source + QStringLiteral("BankNote11(1).jpg"), Qt::green);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source + QStringLiteral("BankNote13(1).jpg")).constData(), 0600), 0);
+    const std::optional<QByteArray> answer = testsupport::RunBounded([&] {
+        const import::ImportSummary summary = Import();
+        return QStringLiteral("copied=%1 skipped=%2 picture=%3")
+            .arg(summary.picturesCopied)
+            .arg(summary.picturesSkipped)
+            .arg(FileBytes(import::NotePicturePath(m_options.imagesFolder, NewId(11), 1)) == green)
+            .toUtf8();
+    });
+    ASSERT_TRUE(answer.has_value()) << "the import waited on the pipe";
+    EXPECT_EQ(QString::fromUtf8(*answer), QStringLiteral("copied=1 skipped=1 picture=1"));
 }
 
 } // namespace
