@@ -473,6 +473,8 @@ TEST(JetTranslate, TheOrderByTermsAsRead)
         {"Val(P)", {{R"(jet_val(jet_cytext("P")))", "", false, "", "", ""}}},
         {"Left(A, 2)", {{R"(jet_left("A", 2))", "JETTEXT", false, "", "", ""}}},
         {"Len(A) + 1", {{R"(jet_len("A") + 1)", "", false, "", "", ""}}},
+        {"1 + Val(N)", {{R"(1 + jet_val("N"))", "", false, "", "", ""}}},
+        {"-Val(N) DESC", {{R"(-jet_val("N"))", "", true, "", "", ""}}},
         {"X", {{R"(("A"))", "JETTEXT", false, "", "", ""}}},
         {"2 DESC", {{"2", "", true, "", "", ""}}},
         {"main.T.A", {{R"("main"."T"."A")", "", false, "", "", ""}}},
