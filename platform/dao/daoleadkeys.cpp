@@ -9,67 +9,10 @@
 #include "platform/dao/daorecordsetimpl.h"
 #include "platform/dao/daoschema.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
 namespace {
-
-struct SortColumn
-{
-    QString qualifier; // the table's alias when written
-    QString name;
-    bool descending = false;
-    // The function the column is given to ("jet_val"), empty for the column itself.
-    QString function;
-    // The sort term without its direction.
-    QString term;
-};
-
-QString Unquote(const QString& quoted)
-{
-    return quoted.mid(1, quoted.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-}
-
-// An ORDER BY of one column, written "c" or "t"."c", or of a function of
-// one column, f("c"); ASC or DESC.
-std::optional<SortColumn> SortOfOneColumn(const QString& orderBy)
-{
-    static const QRegularExpression term(
-        QStringLiteral(R"(^\s*(([A-Za-z_][A-Za-z0-9_]*)\(\s*(?:("(?:[^"]|"")+")\.)?("(?:[^"]|"")+")\s*\)))"
-                       R"((?:\s+(ASC|DESC))?\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression column(
-        QStringLiteral(R"(^\s*((?:("(?:[^"]|"")+")\.)?("(?:[^"]|"")+"))(?:\s+(ASC|DESC))?\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = column.match(orderBy); m.hasMatch())
-        return SortColumn{
-            m.captured(2).isEmpty() ? QString() : Unquote(m.captured(2)), Unquote(m.captured(3)),
-            m.captured(4).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0, QString(), m.captured(1)};
-    if (const QRegularExpressionMatch m = term.match(orderBy); m.hasMatch())
-        return SortColumn{m.captured(3).isEmpty() ? QString() : Unquote(m.captured(3)),
-                          Unquote(m.captured(4)),
-                          m.captured(5).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0,
-                          m.captured(2), m.captured(1)};
-    return std::nullopt;
-}
-
-// The two sides of a join condition "a"."x" = "b"."y".
-struct JoinSides
-{
-    QString leftTable, leftColumn, rightTable, rightColumn;
-};
-
-std::optional<JoinSides> EqualityOf(const QString& on)
-{
-    static const QRegularExpression equal(QStringLiteral(
-        R"(^[\s(]*("(?:[^"]|"")+")\.("(?:[^"]|"")+")\s*=\s*("(?:[^"]|"")+")\.("(?:[^"]|"")+")[\s)]*$)"));
-    const QRegularExpressionMatch m = equal.match(on);
-    if (!m.hasMatch())
-        return std::nullopt;
-    return JoinSides{Unquote(m.captured(1)), Unquote(m.captured(2)), Unquote(m.captured(3)),
-                     Unquote(m.captured(4))};
-}
 
 QString QualifierOf(const jet::TableRef& t)
 {
@@ -142,18 +85,21 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
     if (fromTables.size() > 1 && (!innerJoinsOnly || joinConditions.isEmpty()))
         return;
 
-    const std::optional<SortColumn> column = SortOfOneColumn(orderBy);
-    if (!column)
+    // One column, or one function of one column. A term the translator gave
+    // a collation of its own (a text computed from a column) is left to the
+    // plain sort: neither road sorts in it.
+    if (order.size() != 1 || order.first().column.name.isEmpty() || !order.first().collation.isEmpty())
         return;
+    const jet::SortTerm& term = order.first();
+    const jet::ColumnRef& column = term.column;
     // The table the column is of, as SQLite reads the name.
     qsizetype lead = -1;
     for (qsizetype i = 0; i < fromTables.size(); ++i) {
         const jet::TableRef& t = fromTables.at(i);
         if (t.sql.isEmpty() || !t.schema.isEmpty())
             return;
-        const bool named = column->qualifier.isEmpty()
-                               ? HasField(*conn, t.name, column->name)
-                               : column->qualifier.compare(t.alias, Qt::CaseInsensitive) == 0;
+        const bool named = column.table.isEmpty() ? HasField(*conn, t.name, column.name)
+                                                  : column.table.compare(t.alias, Qt::CaseInsensitive) == 0;
         if (named) {
             if (lead >= 0)
                 return;
@@ -166,12 +112,12 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
         return;
     const jet::TableRef& table = fromTables.at(lead);
     const std::optional<LeadIndex> index =
-        column->function.isEmpty() ? IndexLedBy(*conn, table.name, column->name) : std::nullopt;
+        term.function.isEmpty() ? IndexLedBy(*conn, table.name, column.name) : std::nullopt;
     if (!index) {
-        PlanGroupWalk(lead, column->term, column->descending);
+        PlanGroupWalk(lead, term);
         return;
     }
-    const QString direction = column->descending ? QStringLiteral(" DESC") : QString();
+    const QString direction = term.descending ? QStringLiteral(" DESC") : QString();
     const QString alias = dao::QuoteIdent(table.alias.isEmpty() ? table.name : table.alias);
     QStringList order{orderBy};
     for (const QString& name : index->further)
@@ -201,7 +147,7 @@ void CDaoRecordset::Impl::PlanKeyOrder() const
     leadSql += QLatin1String(" ORDER BY ") + keyOrder;
 }
 
-void CDaoRecordset::Impl::PlanGroupWalk(qsizetype sortTable, const QString& term, bool descending) const
+void CDaoRecordset::Impl::PlanGroupWalk(qsizetype sortTable, const jet::SortTerm& term) const
 {
     // A walk a row of the sort's table at a time pays when that table is
     // small beside another it joins, whose rows an index finds by the join:
@@ -212,14 +158,11 @@ void CDaoRecordset::Impl::PlanGroupWalk(qsizetype sortTable, const QString& term
     const QString groupsName = QualifierOf(groups);
     qsizetype walked = -1;
     QString walkIndex;
-    for (const QString& on : joinConditions) {
-        const std::optional<JoinSides> sides = EqualityOf(on);
-        if (!sides)
-            continue;
+    for (const jet::JoinEquality& sides : joinEqualities) {
         for (const bool leftIsGroups : {true, false}) {
-            const QString& mine = leftIsGroups ? sides->leftTable : sides->rightTable;
-            const QString& other = leftIsGroups ? sides->rightTable : sides->leftTable;
-            const QString& otherColumn = leftIsGroups ? sides->rightColumn : sides->leftColumn;
+            const QString& mine = leftIsGroups ? sides.left.table : sides.right.table;
+            const QString& other = leftIsGroups ? sides.right.table : sides.left.table;
+            const QString& otherColumn = leftIsGroups ? sides.right.name : sides.left.name;
             if (mine.compare(groupsName, Qt::CaseInsensitive) != 0)
                 continue;
             for (qsizetype i = 0; i < fromTables.size() && walked < 0; ++i) {
@@ -237,7 +180,7 @@ void CDaoRecordset::Impl::PlanGroupWalk(qsizetype sortTable, const QString& term
     }
     if (walked < 0)
         return;
-    const QString direction = descending ? QStringLiteral(" DESC") : QString();
+    const QString direction = term.descending ? QStringLiteral(" DESC") : QString();
     const QString groupRow = dao::QuoteIdent(groupsName) + QLatin1String(".rowid");
     const QString walkedRow = dao::QuoteIdent(QualifierOf(fromTables.at(walked))) + QLatin1String(".rowid");
     // The sort, then the group's row, then the walked table's row: each
@@ -248,7 +191,7 @@ void CDaoRecordset::Impl::PlanGroupWalk(qsizetype sortTable, const QString& term
     keyOrder = EachTermOnce(order);
 
     leadGroupsSql = QStringLiteral("SELECT ") + groupRow + QLatin1String(" FROM ") + groups.sql +
-                    QLatin1String(" ORDER BY ") + term + direction + QLatin1String(", ") + groupRow +
+                    QLatin1String(" ORDER BY ") + term.sql + direction + QLatin1String(", ") + groupRow +
                     direction;
     QStringList tables{groups.sql, fromTables.at(walked).sql + QLatin1String(" INDEXED BY ") +
                                        dao::QuoteIdent(walkIndex)};

@@ -119,11 +119,16 @@ struct CDaoRecordset::Impl
     QString baseOrder;
     QString where;
     QString orderBy;
+    // The terms of orderBy as the translator read them (empty for an order
+    // the set made itself, a table-type set's).
+    QList<jet::SortTerm> order;
     QStringList keyExprs;
     // The FROM's tables and, when every join is INNER, its ON conditions:
-    // what a statement joining them in another order is made of.
+    // what a statement joining them in another order is made of. Those that
+    // equate two columns are also in joinEqualities.
     QList<jet::TableRef> fromTables;
     QStringList joinConditions;
+    QList<jet::JoinEquality> joinEqualities;
     bool innerJoinsOnly = false;
     QString firstTable;
     QString columnsSql;
@@ -216,7 +221,7 @@ struct CDaoRecordset::Impl
     // Works out both for the sort and condition of now.
     void PlanKeyOrder() const;
     // The walk of LeadGroupsSql for a sort term of fromTables[sortTable].
-    void PlanGroupWalk(qsizetype sortTable, const QString& term, bool descending) const;
+    void PlanGroupWalk(qsizetype sortTable, const jet::SortTerm& term) const;
     mutable QString plannedFor;
     mutable QString keyOrder;
     mutable QString leadSql;

@@ -208,10 +208,11 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         }
         const QString filter =
             m_strFilter.trimmed().isEmpty() ? QString() : dao::TranslateExpr(m_strFilter, s.exprOptions);
-        const QString sort =
+        const jet::SelectParts sortParts =
             m_strSort.trimmed().isEmpty()
-                ? QString()
-                : jet::translate(QStringLiteral("SELECT 1 FROM x ORDER BY ") + m_strSort).select.orderBy;
+                ? jet::SelectParts()
+                : jet::translate(QStringLiteral("SELECT 1 FROM x ORDER BY ") + m_strSort).select;
+        const QString& sort = sortParts.orderBy;
         if (keyable) {
             s.type = dbOpenDynaset;
             s.keyed = true;
@@ -224,10 +225,12 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             s.firstTable = dao::FindTable(*s.conn, tables.first().name);
             s.fromTables = tables;
             s.joinConditions = tr.select.joinConditions;
+            s.joinEqualities = tr.select.joinEqualities;
             s.innerJoinsOnly = tr.select.innerJoinsOnly;
             s.updatable = canWrite && !storedQuery && !dao::Connection::IsSystemTableName(s.firstTable);
             s.ApplyFilter(filter);
             s.orderBy = sort.isEmpty() ? s.baseOrder : sort;
+            s.order = sort.isEmpty() ? tr.select.order : sortParts.order;
         } else {
             s.type = dbOpenSnapshot;
             s.keyed = false;

@@ -128,6 +128,7 @@ Expr Translator::function(const Token& nameToken)
     const FunctionInfo* called = findFunction(name);
     const int depth = called && called->aggregate ? 1 : 0;
     m_aggregateDepth += depth;
+    const int argsFirst = m_i;
     QList<Expr> args;
     if (!peek().isSymbol(")")) {
         args.append(expr());
@@ -135,6 +136,7 @@ Expr Translator::function(const Token& nameToken)
             args.append(expr());
     }
     m_aggregateDepth -= depth;
+    const int argsEnd = m_i;
     expectSymbol(")");
 
     if (upper == u"IIF") {
@@ -236,6 +238,11 @@ Expr Translator::function(const Token& nameToken)
     QStringList sqlArgs;
     for (const Expr& a : std::as_const(args))
         sqlArgs << a.sql;
+    // A column as it stands (T.C or C, not converted) is what an index or a
+    // walk of its table can order by.
+    const int argTokens = argsEnd - argsFirst;
+    if (args.size() == 1 && args.first().column && (argTokens == 1 || argTokens == 3))
+        m_columnCall = {argsFirst - 2, m_i, sqlite, ColumnRef{args.first().qualifier, args.first().name}};
     return Expr(sqlite + u'(' + sqlArgs.join(QLatin1String(", ")) + u')', kPrimary, type);
 }
 

@@ -147,7 +147,10 @@ Expr Translator::compared(Expr left, const QString& op, Expr right)
     // it said.
     if ((left.isText() || right.isText()) && !left.column && !right.column)
         sql += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
-    return truth(sql, prec);
+    Expr result = truth(sql, prec);
+    if (op == u"=" && left.column && right.column && !left.qualifier.isEmpty() && !right.qualifier.isEmpty())
+        result.columnsEqual = JoinEquality{{left.qualifier, left.name}, {right.qualifier, right.name}};
+    return result;
 }
 
 Expr Translator::quantified(const Expr& left, const QString& op, bool all)

@@ -168,6 +168,8 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
         const QList<ResultColumn>* outer = std::exchange(m_orderAliases, &aliases);
         parts->orderBy = orderList(&order);
         m_orderAliases = outer;
+        for (const OrderTerm& term : std::as_const(order))
+            parts->order << term.sort;
         sql += QLatin1String(" ORDER BY ") + parts->orderBy;
         if (!compound) {
             for (const OrderTerm& term : std::as_const(order)) {
@@ -446,13 +448,25 @@ QString Translator::orderList(QList<OrderTerm>* terms)
         term.value = expr();
         m_loose = nullptr;
         term.text = sourceFrom(start);
+        term.sort.sql = term.value.sql;
         list += term.value.sql;
-        if (!term.value.column && term.value.isText())
-            list += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
+        if (!term.value.column && term.value.isText()) {
+            term.sort.collation = QLatin1String(kTextCollation);
+            list += QLatin1String(" COLLATE ") + term.sort.collation;
+        }
+        // A column written T.C or C, or a call of one function on one.
+        const int tokens = m_i - start;
+        if (term.value.column && (tokens == 1 || tokens == 3)) {
+            term.sort.column = ColumnRef{term.value.qualifier, term.value.name};
+        } else if (m_columnCall.first == start && m_columnCall.end == m_i) {
+            term.sort.column = m_columnCall.column;
+            term.sort.function = m_columnCall.function;
+        }
         if (acceptWord("DESC"))
             term.direction = QStringLiteral(" DESC");
         else if (acceptWord("ASC"))
             term.direction = QStringLiteral(" ASC");
+        term.sort.descending = term.direction == QLatin1String(" DESC");
         list += term.direction;
         terms->append(term);
     } while (acceptSymbol(","));
@@ -582,8 +596,11 @@ QString Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
         m_joinOn = false;
         popScope();
         const QString onSql = condition(on);
-        if (inner)
+        if (inner) {
             parts->joinConditions << onSql;
+            if (on.columnsEqual)
+                parts->joinEqualities << *on.columnsEqual;
+        }
         sql += join + right + QLatin1String(" ON ") + onSql;
     }
 }

@@ -114,6 +114,36 @@ struct TableRef
     QString sql; // the table as the translated FROM names it (with its alias)
 };
 
+// A column as the translated SQL names it: the qualifier written before it
+// (a table's alias or name; empty when none was written) and its name.
+struct ColumnRef
+{
+    QString table;
+    QString name;
+};
+
+// One term of a SELECT's ORDER BY, as the translator read it.
+struct SortTerm
+{
+    QString sql;       // the translated expression, without collation or direction
+    QString collation; // the collation the translator gave a computed text, or empty
+    bool descending = false;
+    // A column, or one function of one column (Val(FRNum)): that column, and
+    // the SQLite function it is given to ("jet_val"), empty for the column
+    // itself. Both empty for any other expression, an alias of the SELECT
+    // list or a term in parentheses among them.
+    ColumnRef column;
+    QString function;
+};
+
+// An ON condition that is one equality of two qualified columns
+// (Notes.TypeID = Types.TypeID), as written.
+struct JoinEquality
+{
+    ColumnRef left;
+    ColumnRef right;
+};
+
 // The clauses of a translated SELECT, each already in SQLite syntax and
 // without its keyword. The DAO layer builds its keyset and row queries from
 // these ("SELECT <alias>.rowid ... FROM <from> WHERE <where> ORDER BY <orderBy>").
@@ -129,12 +159,17 @@ struct SelectParts
     QString groupBy;
     QString having;
     QString orderBy;
+    // The terms of orderBy, in order (empty where the statement wrote no
+    // ORDER BY).
+    QList<SortTerm> order;
     QString limit; // from TOP n
     QList<TableRef> tables;
     // The FROM's ON conditions, and whether every join is an INNER JOIN (the
     // tables may then be joined in any order with the conditions in WHERE).
     QStringList joinConditions;
     bool innerJoinsOnly = true;
+    // Those of joinConditions that equate two columns, in the same order.
+    QList<JoinEquality> joinEqualities;
     QList<ResultColumn> resultColumns;
 };
 

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
 namespace jet {
@@ -79,6 +80,9 @@ struct Expr
     // their plain form where a condition is wanted, so that indexes serve.
     QString cond;
     int condPrec = kPrimary;
+    // A comparison of two qualified columns with '=' (kept through
+    // parentheses): the columns it equates.
+    std::optional<JoinEquality> columnsEqual;
 
     bool isText() const { return type == ValueType::Text; }
 };
@@ -421,6 +425,7 @@ private:
         QString direction; // " DESC", " ASC" or empty
         QString text;      // as written
         QList<LooseColumn> loose;
+        SortTerm sort; // what SelectParts::order holds of it
     };
     QString orderList(QList<OrderTerm>* terms);
     // The LIMIT of TOP n: with ORDER BY the rows up to the n-th and those
@@ -467,6 +472,17 @@ private:
     // read from the data by the layer).
     Transform* m_transform = nullptr;
     QStringList m_missing; // names noteMissing counted, in upper case
+    // The last call of one function on one column function() wrote: its
+    // tokens [first, end), the SQLite function and the column. An ORDER BY
+    // term whose tokens are exactly these is that call.
+    struct ColumnCall
+    {
+        int first = -1;
+        int end = -1;
+        QString function;
+        ColumnRef column;
+    };
+    ColumnCall m_columnCall;
 };
 
 } // namespace jet::detail

@@ -429,6 +429,127 @@ TEST(JetTranslate, SelectPartsOfTheNotesQuery)
     EXPECT_EQ(aliased.select.tables[0].alias, QStringLiteral("M"));
 }
 
+// The ORDER BY terms as the translator read them: what the record sets
+// choose a road to their keys by, never read back from the SQL text.
+TEST(JetTranslate, TheOrderByTermsAsRead)
+{
+    jet::TranslateOptions options;
+    options.tableColumns = [](const QString& table, const QString&) -> QList<jet::ColumnInfo> {
+        if (table.compare(QLatin1String("T"), Qt::CaseInsensitive) != 0)
+            return {};
+        return {{QStringLiteral("ID"), jet::ValueType::Long},
+                {QStringLiteral("A"), jet::ValueType::Text, 50},
+                {QStringLiteral("N"), jet::ValueType::Text, 20},
+                {QStringLiteral("P"), jet::ValueType::Currency}};
+    };
+    struct Term
+    {
+        const char* sql;
+        const char* collation;
+        bool descending;
+        const char* table;
+        const char* column;
+        const char* function;
+    };
+    struct Case
+    {
+        const char* order; // after "SELECT A AS X, N FROM T ORDER BY "
+        QList<Term> terms;
+    };
+    const Case cases[] = {
+        {"A", {{R"("A")", "", false, "", "A", ""}}},
+        {"T.A DESC", {{R"("T"."A")", "", true, "T", "A", ""}}},
+        {"[T]![A] ASC", {{R"("T"."A")", "", false, "T", "A", ""}}},
+        {"Val(N) DESC", {{R"(jet_val("N"))", "", true, "", "N", "jet_val"}}},
+        {"Val([T].[N])", {{R"(jet_val("T"."N"))", "", false, "T", "N", "jet_val"}}},
+        {"UCase(A)", {{R"(jet_ucase("A"))", "JETTEXT", false, "", "A", "jet_ucase"}}},
+        {"A, Val(N) DESC, ID",
+         {{R"("A")", "", false, "", "A", ""},
+          {R"(jet_val("N"))", "", true, "", "N", "jet_val"},
+          {R"("ID")", "", false, "", "ID", ""}}},
+        // Not a column, nor one function of one as it stands.
+        {"(Val(N))", {{R"((jet_val("N")))", "", false, "", "", ""}}},
+        {"CVar(Val(N)) DESC", {{R"((jet_val("N")))", "", true, "", "", ""}}},
+        {"Val(P)", {{R"(jet_val(jet_cytext("P")))", "", false, "", "", ""}}},
+        {"Left(A, 2)", {{R"(jet_left("A", 2))", "JETTEXT", false, "", "", ""}}},
+        {"Len(A) + 1", {{R"(jet_len("A") + 1)", "", false, "", "", ""}}},
+        {"1 + Val(N)", {{R"(1 + jet_val("N"))", "", false, "", "", ""}}},
+        {"-Val(N) DESC", {{R"(-jet_val("N"))", "", true, "", "", ""}}},
+        {"X", {{R"(("A"))", "JETTEXT", false, "", "", ""}}},
+        {"2 DESC", {{"2", "", true, "", "", ""}}},
+        {"main.T.A", {{R"("main"."T"."A")", "", false, "", "", ""}}},
+        {"Val(main.T.N)", {{R"(jet_val("main"."T"."N"))", "", false, "", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        const jet::Translation t = jet::translate(
+            QStringLiteral("SELECT A AS X, N FROM T ORDER BY ") + QLatin1String(c.order), options);
+        ASSERT_EQ(t.select.order.size(), c.terms.size());
+        for (qsizetype i = 0; i < c.terms.size(); ++i) {
+            const jet::SortTerm& got = t.select.order.at(i);
+            const Term& want = c.terms.at(i);
+            EXPECT_EQ(got.sql.toStdString(), want.sql);
+            EXPECT_EQ(got.collation.toStdString(), want.collation);
+            EXPECT_EQ(got.descending, want.descending);
+            EXPECT_EQ(got.column.table.toStdString(), want.table);
+            EXPECT_EQ(got.column.name.toStdString(), want.column);
+            EXPECT_EQ(got.function.toStdString(), want.function);
+        }
+    }
+    EXPECT_TRUE(jet::translate(QStringLiteral("SELECT A FROM T"), options).select.order.isEmpty());
+}
+
+// The INNER JOINs' ON conditions that equate two columns, in order: what a
+// walk of a joined table finds its rows by.
+TEST(JetTranslate, TheJoinEqualitiesAsRead)
+{
+    struct Equality
+    {
+        const char* leftTable;
+        const char* leftColumn;
+        const char* rightTable;
+        const char* rightColumn;
+    };
+    struct Case
+    {
+        const char* from; // after "SELECT * FROM "
+        QList<Equality> equalities;
+    };
+    const Case cases[] = {
+        {"T INNER JOIN U ON T.a = U.b", {{"T", "a", "U", "b"}}},
+        {"(T INNER JOIN U ON (U.b = [T]![a])) INNER JOIN V AS W ON W.c = T.c",
+         {{"U", "b", "T", "a"}, {"W", "c", "T", "c"}}},
+        {"T INNER JOIN U ON T.a = U.a AND T.b = U.b", {}},
+        {"T INNER JOIN U ON T.a > U.a", {}},
+        {"T INNER JOIN U ON T.a = 3", {}},
+        {"T INNER JOIN U ON T.a = U.a LEFT JOIN V ON V.c = T.c", {{"T", "a", "U", "a"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const jet::SelectParts s =
+            jet::translate(QStringLiteral("SELECT * FROM ") + QLatin1String(c.from)).select;
+        ASSERT_EQ(s.joinEqualities.size(), c.equalities.size());
+        for (qsizetype i = 0; i < c.equalities.size(); ++i) {
+            const jet::JoinEquality& got = s.joinEqualities.at(i);
+            const Equality& want = c.equalities.at(i);
+            EXPECT_EQ(got.left.table.toStdString(), want.leftTable);
+            EXPECT_EQ(got.left.name.toStdString(), want.leftColumn);
+            EXPECT_EQ(got.right.table.toStdString(), want.rightTable);
+            EXPECT_EQ(got.right.name.toStdString(), want.rightColumn);
+        }
+    }
+    // With Currency on one side the other is converted: no longer a column
+    // an index finds.
+    jet::TranslateOptions options;
+    options.tableColumns = [](const QString& table, const QString&) -> QList<jet::ColumnInfo> {
+        if (table == QLatin1String("T"))
+            return {{QStringLiteral("a"), jet::ValueType::Currency}};
+        return {{QStringLiteral("a"), jet::ValueType::Long}};
+    };
+    EXPECT_TRUE(jet::translate(QStringLiteral("SELECT * FROM T INNER JOIN U ON T.a = U.a"), options)
+                    .select.joinEqualities.isEmpty());
+}
+
 TEST(JetTranslate, OnlyPlainSelectsAreKeysetable)
 {
     struct
