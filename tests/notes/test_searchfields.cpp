@@ -6,17 +6,19 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 #include <tuple>
 
 namespace {
 
-using FindRow = std::tuple<QString, QString, bool>;
+// Standard strings, so that a failure prints the texts.
+using FindRow = std::tuple<std::string, std::string, bool>;
 
 std::set<FindRow> FindRows(std::initializer_list<std::tuple<const char*, const char*, bool>> rows)
 {
     std::set<FindRow> out;
     for (const auto& [caption, column, catalog] : rows)
-        out.insert({QString::fromUtf8(caption), QString::fromUtf8(column), catalog});
+        out.insert({caption, column, catalog});
     return out;
 }
 
@@ -74,14 +76,18 @@ TEST(SearchFields, FindListsEachSearchableColumnOnceWithItsCaption)
     });
     std::set<FindRow> listed;
     for (const findquery::SearchField& field : findquery::SearchFields())
-        EXPECT_TRUE(listed.insert({field.caption, field.column, field.catalog}).second)
+        EXPECT_TRUE(
+            listed.insert({field.caption.toStdString(), field.column.toStdString(), field.catalog}).second)
             << field.caption.toStdString();
     EXPECT_EQ(listed, expected);
 }
 
-std::set<QString> Set(const QStringList& list)
+std::set<std::string> Set(const QStringList& list)
 {
-    return {list.begin(), list.end()};
+    std::set<std::string> out;
+    for (const QString& text : list)
+        out.insert(text.toStdString());
+    return out;
 }
 
 TEST(SearchFields, AllTextFieldsCoverTheSearchedColumnsOfEachTable)
@@ -124,7 +130,7 @@ TEST(SearchFields, AllTextFieldsCoverTheSearchedColumnsOfEachTable)
 TEST(SearchFields, TheQueryBuilderOffersEachFieldWithItsColumnTextAndType)
 {
     using enum querybuilder::ValueType;
-    using Row = std::tuple<QString, QString, querybuilder::ValueType>;
+    using Row = std::tuple<std::string, std::string, querybuilder::ValueType>;
     const std::initializer_list<std::tuple<const char*, const char*, querybuilder::ValueType>> rows = {
         {"Catalog Number", "[CatalogNumber]", Text},
         {"Grading Service", "[Grading Service]", Text},
@@ -178,10 +184,11 @@ TEST(SearchFields, TheQueryBuilderOffersEachFieldWithItsColumnTextAndType)
     };
     std::set<Row> expected;
     for (const auto& [caption, column, type] : rows)
-        expected.insert({QString::fromUtf8(caption), QString::fromUtf8(column), type});
+        expected.insert({caption, column, type});
     std::set<Row> offered;
     for (const querybuilder::QueryField& field : querybuilder::QueryFields())
-        EXPECT_TRUE(offered.insert({field.caption, field.column, field.type}).second)
+        EXPECT_TRUE(
+            offered.insert({field.caption.toStdString(), field.column.toStdString(), field.type}).second)
             << field.caption.toStdString();
     EXPECT_EQ(offered, expected);
     // A caption names one field.
