@@ -265,10 +265,17 @@ bool CShell::OpenStartupDatabase()
     }
     if (!named.isEmpty()) {
         const QFileInfo info(named);
-        if (!info.isFile()) {
+        if (!info.exists()) {
             AfxMessageBox(
                 QStringLiteral("The file %1 named on the command line does not exist; the collection "
                                "file of the data folder is opened.")
+                    .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                MB_OK | MB_ICONEXCLAMATION);
+        } else if (!info.isFile()) {
+            AfxMessageBox(
+                QStringLiteral("%1 named on the command line is a folder, a device, a pipe or another "
+                               "special file, not a collection file; the collection file of the data "
+                               "folder is opened.")
                     .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
                 MB_OK | MB_ICONEXCLAMATION);
         } else if (info.fileName() != QLatin1String("QUILLDB.MDB")) {

@@ -1,11 +1,11 @@
 #include "data/startercollection.h"
 
+#include "platform/core/workfolder.h"
 #include "platform/ui/prompt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace startercollection {
 
@@ -29,9 +29,13 @@ bool Place(const QString& starter, const QString& target, QString* error)
     if (!source.open(QIODevice::ReadOnly))
         return fail(source.errorString());
     // A copy cut short (full disk, killed program) never carries the
-    // collection file's name.
-    QTemporaryFile part(QDir(folder).filePath(targetInfo.fileName() + QStringLiteral(".XXXXXX.part")));
-    if (!part.open())
+    // collection file's name: it is made in a work folder the next start
+    // sweeps away.
+    const CWorkFolder work(folder, QLatin1String(workfolder::kStarter));
+    if (!work.isValid())
+        return fail(QStringLiteral("the folder %1 cannot be written").arg(QDir::toNativeSeparators(folder)));
+    QFile part(work.filePath(QLatin1String(workfolder::kStarterCopy)));
+    if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return fail(part.errorString());
     char buffer[64 * 1024];
     for (;;) {
@@ -48,10 +52,10 @@ bool Place(const QString& starter, const QString& target, QString* error)
     // The installed starter may be read-only; the user's copy is theirs to write.
     part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
+    part.close();
     // The rename never replaces a file that appeared meanwhile.
     if (!part.rename(target))
         return fail(part.errorString());
-    part.setAutoRemove(false);
     return true;
 }
 

@@ -310,6 +310,7 @@ const QList<Kind>& Kinds()
          kInPicturesFolder,
          {{kStagedPictures, kFolder}, {kPictureList, kWrittenWhole | kHolds}}},
         {kOutput, kNoted, {{"", kAnyName}}},
+        {kStarter, kInDataFolder, {{kStarterCopy, kPlainFile}}},
     };
     return kinds;
 }

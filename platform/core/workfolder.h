@@ -37,6 +37,8 @@ inline constexpr char kPictureImport[] = "picture-import"; // in the pictures fo
 inline constexpr char kStagedPictures[] = "pictures";
 inline constexpr char kPictureList[] = "put.list";     // the pictures to put once the notes are in
 inline constexpr char kOutput[] = "marrowdale-output"; // beside a report's target
+inline constexpr char kStarter[] = "starter";          // in the data folder: the first start's copy
+inline constexpr char kStarterCopy[] = "QUILLDB.MDB";
 
 // What an entry at a work folder's top is.
 enum EntryFlag : unsigned {

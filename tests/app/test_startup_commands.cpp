@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,6 +69,13 @@ TEST_F(StartupCommands, AnythingElseOnTheCommandLineIsReportedAndTheDataFoldersF
     ASSERT_TRUE(QFile::copy(DataFolderFile(), renamed));
     const QString locked = testsupport::MakeTestDatabase(home().home() + QStringLiteral("/Locked"), true,
                                                          QStringLiteral("unknown"));
+    // A pipe of the collection file's name, directly and through a link.
+    QDir().mkpath(home().home() + QStringLiteral("/Pipe"));
+    const QString pipe = home().home() + QStringLiteral("/Pipe/QUILLDB.MDB");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QDir().mkpath(home().home() + QStringLiteral("/Linked"));
+    const QString linked = home().home() + QStringLiteral("/Linked/QUILLDB.MDB");
+    ASSERT_TRUE(QFile::link(pipe, linked));
     const struct
     {
         QString argument;
@@ -75,6 +83,8 @@ TEST_F(StartupCommands, AnythingElseOnTheCommandLineIsReportedAndTheDataFoldersF
     } cases[] = {
         {renamed, "opens only collection files named QUILLDB.MDB"},
         {home().home() + QStringLiteral("/missing/QUILLDB.MDB"), "does not exist"},
+        {pipe, "a pipe or another special file, not a collection file"},
+        {linked, "a pipe or another special file, not a collection file"},
         {locked, ""},
     };
     for (const auto& c : cases) {

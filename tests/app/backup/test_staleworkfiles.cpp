@@ -68,6 +68,8 @@ const WorkCase kWorkCases[] = {
     {"tmp", "marrowdale-import", {"REBUILT.MDB", "REBUILT.MDB-journal"}, Twist::None, true},
     {"tmp", "marrowdale-import", {"IMPORT.MDB", "REBUILT.MDB"}, Twist::None, true},
     {"pictures", "picture-import", {"pictures/", "pictures/BankNote7(1).jpg"}, Twist::None, true},
+    // A first start killed while it copied the starter collection.
+    {"data", "starter", {"QUILLDB.MDB"}, Twist::None, true},
     {"pictures",
      "picture-import",
      {"pictures/", "pictures/BankNote7(1).jpg", "put.list.Qw3rTy"},
@@ -92,6 +94,7 @@ const WorkCase kWorkCases[] = {
     {"backup", "compact", {"QUILLDB.MDB/"}, Twist::None, false},
     {"backup", "download", {"archive.zip", "Backup_1.zip.sha256"}, Twist::None, false},
     {"tmp", "marrowdale-import", {"IMPORT.MDB", "other.MDB"}, Twist::None, false},
+    {"data", "starter", {"QUILLDB.MDB", "QUILLDB.MDB.part"}, Twist::None, false},
     {"data", "restore", {"rebuilt", "previous/"}, Twist::None, false},
     {"pictures", "picture-import", {"pictures/", "BankNote7(1).jpg"}, Twist::None, false},
     {"pictures", "picture-import", {"pictures", "put.list.Qw3rTy"}, Twist::None, false},
@@ -174,6 +177,8 @@ TEST(WorkFolderNames, AWorkFolderNamesOnlyWhatTheSweepKnows)
         {"picture-import", "pictures/BankNote1(1).jpg", true},
         {"picture-import", "put.list", true},
         {"picture-import", "BankNote1(1).jpg", false},
+        {"starter", "QUILLDB.MDB", true},
+        {"starter", "QUILLDB.MDB.XXXXXX.part", false},
         {"marrowdale-output", "report.pdf", true},
         {"marrowdale-output", ".marrowdale-work", false},
     };
