@@ -77,7 +77,7 @@ struct Answer
 // Requests the sums of path and waits for the answer to that request.
 std::optional<Answer> SumOf(CTotalsWorker& worker, const QString& path, const QString& connect = QString(),
                             const FileVersion& version = {}, const char* sql = kSums,
-                            const QList<QVariant>& values = {})
+                            const QList<QVariant>& values = {}, const QStringList& eachAlone = {})
 {
     std::optional<Answer> answer;
     quint64 asked = 0;
@@ -86,7 +86,7 @@ std::optional<Answer> SumOf(CTotalsWorker& worker, const QString& path, const QS
             if (ticket == asked)
                 answer = Answer{outcome, totals};
         });
-    asked = worker.Request(path, connect, QString::fromLatin1(sql), version, values);
+    asked = worker.Request(path, connect, QString::fromLatin1(sql), version, values, eachAlone);
     QElapsedTimer waited;
     waited.start();
     while (!answer && waited.elapsed() < 30000)
@@ -304,19 +304,7 @@ TEST_F(TotalsWorkerTest, ASumThatOverflowsIsMarkedAndTheOthersStand)
         QStringLiteral("SELECT Sum([Amount Paid]) FROM Notes"),
         QStringLiteral("SELECT Sum([Current Value] * [Quantity]) FROM Notes"),
     };
-    std::optional<Answer> answer;
-    quint64 asked = 0;
-    const QMetaObject::Connection done =
-        QObject::connect(&worker, &CTotalsWorker::Done, [&](quint64 ticket, int outcome, StatusSums totals) {
-            if (ticket == asked)
-                answer = Answer{outcome, totals};
-        });
-    asked = worker.Request(path, QString(), QString::fromLatin1(kSums), {}, {}, eachAlone);
-    QElapsedTimer waited;
-    waited.start();
-    while (!answer && waited.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QObject::disconnect(done);
+    const std::optional<Answer> answer = SumOf(worker, path, QString(), {}, kSums, {}, eachAlone);
     ASSERT_TRUE(answer.has_value());
     ASSERT_EQ(answer->outcome, CTotalsWorker::Summed);
     EXPECT_EQ(answer->totals.quantity, 5);
