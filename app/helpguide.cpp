@@ -84,6 +84,11 @@ constexpr ContextEntry kContextPages[] = {
     {HelpContext::ValueTable, "values.html#create"},
     {HelpContext::TypeSheet, "catalog.html#type-sheet"},
     {HelpContext::VarietySheet, "catalog.html#variety"},
+    {HelpContext::OpenFile, "files.html#open"},
+    {HelpContext::ImportFile, "files.html#import"},
+    {HelpContext::Password, "getting-started.html#password"},
+    {HelpContext::Preferences, "preferences.html#preferences"},
+    {HelpContext::ReportDesigner, "report-designer.html#working"},
 };
 
 QStringList Candidates()

@@ -43,6 +43,9 @@ class CView;
 class CTotalsWorker;
 class NotesQuery;
 struct StatusSums;
+namespace notetotals {
+struct SumsStatements;
+}
 class QAction;
 class QLabel;
 class QMenu;
@@ -302,9 +305,10 @@ private:
     // list's totals; false when the list is no notes list, has no query or the
     // statement cannot run (the list's own UpdateTotals is used then).
     bool ComputeNoteTotals(CMDListView* pList);
-    // The aggregate statement of those sums; empty when the list has none.
-    static QString NoteTotalsSql(CMDListView* pList);
-    static QString NoteTotalsSql(const NotesQuery& query);
+    // The aggregate statement of those sums, and each sum alone; empty when
+    // the list has none.
+    static notetotals::SumsStatements NoteTotalsSql(CMDListView* pList);
+    static notetotals::SumsStatements NoteTotalsSql(const NotesQuery& query);
     // The worker, made at the first sum.
     CTotalsWorker* TotalsWorker();
     // Starts the sums of a notes list on the worker; false when the list

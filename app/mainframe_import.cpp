@@ -21,6 +21,7 @@ void OnImportFile(CAppContext& context)
     FileDialogRequest request;
     request.title = QStringLiteral("Import Marrowdale File");
     request.filter = QStringLiteral("Access Files (*.mdb)|*.mdb|Marrowdale TND Files (*.tnd)|*.tnd||");
+    request.help = HelpContext::ImportFile;
     const FileDialogResult chosen = Prompts().GetOpenFileName(request);
     if (!chosen.accepted || chosen.path.isEmpty())
         return;
@@ -39,9 +40,9 @@ void OnImportFile(CAppContext& context)
     // The other installation's note pictures, by default in the folder
     // "NoteImages" beside its file.
     const QString pictures = file.absoluteDir().filePath(QStringLiteral("NoteImages"));
-    const std::optional<QString> folder =
-        Prompts().ChooseFolder(QStringLiteral("Folder of the imported notes' pictures"),
-                               QFileInfo(pictures).isDir() ? pictures : file.absolutePath());
+    const std::optional<QString> folder = Prompts().ChooseFolder(
+        QStringLiteral("Folder of the imported notes' pictures"),
+        QFileInfo(pictures).isDir() ? pictures : file.absolutePath(), HelpContext::ImportFile);
     if (!folder)
         return;
     context.File().ImportFromFile(file.absoluteFilePath(), *folder);

@@ -15,6 +15,7 @@
 #include "data/notestatements.h"
 #include "data/readerconnect.h"
 #include "data/view.h"
+#include "notes/notetotals.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "res/commands.h"
@@ -137,12 +138,12 @@ void CMainFrame::OnUpdateItemCountPane()
     SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(pList->m_nTotalQuantity));
 }
 
-QString CMainFrame::NoteTotalsSql(CMDListView* pList)
+notetotals::SumsStatements CMainFrame::NoteTotalsSql(CMDListView* pList)
 {
     return NoteTotalsSql(pList->GetQuery());
 }
 
-QString CMainFrame::NoteTotalsSql(const NotesQuery& query)
+notetotals::SumsStatements CMainFrame::NoteTotalsSql(const NotesQuery& query)
 {
     // The list's own query, without its ORDER BY: sums do not depend on
     // order, and a sorted subquery would make the database sort every row
@@ -151,7 +152,7 @@ QString CMainFrame::NoteTotalsSql(const NotesQuery& query)
     const QString listSql = query.ToUnorderedSql();
     if (listSql.isEmpty())
         return {};
-    return notestatements::StatusTotalsSql(listSql);
+    return notetotals::StatementsOf(listSql, notestatements::StatusTotals());
 }
 
 bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
@@ -165,30 +166,19 @@ bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
         pList->ClearTotals();
         return true;
     }
-    const QString sql = NoteTotalsSql(pList);
-    if (sql.isEmpty())
+    const notetotals::SumsStatements sql = NoteTotalsSql(pList);
+    if (sql.all.isEmpty())
         return false;
     // A statement the database cannot run wrapped: the list sums its own rows.
     return ReportFailures(DaoReport::Quiet, false, [&] {
-        CDaoRecordset sums(pDatabase);
-        sums.OpenWithValues(dbOpenSnapshot, sql, pList->GetQuery().GetValues(), dbReadOnly);
-        if (sums.IsEOF())
+        const notetotals::SumsRow sums = notetotals::RunSums(*pDatabase, sql, pList->GetQuery().GetValues());
+        if (sums.sums.isEmpty())
             return false;
-        auto number = [&sums](int index) {
-            COleVariant v = sums.GetFieldValue(index);
-            if (v.IsNull() || !v.ChangeType(VT_R8))
-                return 0.0;
-            return v.dblVal;
-        };
-        const double quantity = number(0);
-        const double cost = number(1);
-        const double value = number(2);
-        sums.Close();
-        pList->m_nTotalQuantity = static_cast<qint32>(quantity);
+        pList->m_nTotalQuantity = static_cast<qint32>(sums.Whole(0));
         // The sums start from a valid zero (an empty sum is zero, not null),
-        // as UpdateTotals' do.
-        pList->m_curTotalCost = COleCurrency(cost);
-        pList->m_curTotalValue = COleCurrency(value);
+        // as UpdateTotals' do; a sum past the range is invalid ("---").
+        pList->m_curTotalCost = sums.Amount(1);
+        pList->m_curTotalValue = sums.Amount(2);
         return true;
     });
 }
@@ -200,15 +190,16 @@ bool CMainFrame::StartNoteTotals(CMDListView* pList)
     if (!pNotes || !pDatabase || !pDatabase->IsOpen() || !pNotes->IsOpen() ||
         (pList->GetItemCount() == 0 && pList->HasAllRows()))
         return false;
-    const QString sql = NoteTotalsSql(pList);
-    if (sql.isEmpty())
+    const notetotals::SumsStatements sql = NoteTotalsSql(pList);
+    if (sql.all.isEmpty())
         return false;
     m_pTotalsList = pList;
     m_pTotalsSet = pList->GetRecordSet();
     m_nTotalsCount = pList->GetItemCount();
     m_bTotalsKeysPending = !pList->HasAllRows();
-    m_nTotalsTicket = TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(m_context.File()), sql,
-                                              VersionOf(*pDatabase), pList->GetQuery().GetValues());
+    m_nTotalsTicket =
+        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(m_context.File()), sql.all,
+                                VersionOf(*pDatabase), pList->GetQuery().GetValues(), sql.eachAlone);
     // Greyed until the answer comes.
     for (int id : {cmd::ID_INDICATOR_ITEMS, cmd::ID_INDICATOR_COST, cmd::ID_INDICATOR_VALUE}) {
         if (QLabel* pane = m_panes.value(id))
@@ -234,13 +225,13 @@ void CMainFrame::PrepareNoteTotals(const NotesQuery& query)
     CDaoDatabase* pDatabase = m_context.Database();
     if (m_bTotalsHeld)
         return;
-    const QString sql = NoteTotalsSql(query);
-    if (!pDatabase || !pDatabase->IsOpen() || sql.isEmpty() || IsHeldByModalWindow())
+    const notetotals::SumsStatements sql = NoteTotalsSql(query);
+    if (!pDatabase || !pDatabase->IsOpen() || sql.all.isEmpty() || IsHeldByModalWindow())
         return;
     // No ticket is kept: the panes wait for the list's own request.
     RunReported(DaoReport::Quiet, [&] {
-        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(m_context.File()), sql,
-                                VersionOf(*pDatabase), query.GetValues());
+        TotalsWorker()->Request(pDatabase->GetName(), ReaderConnect(m_context.File()), sql.all,
+                                VersionOf(*pDatabase), query.GetValues(), sql.eachAlone);
     });
 }
 
@@ -273,10 +264,8 @@ void CMainFrame::OnNoteTotalsDone(quint64 ticket, int outcome, const StatusSums&
         return;
     }
     pList->m_nTotalQuantity = static_cast<qint32>(totals.quantity);
-    // The sums start from a valid zero (an empty sum is zero, not null), as
-    // UpdateTotals' do.
-    pList->m_curTotalCost = COleCurrency(totals.cost);
-    pList->m_curTotalValue = COleCurrency(totals.value);
+    pList->m_curTotalCost = totals.cost;
+    pList->m_curTotalValue = totals.value;
     SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(pList->m_nTotalQuantity));
     OnUpdateTotalCostPane();
     OnUpdateTotalValuePane();

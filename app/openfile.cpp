@@ -76,6 +76,7 @@ void CAppCommands::OnOpenFile()
     request.initialDir = QFileInfo(m_app.File().GetDatabasePath()).absolutePath();
     request.overwritePrompt = false;
     request.notice = kImportNotice;
+    request.help = HelpContext::OpenFile;
     const FileDialogResult chosen = Prompts().GetOpenFileName(request);
     if (!chosen.accepted || chosen.path.isEmpty())
         return;

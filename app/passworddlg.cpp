@@ -17,7 +17,7 @@ QString CPasswordDlg::Text()
 
 int CPasswordDlg::DoModal()
 {
-    const std::optional<QString> typed = Prompts().GetText(Caption(), Text(), true);
+    const std::optional<QString> typed = Prompts().GetText(Caption(), Text(), true, HelpContext::Password);
     if (!typed)
         return IDCANCEL;
     m_strPassword = *typed;

@@ -421,6 +421,7 @@ void CPreferencePage::OnBrowseCertificate()
         request.initialDir = QFileInfo(current).absolutePath();
     request.filter =
         QStringLiteral("Certificates (*.pem;*.crt;*.cer)|*.pem;*.crt;*.cer|All files (*.*)|*.*||");
+    request.help = HelpContext::Preferences;
     const FileDialogResult chosen = Prompts().GetOpenFileName(request);
     if (chosen.accepted && !chosen.path.isEmpty())
         m_pCertificateFile->setText(QDir::toNativeSeparators(chosen.path));

@@ -220,7 +220,7 @@ bool CShell::BrowseForFolder(QString& folder, const QString& title)
 {
     // The picker keeps its own title; the caller's text is not shown.
     Q_UNUSED(title);
-    const std::optional<QString> chosen = Prompts().ChooseFolder(QString(), folder);
+    const std::optional<QString> chosen = Prompts().ChooseFolder(QString(), folder, HelpContext::Preferences);
     if (!chosen || chosen->isEmpty())
         return false;
     folder = *chosen;

@@ -1,11 +1,10 @@
 #include "app/totalsworker.h"
 
+#include "notes/notetotals.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoreaderfile.h"
-#include "platform/dao/daorecordset.h"
-#include "platform/values/olevariant.h"
 
 #include <exception>
 
@@ -29,13 +28,14 @@ CTotalsWorker::~CTotalsWorker()
 }
 
 quint64 CTotalsWorker::Request(const QString& path, const QString& connect, const QString& sql,
-                               const FileVersion& version, const QList<QVariant>& values)
+                               const FileVersion& version, const QList<QVariant>& values,
+                               const QStringList& eachAlone)
 {
     quint64 ticket = 0;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         ticket = ++m_nLastTicket;
-        const Job job{ticket, path, connect, sql, version, values};
+        const Job job{ticket, path, connect, sql, version, values, eachAlone};
         if (m_running && m_running->SameAs(job)) {
             // Summing already: its answer goes to this ticket.
             m_running->ticket = ticket;
@@ -117,20 +117,12 @@ void CTotalsWorker::Sum(const Job& job, CDaoReaderFile& file)
             outcome = Summed;
         } else {
             ++m_nSumsRun;
-            CDaoRecordset sums(&db);
-            sums.OpenWithValues(dbOpenSnapshot, job.sql, job.values, dbReadOnly);
-            auto number = [&sums](int index) {
-                COleVariant v = sums.GetFieldValue(index);
-                if (v.IsNull() || !v.ChangeType(VT_R8))
-                    return 0.0;
-                return v.dblVal;
-            };
-            if (!sums.IsEOF()) {
-                totals.quantity = number(0);
-                totals.cost = number(1);
-                totals.value = number(2);
+            const notetotals::SumsRow sums = notetotals::RunSums(db, {job.sql, job.eachAlone}, job.values);
+            if (!sums.sums.isEmpty()) {
+                totals.quantity = sums.Whole(0);
+                totals.cost = sums.Amount(1);
+                totals.value = sums.Amount(2);
             }
-            sums.Close();
             outcome = Summed;
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_lastSummed = job;

@@ -6,9 +6,12 @@
 // checks the file's password, which is made slow on purpose.
 #pragma once
 
+#include "platform/values/olecurrency.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <atomic>
 #include <condition_variable>
@@ -22,11 +25,13 @@ class Connection;
 }
 class CDaoReaderFile;
 
+// The sums start from a valid zero (an empty sum is zero, not null); an
+// amount whose sum left Currency's range is invalid.
 struct StatusSums
 {
-    double quantity = 0;
-    double cost = 0;
-    double value = 0;
+    qint64 quantity = 0;
+    COleCurrency cost;
+    COleCurrency value;
 };
 
 // What a file had seen when its sums were asked for: the changes made
@@ -59,14 +64,17 @@ public:
 
     // Sums the three columns of sql ("SELECT Sum(..), Sum(..), Sum(..) ...",
     // in the program's SQL, values bound to its '?') on the file at path
-    // opened with connect. Answers
+    // opened with connect; when a sum leaves Currency's range, the three
+    // statements of eachAlone (each sum alone) are run instead, and only the
+    // sum that overflows is marked. Answers
     // the request's ticket; Done follows, queued to this object's thread.
     // The same request as the one running, at a known version equal to its
     // version, takes it over (the earlier ticket is then not answered); the
     // same request as the last one summed (a sort of the same rows) is
     // answered with its sums when no connection committed to the file since.
     quint64 Request(const QString& path, const QString& connect, const QString& sql,
-                    const FileVersion& version = {}, const QList<QVariant>& values = {});
+                    const FileVersion& version = {}, const QList<QVariant>& values = {},
+                    const QStringList& eachAlone = {});
     // Drops the waiting request and interrupts the running one.
     void Cancel();
     // How many times a file was opened for a sum, and sum statements run.
@@ -85,11 +93,13 @@ private:
         QString sql;
         FileVersion version;
         QList<QVariant> values;
+        QStringList eachAlone;
         // The same sum over the same rows.
         bool SameAs(const Job& other) const
         {
             return version.IsKnown() && version == other.version && path == other.path &&
-                   connect == other.connect && sql == other.sql && values == other.values;
+                   connect == other.connect && sql == other.sql && values == other.values &&
+                   eachAlone == other.eachAlone;
         }
     };
 

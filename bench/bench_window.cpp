@@ -496,7 +496,8 @@ int RunWindow(int pages, bool startupOnly)
             return bare.Run(keysetSql, rows, nullptr, bench::BareDb::Read::Integer);
         };
         // The status bar's own sums statement over the list's unordered query, run bare.
-        const QString sumsSql = notestatements::StatusTotalsSql(list->GetQuery().ToUnorderedSql());
+        const QString sumsSql =
+            notestatements::TotalsSql(list->GetQuery().ToUnorderedSql(), notestatements::StatusTotals());
         const double bareKeys = bareKeyset(&keys);
         const double barePartial = bare.Keyset(list->GetQuery().ToSql());
         const double bareTotals = bareSums.RunJet(sumsSql);

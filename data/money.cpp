@@ -118,12 +118,10 @@ bool Money::Parse(const QString& text, COleCurrency& amount)
     plain.remove(QLatin1Char(' '));
     plain.remove(QChar(0x00A0));
     plain.remove(QChar(0x202F));
-    bool ok = false;
-    const double value = locale.toDouble(plain, &ok);
-    if (!ok)
-        return false;
-    COleCurrency parsed(value);
-    if (parsed.GetStatus() != COleCurrency::valid)
+    // Read as decimal digits, never through a double: every amount the
+    // column holds, to its last ten-thousandth, reads back as itself.
+    COleCurrency parsed;
+    if (!parsed.ParseCurrency(plain, 0, locale))
         return false;
     amount = parsed;
     return true;

@@ -245,19 +245,39 @@ void MoveDuplicatesTo(CDaoDatabase& db, qint32 collectionId)
                       {collectionId});
 }
 
-QString TotalsSql(const QString& notesSql)
+QString TotalsSql(const QString& notesSql, const QList<NoteTotal>& totals)
 {
-    return QStringLiteral("SELECT Count(*), Sum([Quantity]), Sum(Round([Amount Paid] * 10000)), "
-                          "Sum(Round([Current Value] * 10000) * [Quantity]), Sum(Round([Sold For] * 10000)) "
-                          "FROM (%1)")
-        .arg(notesSql);
+    QStringList terms;
+    for (const NoteTotal total : totals) {
+        switch (total) {
+        case NoteTotal::Rows:
+            terms << QStringLiteral("Count(*)");
+            break;
+        case NoteTotal::Quantity:
+            terms << QStringLiteral("Sum([Quantity])");
+            break;
+        case NoteTotal::Cost:
+            terms << QStringLiteral("Sum([Amount Paid])");
+            break;
+        case NoteTotal::Value:
+            terms << QStringLiteral("Sum([Current Value] * [Quantity])");
+            break;
+        case NoteTotal::Sales:
+            terms << QStringLiteral("Sum([Sold For])");
+            break;
+        }
+    }
+    return QStringLiteral("SELECT %1 FROM (%2)").arg(terms.join(QStringLiteral(", ")), notesSql);
 }
 
-QString StatusTotalsSql(const QString& notesSql)
+QList<NoteTotal> DialogTotals()
 {
-    return QStringLiteral("SELECT Sum([Quantity]), Sum([Amount Paid]), Sum([Current Value] * [Quantity]) "
-                          "FROM (%1)")
-        .arg(notesSql);
+    return {NoteTotal::Rows, NoteTotal::Quantity, NoteTotal::Cost, NoteTotal::Value, NoteTotal::Sales};
+}
+
+QList<NoteTotal> StatusTotals()
+{
+    return {NoteTotal::Quantity, NoteTotal::Cost, NoteTotal::Value};
 }
 
 QString RowCountSql(const QString& selectSql)

@@ -105,14 +105,27 @@ QStringList StatusesOutside(CDaoDatabase& db, qint32 collectionId);
 void DeleteWithChildren(CDaoDatabase& db, const QList<qint32>& noteIds);
 void DeleteCollectionWithChildren(CDaoDatabase& db, qint32 collectionId);
 
-// One row of sums over the notes notesSql selects: the rows, the quantity,
-// then the cost, the value (times the quantity) and the sales, each amount
-// in whole ten-thousandths before it is added so that the sums are exact.
-QString TotalsSql(const QString& notesSql);
+// The sums over a list's notes. The amounts are Currency and summed exactly
+// by the database; a sum past Currency's range is the error 3349.
+enum class NoteTotal {
+    Rows,
+    Quantity,
+    // [Amount Paid]
+    Cost,
+    // [Current Value] x [Quantity]
+    Value,
+    // [Sold For]
+    Sales,
+};
 
-// The status bar's sums over the notes notesSql selects: the quantity, the
-// cost and the value (times the quantity), as the database adds them.
-QString StatusTotalsSql(const QString& notesSql);
+// One row of sums over the notes notesSql selects, in the order given.
+QString TotalsSql(const QString& notesSql, const QList<NoteTotal>& totals);
+
+// The Totals dialog's sums: the rows, the quantity, the cost, the value and
+// the sales.
+QList<NoteTotal> DialogTotals();
+// The status bar's sums: the quantity, the cost and the value.
+QList<NoteTotal> StatusTotals();
 
 // The number of rows a SELECT gives, of the notes or of any other table.
 QString RowCountSql(const QString& selectSql);

@@ -30,6 +30,7 @@ CImage* LoadImageFromFile()
     FileDialogRequest request;
     request.filter = QStringLiteral("All Image Files|") + patterns.join(u';') + QStringLiteral("||");
     request.preview = true;
+    request.help = HelpContext::PictureFile;
     const FileDialogResult result = Prompts().GetOpenFileName(request);
     auto* picture = new CImage;
     if (result.accepted) {

@@ -496,6 +496,7 @@ void CDibView::RunCommand(int id, const QPoint& point)
             break;
         FileDialogRequest request;
         request.filter = ImageImportFilter();
+        request.help = HelpContext::PictureFile;
         const FileDialogResult result = Prompts().GetSaveFileName(request);
         if (result.accepted && !picture->Save(result.path))
             AfxMessageBox(QStringLiteral("The picture could not be saved to %1.")

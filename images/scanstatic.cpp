@@ -170,6 +170,7 @@ bool CScanStatic::BrowseForPicture()
     FileDialogRequest request;
     request.filter = ImageImportFilter();
     request.preview = true;
+    request.help = HelpContext::PictureFile;
     const FileDialogResult result = Prompts().GetOpenFileName(request);
     if (!result.accepted)
         return false;
@@ -242,6 +243,7 @@ bool CScanStatic::SaveAsBitmap()
     FileDialogRequest request;
     request.defaultExt = QStringLiteral("bmp");
     request.fileName = QStringLiteral("*.bmp");
+    request.help = HelpContext::PictureFile;
     const FileDialogResult result = Prompts().GetSaveFileName(request);
     if (!result.accepted)
         return true;
@@ -315,6 +317,7 @@ bool CScanStatic::SaveImageAs()
         return false;
     FileDialogRequest request;
     request.filter = ImageImportFilter();
+    request.help = HelpContext::PictureFile;
     const FileDialogResult result = Prompts().GetSaveFileName(request);
     return result.accepted && m_pImage->Save(result.path);
 }
@@ -326,6 +329,7 @@ bool CScanStatic::SaveImageAsJpeg()
     FileDialogRequest request;
     request.defaultExt = QStringLiteral("jpg");
     request.fileName = QStringLiteral("*.jpg");
+    request.help = HelpContext::PictureFile;
     const FileDialogResult result = Prompts().GetSaveFileName(request);
     return result.accepted && m_pImage->Save(result.path);
 }

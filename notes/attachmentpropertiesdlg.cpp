@@ -106,6 +106,7 @@ void CAttachmentPropertiesDlg::OnBrowse()
     FileDialogRequest request;
     request.fileName = QStringLiteral("*.*");
     request.filter = QStringLiteral("All Files (*.*)|*.*||");
+    request.help = HelpContext::AttachmentProperties;
     const FileDialogResult chosen = Prompts().GetOpenFileName(request);
     if (!chosen.accepted || chosen.path.isEmpty())
         return;

@@ -4,25 +4,38 @@
 #include "data/collectionitemsset.h"
 #include "data/notestatements.h"
 #include "notes/noteselection.h"
+#include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
-
-#include <cmath>
 
 namespace {
 
-// An amount of the row, skipped when empty.
+constexpr long kOverflow = 3349;
+
+bool IsOverflow(const CDaoException* e)
+{
+    return e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == kOverflow;
+}
+
+// The one row of sums of sql; empty when the statement gives no row.
+QList<COleVariant> ReadRow(CDaoDatabase& db, const QString& sql, const QList<QVariant>& values)
+{
+    CDaoRecordset set(&db);
+    set.OpenWithValues(dbOpenSnapshot, sql, values, dbReadOnly);
+    QList<COleVariant> row;
+    if (!set.IsEOF()) {
+        const int fields = set.GetFieldCount();
+        for (int i = 0; i < fields; ++i)
+            row.append(set.GetFieldValue(i));
+    }
+    set.Close();
+    return row;
+}
+
+// A sum of amounts: the checked addition keeps an overflow (invalid).
 void Add(COleCurrency& sum, const COleCurrency& amount)
 {
     if (amount.GetStatus() == COleCurrency::valid)
-        sum.m_cur += amount.m_cur;
-}
-
-qint64 WholeNumber(CDaoRecordset& set, int index)
-{
-    COleVariant v = set.GetFieldValue(index);
-    if (v.IsNull() || !v.ChangeType(VT_R8))
-        return 0;
-    return std::llround(v.dblVal);
+        sum += amount;
 }
 
 } // namespace
@@ -31,9 +44,9 @@ NoteTotals& NoteTotals::operator+=(const NoteTotals& other)
 {
     rows += other.rows;
     quantity += other.quantity;
-    cost.m_cur += other.cost.m_cur;
-    value.m_cur += other.value.m_cur;
-    sales.m_cur += other.sales.m_cur;
+    cost += other.cost;
+    value += other.value;
+    sales += other.sales;
     return *this;
 }
 
@@ -41,37 +54,107 @@ NoteTotals& NoteTotals::operator-=(const NoteTotals& other)
 {
     rows -= other.rows;
     quantity -= other.quantity;
-    cost.m_cur -= other.cost.m_cur;
-    value.m_cur -= other.value.m_cur;
-    sales.m_cur -= other.sales.m_cur;
+    cost -= other.cost;
+    value -= other.value;
+    sales -= other.sales;
     return *this;
 }
 
 bool NoteTotals::operator==(const NoteTotals& other) const
 {
-    return rows == other.rows && quantity == other.quantity && cost.m_cur == other.cost.m_cur &&
-           value.m_cur == other.value.m_cur && sales.m_cur == other.sales.m_cur;
+    return rows == other.rows && quantity == other.quantity && cost == other.cost && value == other.value &&
+           sales == other.sales;
+}
+
+bool NoteTotals::Overflowed() const
+{
+    return cost.GetStatus() == COleCurrency::invalid || value.GetStatus() == COleCurrency::invalid ||
+           sales.GetStatus() == COleCurrency::invalid;
 }
 
 namespace notetotals {
+
+SumsStatements StatementsOf(const QString& notesSql, const QList<notestatements::NoteTotal>& totals)
+{
+    SumsStatements statements;
+    statements.all = notestatements::TotalsSql(notesSql, totals);
+    for (const notestatements::NoteTotal total : totals)
+        statements.eachAlone << notestatements::TotalsSql(notesSql, {total});
+    return statements;
+}
+
+qint64 SumsRow::Whole(int index) const
+{
+    if (index >= sums.size() || overflowed.value(index))
+        return 0;
+    COleVariant v = sums.at(index);
+    if (v.IsNull() || !v.ChangeType(VT_I8))
+        return 0;
+    return v.llVal;
+}
+
+COleCurrency SumsRow::Amount(int index) const
+{
+    COleCurrency amount;
+    if (overflowed.value(index)) {
+        amount.SetStatus(COleCurrency::invalid);
+        return amount;
+    }
+    // An empty sum is zero, not null.
+    if (index >= sums.size() || sums.at(index).IsNull())
+        return amount;
+    return COleCurrency(sums.at(index));
+}
+
+SumsRow RunSums(CDaoDatabase& db, const SumsStatements& statements, const QList<QVariant>& values)
+{
+    SumsRow row;
+    try {
+        row.sums = ReadRow(db, statements.all, values);
+        row.overflowed = QList<bool>(row.sums.size(), false);
+        return row;
+    } catch (CDaoException* e) {
+        if (!IsOverflow(e) || statements.eachAlone.isEmpty())
+            throw;
+        e->Delete();
+    }
+    // One sum is past the range: each alone, so that the others stand.
+    row = SumsRow();
+    for (const QString& sql : statements.eachAlone) {
+        try {
+            const QList<COleVariant> one = ReadRow(db, sql, values);
+            if (one.isEmpty())
+                return SumsRow();
+            row.sums.append(one.first());
+            row.overflowed.append(false);
+        } catch (CDaoException* e) {
+            if (!IsOverflow(e))
+                throw;
+            e->Delete();
+            COleVariant none;
+            none.SetNull();
+            row.sums.append(none);
+            row.overflowed.append(true);
+        }
+    }
+    return row;
+}
 
 bool SumStatement(CDaoDatabase& db, const NotesQuery& query, NoteTotals& out)
 {
     if (query.IsEmpty() || query.IsStatement())
         return false;
     // An empty amount adds nothing.
-    CDaoRecordset sums(&db);
-    sums.OpenWithValues(dbOpenSnapshot, notestatements::TotalsSql(query.ToUnorderedSql()), query.GetValues(),
-                        dbReadOnly);
+    const SumsRow sums =
+        RunSums(db, StatementsOf(query.ToUnorderedSql(), notestatements::DialogTotals()), query.GetValues());
     NoteTotals totals;
-    if (!sums.IsEOF()) {
-        totals.rows = WholeNumber(sums, 0);
-        totals.quantity = WholeNumber(sums, 1);
-        totals.cost.m_cur = WholeNumber(sums, 2);
-        totals.value.m_cur = WholeNumber(sums, 3);
-        totals.sales.m_cur = WholeNumber(sums, 4);
+    if (!sums.sums.isEmpty()) {
+        totals.rows = sums.Whole(0);
+        totals.quantity = sums.Whole(1);
+        totals.cost = sums.Amount(2);
+        totals.value = sums.Amount(3);
+        totals.sales = sums.Amount(4);
     }
-    sums.Close();
     out = totals;
     return true;
 }
@@ -88,8 +171,9 @@ NoteTotals SumRows(CDisplayRecord& rows, const QList<int>& positions)
         if (hasQuantity)
             totals.quantity += pNotes->m_Quantity;
         Add(totals.cost, pNotes->m_Amount_Paid);
+        // A product past the range makes the sum overflow.
         if (hasQuantity && pNotes->m_Current_Value.GetStatus() == COleCurrency::valid)
-            totals.value.m_cur += pNotes->m_Current_Value.m_cur * pNotes->m_Quantity;
+            totals.value += pNotes->m_Current_Value * qint64(pNotes->m_Quantity);
         Add(totals.sales, pNotes->m_Sold_For);
     });
     return totals;
@@ -103,10 +187,13 @@ NoteTotals SumSelection(const NoteSelection& selection, const NoteTotals* all)
         all = nullptr;
     if (all && selection.IsEverything())
         return *all;
-    if (all && selection.rows.size() * 2 > selection.itemCount) {
+    // The list's sums less the rows left out, unless a sum overflowed on
+    // either side: the selection's own may still fit.
+    if (all && !all->Overflowed() && selection.rows.size() * 2 > selection.itemCount) {
         NoteTotals totals = *all;
         totals -= SumRows(*selection.pRows, selection.UnselectedRows());
-        return totals;
+        if (!totals.Overflowed())
+            return totals;
     }
     return SumRows(*selection.pRows, selection.rows);
 }

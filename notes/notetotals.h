@@ -1,11 +1,18 @@
 // The counts and money totals of a notes list, for all its rows and for the
 // selected ones. Pieces are summed ([Quantity]), not rows; money is summed
-// exactly in ten-thousandths and empty amounts are skipped.
+// exactly in ten-thousandths and empty amounts are skipped. A money sum past
+// Currency's range is kept apart: it comes back invalid, and the count and
+// the other sums stay right.
 #pragma once
 
+#include "data/notestatements.h"
 #include "platform/values/olecurrency.h"
+#include "platform/values/olevariant.h"
 
 #include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 class CDaoDatabase;
@@ -25,16 +32,45 @@ struct NoteTotals
     // [Sold For]
     COleCurrency sales;
 
+    // Amounts add and subtract with their overflow kept (invalid stays).
     NoteTotals& operator+=(const NoteTotals& other);
     NoteTotals& operator-=(const NoteTotals& other);
     bool operator==(const NoteTotals& other) const;
+    // Whether a money sum left Currency's range.
+    bool Overflowed() const;
 };
 
 namespace notetotals {
 
+// The statements of one row of sums over the notes of notesSql: all the sums
+// at once, and each alone.
+struct SumsStatements
+{
+    QString all;
+    QStringList eachAlone;
+};
+SumsStatements StatementsOf(const QString& notesSql, const QList<notestatements::NoteTotal>& totals);
+
+// The row of sums of statements.all (values bound to its '?'). When the
+// database answers that a sum leaves Currency's range, each sum is run alone
+// from statements.eachAlone: a sum that overflows again is marked and comes
+// back null, the others as the database gives them. An empty row (no sums)
+// answers nothing. Throws any other failure of the database.
+struct SumsRow
+{
+    QList<COleVariant> sums;
+    QList<bool> overflowed;
+    // A whole number (a null is 0).
+    qint64 Whole(int index) const;
+    // An amount: exact, a valid zero for null, invalid for a sum that
+    // overflowed.
+    COleCurrency Amount(int index) const;
+};
+SumsRow RunSums(CDaoDatabase& db, const SumsStatements& statements, const QList<QVariant>& values);
+
 // All the rows of the list's statement, summed by the database. False (out
 // untouched) when the statement cannot be summed that way (a saved query's
-// own text, say). Throws what the database throws.
+// own text, say). Throws what the database throws, but an overflow.
 bool SumStatement(CDaoDatabase& db, const NotesQuery& query, NoteTotals& out);
 
 // The notes at those rows of a notes set, read one by one; the set is put

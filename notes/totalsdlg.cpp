@@ -9,7 +9,9 @@
 #include "data/readerconnect.h"
 #include "notes/noteselection.h"
 #include "notes/totalsdlgrun.h"
+#include "platform/dao/daoexception.h"
 #include "platform/ui/dialoghelp.h"
+#include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QApplication>
@@ -23,6 +25,9 @@
 #include <numeric>
 
 namespace {
+
+// The database's error of a sum past Currency's range.
+constexpr int kNumericOverflow = 3349;
 
 // The totals of the selection and of the whole list; listed: the list's
 // sums when they were taken beside the window thread already.
@@ -153,6 +158,7 @@ void CTotalsDlg::FillTexts()
                 label->setText(text);
         }
     };
+    // A sum that overflowed is left blank.
     set(158, QString::number(m_selected.quantity));
     set(160, Money(m_selected.cost).Shown(Money::NullAsZero));
     set(159, Money(m_selected.value).Shown(Money::NullAsZero));
@@ -178,6 +184,10 @@ void ShowTotals(CAppContext& context, CMDListView* pList, QWidget* parent)
     NoteTotals all;
     if (!CTotalsDlg::ComputeBeside(context, pList, parent, selected, all))
         return;
+    // Once, whichever sums it was: those sums stay blank in the dialog, the
+    // count and the sums that fit are shown.
+    if (selected.Overflowed() || all.Overflowed())
+        AfxMessageBox(dao::ErrorDescription(kNumericOverflow), MB_OK | MB_ICONEXCLAMATION);
     CTotalsDlg dialog(selected, all, parent);
     dialog.exec();
 }

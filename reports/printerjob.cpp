@@ -116,6 +116,7 @@ bool CPrinterJob::ChooseOutputFile()
     request.filter = QString::fromLatin1(kOutputFilter);
     request.defaultExt = QStringLiteral("pdf");
     request.overwritePrompt = true;
+    request.help = HelpContext::PrintSetup;
     const FileDialogResult result = Prompts().GetSaveFileName(request);
     if (!result.accepted || result.path.isEmpty())
         return false;

@@ -23,6 +23,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/titlewidth.h"
 #include "res/commands.h"
 
 #include <QDialog>
@@ -63,6 +64,8 @@ bool RunExportDialog(CAppContext& context, QWidget* parent, CCoinListView::Expor
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    // The list alone is narrower than the title.
+    KeepTitleWhole(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     FileDialogRequest request;
@@ -72,6 +75,7 @@ bool RunExportDialog(CAppContext& context, QWidget* parent, CCoinListView::Expor
     request.filter = CollectionExportFilter();
     request.defaultExt = QStringLiteral("mdb");
     request.overwritePrompt = true;
+    request.help = HelpContext::ExportCollections;
     const FileDialogResult file = Prompts().GetSaveFileName(request);
     if (!file.accepted || file.path.isEmpty())
         return false;

@@ -132,6 +132,7 @@ bool CExportHTMLDlg::Browse()
     request.filter = QString::fromUtf8(output::kHtmlFile.filter);
     request.defaultExt = QString::fromUtf8(output::kHtmlFile.ext);
     request.overwritePrompt = true;
+    request.help = HelpContext::ExportHtml;
     const FileDialogResult chosen = Prompts().GetSaveFileName(request);
     if (!chosen.accepted || chosen.path.isEmpty())
         return false;

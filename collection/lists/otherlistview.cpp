@@ -95,6 +95,7 @@ QString AskSavePath(const CAppContext& context)
     request.filter = CollectionExportFilter();
     request.defaultExt = QStringLiteral("mdb");
     request.overwritePrompt = true;
+    request.help = HelpContext::ExportCollections;
     const FileDialogResult file = Prompts().GetSaveFileName(request);
     return file.accepted ? file.path : QString();
 }

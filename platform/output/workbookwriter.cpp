@@ -2,18 +2,55 @@
 
 #include <QDate>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace output {
+
+namespace {
+
+// Why a workbook could not be written, in the words of the system where the
+// library failed on a file (cause: errno right after the failing call).
+QString CauseOf(lxw_error error, int cause)
+{
+    const QString system = cause != 0 ? QString::fromLocal8Bit(std::strerror(cause)) : QString();
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QString::fromLocal8Bit(std::strerror(ENOMEM));
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return system.isEmpty() ? QStringLiteral("The file cannot be created") : system;
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return system.isEmpty() ? QStringLiteral("A temporary file cannot be used")
+                                : QStringLiteral("A temporary file cannot be used: %1").arg(system);
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return system.isEmpty() ? QStringLiteral("The file cannot be written") : system;
+    default:
+        return QString::fromUtf8(lxw_strerror(error));
+    }
+}
+
+} // namespace
 
 CWorkbookWriter::CWorkbookWriter(const QString& path, Rows rows) : m_path(path)
 {
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook_options options{};
     options.constant_memory = rows == Rows::InOrder ? LXW_TRUE : LXW_FALSE;
+    errno = 0;
     m_book = workbook_new_opt(file.constData(), &options);
-    if (!m_book)
-        m_error = QStringLiteral("%1 could not be created.").arg(path);
+    if (!m_book) {
+        const int cause = errno;
+        m_error = cause != 0 ? QStringLiteral("%1 could not be created: %2")
+                                   .arg(path, QString::fromLocal8Bit(std::strerror(cause)))
+                             : QStringLiteral("%1 could not be created.").arg(path);
+    }
 }
 
 CWorkbookWriter::~CWorkbookWriter()
@@ -129,24 +166,28 @@ CWorkbookWriter::Closed CWorkbookWriter::Close(const TurnFn& turn)
     m_book = nullptr;
     m_sheet = nullptr;
     lxw_error error = LXW_NO_ERROR;
+    int cause = 0;
+    // errno on the thread that closed, read at once.
+    const auto close = [book, &error, &cause] {
+        errno = 0;
+        error = workbook_close(book);
+        cause = errno;
+        return error == LXW_NO_ERROR;
+    };
     bool cancelled = false;
     if (turn) {
-        CWorkerStep close;
-        close.Start([book, &error] {
-            error = workbook_close(book);
-            return error == LXW_NO_ERROR;
-        });
-        close.Wait(turn, &cancelled);
+        CWorkerStep step;
+        step.Start(close);
+        step.Wait(turn, &cancelled);
     } else {
-        error = workbook_close(book);
+        close();
     }
     if (cancelled) {
         QFile::remove(m_path);
         return Closed::Cancelled;
     }
     if (error != LXW_NO_ERROR) {
-        m_error =
-            QStringLiteral("%1 could not be written: %2").arg(m_path, QString::fromUtf8(lxw_strerror(error)));
+        m_error = QStringLiteral("%1 could not be written: %2").arg(m_path, CauseOf(error, cause));
         return Closed::Failed;
     }
     return Closed::Written;

@@ -53,6 +53,11 @@ constexpr HelpContext kContexts[] = {
     HelpContext::ValueTable,
     HelpContext::TypeSheet,
     HelpContext::VarietySheet,
+    HelpContext::OpenFile,
+    HelpContext::ImportFile,
+    HelpContext::Password,
+    HelpContext::Preferences,
+    HelpContext::ReportDesigner,
 };
 
 HelpOpener& Opener()

@@ -61,6 +61,12 @@ enum class HelpContext : quint32 {
     ValueTable = 1119,
     TypeSheet = 1120,
     VarietySheet = 1121,
+    // The file choosers and prompts the program opens, and the designer.
+    OpenFile = 1122,
+    ImportFile = 1123,
+    Password = 1124,
+    Preferences = 1125,
+    ReportDesigner = 1126,
 };
 
 // Every context above, for the shell's table and its tests.

@@ -1,5 +1,7 @@
 #include "platform/ui/guiprompts.h"
 
+#include "platform/ui/dialoghelp.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -172,6 +174,8 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, b
         dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!request.fileName.isEmpty())
         dialog->selectFile(request.fileName);
+    if (request.help)
+        AddHelpKey(dialog.get(), *request.help);
     if (!request.notice.isEmpty()) {
         // Qt's own dialog, which has a layout to put the note in.
         dialog->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -199,7 +203,7 @@ std::unique_ptr<QFileDialog> BuildRequestedFileDialog(const FileDialogRequest& r
 }
 
 std::unique_ptr<QFileDialog> BuildFolderDialog(const QString& title, const QString& initialDir,
-                                               QWidget* parent)
+                                               QWidget* parent, std::optional<HelpContext> help)
 {
     auto dialog = std::make_unique<QFileDialog>(parent);
     if (!title.isEmpty())
@@ -208,17 +212,21 @@ std::unique_ptr<QFileDialog> BuildFolderDialog(const QString& title, const QStri
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     if (!initialDir.isEmpty())
         dialog->setDirectory(initialDir);
+    if (help)
+        AddHelpKey(dialog.get(), *help);
     return dialog;
 }
 
 std::unique_ptr<QInputDialog> BuildTextInput(const QString& title, const QString& label, bool masked,
-                                             QWidget* parent)
+                                             QWidget* parent, std::optional<HelpContext> help)
 {
     auto dialog = std::make_unique<QInputDialog>(parent);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(title.isEmpty() ? QString::fromLatin1(kPromptCaption) : title);
     dialog->setLabelText(label);
     dialog->setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (help)
+        AddHelpKey(dialog.get(), *help);
     return dialog;
 }
 
@@ -232,21 +240,23 @@ FileDialogResult GuiPromptService::GetSaveFileName(const FileDialogRequest& requ
     return RunFileDialog(request, true);
 }
 
-std::optional<QString> GuiPromptService::ChooseFolder(const QString& title, const QString& initialDir)
+std::optional<QString> GuiPromptService::ChooseFolder(const QString& title, const QString& initialDir,
+                                                      std::optional<HelpContext> help)
 {
     if (!HaveWidgets())
         return std::nullopt;
-    const auto dialog = BuildFolderDialog(title, initialDir, ParentWindow());
+    const auto dialog = BuildFolderDialog(title, initialDir, ParentWindow(), help);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
 }
 
-std::optional<QString> GuiPromptService::GetText(const QString& title, const QString& label, bool masked)
+std::optional<QString> GuiPromptService::GetText(const QString& title, const QString& label, bool masked,
+                                                 std::optional<HelpContext> help)
 {
     if (!HaveWidgets())
         return std::nullopt;
-    const auto dialog = BuildTextInput(title, label, masked, ParentWindow());
+    const auto dialog = BuildTextInput(title, label, masked, ParentWindow(), help);
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog->textValue();

@@ -18,8 +18,10 @@ public:
     int MessageBox(const QString& text, const QString& caption, unsigned flags) override;
     FileDialogResult GetOpenFileName(const FileDialogRequest& request) override;
     FileDialogResult GetSaveFileName(const FileDialogRequest& request) override;
-    std::optional<QString> ChooseFolder(const QString& title, const QString& initialDir) override;
-    std::optional<QString> GetText(const QString& title, const QString& label, bool masked) override;
+    std::optional<QString> ChooseFolder(const QString& title, const QString& initialDir,
+                                        std::optional<HelpContext> help = std::nullopt) override;
+    std::optional<QString> GetText(const QString& title, const QString& label, bool masked,
+                                   std::optional<HelpContext> help = std::nullopt) override;
 };
 
 // The message box for the flags: buttons in the program's order, the default
@@ -43,6 +45,8 @@ FileDialogBuilder SetPreviewFileDialogBuilder(FileDialogBuilder builder);
 std::unique_ptr<QFileDialog> BuildRequestedFileDialog(const FileDialogRequest& request, bool save,
                                                       QWidget* parent = nullptr);
 std::unique_ptr<QFileDialog> BuildFolderDialog(const QString& title, const QString& initialDir,
-                                               QWidget* parent = nullptr);
+                                               QWidget* parent = nullptr,
+                                               std::optional<HelpContext> help = std::nullopt);
 std::unique_ptr<QInputDialog> BuildTextInput(const QString& title, const QString& label, bool masked,
-                                             QWidget* parent = nullptr);
+                                             QWidget* parent = nullptr,
+                                             std::optional<HelpContext> help = std::nullopt);

@@ -3,6 +3,8 @@
 // tests answer them from a script and nothing waits for a user.
 #pragma once
 
+#include "platform/ui/dialoghelp.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -71,6 +73,8 @@ struct FileDialogRequest
     bool overwritePrompt = true; // save dialogs only
     bool preview = false;        // open dialogs for pictures: show the selected file's picture
     QString notice;              // a note shown in the dialog below the file list
+    // The guide's section F1 opens in the dialog; none: F1 opens nothing.
+    std::optional<HelpContext> help;
 };
 
 struct FileDialogResult
@@ -91,11 +95,14 @@ public:
     virtual int MessageBox(const QString& text, const QString& caption, unsigned flags) = 0;
     virtual FileDialogResult GetOpenFileName(const FileDialogRequest& request) = 0;
     virtual FileDialogResult GetSaveFileName(const FileDialogRequest& request) = 0;
-    // The chosen folder; nothing when cancelled.
-    virtual std::optional<QString> ChooseFolder(const QString& title, const QString& initialDir) = 0;
+    // The chosen folder; nothing when cancelled. help: the guide's section F1
+    // opens in the dialog.
+    virtual std::optional<QString> ChooseFolder(const QString& title, const QString& initialDir,
+                                                std::optional<HelpContext> help = std::nullopt) = 0;
     // One line of text; masked shows no characters (passwords). Nothing when
     // cancelled.
-    virtual std::optional<QString> GetText(const QString& title, const QString& label, bool masked) = 0;
+    virtual std::optional<QString> GetText(const QString& title, const QString& label, bool masked,
+                                           std::optional<HelpContext> help = std::nullopt) = 0;
 };
 
 // The service in use: the one installed last, else the GUI service.

@@ -163,10 +163,12 @@ FileDialogResult ScriptedPrompts::GetSaveFileName(const FileDialogRequest& reque
     return FileAnswer(PromptKind::SaveFile, request);
 }
 
-std::optional<QString> ScriptedPrompts::ChooseFolder(const QString& title, const QString& initialDir)
+std::optional<QString> ScriptedPrompts::ChooseFolder(const QString& title, const QString& initialDir,
+                                                     std::optional<HelpContext> help)
 {
     Question q;
     q.kind = PromptKind::Folder;
+    q.help = help;
     q.caption = title;
     q.initialDir = initialDir;
     m_questions.append(q);
@@ -177,10 +179,12 @@ std::optional<QString> ScriptedPrompts::ChooseFolder(const QString& title, const
     return answer->value;
 }
 
-std::optional<QString> ScriptedPrompts::GetText(const QString& title, const QString& label, bool masked)
+std::optional<QString> ScriptedPrompts::GetText(const QString& title, const QString& label, bool masked,
+                                                std::optional<HelpContext> help)
 {
     Question q;
     q.kind = PromptKind::Text;
+    q.help = help;
     q.text = label;
     q.caption = title;
     q.masked = masked;

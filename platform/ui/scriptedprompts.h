@@ -24,12 +24,13 @@ public:
     struct Question
     {
         PromptKind kind = PromptKind::Message;
-        QString text;           // message text, or the label of a text input
-        QString caption;        // message caption, or the dialog title
-        unsigned flags = 0;     // message boxes
-        FileDialogRequest file; // file dialogs
-        QString initialDir;     // folder choice
-        bool masked = false;    // text input
+        QString text;                    // message text, or the label of a text input
+        QString caption;                 // message caption, or the dialog title
+        unsigned flags = 0;              // message boxes
+        FileDialogRequest file;          // file dialogs
+        QString initialDir;              // folder choice
+        bool masked = false;             // text input
+        std::optional<HelpContext> help; // folder choice and text input
     };
 
     using FailureHandler = std::function<void(const QString& message)>;
@@ -62,8 +63,10 @@ public:
     int MessageBox(const QString& text, const QString& caption, unsigned flags) override;
     FileDialogResult GetOpenFileName(const FileDialogRequest& request) override;
     FileDialogResult GetSaveFileName(const FileDialogRequest& request) override;
-    std::optional<QString> ChooseFolder(const QString& title, const QString& initialDir) override;
-    std::optional<QString> GetText(const QString& title, const QString& label, bool masked) override;
+    std::optional<QString> ChooseFolder(const QString& title, const QString& initialDir,
+                                        std::optional<HelpContext> help = std::nullopt) override;
+    std::optional<QString> GetText(const QString& title, const QString& label, bool masked,
+                                   std::optional<HelpContext> help = std::nullopt) override;
 
 private:
     struct Answer

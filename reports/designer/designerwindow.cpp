@@ -1,5 +1,6 @@
 #include "reports/designer/designerwindow.h"
 
+#include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "reports/designer/designerdialogs.h"
 #include "reports/designer/designerscene.h"
@@ -188,6 +189,9 @@ void CDesignerWindow::BuildActions()
               QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { Preview(); });
     AddAction(QStringLiteral("close"), QStringLiteral("&Close"), QStringLiteral("window-close"),
               QKeySequence::Close, [this] { close(); });
+    // F1 anywhere in the window: the guide's pages of the designer.
+    addAction(AddAction(QStringLiteral("help"), QStringLiteral("&Help"), QStringLiteral("help-contents"),
+                        QKeySequence(Qt::Key_F1), [] { OpenHelp(HelpContext::ReportDesigner); }));
 
     QAction* undo = m_doc->UndoStack()->createUndoAction(this, QStringLiteral("&Undo"));
     undo->setObjectName(QStringLiteral("undo"));
@@ -584,6 +588,7 @@ bool CDesignerWindow::SaveAs()
     req.fileName = m_doc->DisplayName();
     req.filter = KindFilter(m_doc->Kind());
     req.defaultExt = ext;
+    req.help = HelpContext::ReportDesigner;
     const FileDialogResult res = Prompts().GetSaveFileName(req);
     if (!res.accepted || res.path.isEmpty())
         return false;

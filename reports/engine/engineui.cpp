@@ -194,6 +194,7 @@ void CPrintOptionsDialog::Browse()
     req.fileName = m_file->text();
     req.filter = t->Filter();
     req.defaultExt = t->Extension();
+    req.help = HelpContext::PrintOptions;
     const FileDialogResult res = Prompts().GetSaveFileName(req);
     if (res.accepted) {
         m_file->setText(res.path);

@@ -14,6 +14,7 @@
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -315,6 +316,28 @@ QString CImageSink::PagePath(const QString& path, int page)
     const QFileInfo fi(path);
     return fi.dir().filePath(
         QStringLiteral("%1_%2.%3").arg(fi.completeBaseName()).arg(page).arg(fi.suffix()));
+}
+
+QStringList CImageSink::Superseded(const QString& target, int placed) const
+{
+    const QFileInfo fi(target);
+    const QRegularExpression name(
+        QStringLiteral("^%1_([1-9][0-9]{0,8})\\.%2$")
+            .arg(QRegularExpression::escape(fi.completeBaseName()), QRegularExpression::escape(fi.suffix())));
+    QStringList earlier;
+    const QDir folder = fi.dir();
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = name.match(entry.fileName());
+        if (!m.hasMatch() || m.captured(1).toInt() <= qMax(placed, 1))
+            continue;
+        // Only a page as this output writes it: a plain file (never a link)
+        // holding a picture of this format.
+        if (entry.isSymLink() || !entry.isFile() ||
+            QImageReader::imageFormat(entry.absoluteFilePath()) != m_format.toLower())
+            continue;
+        earlier.append(entry.absoluteFilePath());
+    }
+    return earlier;
 }
 
 bool CImageSink::BeginPage(int page, const PageSetup& setup)

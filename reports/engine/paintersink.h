@@ -96,6 +96,9 @@ public:
     bool Finish() override;
     void Abandon() override;
     QStringList WrittenFiles() const override { return m_files; }
+    // The later pages of an earlier set to target ("name_n.ext" past the
+    // pages placed) that are plain files holding pictures of this format.
+    QStringList Superseded(const QString& target, int placed) const override;
 
     static QString PagePath(const QString& path, int page);
     // Pages saved at once at most.

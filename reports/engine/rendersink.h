@@ -40,6 +40,15 @@ public:
     virtual QString ErrorText() const { return QString(); }
     // The files written, once finished (none for the printer and preview).
     virtual QStringList WrittenFiles() const { return QStringList(); }
+    // The files an earlier output to target left that this one, having
+    // placed placed files, does not replace (the pages past its last one):
+    // they go once this output stands.
+    virtual QStringList Superseded(const QString& target, int placed) const
+    {
+        Q_UNUSED(target);
+        Q_UNUSED(placed);
+        return QStringList();
+    }
     // Instead of Finish when the user cancelled: ends the output unfinished
     // and removes the files it has begun. The sink is not used afterwards.
     virtual void Abandon() {}

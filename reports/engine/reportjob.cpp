@@ -706,6 +706,9 @@ int CReportJob::Output()
     const auto failed = [&](const QString& cause) {
         return Fail(kJobOutputFailed, WriteFailureText(file, staged ? staged->Unstaged(cause) : cause));
     };
+    // No work folder beside the target: nothing can be written there.
+    if (staged && !staged->IsReady())
+        return failed(staged->FailureCause());
     QString error;
     const std::unique_ptr<IRenderSink> sink = t->makeSink(request, &error);
     // Only the printer can be missing; a file fails as it is written.
@@ -736,6 +739,18 @@ int CReportJob::Output()
     if (!staged->Commit(sink->WrittenFiles(), &placed, &error))
         return failed(error);
     m_outputFiles.append(placed);
+    // The new set of pages stands: the later pages of an earlier, longer
+    // set of the same name go with it, and any that cannot are named.
+    const QStringList left = staged->RemoveSuperseded(sink->Superseded(file, int(placed.size())));
+    if (!left.isEmpty() && !Quiet()) {
+        QStringList names;
+        for (const QString& f : left)
+            names << Native(f);
+        Prompts().MessageBox(QStringLiteral("The report was written to %1. These pages of an earlier report "
+                                            "of the same name could not be removed and stay beside it:\n%2")
+                                 .arg(Native(file), names.join(QLatin1Char('\n'))),
+                             QStringLiteral("Marrowdale"), MB_OK | MB_ICONWARNING);
+    }
     return r;
 }
 

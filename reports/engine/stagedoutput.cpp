@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace rpt {
 
@@ -23,6 +25,22 @@ CStagedOutput::CStagedOutput(const QString& target, const QString& registerFolde
     m_staged = m_work->isValid()
                    ? m_work->filePath(fi.fileName())
                    : QDir(m_folder).filePath(QStringLiteral(".%1-/%2").arg(kind, fi.fileName()));
+}
+
+bool CStagedOutput::IsReady() const
+{
+    return m_work && m_work->isValid();
+}
+
+QString CStagedOutput::FailureCause() const
+{
+    if (IsReady())
+        return QString();
+    // The rights of the process as it runs now (its effective user).
+    if (::faccessat(AT_FDCWD, QFile::encodeName(m_folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QStringLiteral("A work file cannot be made in the folder %1")
+        .arg(QDir::toNativeSeparators(m_folder));
 }
 
 CStagedOutput::~CStagedOutput()
@@ -58,6 +76,20 @@ bool CStagedOutput::Commit(const QStringList& written, QStringList* placed, QStr
     }
     Discard();
     return true;
+}
+
+QStringList CStagedOutput::RemoveSuperseded(const QStringList& earlier) const
+{
+    QStringList left;
+    for (const QString& file : earlier) {
+        // Only beside the target, and never through a link.
+        const QFileInfo fi(file);
+        if (fi.absolutePath() != m_folder || fi.isSymLink() || !fi.isFile())
+            continue;
+        if (!QFile::remove(file))
+            left.append(file);
+    }
+    return left;
 }
 
 QString CStagedOutput::Unstaged(const QString& text) const

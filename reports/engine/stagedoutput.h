@@ -29,10 +29,17 @@ public:
 
     // The name the sink writes to, in the work folder.
     QString StagedPath() const { return m_staged; }
+    // Whether the work folder was made; when not, why (the target's folder
+    // may not be written in, say).
+    bool IsReady() const;
+    QString FailureCause() const;
     // Moves the staged files the sink wrote onto their own names, each
     // replacing a file of that name at once. Answers the final names; on a
     // failure, false with *error set, and the staged files are removed.
     bool Commit(const QStringList& written, QStringList* placed, QString* error);
+    // Removes the files of an earlier output the committed one supersedes
+    // (found by the sink, beside the target); answers those that stay.
+    QStringList RemoveSuperseded(const QStringList& earlier) const;
     // Removes the work folder with every staged file in it.
     void Discard();
     // text with every staged name it holds turned into its final name: a

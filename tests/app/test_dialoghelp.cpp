@@ -2,8 +2,11 @@
 // the dialog at its section, and that page and section are in the guide the
 // build puts beside the program.
 #include "app/aboutdlg.h"
+#include "app/appcommands.h"
 #include "app/helpguide.h"
+#include "app/passworddlg.h"
 #include "app/preferences.h"
+#include "app/shell.h"
 #include "catalog/addtypedlg.h"
 #include "catalog/typesheet.h"
 #include "catalog/valueapplydlg.h"
@@ -34,7 +37,9 @@
 #include "notes/querybuilderdlg.h"
 #include "notes/querypropsdlg.h"
 #include "platform/ui/dialoghelp.h"
+#include "platform/ui/guiprompts.h"
 #include "reports/designer/designerdialogs.h"
+#include "reports/designer/designerwindow.h"
 #include "reports/designer/formulaedit.h"
 #include "reports/designer/newprintdlg.h"
 #include "reports/engine/declarations.h"
@@ -52,7 +57,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMap>
 #include <QPrinter>
 #include <QPushButton>
@@ -424,6 +431,53 @@ const WalkCase kWalk[] = {
      }},
 };
 
+// The file choosers and prompts the program opens through its prompt
+// service, each shown as the real dialog the user sees. A chooser is known
+// by its title; the dialogs before it on the command's way are passed on as
+// the user passes them (passOn).
+struct ChooserCase
+{
+    const char* name;
+    const char* title;
+    HelpContext context;
+    const char* page;
+    const char* anchor;
+    // Runs the command or function that opens the chooser; it returns once
+    // the chooser is cancelled.
+    std::function<void(CMainFrame&)> open;
+    std::function<void(QDialog&)> passOn = nullptr;
+};
+
+// An open chooser on the way is given the open collection file.
+void ChooseTheCollectionFile(QDialog& dialog)
+{
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    ASSERT_NE(files, nullptr) << dialog.windowTitle().toStdString();
+    files->selectFile(theApp().Context().Database()->GetName());
+    // As the Open button does.
+    dialog.accept();
+}
+
+const ChooserCase kChoosers[] = {
+    {"import chooser", "Import Marrowdale File", HelpContext::ImportFile, "files.html", "import",
+     [](CMainFrame& frame) { frame.OnCommand(cmd::ID_FILE_IMPORT); }},
+    {"import pictures folder", "Folder of the imported notes' pictures", HelpContext::ImportFile,
+     "files.html", "import", [](CMainFrame& frame) { frame.OnCommand(cmd::ID_FILE_IMPORT); },
+     ChooseTheCollectionFile},
+    {"export's save chooser", "Save Selected Collections In...", HelpContext::ExportCollections,
+     "exports.html", "collections", [](CMainFrame& frame) { frame.OnCommand(cmd::ID_FILE_EXPORT); },
+     [](QDialog& dialog) { dialog.accept(); }},
+    {"open chooser", "Open Marrowdale File", HelpContext::OpenFile, "files.html", "open",
+     [](CMainFrame& frame) { frame.OnCommand(cmd::ID_FILE_OPEN_MARROWDALE); }},
+    {"enter password", "Enter Password", HelpContext::Password, "getting-started.html", "password",
+     [](CMainFrame&) { CPasswordDlg().DoModal(); }},
+    {"a folder of the preferences", "", HelpContext::Preferences, "preferences.html", "preferences",
+     [](CMainFrame&) {
+         QString folder = QDir::tempPath();
+         CShell::BrowseForFolder(folder);
+     }},
+};
+
 // The dialog classes that open no guide page, each with its reason.
 const std::pair<const char*, const char*> kWithoutHelp[] = {
     {"COVPropertySheet", "the base of the sheets above"},
@@ -603,6 +657,9 @@ TEST_F(DialogHelpTest, EveryContextHasASectionOfTheGuideAndADialogAbove)
         if (c.context)
             covered.insert(quint32(*c.context));
     }
+    for (const ChooserCase& c : kChoosers)
+        covered.insert(quint32(c.context));
+    covered.insert(quint32(HelpContext::ReportDesigner));
     for (const HelpContext* it = HelpContextsBegin(); it != HelpContextsEnd(); ++it) {
         const QString page = helpguide::ContextPage(*it);
         SCOPED_TRACE(page.toStdString());
@@ -752,6 +809,107 @@ TEST_F(DialogHelpTest, F1InEveryDialogOpensItsSectionOfTheGuide)
         ExpectSection(opened.first(), guide, QString::fromLatin1(c.page), QString::fromLatin1(c.anchor));
     }
     EXPECT_TRUE(prompts.Satisfied());
+}
+
+// F1 in every file chooser and prompt the program opens: the real dialog
+// of the prompt service, F1 pressed in it as a person presses it.
+TEST_F(DialogHelpTest, F1InEveryChooserOpensItsSectionOfTheGuide)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    // The application's commands (File > Open ...) on the window.
+    CAppCommands commands(theApp());
+    commands.Attach(*frame);
+    ListCollection(kMine);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    const QDir guide(helpguide::GuideFolder());
+    GuiPromptService gui;
+    for (const ChooserCase& c : kChoosers) {
+        SCOPED_TRACE(c.name);
+        ScopedPromptService real(gui);
+        opened.clear();
+        bool pressed = false;
+        QStringList passed;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->inherits("CProgressDlg") || !dialog->isVisible())
+                return;
+            const bool prompt = qobject_cast<QFileDialog*>(dialog) != nullptr ||
+                                qobject_cast<QInputDialog*>(dialog) != nullptr;
+            // A chooser without a title of its own keeps the dialog's.
+            if (prompt && (*c.title == 0 || dialog->windowTitle() == QLatin1String(c.title))) {
+                poll.stop();
+                PressF1In(*dialog);
+                pressed = true;
+                dialog->reject();
+                return;
+            }
+            // Once per dialog on the way.
+            if (passed.contains(dialog->windowTitle() + QString::number(quintptr(dialog))))
+                return;
+            passed << dialog->windowTitle() + QString::number(quintptr(dialog));
+            if (c.passOn) {
+                c.passOn(*dialog);
+            } else {
+                ADD_FAILURE() << "unexpected dialog " << dialog->windowTitle().toStdString();
+                dialog->reject();
+            }
+        });
+        poll.start();
+        c.open(*frame);
+        poll.stop();
+        EXPECT_TRUE(pressed) << "the chooser was not opened";
+        EXPECT_EQ(opened.size(), 1) << "F1 opens one page";
+        if (opened.size() == 1)
+            ExpectSection(opened.first(), guide, QString::fromLatin1(c.page), QString::fromLatin1(c.anchor));
+    }
+    // The window goes before the commands it calls.
+    frame.reset();
+}
+
+// F1 anywhere in the report designer's window, and in its Save As chooser.
+TEST_F(DialogHelpTest, F1InTheReportDesignerOpensItsPages)
+{
+    const QDir guide(helpguide::GuideFolder());
+    rpt::CDesignerWindow window(
+        std::make_unique<rpt::CDesignerDocument>(
+            rpt::CDesignerDocument::NewProject(rpt::ProjectKind::List, QStringLiteral("Test")), QString(),
+            rpt::CReportDeclarations()),
+        rpt::DesignerOptions());
+    window.resize(1000, 700);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    opened.clear();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && window.isAncestorOf(focus) ? focus : &window, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1) << "F1 in the window opens one page";
+    ExpectSection(opened.first(), guide, QStringLiteral("report-designer.html"), QStringLiteral("working"));
+
+    GuiPromptService gui;
+    ScopedPromptService real(gui);
+    opened.clear();
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        PressF1In(*dialog);
+        pressed = true;
+        dialog->reject();
+    });
+    poll.start();
+    EXPECT_FALSE(window.SaveAs());
+    poll.stop();
+    ASSERT_TRUE(pressed);
+    ASSERT_EQ(opened.size(), 1) << "F1 in the Save As chooser opens one page";
+    ExpectSection(opened.first(), guide, QStringLiteral("report-designer.html"), QStringLiteral("working"));
+    window.hide();
 }
 
 // A dialog class added to the program without help fails here until it is

@@ -224,7 +224,8 @@ TEST_F(FrameTest, TotalsAreSummedOffTheWindowThreadAndOnlyTheLatestAnswerIsKept)
     frame->UpdateStatusPanes();
     const quint64 second = frame->GetTotalsTicket();
     EXPECT_GT(second, first);
-    frame->OnNoteTotalsDone(first, CTotalsWorker::Summed, StatusSums{99, 1, 1});
+    frame->OnNoteTotalsDone(first, CTotalsWorker::Summed,
+                            StatusSums{99, COleCurrency(1, 0), COleCurrency(1, 0)});
     EXPECT_EQ(frame->GetTotalsTicket(), second);
     EXPECT_NE(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("99 Items"));
     WaitForTotals(*frame);
@@ -240,7 +241,8 @@ TEST_F(FrameTest, TotalsAreSummedOffTheWindowThreadAndOnlyTheLatestAnswerIsKept)
     const quint64 third = frame->GetTotalsTicket();
     ASSERT_NE(third, 0u);
     ASSERT_NO_FATAL_FAILURE(ListCollection(kOther));
-    frame->OnNoteTotalsDone(third, CTotalsWorker::Summed, StatusSums{99, 1, 1});
+    frame->OnNoteTotalsDone(third, CTotalsWorker::Summed,
+                            StatusSums{99, COleCurrency(1, 0), COleCurrency(1, 0)});
     EXPECT_NE(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("99 Items"));
     frame->RefreshStatusPanesIfChanged();
     WaitForTotals(*frame);

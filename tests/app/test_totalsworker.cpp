@@ -77,7 +77,7 @@ struct Answer
 // Requests the sums of path and waits for the answer to that request.
 std::optional<Answer> SumOf(CTotalsWorker& worker, const QString& path, const QString& connect = QString(),
                             const FileVersion& version = {}, const char* sql = kSums,
-                            const QList<QVariant>& values = {})
+                            const QList<QVariant>& values = {}, const QStringList& eachAlone = {})
 {
     std::optional<Answer> answer;
     quint64 asked = 0;
@@ -86,7 +86,7 @@ std::optional<Answer> SumOf(CTotalsWorker& worker, const QString& path, const QS
             if (ticket == asked)
                 answer = Answer{outcome, totals};
         });
-    asked = worker.Request(path, connect, QString::fromLatin1(sql), version, values);
+    asked = worker.Request(path, connect, QString::fromLatin1(sql), version, values, eachAlone);
     QElapsedTimer waited;
     waited.start();
     while (!answer && waited.elapsed() < 30000)
@@ -130,8 +130,8 @@ TEST_F(TotalsWorkerTest, KeepsItsConnectionForTheSameFileAndSeesEveryChange)
         ASSERT_TRUE(answer.has_value()) << "no answer";
         ASSERT_EQ(answer->outcome, CTotalsWorker::Summed);
         EXPECT_DOUBLE_EQ(answer->totals.quantity, step.quantity);
-        EXPECT_DOUBLE_EQ(answer->totals.cost, step.cost);
-        EXPECT_DOUBLE_EQ(answer->totals.value, step.value);
+        EXPECT_EQ(answer->totals.cost, COleCurrency(step.cost));
+        EXPECT_EQ(answer->totals.value, COleCurrency(step.value));
         EXPECT_EQ(worker.GetOpenCount(), step.opens);
     }
 
@@ -243,7 +243,7 @@ TEST_F(TotalsWorkerTest, BindsTheValuesOfTheStatementAndTellsRequestsApartByThem
         ASSERT_TRUE(answer.has_value());
         ASSERT_EQ(answer->outcome, CTotalsWorker::Summed);
         EXPECT_DOUBLE_EQ(answer->totals.quantity, step.quantity);
-        EXPECT_DOUBLE_EQ(answer->totals.cost, step.cost);
+        EXPECT_EQ(answer->totals.cost, COleCurrency(step.cost));
         EXPECT_EQ(worker.GetSumsRun(), step.sumsRun);
     }
 }
@@ -255,7 +255,7 @@ TEST_F(TotalsWorkerTest, TheSameRequestTakesOverTheSumRunning)
     // request comes while the first is being served.
     const QString connect = QStringLiteral(";PWD=secret");
     WriteNotes(path, {{3, 2, 1}, {4, 0, 0}}, connect);
-    QList<std::tuple<quint64, int, double>> answers;
+    QList<std::tuple<quint64, int, qint64>> answers;
     const QMetaObject::Connection listening =
         QObject::connect(&worker, &CTotalsWorker::Done, [&](quint64 ticket, int outcome, StatusSums totals) {
             answers.append({ticket, outcome, totals.quantity});
@@ -279,10 +279,41 @@ TEST_F(TotalsWorkerTest, TheSameRequestTakesOverTheSumRunning)
         EXPECT_TRUE(ticket == first || ticket == second) << ticket;
         // Never stopped for its twin, never summed with other sums.
         EXPECT_EQ(outcome, CTotalsWorker::Summed) << ticket;
-        EXPECT_DOUBLE_EQ(quantity, 7) << ticket;
+        EXPECT_EQ(quantity, 7) << ticket;
     }
     EXPECT_EQ(worker.GetOpenCount(), 1);
     QObject::disconnect(listening);
+}
+
+// A sum past Currency's range: with each sum's own statement the worker
+// answers the others and marks that one; without, the statement fails.
+TEST_F(TotalsWorkerTest, ASumThatOverflowsIsMarkedAndTheOthersStand)
+{
+    const QString path = Path("notes.mdb");
+    WriteNotes(path, {{2, 10, 7}});
+    {
+        CDaoDatabase db;
+        db.Open(path);
+        db.Execute(QStringLiteral("INSERT INTO Notes (Quantity, [Amount Paid], [Current Value]) "
+                                  "VALUES (3, 4.25, 922337203685477)"),
+                   dbFailOnError);
+        db.Close();
+    }
+    const QStringList eachAlone = {
+        QStringLiteral("SELECT Sum([Quantity]) FROM Notes"),
+        QStringLiteral("SELECT Sum([Amount Paid]) FROM Notes"),
+        QStringLiteral("SELECT Sum([Current Value] * [Quantity]) FROM Notes"),
+    };
+    const std::optional<Answer> answer = SumOf(worker, path, QString(), {}, kSums, {}, eachAlone);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_EQ(answer->outcome, CTotalsWorker::Summed);
+    EXPECT_EQ(answer->totals.quantity, 5);
+    EXPECT_EQ(answer->totals.cost, COleCurrency(14, 2500));
+    EXPECT_EQ(answer->totals.value.GetStatus(), COleCurrency::invalid);
+
+    const std::optional<Answer> alone = SumOf(worker, path);
+    ASSERT_TRUE(alone.has_value());
+    EXPECT_EQ(alone->outcome, CTotalsWorker::Failed);
 }
 
 } // namespace

@@ -155,3 +155,42 @@ TEST_F(MoneyText, ParseReadsTypedAmounts)
         }
     }
 }
+
+// A typed amount is read as its digits: every amount the column holds reads
+// back to its last ten-thousandth, the largest and smallest included, and
+// one past either end is refused. More than four decimals round half to even.
+TEST_F(MoneyText, ParseIsExactAcrossTheWholeRange)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct
+    {
+        const char* text;
+        bool ok;
+        qint64 units;
+    } cases[] = {
+        {"922337203685477.5807", true, kMax},
+        {"$922,337,203,685,477.5807", true, kMax},
+        {"-922337203685477.5808", true, kMin},
+        {"-$922,337,203,685,477.5808", true, kMin},
+        {"922337203685477.58074", true, kMax},
+        {"922337203685477.5806", true, kMax - 1},
+        {"922337203685477", true, 9223372036854770000},
+        {"900719925474099.3", true, 9007199254740993000},
+        {"123456789012.3457", true, 1234567890123457},
+        {"0.00005", true, 0},
+        {"0.00015", true, 2},
+        {"-0.00025", true, -2},
+        {"922337203685477.5808", false, 777},
+        {"922337203685477.58075", false, 777},
+        {"-922337203685477.5809", false, 777},
+        {"1000000000000000", false, 777},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        COleCurrency amount = Units(777);
+        EXPECT_EQ(Money::Parse(QString::fromUtf8(c.text), amount), c.ok);
+        EXPECT_EQ(amount.GetStatus(), COleCurrency::valid);
+        EXPECT_EQ(amount.m_cur, c.units);
+    }
+}

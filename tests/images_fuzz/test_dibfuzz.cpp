@@ -34,8 +34,14 @@ public:
     }
     FileDialogResult GetOpenFileName(const FileDialogRequest&) override { return {}; }
     FileDialogResult GetSaveFileName(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> ChooseFolder(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> GetText(const QString&, const QString&, bool) override { return std::nullopt; }
+    std::optional<QString> ChooseFolder(const QString&, const QString&, std::optional<HelpContext>) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> GetText(const QString&, const QString&, bool, std::optional<HelpContext>) override
+    {
+        return std::nullopt;
+    }
     int messages = 0;
 };
 

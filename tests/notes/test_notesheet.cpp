@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <limits>
 #include <memory>
 
 using namespace notesheettest;
@@ -370,6 +371,56 @@ TEST_F(NoteSheetTest, MoneyIsReadInTheUsersLocaleAndNonsenseIsRefused)
             EXPECT_EQ(Count(QStringLiteral("SELECT [Amount Paid] * 100 FROM [My Collection] WHERE [ID] = "
                                            "(SELECT MAX([ID]) FROM [My Collection])")),
                       c.storedCents);
+        } else {
+            EXPECT_EQ(NoteCount(), before);
+            ASSERT_EQ(opener.GetOpenSheet(), pSheet) << "a refused amount keeps the sheet open";
+            pSheet->reject();
+            Flush();
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+// The ends of what the column holds, typed into the sheet, are stored to
+// their last ten-thousandth; one past either end is no amount.
+TEST_F(NoteSheetTest, TheLargestAmountsAreStoredExactly)
+{
+    const struct
+    {
+        const char* cost;
+        bool accepted;
+        qint64 stored;
+    } cases[] = {
+        {"922337203685477.5807", true, std::numeric_limits<qint64>::max()},
+        {"-922337203685477.5808", true, std::numeric_limits<qint64>::min()},
+        {"900719925474099.3", true, 9007199254740993000},
+        {"922337203685477.5808", false, 0},
+    };
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        CCoinFormSheet* pSheet = OpenAdd();
+        ASSERT_NE(pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Choose(pSheet, kType, {3}));
+        General(pSheet)->GetCostEdit()->setText(QString::fromLatin1(c.cost));
+        const qint32 before = NoteCount();
+        if (!c.accepted)
+            m_prompts.AnswerMessage(IDOK, QStringLiteral("The Cost \"%1\" is not an amount of money.")
+                                              .arg(QString::fromLatin1(c.cost)));
+        pSheet->DoOK();
+        Flush();
+        if (c.accepted) {
+            ASSERT_EQ(NoteCount(), before + 1);
+            CDaoRecordset stored(Db());
+            stored.Open(dbOpenSnapshot,
+                        QStringLiteral("SELECT [Amount Paid] FROM [My Collection] WHERE [ID] = "
+                                       "(SELECT MAX([ID]) FROM [My Collection])"));
+            ASSERT_FALSE(stored.IsEOF());
+            const COleCurrency amount(stored.GetFieldValue(0));
+            stored.Close();
+            EXPECT_EQ(amount.GetStatus(), COleCurrency::valid);
+            EXPECT_EQ(amount.m_cur, c.stored);
         } else {
             EXPECT_EQ(NoteCount(), before);
             ASSERT_EQ(opener.GetOpenSheet(), pSheet) << "a refused amount keeps the sheet open";

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -184,4 +186,37 @@ TEST_F(OutputFiles, ACloseThatCannotWriteSaysWhy)
     }
     EXPECT_FALSE(book.ErrorText().isEmpty());
     EXPECT_FALSE(QFile::exists(Path("no/such/folder/book.xlsx")));
+}
+
+// The cause is the system's, not the library's guess: a folder that is not
+// there, or a name taken by a folder, each said as such. Both closes, on the
+// caller's thread and on a worker.
+TEST_F(OutputFiles, AWorkbookThatCannotBeWrittenNamesTheSystemsCause)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("taken.xlsx")));
+    const struct
+    {
+        const char* name;
+        int cause;
+        bool worker;
+    } kCases[] = {
+        {"no/such/folder/book.xlsx", ENOENT, false},
+        {"no/such/folder/book.xlsx", ENOENT, true},
+        {"taken.xlsx", EISDIR, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CWorkbookWriter book(Path(c.name));
+        if (book.IsOpen()) {
+            FillBook(book, 2);
+            if (c.worker)
+                EXPECT_EQ(book.Close([] { return true; }), CWorkbookWriter::Closed::Failed);
+            else
+                EXPECT_FALSE(book.Close());
+        }
+        const QString text = book.ErrorText();
+        EXPECT_TRUE(text.startsWith(Path(c.name))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(c.cause)))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Usually"))) << text.toStdString();
+    }
 }

@@ -30,6 +30,14 @@ using namespace rtest;
 
 namespace {
 
+// Notes of the fixture that fill 16 and 2 pages of BankNoteList.lst.
+constexpr int kSixteenPages = 688;
+constexpr int kTwoPages = 80;
+
+} // namespace
+
+namespace {
+
 class Outputs : public ::testing::Test
 {
 protected:
@@ -402,6 +410,50 @@ TEST_F(Outputs, XlsxHoldsNumbersAsNumbers)
         << lines[header + 1].toStdString();
     EXPECT_TRUE(lines[header + 1].startsWith(QStringLiteral("str:Canada|")));
     EXPECT_TRUE(lines.last().contains(QStringLiteral("Grand total")));
+}
+
+// A shorter set of pages written over a longer one of the same name
+// replaces the whole earlier set: no page of it stays beside the new ones.
+// Files that are not its pages (another name, another kind, not a picture
+// of the format, a link) stay.
+TEST_F(Outputs, AShorterSetOfPagesReplacesTheWholeEarlierSet)
+{
+    const struct
+    {
+        const char* target;
+        const char* ext;
+    } cases[] = {{kTargetPng, "png"}, {kTargetJpeg, "jpg"}, {kTargetBmp, "bmp"}, {kTargetTiff, "tif"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const QString folder = m_dir.filePath(QStringLiteral("set-") + QLatin1String(c.ext));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString ext = QLatin1String(c.ext);
+        const QString out = QDir(folder).filePath(QStringLiteral("r.") + ext);
+        const QList<QPair<QString, QString>> small = {
+            {QStringLiteral("Picture.Resolution"), QStringLiteral("50")}};
+        PrintList(Shipped("BankNoteList.lst"), QLatin1String(c.target), out, kSixteenPages, small);
+        ASSERT_EQ(m_files.size(), 16);
+        EXPECT_EQ(m_files.last(), QDir(folder).filePath(QStringLiteral("r_16.") + ext));
+        // The user's own files beside them.
+        const QStringList own = {QStringLiteral("r_notes.") + ext, QStringLiteral("r_17.") + ext,
+                                 QStringLiteral("r_5.txt"), QStringLiteral("s_3.") + ext};
+        for (const QString& name : own) {
+            QFile f(QDir(folder).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a page");
+        }
+        ASSERT_TRUE(QFile::link(m_files.at(0), QDir(folder).filePath(QStringLiteral("r_18.") + ext)));
+
+        PrintList(Shipped("BankNoteList.lst"), QLatin1String(c.target), out, kTwoPages, small);
+        ASSERT_EQ(m_files.size(), 2);
+        QStringList expected = {QStringLiteral("r.") + ext, QStringLiteral("r_2.") + ext,
+                                QStringLiteral("r_18.") + ext};
+        expected += own;
+        expected.sort();
+        QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.sort();
+        EXPECT_EQ(left, expected);
+    }
 }
 
 TEST_F(Outputs, PicturesOnePerPage)
@@ -888,7 +940,7 @@ TEST_F(Outputs, AnOutputThatCannotBeWrittenNamesItsFileAndTheCause)
         {kTargetPdf, "full.pdf", true},
         {kTargetHtml, "full.htm", true},
         {kTargetPng, "full.png", true},
-        {kTargetXlsx, "full.xlsx", false},
+        {kTargetXlsx, "full.xlsx", true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.target);
@@ -983,29 +1035,75 @@ TEST_F(Outputs, AnOutputWhoseStageCannotBeMadeLeavesTheFileThatWasThere)
     }
 }
 
-// A folder the user may not write in: the message says so and names the
-// file. (A process of the superuser writes anywhere: it cannot see this.)
+namespace {
+
+// The process acts as an ordinary user while this lives, when it runs as
+// the superuser (who writes anywhere): the files' rights then count.
+class AsOrdinaryUser
+{
+public:
+    explicit AsOrdinaryUser(uid_t user = 65534, gid_t group = 65534)
+    {
+        if (::geteuid() != 0)
+            return;
+        m_switched = ::setegid(group) == 0 && ::seteuid(user) == 0;
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_switched) {
+            [[maybe_unused]] const int u = ::seteuid(0);
+            [[maybe_unused]] const int g = ::setegid(0);
+        }
+    }
+    bool Ordinary() const { return ::geteuid() != 0; }
+
+private:
+    bool m_switched = false;
+};
+
+} // namespace
+
+// A folder the user may not write in: the message says so, in the system's
+// words, and names the file; the library's guess at a cause never shows.
 TEST_F(Outputs, AnOutputInAReadOnlyFolderNamesItsFileAndTheCause)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write in a read-only folder";
+    // The ordinary user reaches the folder through the test's own.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
     const QString folder = m_dir.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    const QString out = QDir(folder).filePath(QStringLiteral("list.pdf"));
-    for (const char* target : {kTargetPdf, kTargetHtml, kTargetPng, kTargetXlsx}) {
-        SCOPED_TRACE(target);
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    const struct
+    {
+        const char* target;
+        const char* file;
+    } kCases[] = {{kTargetPdf, "list.pdf"},
+                  {kTargetHtml, "list.htm"},
+                  {kTargetPng, "list.png"},
+                  {kTargetXlsx, "list.xlsx"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.target);
+        const QString out = QDir(folder).filePath(QLatin1String(c.file));
         CReportJob job;
-        StartJob(job, Shipped("BankNoteList.lst"), kTypeList, QLatin1String(target), out);
+        StartJob(job, Shipped("BankNoteList.lst"), kTypeList, QLatin1String(c.target), out);
         ASSERT_FALSE(HasFatalFailure());
         PushTables(job, [](const QString&, const Row*) { return NoteRows(2); });
-        EXPECT_EQ(job.EndPrinting(0), kJobOutputFailed);
+        int r = kJobOk;
+        {
+            const AsOrdinaryUser user;
+            ASSERT_TRUE(user.Ordinary()) << "the test cannot act as an ordinary user";
+            r = job.EndPrinting(0);
+        }
+        EXPECT_EQ(r, kJobOutputFailed);
         const QString message = job.LastErrorText();
         EXPECT_TRUE(message.startsWith(QStringLiteral("The report cannot be written to ") +
                                        QDir::toNativeSeparators(out)))
             << message.toStdString();
+        EXPECT_TRUE(message.contains(denied)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("Usually"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("BankNoteList"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("marrowdale-output"))) << message.toStdString();
+        EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
