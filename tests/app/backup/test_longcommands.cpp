@@ -16,6 +16,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
@@ -239,6 +241,36 @@ TEST_F(LongCommands, CompactDatabaseKeepsTheWindowPaintingAndTakesNoOtherCommand
 
     QTest::mouseClick(EbayButton(), Qt::LeftButton);
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(LongCommands, AMessageThatComesUpDuringTheBackupTakesItsAnswer)
+{
+    const QString archive = QDir(home().home()).filePath(QStringLiteral("chosen.zip"));
+    m_prompts.AnswerSaveFile(archive);
+    testsupport::HoldInsideStatement hold("VACUUM INTO", false);
+    int answer = 0;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!hold.Inside())
+            return;
+        user.stop();
+        // A modal message a timer brings up while the window refuses input:
+        // the user's click on its button is taken. Should it not be, the box
+        // is closed by the program after a while and the test fails.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Marrowdale"), QStringLiteral("A message"),
+                        QMessageBox::Ok, frame.get());
+        QTimer::singleShot(50, &box, [&] { QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); });
+        QTimer::singleShot(5000, &box, [&] { box.done(-1); });
+        answer = box.exec();
+        hold.Release(false);
+    });
+    user.start();
+    Trigger(cmd::ID_FILE_BACKUP);
+    user.stop();
+
+    EXPECT_EQ(answer, int(QMessageBox::Ok));
+    EXPECT_EQ(backuptest::ReadWithLibzip(archive).size(), kPictures.size() + 1);
 }
 
 } // namespace
