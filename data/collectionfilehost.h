@@ -39,8 +39,6 @@ public:
     // Asks for the database password; nothing when the user cancelled.
     virtual std::optional<QString> AskDatabasePassword() = 0;
     // Shows the wait window with that caption (a string id) and disables the
-    // main window until the returned object goes. The window's thread turns
-    // its events while the window shows (the work runs on a worker), so the
-    // window paints and keeps moving by itself.
+    // main window until the returned object goes.
     virtual std::unique_ptr<IWaitWindow> ShowWaitWindow(int captionId) = 0;
 };
