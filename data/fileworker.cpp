@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QObject>
 #include <QThread>
 #include <QWidget>
@@ -21,7 +22,8 @@ namespace {
 constexpr int kTurnMs = 10;
 
 // Refuses the user's input to every object of the window's thread, and the
-// window system's close and quit requests, while it is installed.
+// window system's requests to close the main window or quit, while it is
+// installed.
 class InputRefusal : public QObject
 {
 public:
@@ -66,9 +68,14 @@ protected:
         case QEvent::Drop:
             return true;
         case QEvent::Close:
+            // The main window's: closing it ends the run. Other windows close
+            // as they would (the program's own closing of a window reaches it
+            // through the window system too).
+            if (!event->spontaneous() || !IsMainWindow(receiver))
+                return false;
+            event->ignore();
+            return true;
         case QEvent::Quit:
-            // Only the window system's: the program's own closing of a
-            // window goes on.
             if (!event->spontaneous())
                 return false;
             event->ignore();
@@ -79,6 +86,17 @@ protected:
     }
 
 private:
+    static bool IsMainWindow(QObject* receiver)
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMainWindow*>(w) && (w == receiver || w->windowHandle() == receiver))
+                return true;
+        }
+        return false;
+    }
+
     static bool InModalWindow(QObject* receiver)
     {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -4,7 +4,7 @@
 // window keeps moving, but the user's input is refused until the work ended,
 // so that no other command starts meanwhile (the wait cursor or wait window
 // the caller shows tells why), and so are the window system's requests to
-// close a window or quit, so that the run does not end under the work.
+// close the main window or quit, so that the run does not end under the work.
 // Refused input is dropped, not kept for later: a click made during a
 // backup must not run a command once it is over.
 //
