@@ -17,8 +17,8 @@ CCompactDlg::CCompactDlg(int captionId) : QDialog(nullptr)
     setWindowIcon(QApplication::windowIcon());
     m_pText = new QLabel(QStringLiteral("Compacting the Marrowdale Database..."), this);
     m_pText->setAlignment(Qt::AlignCenter);
-    // The engine gives no progress: a bar that keeps moving stands for the
-    // animation.
+    // The engine gives no progress: a bar that keeps moving (the work runs
+    // off the window's thread) stands for the animation.
     m_pAnimation = new QProgressBar(this);
     m_pAnimation->setRange(0, 0);
     m_pAnimation->setTextVisible(false);
@@ -47,7 +47,8 @@ bool CCompactDlg::Create(QWidget* parent)
     }
     if (QWidget* shownOver = m_owner.Get())
         move(shownOver->geometry().center() - rect().center());
-    // The engine blocks the thread: the window paints once before it starts.
+    // Shown before the file closes: the window paints at once, then with
+    // the events the window's thread turns while the work runs.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
 }

@@ -1,10 +1,12 @@
 // Compaction of the collection file into a folder (the Compact Database
-// command and every backup) and the Repair Database command, each under its
-// wait window with the main window disabled.
+// command) and the Repair Database command, each under its wait window with
+// the main window disabled. The compaction's copy is made on a worker while
+// the window keeps painting.
 #include "data/appinterfaces.h"
 #include "data/collectionfile.h"
 #include "data/collectionfilehost.h"
 #include "data/databasepassword.h"
+#include "data/fileworker.h"
 #include "data/folders.h"
 #include "data/guarded.h"
 #include "data/paths.h"
@@ -37,6 +39,42 @@ QString DatedCopyName(const QString& folder)
     return name;
 }
 
+// Writes the compacted copy of source as folder's QUILLDB.MDB; an earlier
+// copy there keeps a dated name. Touches no member of the file: it runs on
+// the worker.
+void CompactInto(const QString& source, const QString& folder, const QString& password)
+{
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(folder)});
+
+    // The engine writes the copy in a work folder of its own; the finished
+    // copy is then renamed into place, so a failure never leaves a
+    // half-written QUILLDB.MDB, and a killed run's copy goes at the next start.
+    CWorkFolder stage(folder, QStringLiteral("compact"));
+    if (!stage.isValid())
+        dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(folder)});
+    const QString temporary = stage.filePath(kDatabaseFileName);
+
+    CDaoWorkspace::CompactDatabase(source, temporary, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 0,
+                                   password.isEmpty() ? QStringLiteral(";")
+                                                      : QStringLiteral(";PWD=") + password);
+
+    // An earlier copy in the folder keeps a dated name; the new copy takes
+    // the plain name the backups archive.
+    const QString target = folder + kDatabaseFileName;
+    QString dated;
+    if (QFileInfo::exists(target)) {
+        dated = DatedCopyName(folder);
+        if (!QFile::rename(target, dated))
+            dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
+    }
+    if (!QFile::rename(temporary, target)) {
+        if (!dated.isEmpty())
+            QFile::rename(dated, target);
+        dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
+    }
+}
+
 } // namespace
 
 bool CCollectionFile::CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh)
@@ -66,35 +104,9 @@ bool CCollectionFile::CompactDatabase(const QString& targetFolder, bool bKeepClo
         if (folder.isEmpty())
             folder = GetProductFolder(QStringLiteral("Backup"));
         folder = WithSeparator(folder);
-        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-            dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(folder)});
-
-        // The engine writes the copy in a work folder of its own; the finished
-        // copy is then renamed into place, so a failure never leaves a
-        // half-written QUILLDB.MDB, and a killed run's copy goes at the next start.
-        CWorkFolder stage(folder, QStringLiteral("compact"));
-        if (!stage.isValid())
-            dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(folder)});
-        const QString temporary = stage.filePath(kDatabaseFileName);
-
-        CDaoWorkspace::CompactDatabase(
-            source, temporary, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 0,
-            password.isEmpty() ? QStringLiteral(";") : QStringLiteral(";PWD=") + password);
-
-        // An earlier copy in the folder keeps a dated name; the new copy takes
-        // the plain name the backups archive.
-        const QString target = folder + kDatabaseFileName;
-        QString dated;
-        if (QFileInfo::exists(target)) {
-            dated = DatedCopyName(folder);
-            if (!QFile::rename(target, dated))
-                dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
-        }
-        if (!QFile::rename(temporary, target)) {
-            if (!dated.isEmpty())
-                QFile::rename(dated, target);
-            dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
-        }
+        // The copy, its check and its move into place run off the window's
+        // thread; the wait window and the views wait meanwhile.
+        fileworker::Run([&] { CompactInto(source, folder, password); });
         return true;
     });
 

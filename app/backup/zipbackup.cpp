@@ -2,6 +2,7 @@
 
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
+#include "data/fileworker.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"
@@ -24,9 +25,71 @@ namespace {
 const QString kZipFilter = QStringLiteral("ZIP file (*.zip)|*.zip||");
 constexpr int kRestoreQuestion = 12;
 
-void ReportKitError(const QString& text)
+// A failure of the archive's making, shown on the window's thread as the
+// box it names.
+struct BackupFailure
 {
-    AfxMessageBox(text + QStringLiteral("\r\n"), MB_OK);
+    QString text;
+    unsigned type;
+};
+
+[[noreturn]] void KitError(const QString& text)
+{
+    throw BackupFailure{text + QStringLiteral("\r\n"), MB_OK};
+}
+
+// What the archive is made of, read from the host on the window's thread.
+struct ArchiveSources
+{
+    QString database;
+    QString password;
+    QString pictures;
+};
+
+// The compacted copy of the database and the archive of it and the
+// pictures, which then takes archivePath's place. Shows nothing and reads
+// nothing of the host: it runs on the worker. Throws BackupFailure, or the
+// compaction's CDaoException*.
+void WriteArchive(const ArchiveSources& sources, const QString& archivePath, const QString& compactionFolder)
+{
+    // The compacted copy gets a folder of its own (it must be named
+    // QUILLDB.MDB in the archive), which goes in every case.
+    QDir().mkpath(compactionFolder);
+    CWorkFolder stage(compactionFolder, QStringLiteral("compact"));
+    if (!stage.isValid())
+        throw BackupFailure{QStringLiteral("The backup could not be made: the folder %1 can't be written.")
+                                .arg(QDir::toNativeSeparators(compactionFolder)),
+                            MB_OK | MB_ICONEXCLAMATION};
+    const QString copy = stage.filePath(QLatin1String(backupnames::kDatabaseFile));
+    CDaoWorkspace::CompactDatabase(sources.database, copy, QString::fromLatin1(dbLangGeneral), 0,
+                                   sources.password.isEmpty() ? QStringLiteral(";")
+                                                              : QStringLiteral(";PWD=") + sources.password);
+
+    // The archive is written in a work folder beside its place, and takes
+    // that place only when whole.
+    const QString archiveFolder = QFileInfo(archivePath).absolutePath();
+    std::optional<CWorkFolder> archiveStage;
+    if (QFileInfo(archiveFolder).canonicalFilePath() != QFileInfo(compactionFolder).canonicalFilePath()) {
+        archiveStage.emplace(archiveFolder, QStringLiteral("compact"));
+        if (!archiveStage->isValid())
+            KitError(QStringLiteral("Cannot create the archive %1: its folder can't be written")
+                         .arg(QDir::toNativeSeparators(archivePath)));
+    }
+    const QString written = (archiveStage ? *archiveStage : stage).filePath(QStringLiteral("archive.zip"));
+    CkZip zip;
+    if (!zip.NewZip(written))
+        KitError(zip.LastErrorText());
+    if (!sources.pictures.isEmpty() && QFileInfo(sources.pictures).isDir()) {
+        zip.put_AppendFromDir(sources.pictures);
+        if (!zip.AppendFiles(QDir(sources.pictures).filePath(QStringLiteral("*")), true))
+            KitError(zip.LastErrorText());
+    }
+    if (!zip.AppendOneFileOrDir(copy, false) || !zip.WriteZipAndClose())
+        KitError(zip.LastErrorText());
+    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(archivePath).constData()) != 0)
+        throw BackupFailure{
+            QStringLiteral("The backup could not be saved as %1.").arg(QDir::toNativeSeparators(archivePath)),
+            MB_OK | MB_ICONEXCLAMATION};
 }
 
 } // namespace
@@ -63,6 +126,11 @@ QString CZipBackup::UniqueArchivePath(const QString& folder) const
 
 bool CZipBackup::BackupToZip(bool bAsk)
 {
+    return Backup(bAsk, true);
+}
+
+bool CZipBackup::Backup(bool bAsk, bool bTurnEvents)
+{
     CWaitCursor wait;
     const QString folder = BackupFolder();
     QString archive;
@@ -90,12 +158,13 @@ bool CZipBackup::BackupToZip(bool bAsk)
         archive = UniqueArchivePath(folder);
         compactionFolder = folder;
     }
-    return MakeArchive(archive, compactionFolder);
+    return MakeArchive(archive, compactionFolder, bTurnEvents);
 }
 
 bool CZipBackup::AutomaticBackup()
 {
-    if (!BackupToZip(false))
+    // At exit no window is left to keep painting.
+    if (!Backup(false, false))
         return false;
     m_host.ResetStartCounter();
     return true;
@@ -112,73 +181,27 @@ bool CZipBackup::BackupToBackupFolder(QString& path)
             MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    return MakeArchive(path, folder);
+    return MakeArchive(path, folder, true);
 }
 
-bool CZipBackup::MakeArchive(const QString& archivePath, const QString& compactionFolder)
+bool CZipBackup::MakeArchive(const QString& archivePath, const QString& compactionFolder, bool bTurnEvents)
 {
-    // The compacted copy gets a folder of its own (it must be named
-    // QUILLDB.MDB in the archive), which goes in every case.
-    QDir().mkpath(compactionFolder);
-    CWorkFolder stage(compactionFolder, QStringLiteral("compact"));
-    if (!stage.isValid()) {
-        AfxMessageBox(QStringLiteral("The backup could not be made: the folder %1 can't be written.")
-                          .arg(QDir::toNativeSeparators(compactionFolder)),
-                      MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    const QString copy = stage.filePath(QLatin1String(backupnames::kDatabaseFile));
     try {
-        const QString password = m_host.GetDatabasePassword();
-        CDaoWorkspace::CompactDatabase(m_host.GetDatabasePath(), copy, QString::fromLatin1(dbLangGeneral), 0,
-                                       password.isEmpty() ? QStringLiteral(";")
-                                                          : QStringLiteral(";PWD=") + password);
+        const ArchiveSources sources{m_host.GetDatabasePath(), m_host.GetDatabasePassword(),
+                                     m_host.GetImagesDirectory()};
+        // The copy, its check and the archive run off the window's thread.
+        fileworker::Run([&] { WriteArchive(sources, archivePath, compactionFolder); },
+                        bTurnEvents ? fileworker::Wait::TurningEvents : fileworker::Wait::InPlace);
+        return true;
+    } catch (const BackupFailure& failure) {
+        AfxMessageBox(failure.text, failure.type);
     } catch (CDaoException* e) {
         e->ReportError();
         e->Delete();
-        return false;
     } catch (const std::exception& e) {
         AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
-        return false;
     }
-
-    // The archive is written in a work folder beside its place, and takes
-    // that place only when whole.
-    const QString archiveFolder = QFileInfo(archivePath).absolutePath();
-    std::optional<CWorkFolder> archiveStage;
-    if (QFileInfo(archiveFolder).canonicalFilePath() != QFileInfo(compactionFolder).canonicalFilePath()) {
-        archiveStage.emplace(archiveFolder, QStringLiteral("compact"));
-        if (!archiveStage->isValid()) {
-            ReportKitError(QStringLiteral("Cannot create the archive %1: its folder can't be written")
-                               .arg(QDir::toNativeSeparators(archivePath)));
-            return false;
-        }
-    }
-    const QString written = (archiveStage ? *archiveStage : stage).filePath(QStringLiteral("archive.zip"));
-    CkZip zip;
-    if (!zip.NewZip(written)) {
-        ReportKitError(zip.LastErrorText());
-        return false;
-    }
-    const QString pictures = m_host.GetImagesDirectory();
-    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
-        zip.put_AppendFromDir(pictures);
-        if (!zip.AppendFiles(QDir(pictures).filePath(QStringLiteral("*")), true)) {
-            ReportKitError(zip.LastErrorText());
-            return false;
-        }
-    }
-    if (!zip.AppendOneFileOrDir(copy, false) || !zip.WriteZipAndClose()) {
-        ReportKitError(zip.LastErrorText());
-        return false;
-    }
-    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(archivePath).constData()) != 0) {
-        AfxMessageBox(
-            QStringLiteral("The backup could not be saved as %1.").arg(QDir::toNativeSeparators(archivePath)),
-            MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool CZipBackup::RestoreBackup(bool bReload)

@@ -29,7 +29,9 @@ public:
 
     // File/Backup Database with bAsk (the user picks the file), the
     // automatic backups without (a new "Backup_<date>_<time>.zip" in the
-    // backup folder). Failures are reported; false when none was made.
+    // backup folder). The copy, its check and the archive are made on a
+    // worker while the window keeps painting under the wait cursor and takes
+    // no input. Failures are reported; false when none was made.
     bool BackupToZip(bool bAsk);
     // The backup made at exit once the count of starts reached the
     // interval; a success starts the count anew. The database may be
@@ -60,7 +62,10 @@ public:
     void SetFreeSpaceFunction(FreeSpaceFunction function) { m_freeSpace = std::move(function); }
 
 private:
-    bool MakeArchive(const QString& archivePath, const QString& compactionFolder);
+    // bTurnEvents: the window keeps painting while the archive is made, and
+    // takes no input (data/fileworker.h); without, the work runs in place.
+    bool Backup(bool bAsk, bool bTurnEvents);
+    bool MakeArchive(const QString& archivePath, const QString& compactionFolder, bool bTurnEvents);
     QString UniqueArchivePath(const QString& folder) const;
 
     IBackupHost& m_host;

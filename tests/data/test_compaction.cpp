@@ -7,6 +7,7 @@
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/holdinside.h"
 #include "support/pagedamage.h"
 #include "support/testdb.h"
 #include "support/testsession.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -152,6 +154,43 @@ TEST_F(Compaction, WritesACopyAndKeepsWorkingOnTheLiveFile)
     EXPECT_TRUE(m_views->calls[0].databaseOpen);
     EXPECT_FALSE(m_views->calls[1].compacting);
     EXPECT_TRUE(m_views->calls[1].databaseOpen);
+}
+
+TEST_F(Compaction, TheEventsTurnWhileTheCopyIsMadeOnTheClosedFile)
+{
+    const qint32 notes = NoteCount(Db());
+    // The copy is held inside its statement until a timer of the window's
+    // thread has seen it under way.
+    testsupport::HoldInsideStatement hold("VACUUM INTO", false);
+    bool turned = false;
+    bool closedMeanwhile = false;
+    bool flagMeanwhile = false;
+    QStringList callsMeanwhile;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!hold.Inside())
+            return;
+        turned = true;
+        CDaoDatabase* pDb = App().File().GetDatabase();
+        closedMeanwhile = !pDb || !pDb->IsOpen();
+        flagMeanwhile = App().File().IsCompacting();
+        callsMeanwhile = m_views->Names();
+        tick.stop();
+        hold.Release(false);
+    });
+    tick.start();
+    EXPECT_TRUE(App().File().CompactDatabase(m_target, false, true));
+    tick.stop();
+
+    EXPECT_TRUE(turned) << "the window's events waited for the copy";
+    EXPECT_TRUE(closedMeanwhile);
+    EXPECT_TRUE(flagMeanwhile);
+    EXPECT_EQ(callsMeanwhile, QStringList{QStringLiteral("release")});
+    EXPECT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
+    EXPECT_EQ(NoteCountOf(Target()), notes);
+    EXPECT_TRUE(IsOpen());
+    EXPECT_TRUE(m_prompts.Questions().isEmpty());
 }
 
 TEST_F(Compaction, AnEarlierCopyKeepsADatedName)

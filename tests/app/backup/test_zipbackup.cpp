@@ -13,29 +13,6 @@ namespace {
 
 using namespace backuptest;
 
-// name -> content, read with libzip.
-QMap<QString, QByteArray> ReadWithLibzip(const QString& path)
-{
-    QMap<QString, QByteArray> entries;
-    int error = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!za)
-        return entries;
-    for (zip_int64_t i = 0, n = zip_get_num_entries(za, 0); i < n; ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
-        const zip_int64_t got = f ? zip_fread(f, data.data(), st.size) : -1;
-        if (f)
-            zip_fclose(f);
-        entries.insert(QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_STRICT)),
-                       got == zip_int64_t(st.size) ? data : QByteArray("<unreadable>"));
-    }
-    zip_discard(za);
-    return entries;
-}
-
 class ZipBackupTest : public BackupTest
 {
 };
