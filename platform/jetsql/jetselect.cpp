@@ -256,7 +256,7 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
 
     Scope sources;
     if (acceptWord("FROM"))
-        parts->from = fromList(parts, plainFrom, &sources);
+        parts->from = fromList(parts, plainFrom, &sources, &core->star);
     else
         *plainFrom = false;
     pushScope(sources);
@@ -327,7 +327,7 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
         const int itemStart = m_i;
         if (acceptSymbol("*")) {
             c.star = true;
-            columns << QStringLiteral("*");
+            columns << core->star;
             core->items << Expr(QStringLiteral("*"));
             core->aliases << QString();
             core->texts << QStringLiteral("*");
@@ -543,17 +543,33 @@ QString Translator::topLimit(const SelectParts& parts, const Core& core, const Q
            QLatin1String(") WHERE ") + in + u')';
 }
 
-QString Translator::fromList(SelectParts* parts, bool* plain, Scope* sources)
+QString Translator::fromList(SelectParts* parts, bool* plain, Scope* sources, QString* star)
 {
-    QString sql = tableItem(parts, plain, sources);
-    while (acceptSymbol(","))
-        sql += QLatin1String(", ") + tableItem(parts, plain, sources);
-    return sql;
+    QStringList items;
+    QStringList stars;
+    bool swapped = false;
+    bool named = true;
+    do {
+        const JoinChain item = tableItem(parts, plain, sources);
+        items << item.sql;
+        stars << item.stars;
+        swapped = swapped || item.swapped;
+        named = named && item.named;
+        parts->rightJoin = parts->rightJoin || item.rightJoin;
+    } while (acceptSymbol(","));
+    // A set over a RIGHT JOIN reads its rows by their keys from the tables
+    // in another order too.
+    *star = (swapped || parts->rightJoin) && named ? stars.join(QLatin1String(", ")) : QStringLiteral("*");
+    return items.join(QLatin1String(", "));
 }
 
-QString Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
+Translator::JoinChain Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
 {
-    QString sql = tablePrimary(parts, plain, sources);
+    JoinChain left = tablePrimary(parts, plain, sources);
+    // A join nested on the left keeps its parentheses: SQLite reads it as
+    // the chain it starts.
+    if (!left.single)
+        left.sql = u'(' + left.sql + u')';
     for (;;) {
         QString join;
         if (acceptWord("INNER"))
@@ -565,14 +581,14 @@ QString Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
         else if (peek().isWord("JOIN"))
             fail(QStringLiteral("JOIN needs INNER, LEFT or RIGHT"));
         else
-            return sql;
+            return left;
         const bool inner = join == QLatin1String(" INNER JOIN ");
         if (!inner) {
             acceptWord("OUTER");
             parts->innerJoinsOnly = false;
         }
         expectWord("JOIN");
-        const QString right = tablePrimary(parts, plain, sources);
+        const JoinChain right = tablePrimary(parts, plain, sources);
         if (!acceptWord("ON"))
             throw SqlError(3135, QStringLiteral("Syntax error in JOIN operation."));
         // The condition names the tables joined so far.
@@ -584,12 +600,90 @@ QString Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
         const QString onSql = condition(on);
         if (inner)
             parts->joinConditions << onSql;
-        sql += join + right + QLatin1String(" ON ") + onSql;
+        // The side an outer join may leave without a row.
+        const JoinChain& outer = join == QLatin1String(" LEFT JOIN ")    ? right
+                                 : join == QLatin1String(" RIGHT JOIN ") ? left
+                                                                         : JoinChain();
+        for (qsizetype k = outer.firstTable; k < outer.endTable; ++k)
+            parts->tables[k].outer = true;
+        left = joined(std::move(left), join, right, onSql, plain);
     }
 }
 
-QString Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources)
+Translator::JoinChain Translator::joined(JoinChain left, const QString& join, JoinChain right,
+                                         const QString& on, bool* plain)
 {
+    JoinChain out;
+    out.single = false;
+    out.innerOnly = left.innerOnly && right.innerOnly && join == QLatin1String(" INNER JOIN ");
+    out.named = left.named && right.named;
+    out.stars = left.stars + right.stars;
+    out.swapped = left.swapped || right.swapped;
+    out.rightJoin = left.rightJoin || right.rightJoin || join == QLatin1String(" RIGHT JOIN ");
+    out.firstTable = left.firstTable;
+    out.endTable = right.endTable;
+    const QString onText = QLatin1String(" ON ") + on;
+    const bool rightNested = !right.single;
+    const bool leftChained = left.single || !left.chain.isEmpty();
+    const bool rightChained = right.single || !right.chain.isEmpty();
+    const QString leftChain = left.single ? left.sql : left.chain;
+    const QString rightChain = right.single ? right.sql : right.chain;
+    const auto chainOf = [&](const QString& sql) {
+        out.sql = out.chain = sql;
+        return out;
+    };
+    // Swapping the operands of a join changes the order of the tables a
+    // bare * lists: written out as their stars, each table must have a name.
+    const bool canSwap = left.single && rightChained && left.named && right.named;
+    if (join == QLatin1String(" RIGHT JOIN ") && canSwap) {
+        // A RIGHT JOIN B is B LEFT JOIN A, which SQLite reads B first by.
+        out.swapped = true;
+        out.rightJoin = left.rightJoin || right.rightJoin;
+        return chainOf(rightChain + QLatin1String(" LEFT JOIN ") + left.sql + onText);
+    }
+    if (!rightNested) {
+        out.sql = left.sql + join + right.sql + onText;
+        if (leftChained)
+            out.chain = leftChain + join + right.sql + onText;
+        if (join == QLatin1String(" INNER JOIN ")) {
+            out.head = leftChained ? leftChain + join + right.sql : QString();
+            out.lastOn = on;
+        }
+        return out;
+    }
+    if (leftChained && rightChained) {
+        if (join == QLatin1String(" INNER JOIN ") && right.innerOnly && !right.head.isEmpty()) {
+            // A INNER JOIN (B INNER JOIN C ON c) ON d is the chain A, B, C
+            // on c and d.
+            out.head = leftChain + join + right.head;
+            out.lastOn = u'(' + right.lastOn + QLatin1String(") AND (") + on + u')';
+            return chainOf(out.head + QLatin1String(" ON ") + out.lastOn);
+        }
+        if (join != QLatin1String(" RIGHT JOIN ") && canSwap) {
+            // A INNER JOIN (B ...) is (B ...) INNER JOIN A; A LEFT JOIN (B ...)
+            // is (B ...) RIGHT JOIN A.
+            out.swapped = true;
+            out.rightJoin = out.rightJoin || join == QLatin1String(" LEFT JOIN ");
+            const QString swappedJoin = join == QLatin1String(" INNER JOIN ")
+                                            ? QStringLiteral(" INNER JOIN ")
+                                            : QStringLiteral(" RIGHT JOIN ");
+            if (join == QLatin1String(" INNER JOIN ")) {
+                out.head = rightChain + swappedJoin + left.sql;
+                out.lastOn = on;
+            }
+            return chainOf(rightChain + swappedJoin + left.sql + onText);
+        }
+    }
+    // No chain holds it: its tables' keys are out of reach.
+    *plain = false;
+    out.sql = left.sql + join + u'(' + right.sql + u')' + onText;
+    return out;
+}
+
+Translator::JoinChain Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources)
+{
+    JoinChain item;
+    item.firstTable = item.endTable = parts->tables.size();
     if (acceptSymbol("(")) {
         if (peek().isWord("SELECT")) {
             *plain = false;
@@ -603,6 +697,9 @@ QString Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources
             if (isNameToken(peek())) {
                 alias = take().text;
                 sql += QLatin1String(" AS ") + sqliteName(alias);
+                item.stars << sqliteName(alias) + QLatin1String(".*");
+            } else {
+                item.named = false;
             }
             ScopeTable t;
             t.alias = alias;
@@ -615,11 +712,15 @@ QString Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources
                             [](const ResultColumn& c) { return c.star; }))
                 t.columns.clear();
             sources->append(t);
-            return sql;
+            item.sql = sql;
+            return item;
         }
-        const QString innerSql = tableItem(parts, plain, sources);
+        JoinChain nested = tableItem(parts, plain, sources);
         expectSymbol(")");
-        return u'(' + innerSql + u')';
+        // A table alone in parentheses is that table.
+        if (nested.single)
+            nested.sql = u'(' + nested.sql + u')';
+        return nested;
     }
     TableName t = tableName();
     TableRef ref;
@@ -639,7 +740,10 @@ QString Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources
     source.alias = ref.alias;
     source.schema = ref.schema;
     sources->append(source);
-    return sql;
+    item.sql = sql;
+    item.stars << sqliteName(ref.alias) + QLatin1String(".*");
+    item.endTable = parts->tables.size();
+    return item;
 }
 
 } // namespace jet::detail

@@ -112,6 +112,8 @@ struct TableRef
     QString
         schema;  // attached schema alias (or the schema written before the name), empty for the main database
     QString sql; // the table as the translated FROM names it (with its alias)
+    // An outer join may give a row without one of this table (its key Null).
+    bool outer = false;
 };
 
 // The clauses of a translated SELECT, each already in SQLite syntax and
@@ -135,6 +137,9 @@ struct SelectParts
     // tables may then be joined in any order with the conditions in WHERE).
     QStringList joinConditions;
     bool innerJoinsOnly = true;
+    // The FROM is written out with a RIGHT JOIN, which SQLite reads without
+    // the help of the keys' indexes.
+    bool rightJoin = false;
     QList<ResultColumn> resultColumns;
 };
 

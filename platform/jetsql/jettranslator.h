@@ -393,6 +393,10 @@ private:
         QString valueAlias; // the name the first item takes (a subquery's value)
         bool valueAliasTaken = false;
         Transform* transform = nullptr;
+        QString star = QStringLiteral("*"); // a bare * as written out (fromList)
+        // Each field of the result: an item, or a column of a star (a star
+        // whose columns are not known stands as itself).
+        QList<Expr> fields;
     };
     // Refuses (3122) the first of loose no GROUP BY term names.
     // text: the item or term as written, which the error names.
@@ -410,11 +414,39 @@ private:
     // checked: stored() into the columns (INSERT ... SELECT), else asStored.
     QString storedStar(qsizetype first, const QList<ResultColumn>& columns, const QList<ColumnInfo>& targets,
                        const QString& star, bool checked) const;
+    // A FROM item as it is written out. SQLite hides the rowids of the
+    // tables of a join in parentheses on the right of another join, and a
+    // keyset needs them: such a join is written as one chain SQLite reads
+    // left to right where an equal chain exists (the operands of a join
+    // swapped, its ON moved to an inner join of the chain), else left in
+    // parentheses and the statement read as a snapshot.
+    struct JoinChain
+    {
+        QString sql;   // as written out where it stands (a join nested on the left in parentheses)
+        QString chain; // the same as one chain without parentheses; empty when there is none
+        // When its last join is an INNER JOIN: the chain before that
+        // join's ON, and the ON condition.
+        QString head;
+        QString lastOn;
+        bool single = true;       // one table or derived table
+        bool innerOnly = true;    // every join of it is an INNER JOIN
+        bool named = true;        // a star can name each of its tables
+        bool swapped = false;     // its tables are written out in another order than Jet's
+        bool rightJoin = false;   // it is written out with a RIGHT JOIN
+        QStringList stars;        // "T".* of each of its tables, in Jet's order
+        qsizetype firstTable = 0; // its tables in SelectParts::tables
+        qsizetype endTable = 0;
+    };
     // refs: the tables of the FROM clause; sources: those and the derived
-    // tables, in FROM order.
-    QString fromList(SelectParts* parts, bool* plain, Scope* sources);
-    QString tableItem(SelectParts* parts, bool* plain, Scope* sources);
-    QString tablePrimary(SelectParts* parts, bool* plain, Scope* sources);
+    // tables, in FROM order. star: what a bare * of the SELECT list is
+    // written as (the tables' stars in Jet's order when the FROM is written
+    // out in another; else *).
+    QString fromList(SelectParts* parts, bool* plain, Scope* sources, QString* star);
+    JoinChain tableItem(SelectParts* parts, bool* plain, Scope* sources);
+    JoinChain tablePrimary(SelectParts* parts, bool* plain, Scope* sources);
+    // left joined with right on the condition on, written out as one chain
+    // where Jet's order allows it.
+    JoinChain joined(JoinChain left, const QString& join, JoinChain right, const QString& on, bool* plain);
     struct OrderTerm
     {
         Expr value;

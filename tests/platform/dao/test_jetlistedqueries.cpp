@@ -1,0 +1,139 @@
+// Saved queries as the notes list opens them (a dynaset read a block of rows
+// at a time, its keys past the first rows on the key reader) give the rows
+// a snapshot of the same SQL gives: outer joins that leave a table without a
+// row, joins nested on the right, aliases named by later fields, the text
+// functions and checks, Jet's refusals and typed parameters.
+#include "jet_stock_fixture.h"
+#include "test_dao_support.h"
+
+#include <QList>
+#include <QVariant>
+
+using daotest::ReadAs;
+
+namespace {
+
+class JetListedQueries : public daotest::JetStock
+{
+protected:
+    void SetUp() override
+    {
+        JetStock::SetUp();
+        Exec(QStringLiteral("CREATE TABLE [My Collection] (ID COUNTER, Name TEXT(50), DealerId LONG, "
+                            "VarietyID LONG, Qty LONG, Bought DATETIME, Price CURRENCY, Flag YESNO)"));
+        Exec(QStringLiteral("CREATE TABLE Dealers (DealerId LONG, DealerName TEXT(50))"));
+        Exec(QStringLiteral("CREATE TABLE Types (TypeID LONG, Country TEXT(50))"));
+        Exec(QStringLiteral("CREATE TABLE Varieties (VarietyID LONG, TypeID LONG, Series TEXT(20))"));
+        // B has no dealer and D a dealer that is not there; C's variety has
+        // no type, D has no variety; dealer 3 and variety 40 have no notes.
+        for (const char* row :
+             {"('A', 1, 10, 1, #12/5/2023#, 1.5, True)", "('B', NULL, 20, 2, #1/31/2024#, 2.5, False)",
+              "('C', 2, 30, 3, #2/29/2024#, 1000, True)", "('D', 9, NULL, 4, NULL, NULL, False)"})
+            Exec(QStringLiteral(
+                     "INSERT INTO [My Collection] (Name, DealerId, VarietyID, Qty, Bought, Price, Flag) "
+                     "VALUES %1")
+                     .arg(QLatin1String(row)));
+        for (const char* row : {"(1, 'Lyn')", "(2, 'Spink')", "(3, 'Unused')"})
+            Exec(QStringLiteral("INSERT INTO Dealers VALUES %1").arg(QLatin1String(row)));
+        for (const char* row : {"(1, 'Ireland')", "(2, 'Malta')"})
+            Exec(QStringLiteral("INSERT INTO Types VALUES %1").arg(QLatin1String(row)));
+        for (const char* row : {"(10, 1, '1928')", "(20, 2, '1914')", "(30, 7, '1940')", "(40, 1, '1976')"})
+            Exec(QStringLiteral("INSERT INTO Varieties VALUES %1").arg(QLatin1String(row)));
+    }
+};
+
+TEST_F(JetListedQueries, ARightJoinListsEveryRowOfItsRightTable)
+{
+    Check({
+        {"SELECT [My Collection].Name, Dealers.DealerName FROM Dealers RIGHT JOIN [My Collection] ON "
+         "Dealers.DealerId = [My Collection].DealerId ORDER BY [My Collection].ID",
+         "A,Lyn|B,<null>|C,Spink|D,<null>"},
+        {"SELECT [My Collection].Name, Dealers.DealerName FROM Dealers RIGHT OUTER JOIN [My Collection] ON "
+         "Dealers.DealerId = [My Collection].DealerId WHERE Dealers.DealerId IS NULL ORDER BY Name",
+         "B,<null>|D,<null>"},
+        // A star lists the tables in the order they are written.
+        {"SELECT [My Collection].*, Dealers.DealerName FROM Dealers RIGHT JOIN [My Collection] ON "
+         "Dealers.DealerId = [My Collection].DealerId ORDER BY ID",
+         "1,A,1,10,1,2023-12-05 00:00:00,1.5000,True,Lyn|2,B,<null>,20,2,2024-01-31 "
+         "00:00:00,2.5000,False,<null>|"
+         "3,C,2,30,3,2024-02-29 00:00:00,1000.0000,True,Spink|4,D,9,<null>,4,<null>,<null>,False,<null>"},
+        {"SELECT * FROM Dealers AS D RIGHT JOIN [My Collection] AS N ON D.DealerId = N.DealerId WHERE N.Qty "
+         "< 3 "
+         "ORDER BY N.Qty",
+         "1,Lyn,1,A,1,10,1,2023-12-05 00:00:00,1.5000,True|<null>,<null>,2,B,<null>,20,2,2024-01-31 "
+         "00:00:00,2.5000,False"},
+        {"SELECT Dealers.DealerName, [My Collection].Name FROM [My Collection] RIGHT JOIN Dealers ON "
+         "Dealers.DealerId = [My Collection].DealerId ORDER BY Dealers.DealerId",
+         "Lyn,A|Spink,C|Unused,<null>"},
+        // After a join of its own.
+        {"SELECT [My Collection].Name, Varieties.Series FROM (Types INNER JOIN Varieties ON Types.TypeID = "
+         "Varieties.TypeID) RIGHT JOIN [My Collection] ON Varieties.VarietyID = [My Collection].VarietyID "
+         "ORDER "
+         "BY [My Collection].Name",
+         "A,1928|B,1914|C,<null>|D,<null>"},
+        {"SELECT * FROM (Types INNER JOIN Varieties ON Types.TypeID = Varieties.TypeID) RIGHT JOIN [My "
+         "Collection] ON Varieties.VarietyID = [My Collection].VarietyID WHERE [My Collection].Qty >= 2 "
+         "ORDER BY "
+         "[My Collection].Qty",
+         "2,Malta,20,2,1914,2,B,<null>,20,2,2024-01-31 "
+         "00:00:00,2.5000,False|<null>,<null>,<null>,<null>,<null>,3,"
+         "C,2,30,3,2024-02-29 "
+         "00:00:00,1000.0000,True|<null>,<null>,<null>,<null>,<null>,4,D,9,<null>,4,<null>,"
+         "<null>,False"},
+        {"SELECT [My Collection].Name, Dealers.DealerName, Types.Country FROM (Dealers RIGHT JOIN [My "
+         "Collection] ON Dealers.DealerId = [My Collection].DealerId) LEFT JOIN Varieties ON "
+         "Varieties.VarietyID = [My Collection].VarietyID LEFT JOIN Types ON Types.TypeID = Varieties.TypeID "
+         "ORDER BY [My Collection].Name DESC",
+         "D,<null>,<null>|C,Spink,<null>|B,<null>,Malta|A,Lyn,Ireland"},
+    });
+}
+
+TEST_F(JetListedQueries, AJoinNestedOnTheRightKeepsItsCondition)
+{
+    Check({
+        {"SELECT [My Collection].Name, Types.Country, Varieties.Series FROM [My Collection] INNER JOIN "
+         "(Types "
+         "INNER JOIN Varieties ON Types.TypeID = Varieties.TypeID) ON [My Collection].VarietyID = "
+         "Varieties.VarietyID ORDER BY [My Collection].Name",
+         "A,Ireland,1928|B,Malta,1914"},
+        {"SELECT [My Collection].Name, Types.Country, Varieties.Series FROM [My Collection] LEFT JOIN (Types "
+         "INNER JOIN Varieties ON Types.TypeID = Varieties.TypeID) ON [My Collection].VarietyID = "
+         "Varieties.VarietyID ORDER BY [My Collection].Name",
+         "A,Ireland,1928|B,Malta,1914|C,<null>,<null>|D,<null>,<null>"},
+        // A variety without a type is kept by the inner LEFT JOIN.
+        {"SELECT [My Collection].Name, Varieties.Series, Types.Country FROM [My Collection] INNER JOIN "
+         "(Varieties LEFT JOIN Types ON Types.TypeID = Varieties.TypeID) ON [My Collection].VarietyID = "
+         "Varieties.VarietyID ORDER BY [My Collection].Name",
+         "A,1928,Ireland|B,1914,Malta|C,1940,<null>"},
+        // Stars in the order the tables are written.
+        {"SELECT * FROM [My Collection] INNER JOIN (Types INNER JOIN Varieties ON Types.TypeID = "
+         "Varieties.TypeID) ON [My Collection].VarietyID = Varieties.VarietyID WHERE [My Collection].Name = "
+         "'A'",
+         "1,A,1,10,1,2023-12-05 00:00:00,1.5000,True,1,Ireland,10,1,1928"},
+        {"SELECT * FROM [My Collection] LEFT JOIN (Types INNER JOIN Varieties ON Types.TypeID = "
+         "Varieties.TypeID) ON [My Collection].VarietyID = Varieties.VarietyID WHERE [My Collection].Qty > 2 "
+         "ORDER BY [My Collection].Qty",
+         "3,C,2,30,3,2024-02-29 "
+         "00:00:00,1000.0000,True,<null>,<null>,<null>,<null>,<null>|4,D,9,<null>,4,<null>,"
+         "<null>,False,<null>,<null>,<null>,<null>,<null>"},
+        // Two levels, and a RIGHT JOIN over a nested join.
+        {"SELECT N.Name, D.DealerName, T.Country FROM Dealers AS D RIGHT JOIN ([My Collection] AS N INNER "
+         "JOIN "
+         "(Types AS T INNER JOIN Varieties AS V ON T.TypeID = V.TypeID) ON N.VarietyID = V.VarietyID) ON "
+         "D.DealerId = N.DealerId ORDER BY N.Name",
+         "A,Lyn,Ireland|B,<null>,Malta"},
+        {"SELECT [My Collection].Name, Varieties.Series FROM [My Collection] INNER JOIN ((Types INNER JOIN "
+         "Varieties ON Types.TypeID = Varieties.TypeID) INNER JOIN Dealers ON Dealers.DealerId = "
+         "Types.TypeID) ON "
+         "[My Collection].VarietyID = Varieties.VarietyID ORDER BY [My Collection].Name",
+         "A,1928|B,1914"},
+        // Joins on both sides of a LEFT JOIN.
+        {"SELECT [My Collection].Name, Dealers.DealerName, Types.Country FROM ([My Collection] INNER JOIN "
+         "Dealers ON Dealers.DealerId = [My Collection].DealerId) LEFT JOIN (Types INNER JOIN Varieties ON "
+         "Types.TypeID = Varieties.TypeID) ON [My Collection].VarietyID = Varieties.VarietyID ORDER BY "
+         "[My Collection].Name",
+         "A,Lyn,Ireland|C,Spink,<null>"},
+    });
+}
+
+} // namespace
