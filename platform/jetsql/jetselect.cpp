@@ -166,8 +166,10 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
                                         false, QString()};
         }
         const QList<ResultColumn>* outer = std::exchange(m_orderAliases, &aliases);
+        const QList<Expr>* outerFields = std::exchange(m_orderFields, compound ? nullptr : &core.fields);
         parts->orderBy = orderList(&order);
         m_orderAliases = outer;
+        m_orderFields = outerFields;
         sql += QLatin1String(" ORDER BY ") + parts->orderBy;
         if (!compound) {
             for (const OrderTerm& term : std::as_const(order)) {
@@ -393,6 +395,18 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             parts->resultColumns << c;
         else
             parts->resultColumns << expanded;
+        if (!c.star) {
+            core->fields << core->items.last();
+        } else if (expanded.isEmpty()) {
+            core->fields << Expr(columns.last());
+            core->fields.last().star = true;
+        }
+        for (const ResultColumn& column : std::as_const(expanded)) {
+            Expr e(column.sql, kPrimary, column.type);
+            e.column = true;
+            e.name = column.name;
+            core->fields << e;
+        }
         if (!acceptSymbol(","))
             break;
         // A field list that ends in a comma.
@@ -446,6 +460,13 @@ QString Translator::orderList(QList<OrderTerm>* terms)
         term.value = expr();
         m_loose = nullptr;
         term.text = sourceFrom(start);
+        // A field named by its place is that field's value: a keyset's
+        // statement, which lists only the keys, is sorted by it too.
+        bool whole = false;
+        const qsizetype place = term.value.numberLiteral ? term.value.literal.toLongLong(&whole) : 0;
+        if (whole && m_orderFields && place >= 1 && place <= m_orderFields->size() &&
+            !m_orderFields->at(place - 1).star)
+            term.value = m_orderFields->at(place - 1);
         list += term.value.sql;
         if (!term.value.column && term.value.isText())
             list += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);

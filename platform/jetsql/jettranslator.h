@@ -482,9 +482,11 @@ private:
     const TranslateOptions* m_options = nullptr;
     int m_i = 0;
     bool m_aggregate = false;
-    QHash<QString, int> m_parameters; // PARAMETERS names (upper case) -> 1-based number
+    QHash<QString, int> m_parameters;  // PARAMETERS names (upper case) -> 1-based number
+    QList<ValueType> m_parameterTypes; // and the type each was declared with
     QList<Scope> m_scopes;
     const QList<ResultColumn>* m_orderAliases = nullptr; // the aliases an ORDER BY may name
+    const QList<Expr>* m_orderFields = nullptr;          // and the fields it may name by their place
     QHash<QString, QList<ColumnInfo>> m_tableColumns;    // "schema.table" in lower case
     bool m_inExpr = false;                               // an expression is being read
     bool m_badDate = false;                              // and it holds a date literal that is no date

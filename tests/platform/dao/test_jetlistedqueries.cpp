@@ -136,4 +136,26 @@ TEST_F(JetListedQueries, AJoinNestedOnTheRightKeepsItsCondition)
     });
 }
 
+TEST_F(JetListedQueries, AFieldNamedByItsPlaceSortsTheListedRows)
+{
+    Check({
+        {"SELECT Name, Qty FROM Stock ORDER BY 2, 1",
+         "Oman,<null>|Croatia,1|Éire,1|Costa Rica,2|Österreich,2|Côte d'Ivoire,3|Eire,4|Zambia,5"},
+        {"SELECT Name, Qty FROM Stock WHERE Qty IS NOT NULL ORDER BY 2 DESC, Name",
+         "Zambia,5|Eire,4|Côte d'Ivoire,3|Costa Rica,2|Österreich,2|Croatia,1|Éire,1"},
+        {"SELECT Name FROM Stock ORDER BY Price DESC, 1",
+         "Österreich|Zambia|Éire|Eire|Costa Rica|Croatia|Oman|Côte d'Ivoire"},
+        {"SELECT Stock.Name, S2.Name FROM Stock INNER JOIN Stock AS S2 ON Stock.Qty = S2.Qty + 1 ORDER BY 1, "
+         "2",
+         "Costa Rica,Croatia|Costa Rica,Éire|Côte d'Ivoire,Costa Rica|Côte d'Ivoire,Österreich|Eire,Côte "
+         "d'Ivoire|Österreich,Croatia|Österreich,Éire|Zambia,Eire"},
+        // The fields of a star count one by one.
+        {"SELECT * FROM Stock WHERE Qty > 3 ORDER BY 2",
+         "6,Eire,<null>,False,3.0000,4|4,Zambia,2024-02-29 00:00:00,False,12.0000,5"},
+        {"SELECT Name & '' AS Word, Qty FROM Stock WHERE Qty < 3 ORDER BY 1 DESC",
+         "Österreich,2|Éire,1|Croatia,1|Costa Rica,2"},
+        {"SELECT Flag, Count(*) FROM Stock GROUP BY Flag ORDER BY 2 DESC, 1", "True,4|False,4"},
+    });
+}
+
 } // namespace
