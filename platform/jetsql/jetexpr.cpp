@@ -528,6 +528,18 @@ Expr Translator::nameChain()
         // A result column defined with AS stands for its expression.
         if (const ResultColumn* alias = aliasNamed(first.text))
             return Expr(u'(' + alias->sql + u')', kPrimary, alias->type);
+        // So does an earlier item of the SELECT list, where no column has the name.
+        if (m_itemAliases && columnNamed(QString(), first.text).type == Unknown) {
+            for (const ItemAlias& alias : *m_itemAliases) {
+                if (alias.name.compare(first.text, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (m_loose && m_aggregateDepth == 0)
+                    m_loose->append(alias.loose);
+                Expr e(u'(' + alias.value.sql + u')', kPrimary, alias.value.type);
+                e.size = alias.value.size;
+                return e;
+            }
+        }
     }
     QString sql = sqliteName(first.text);
     QString qualifier;

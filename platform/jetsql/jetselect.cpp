@@ -120,6 +120,7 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
     m_aggregate = false;
     QList<LooseColumn>* outerLoose = std::exchange(m_loose, nullptr);
     const bool outerJoinOn = std::exchange(m_joinOn, false);
+    const QList<ItemAlias>* outerItemAliases = std::exchange(m_itemAliases, nullptr);
     bool plain = true;
     Core core;
     core.valueAlias = std::exchange(m_valueAlias, QString());
@@ -195,6 +196,7 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
     m_aggregate = outerAggregate;
     m_loose = outerLoose;
     m_joinOn = outerJoinOn;
+    m_itemAliases = outerItemAliases;
     m_valueAliasTaken = core.valueAliasTaken;
     return sql;
 }
@@ -323,6 +325,8 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
 {
     QStringList columns;
     bool starSeen = false;
+    QList<ItemAlias> itemAliases;
+    const QList<ItemAlias>* outerItemAliases = std::exchange(m_itemAliases, &itemAliases);
     for (;;) {
         ResultColumn c;
         QList<ResultColumn> expanded;
@@ -348,6 +352,8 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
                     name.kind != TokenKind::String)
                     fail(QStringLiteral("expected a name after AS"));
                 alias = name.text;
+                if (!e.star)
+                    itemAliases << ItemAlias{alias, e, loose};
             }
             if (e.star) {
                 c.star = true;
@@ -416,6 +422,7 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
                            QStringLiteral("The SELECT statement includes a reserved word or an argument name "
                                           "that is misspelled or missing, or the punctuation is incorrect."));
     }
+    m_itemAliases = outerItemAliases;
     return columns.join(QLatin1String(", "));
 }
 

@@ -359,6 +359,14 @@ private:
         QString name;
         QString text;
     };
+    // An earlier item of the SELECT list named with AS: a later item may
+    // name it (where no column has the name) and stands for its value.
+    struct ItemAlias
+    {
+        QString name;
+        Expr value;
+        QList<LooseColumn> loose;
+    };
     struct GroupTerm
     {
         QString sql;
@@ -487,6 +495,7 @@ private:
     QList<Scope> m_scopes;
     const QList<ResultColumn>* m_orderAliases = nullptr; // the aliases an ORDER BY may name
     const QList<Expr>* m_orderFields = nullptr;          // and the fields it may name by their place
+    const QList<ItemAlias>* m_itemAliases = nullptr;     // the aliases a SELECT list's items may name
     QHash<QString, QList<ColumnInfo>> m_tableColumns;    // "schema.table" in lower case
     bool m_inExpr = false;                               // an expression is being read
     bool m_badDate = false;                              // and it holds a date literal that is no date

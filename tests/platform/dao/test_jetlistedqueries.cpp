@@ -158,4 +158,19 @@ TEST_F(JetListedQueries, AFieldNamedByItsPlaceSortsTheListedRows)
     });
 }
 
+TEST_F(JetListedQueries, ALaterFieldMayNameAnEarlierAlias)
+{
+    Check({
+        {"SELECT Qty * 2 AS Dbl, Dbl + 1 AS Plus FROM [My Collection] ORDER BY ID", "2,3|4,5|6,7|8,9"},
+        {"SELECT Qty AS Q, Q * 10 AS T, T + Q AS U FROM [My Collection] WHERE ID = 2", "2,20,22"},
+        {"SELECT Name & '!' AS Shout, Len(Shout), UCase(Shout) FROM [My Collection] WHERE ID = 1", "A!,2,A!"},
+        {"SELECT Price * 2 AS Twice, Twice + 1 AS More FROM [My Collection] WHERE ID = 2", "5.0000,6.0000"},
+        {"SELECT DealerId, Count(*) AS N, N * 2 AS Twice FROM [My Collection] WHERE DealerId IS NOT NULL "
+         "GROUP BY "
+         "DealerId ORDER BY DealerId",
+         "1,1,2|2,1,2|9,1,2"},
+        {"SELECT Qty * 2 AS Dbl, Dbl + 1 AS Plus FROM [My Collection] ORDER BY Plus DESC", "8,9|6,7|4,5|2,3"},
+    });
+}
+
 } // namespace
