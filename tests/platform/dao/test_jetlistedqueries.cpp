@@ -173,4 +173,34 @@ TEST_F(JetListedQueries, ALaterFieldMayNameAnEarlierAlias)
     });
 }
 
+TEST_F(JetListedQueries, TextFunctionsKeepEachLetterAndIsNumericReadsAmountsAndRadixTexts)
+{
+    Exec(QStringLiteral("CREATE TABLE Words (W TEXT(20))"));
+    for (const char* w : {"Straße", "$1,000", "&H1F", "x1"})
+        Exec(QStringLiteral("INSERT INTO Words VALUES ('%1')").arg(QString::fromUtf8(w)));
+    Check({
+        // ß has no capital of one letter: it stays.
+        {"SELECT UCase(W), Len(UCase(W)), LCase(W), StrConv(W, 1), StrConv(W, 3), Format(W, '>'), Format(W, "
+         "'<') "
+         "FROM Words WHERE W LIKE 'S*'",
+         "STRAßE,6,straße,STRAßE,Straße,STRAßE,straße"},
+        {"SELECT IsNumeric('$1,000'), IsNumeric('&H1F'), IsNumeric('&O17'), IsNumeric('&hffff&'), "
+         "IsNumeric(' 1,000 '), IsNumeric('(12.50)')",
+         "True,True,True,True,True,True"},
+        {"SELECT IsNumeric('12abc'), IsNumeric('&HG'), IsNumeric('&H'), IsNumeric('$'), IsNumeric(''), "
+         "IsNumeric(Null), IsNumeric('&H123456789')",
+         "False,False,False,False,False,False,False"},
+        // IsNumeric agrees with what CCur and Val read.
+        {"SELECT Count(*) FROM Words WHERE IsNumeric(W)", "2"},
+        {"SELECT CCur(W) FROM Words WHERE IsNumeric(W) AND W LIKE '$*'", "1000.0000"},
+        {"SELECT Val(W) FROM Words WHERE IsNumeric(W) AND W LIKE '&*'", "31"},
+        {"SELECT ChrW(8364), AscW('€uro'), ChrW(-1) = ChrW(65535), AscW(ChrW(40000)), ChrW(65) & ChrW(97.4)",
+         "€,8364,True,40000,Aa"},
+        {"SELECT ChrW(65536)", "error 3000"},
+        {"SELECT ChrW(-32769)", "error 3000"},
+        {"SELECT AscW('')", "error 3000"},
+        {"SELECT ChrW(Null), AscW(Null)", "<null>,<null>"},
+    });
+}
+
 } // namespace
