@@ -522,6 +522,14 @@ Expr Translator::nameChain()
         const int parameter = m_parameters.value(first.text.toUpper(), 0);
         if (parameter > 0) {
             Expr e(QStringLiteral("?%1").arg(parameter + (m_options ? m_options->parameterBase : 0)));
+            // A value bound to a typed parameter is taken as that type.
+            const ValueType type = m_parameterTypes.value(parameter - 1, Unknown);
+            if (type != Unknown) {
+                e.sql = QStringLiteral("jet_param(%1, %2)").arg(e.sql).arg(int(type));
+                if (type == Currency)
+                    e.sql = QLatin1String("jet_cy(") + e.sql + u')';
+                e.type = type;
+            }
             e.parameter = true;
             return e;
         }

@@ -1,7 +1,38 @@
 // INSERT, UPDATE, DELETE, PARAMETERS and the DDL statements.
 #include "platform/jetsql/jettranslator.h"
 
+#include <algorithm>
+
 namespace jet::detail {
+
+namespace {
+
+// The type a PARAMETERS declaration gives its value; Unknown for a type the
+// value is taken in as it comes (Value, Binary ...).
+ValueType parameterType(const QString& word)
+{
+    static const QHash<QString, ValueType> types = [] {
+        QHash<QString, ValueType> h;
+        const auto add = [&h](ValueType type, std::initializer_list<const char*> words) {
+            for (const char* w : words)
+                h.insert(QLatin1String(w), type);
+        };
+        add(ValueType::Boolean, {"BIT", "BOOLEAN", "LOGICAL", "LOGICAL1", "YESNO"});
+        add(ValueType::Byte, {"BYTE", "INTEGER1", "TINYINT"});
+        add(ValueType::Integer, {"SHORT", "SMALLINT", "INTEGER2"});
+        add(ValueType::Long, {"LONG", "INT", "INTEGER", "INTEGER4", "COUNTER", "AUTOINCREMENT"});
+        add(ValueType::Currency, {"CURRENCY", "MONEY"});
+        add(ValueType::Single, {"SINGLE", "FLOAT4", "IEEESINGLE", "REAL"});
+        add(ValueType::Double, {"DOUBLE", "FLOAT", "FLOAT8", "IEEEDOUBLE", "NUMBER", "NUMERIC"});
+        add(ValueType::Date, {"DATETIME", "DATE", "TIME", "TIMESTAMP"});
+        add(ValueType::Text,
+            {"TEXT", "CHAR", "VARCHAR", "ALPHANUMERIC", "STRING", "MEMO", "LONGTEXT", "NOTE", "LONGCHAR"});
+        return h;
+    }();
+    return types.value(word.toUpper(), ValueType::Unknown);
+}
+
+} // namespace
 
 void Translator::parameters()
 {
@@ -13,7 +44,7 @@ void Translator::parameters()
         m_parameters.insert(name.toUpper(), m_parameters.size() + 1);
         if (peek().kind != TokenKind::Word)
             fail(QStringLiteral("expected a parameter type"));
-        take();
+        m_parameterTypes << parameterType(take().text);
         if (acceptSymbol("(")) {
             if (take().kind != TokenKind::Number)
                 fail(QStringLiteral("expected a size"));

@@ -203,4 +203,68 @@ TEST_F(JetListedQueries, TextFunctionsKeepEachLetterAndIsNumericReadsAmountsAndR
     });
 }
 
+TEST_F(JetListedQueries, AValueForATypedParameterIsTakenAsItsType)
+{
+    const struct
+    {
+        const char* sql;
+        QList<QVariant> values;
+        const char* expected;
+    } cases[] = {
+        {"PARAMETERS [Since] DateTime; SELECT Name FROM [My Collection] WHERE Bought >= [Since] ORDER BY "
+         "Name",
+         {QStringLiteral("1/1/2024")},
+         "B|C"},
+        {"PARAMETERS Since DATETIME; SELECT Name FROM [My Collection] WHERE Bought < Since ORDER BY Name",
+         {QStringLiteral("2024-01-31")},
+         "A"},
+        {"PARAMETERS [N] Long; SELECT Name FROM [My Collection] WHERE Qty = [N]", {QStringLiteral("3")}, "C"},
+        {"PARAMETERS [N] Short; SELECT Name FROM [My Collection] WHERE Qty = [N]",
+         {QStringLiteral(" 2.0 ")},
+         "B"},
+        {"PARAMETERS [P] Currency; SELECT Name FROM [My Collection] WHERE Price >= [P] ORDER BY Name",
+         {QStringLiteral("$2.50")},
+         "B|C"},
+        {"PARAMETERS [P] Currency; SELECT [P] + Price FROM [My Collection] WHERE ID = 1",
+         {QStringLiteral("0.1")},
+         "1.6000"},
+        {"PARAMETERS [F] YesNo; SELECT Name FROM [My Collection] WHERE Flag = [F] ORDER BY Name",
+         {QStringLiteral("True")},
+         "A|C"},
+        {"PARAMETERS [F] Bit; SELECT Name FROM [My Collection] WHERE Flag = [F] ORDER BY Name", {5}, "A|C"},
+        {"PARAMETERS [T] Text; SELECT [T] & 'x', Len([T])", {12}, "12x,2"},
+        {"PARAMETERS [D] DateTime, [X] Double; SELECT [D], [X] * 2",
+         {QStringLiteral("7/4/1999"), QStringLiteral("1.25")},
+         "1999-07-04 00:00:00,2.5"},
+        {"PARAMETERS [D] DateTime; SELECT Count(*) FROM [My Collection] WHERE Bought = [D]",
+         {QVariant()},
+         "0"},
+        // A value the type cannot take is refused.
+        {"PARAMETERS [Since] DateTime; SELECT Name FROM [My Collection] WHERE Bought >= [Since]",
+         {QStringLiteral("hello")},
+         "error 3464"},
+        {"PARAMETERS [N] Long; SELECT Name FROM [My Collection] WHERE Qty = [N]",
+         {QStringLiteral("abc")},
+         "error 3464"},
+        {"PARAMETERS [N] Long; SELECT Name FROM [My Collection] WHERE Qty = [N]", {3e9}, "error 3464"},
+        {"PARAMETERS [N] Byte; SELECT Name FROM [My Collection] WHERE Qty = [N]", {-1}, "error 3464"},
+        {"PARAMETERS [F] YesNo; SELECT Name FROM [My Collection] WHERE Flag = [F]",
+         {QStringLiteral("maybe")},
+         "error 3464"},
+        {"PARAMETERS [P] Currency; SELECT Name FROM [My Collection] WHERE Price = [P]",
+         {QStringLiteral("cheap")},
+         "error 3464"},
+        // A value of no declared type is taken as it comes.
+        {"PARAMETERS [V] Value; SELECT Name FROM [My Collection] WHERE Name = [V]",
+         {QStringLiteral("d")},
+         "D"},
+    };
+    for (const auto& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_EQ(Rows(sql, ReadAs::Snapshot, c.values).toStdString(), std::string(c.expected)) << c.sql;
+        EXPECT_EQ(Rows(sql, ReadAs::ListDynaset, c.values).toStdString(), std::string(c.expected))
+            << "read as the list reads it: " << c.sql;
+    }
+}
+
 } // namespace
