@@ -201,6 +201,20 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
     return sql;
 }
 
+Expr Translator::whereClause()
+{
+    // An aggregate of the rows cannot choose them.
+    const int start = m_i;
+    const bool aggregateBefore = std::exchange(m_aggregate, false);
+    const Expr e = expr();
+    if (m_aggregate)
+        throw SqlError(
+            3096,
+            QStringLiteral("Cannot have aggregate function in WHERE clause (%1).").arg(sourceFrom(start)));
+    m_aggregate = aggregateBefore;
+    return e;
+}
+
 void Translator::skipSelectList()
 {
     int depth = 0;
@@ -265,7 +279,7 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
         *plainFrom = false;
     pushScope(sources);
     if (acceptWord("WHERE"))
-        parts->where = condition(expr());
+        parts->where = condition(whereClause());
     if (peek().isWord("GROUP")) {
         take();
         expectWord("BY");

@@ -348,6 +348,9 @@ private:
     // form they are compared in.
     QString inList(Expr* value);
 
+    // The condition after WHERE; an aggregate in it is refused (3096).
+    Expr whereClause();
+
     // --- statements
     // targets: the types the columns of the result go to (INSERT ...
     // SELECT, a UNION's later parts, IN (SELECT ...)).

@@ -203,6 +203,44 @@ TEST_F(JetListedQueries, TextFunctionsKeepEachLetterAndIsNumericReadsAmountsAndR
     });
 }
 
+TEST_F(JetListedQueries, AggregatesInWhereAndInsertsThatDoNotFitAreRefusedInJetsWords)
+{
+    const char* kUnknownField = "The INSERT INTO statement contains the following unknown field name: '%1'. "
+                                "Make sure you have typed the name correctly, and try the operation again.";
+    const std::string nmae = QString::fromLatin1(kUnknownField).arg(QLatin1String("Nmae")).toStdString();
+    const char* kCounts = "Number of query values and destination fields are not the same.";
+    CheckRefusals({
+        {"SELECT Name FROM [My Collection] WHERE Sum(Qty) > 1", true, 3096,
+         "Cannot have aggregate function in WHERE clause (Sum(Qty) > 1)."},
+        {"SELECT DealerId, Count(*) FROM [My Collection] WHERE Qty > 1 AND Count(*) > 1 GROUP BY DealerId",
+         true, 3096, "Cannot have aggregate function in WHERE clause (Qty > 1 AND Count(*) > 1)."},
+        {"DELETE FROM [My Collection] WHERE Max(Qty) = 4", false, 3096,
+         "Cannot have aggregate function in WHERE clause (Max(Qty) = 4)."},
+        {"INSERT INTO Dealers (DealerId, Nmae) VALUES (4, 'x')", false, 3127, nmae.c_str()},
+        {"INSERT INTO Dealers (Nmae) SELECT Name FROM [My Collection]", false, 3127, nmae.c_str()},
+        {"INSERT INTO Dealers (DealerId, DealerName) VALUES (4)", false, 3346, kCounts},
+        {"INSERT INTO Dealers VALUES (4)", false, 3346, kCounts},
+        {"INSERT INTO Dealers VALUES (4, 'x', 5)", false, 3346, kCounts},
+        {"INSERT INTO Dealers (DealerId) SELECT ID, Name FROM [My Collection]", false, 3346, kCounts},
+        {"INSERT INTO Dealers (DealerId, DealerName) SELECT ID FROM [My Collection]", false, 3346, kCounts},
+    });
+    // What Jet accepts beside them.
+    Exec(QStringLiteral("INSERT INTO Dealers VALUES (4, 'Baldwin')"));
+    Exec(
+        QStringLiteral("INSERT INTO Dealers (DealerName, DealerId) SELECT Name, ID + 10 FROM [My Collection] "
+                       "WHERE Qty = (SELECT Max(Qty) FROM [My Collection])"));
+    Exec(QStringLiteral("INSERT INTO Dealers SELECT * FROM Dealers WHERE DealerId = 1"));
+    Check({
+        {"SELECT DealerId, DealerName FROM Dealers WHERE DealerId > 3 ORDER BY DealerId", "4,Baldwin|14,D"},
+        {"SELECT Count(*) FROM Dealers WHERE DealerId = 1", "2"},
+        {"SELECT Name FROM [My Collection] WHERE Qty = (SELECT Max(Qty) FROM [My Collection] WHERE Flag)",
+         "C"},
+        {"SELECT DealerId, Sum(Qty) FROM [My Collection] GROUP BY DealerId HAVING Sum(Qty) > 2 ORDER BY "
+         "DealerId",
+         "2,3|9,4"},
+    });
+}
+
 TEST_F(JetListedQueries, AValueForATypedParameterIsTakenAsItsType)
 {
     const struct
