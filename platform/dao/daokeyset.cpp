@@ -472,16 +472,16 @@ void CDaoRecordset::Impl::ReadBlock(qsizetype slot)
 {
     const dao::RowBlock::Range range = block.RangeOf(slot, slotCount);
     if (!block.BlockStatement())
-        block.SetStatement(conn->Prepare(block.Sql(keyExprs, columnsSql, from), dao::Access::ReadOnly,
-                                         jet::StatementKind::Select));
+        block.SetStatement(conn->Prepare(block.Sql(keyExprs, leadKey, columnsSql, from),
+                                         dao::Access::ReadOnly, jet::StatementKind::Select));
     dao::Statement& st = block.BlockStatement();
     st.Reset();
     BindValues(st);
-    // The slots by their first key; the other keys of a join tell them apart.
+    // The slots by their lead key; the other keys of a join tell them apart.
     QHash<qint64, QList<qsizetype>> slotsOfKey;
     int param = 1;
     for (qsizetype s = range.first; s < range.end; ++s, ++param) {
-        const qint64 key = FirstKey(s);
+        const qint64 key = keys[size_t(s * nKeys + leadKey)];
         if (deleted.contains(s) || key == dao::kNullKey)
             continue;
         st.BindInt64(param, key);
@@ -491,9 +491,9 @@ void CDaoRecordset::Impl::ReadBlock(qsizetype slot)
     std::vector<qint64> tuple(static_cast<size_t>(nKeys));
     while (st.Step()) {
         ReadKeyTuple(st, tuple.data());
-        for (const qsizetype s : slotsOfKey.value(tuple.front())) {
+        for (const qsizetype s : slotsOfKey.value(tuple[size_t(leadKey)])) {
             bool same = true;
-            for (int k = 1; k < nKeys && same; ++k)
+            for (int k = 0; k < nKeys && same; ++k)
                 same = keys[size_t(s * nKeys + k)] == tuple[size_t(k)];
             if (!same)
                 continue;

@@ -133,6 +133,10 @@ struct CDaoRecordset::Impl
     QString firstTable;
     QString columnsSql;
     int nKeys = 0;
+    // The key of a table that every row has: an outer join may leave the
+    // others Null (the first table's, when it is the inner side of a RIGHT
+    // JOIN). A row is found by it.
+    int leadKey = 0;
     dao::KeyStore keys;
     // While set, keys holds the first rows only and the rest are being read
     // (Open with dbReadKeysInBackground).

@@ -165,6 +165,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
     const bool canWrite = !(nOptions & dbReadOnly) && !s.conn->readOnly();
     QList<jet::TableRef> tables;
     QList<jet::ResultColumn> items;
+    bool rowsByKeys = false;
 
     if (tableType) {
         const QString name = dao::FindTable(*s.conn, dao::StripBrackets(sql));
@@ -220,13 +221,19 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             s.columnsSql = tr.select.columns;
             s.baseWhere = tr.select.where;
             s.baseOrder = tr.select.orderBy;
-            for (const jet::TableRef& t : std::as_const(tables))
+            for (const jet::TableRef& t : std::as_const(tables)) {
+                if (t.outer && s.leadKey == s.keyExprs.size())
+                    ++s.leadKey;
                 s.keyExprs << dao::QuoteIdent(t.alias.isEmpty() ? t.name : t.alias) + QLatin1String(".rowid");
+            }
+            if (s.leadKey >= s.keyExprs.size())
+                s.leadKey = 0;
             s.firstTable = dao::FindTable(*s.conn, tables.first().name);
             s.fromTables = tables;
             s.joinConditions = tr.select.joinConditions;
             s.joinEqualities = tr.select.joinEqualities;
             s.innerJoinsOnly = tr.select.innerJoinsOnly;
+            rowsByKeys = tr.select.rightJoin;
             s.updatable = canWrite && !storedQuery && !dao::Connection::IsSystemTableName(s.firstTable);
             s.ApplyFilter(filter);
             s.orderBy = sort.isEmpty() ? s.baseOrder : sort;
@@ -272,17 +279,33 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
 
     if (s.keyed) {
         s.nKeys = int(s.keyExprs.size());
-        QStringList conds;
-        for (int k = 0; k < s.nKeys; ++k)
-            conds << s.keyExprs.at(k) +
-                         (k == 0 ? QStringLiteral(" = ?%1") : QStringLiteral(" IS ?%1")).arg(k + 1);
-        s.rowStmt =
-            s.conn->Prepare(QStringLiteral("SELECT ") + s.columnsSql + QLatin1String(" FROM ") + s.from +
-                                QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
-                            dao::Access::ReadOnly, jet::StatementKind::Select);
+        QString rowSql = QStringLiteral("SELECT ") + s.columnsSql + QLatin1String(" FROM ");
+        if (rowsByKeys) {
+            // SQLite reads a RIGHT JOIN through no index of the keys: a row
+            // is read from each table by its own key instead (a Null key
+            // finds none, as the join left it).
+            rowSql += s.fromTables.at(s.leadKey).sql;
+            for (int k = 0; k < s.nKeys; ++k) {
+                if (k != s.leadKey)
+                    rowSql += QLatin1String(" LEFT JOIN ") + s.fromTables.at(k).sql + QLatin1String(" ON ") +
+                              s.keyExprs.at(k) + QStringLiteral(" = ?%1").arg(k + 1);
+            }
+            rowSql += QLatin1String(" WHERE ") + s.keyExprs.at(s.leadKey) +
+                      QStringLiteral(" = ?%1").arg(s.leadKey + 1);
+        } else {
+            QStringList conds;
+            for (int k = 0; k < s.nKeys; ++k)
+                conds
+                    << s.keyExprs.at(k) +
+                           (k == s.leadKey ? QStringLiteral(" = ?%1") : QStringLiteral(" IS ?%1")).arg(k + 1);
+            rowSql += s.from + QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND "));
+        }
+        s.rowStmt = s.conn->Prepare(rowSql, dao::Access::ReadOnly, jet::StatementKind::Select);
         s.ReadColumns(s.rowStmt, items);
         s.AddAliases(tables);
-        if (nOptions & dbReadRowsInBlocks)
+        // (A block would be read through the join: a row at a time by its
+        // keys is quicker there.)
+        if ((nOptions & dbReadRowsInBlocks) && !rowsByKeys)
             s.block.SetSize(dao::RowBlock::kRows);
         s.keysInBackground = (nOptions & dbReadKeysInBackground) != 0;
         if (source && source != this && source->d && s.CanShareKeysOf(*source->d)) {

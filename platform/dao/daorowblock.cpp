@@ -22,14 +22,15 @@ void RowBlock::Clear()
     m_rows.clear();
 }
 
-QString RowBlock::Sql(const QStringList& keyExprs, const QString& columnsSql, const QString& from) const
+QString RowBlock::Sql(const QStringList& keyExprs, int lead, const QString& columnsSql,
+                      const QString& from) const
 {
     QStringList marks;
     marks.reserve(m_size);
     for (int i = 0; i < m_size; ++i)
         marks << QStringLiteral("?%1").arg(i + 1);
     return QStringLiteral("SELECT ") + keyExprs.join(QLatin1String(", ")) + QLatin1String(", ") + columnsSql +
-           QLatin1String(" FROM ") + from + QLatin1String(" WHERE ") + keyExprs.first() +
+           QLatin1String(" FROM ") + from + QLatin1String(" WHERE ") + keyExprs.at(lead) +
            QLatin1String(" IN (") + marks.join(QLatin1String(", ")) + u')';
 }
 

@@ -37,8 +37,8 @@ public:
     void Clear();
 
     // The statement text of a block: the key expressions, then the columns,
-    // of the rows whose first key is one of Size() bound values.
-    QString Sql(const QStringList& keyExprs, const QString& columnsSql, const QString& from) const;
+    // of the rows whose key keyExprs[lead] is one of Size() bound values.
+    QString Sql(const QStringList& keyExprs, int lead, const QString& columnsSql, const QString& from) const;
 
     // The row at slot when the block holds it and the connection, which has
     // made changes in all, made none since the block was read.

@@ -79,6 +79,9 @@ const FunctionInfo kFunctions[] = {
     {"Log", "jet_log", 1, 1, false, Double, kUnits},
     {"Asc", "jet_asc", 1, 1, false, Integer, kText},
     {"Chr", "jet_chr", 1, 1, false, Text, kUnits},
+    // Asc reads a text's UTF-16 code already; AscW's code may pass 32767.
+    {"AscW", "jet_asc", 1, 1, false, Long, kText},
+    {"ChrW", "jet_chrw", 1, 1, false, Text, kUnits},
     {"Nz", "jet_nz", 1, 2, false, Unknown, kAsIs},
     {"IsNumeric", "jet_isnumeric", 1, 1, false, Boolean, kText},
     {"IsEmpty", "jet_isempty", 1, 1, false, Boolean, kAsIs},

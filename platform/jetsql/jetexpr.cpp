@@ -525,12 +525,32 @@ Expr Translator::nameChain()
         const int parameter = m_parameters.value(first.text.toUpper(), 0);
         if (parameter > 0) {
             Expr e(QStringLiteral("?%1").arg(parameter + (m_options ? m_options->parameterBase : 0)));
+            // A value bound to a typed parameter is taken as that type.
+            const ValueType type = m_parameterTypes.value(parameter - 1, Unknown);
+            if (type != Unknown) {
+                e.sql = QStringLiteral("jet_param(%1, %2)").arg(e.sql).arg(int(type));
+                if (type == Currency)
+                    e.sql = QLatin1String("jet_cy(") + e.sql + u')';
+                e.type = type;
+            }
             e.parameter = true;
             return e;
         }
         // A result column defined with AS stands for its expression.
         if (const ResultColumn* alias = aliasNamed(first.text))
             return Expr(u'(' + alias->sql + u')', kPrimary, alias->type);
+        // So does an earlier item of the SELECT list, where no column has the name.
+        if (m_itemAliases && columnNamed(QString(), first.text).type == Unknown) {
+            for (const ItemAlias& alias : *m_itemAliases) {
+                if (alias.name.compare(first.text, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (m_loose && m_aggregateDepth == 0)
+                    m_loose->append(alias.loose);
+                Expr e(u'(' + alias.value.sql + u')', kPrimary, alias.value.type);
+                e.size = alias.value.size;
+                return e;
+            }
+        }
     }
     QString sql = sqliteName(first.text);
     QString qualifier;

@@ -547,8 +547,8 @@ QString formatText(const QString& text, const QString& format)
     if (text.isEmpty() && emptyTextSection(format, &empty))
         return empty;
     const QString skeleton = formatSkeleton(format);
-    const QString cased = skeleton.contains(u'>')   ? text.toUpper()
-                          : skeleton.contains(u'<') ? text.toLower()
+    const QString cased = skeleton.contains(u'>')   ? upperCase(text)
+                          : skeleton.contains(u'<') ? lowerCase(text)
                                                     : text;
     if (!skeleton.contains(u'@') && !skeleton.contains(u'&'))
         return cased;
@@ -562,7 +562,7 @@ QString formatValue(double value, const QString& format)
     if (isNumberFormat(format) || format.isEmpty())
         return formatNumber(value, format);
     const QString text = numberText(value);
-    return format.contains(u'>') ? text.toUpper() : format.contains(u'<') ? text.toLower() : text;
+    return format.contains(u'>') ? upperCase(text) : format.contains(u'<') ? lowerCase(text) : text;
 }
 
 QString formatDateValue(double serial, const QString& format)

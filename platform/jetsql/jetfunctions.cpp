@@ -551,10 +551,10 @@ template <TextOp op> void fnText(sqlite3_context* ctx, int, sqlite3_value** argv
     QString s = textOf(argv[0]);
     switch (op) {
     case kUpper:
-        s = s.toUpper();
+        s = upperCase(s);
         break;
     case kLower:
-        s = s.toLower();
+        s = lowerCase(s);
         break;
     default: {
         // Trim removes blanks only, not tabs or line ends.
@@ -696,12 +696,6 @@ void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_text(ctx, "", 0, SQLITE_STATIC); // Nz(Null) in a query is ""
 }
 
-void fnIsNumeric(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    double v = 0;
-    sqlite3_result_int(ctx, numberOf(argv[0], &v) ? -1 : 0);
-}
-
 void fnIsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     double v = 0;
@@ -827,7 +821,6 @@ const Registration kRegistrations[] = {
     {"jet_chr", 1, kNullGivesNull, fnChr},
     {"jet_nz", 1, kSeesNull, fnNz},
     {"jet_nz", 2, kSeesNull, fnNz},
-    {"jet_isnumeric", 1, kSeesNull, fnIsNumeric},
     {"jet_isdate", 1, kSeesNull, fnIsDate},
     {"jet_pow", 2, kNullGivesNull, fnPow},
     {"jet_concat", -1, kSeesNull, fnConcat},

@@ -19,6 +19,16 @@ QString numberText(double value);
 // the thousands of the whole part). False when the text is not a number.
 bool parseNumber(const QString& text, double* value);
 
+// IsNumeric of a text: a number as parseNumber reads it, an amount as CCur
+// reads it ("$1,000", "(12.50)"), or a hexadecimal or octal literal
+// ("&H1F", "&O17", "&HFFFF&").
+bool isNumericText(const QString& text);
+
+// UCase and LCase: each character by its own case mapping, so that a text
+// keeps its length ("ß" stays "ß", where a full mapping would give "SS").
+QString upperCase(const QString& text);
+QString lowerCase(const QString& text);
+
 // Format(value, format) for a number or a date serial, with the named
 // formats ("Currency", "Short Date", "General Number" ...) and custom ones
 // ("mmmm, yyyy", "mm/dd/yyyy", "0.00", "#,##0", "$#,##0.00;($#,##0.00)").

@@ -1,17 +1,71 @@
 // Text and number functions beside the first set of jetfunctions.cpp: Str,
-// String, StrComp, StrReverse, InStrRev, Hex, Oct, Exp, Log, IsEmpty, CByte,
-// CSng, StrConv and Partition; and the checks of a value stored into a
-// column by INSERT or UPDATE.
+// String, StrComp, StrReverse, InStrRev, Hex, Oct, Exp, Log, IsEmpty,
+// IsNumeric, CByte, CSng, StrConv, ChrW and Partition; and the checks
+// of a value stored into a column by INSERT or UPDATE.
 #include "platform/jetsql/jetfunctions.h"
 #include "platform/jetsql/jetsqlite.h"
 #include "platform/jetsql/jettranslator.h"
+#include "platform/values/olecurrency.h"
 
 #include <QList>
+#include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
 
-namespace jet::detail {
+namespace jet {
+namespace {
+
+QString caseMapped(const QString& text, bool upper)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        const char32_t mapped = upper ? QChar::toUpper(c) : QChar::toLower(c);
+        if (QChar::requiresSurrogates(mapped)) {
+            out += QChar(QChar::highSurrogate(mapped));
+            out += QChar(QChar::lowSurrogate(mapped));
+        } else {
+            out += QChar(char16_t(mapped));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString upperCase(const QString& text)
+{
+    return caseMapped(text, true);
+}
+
+QString lowerCase(const QString& text)
+{
+    return caseMapped(text, false);
+}
+
+bool isNumericText(const QString& text)
+{
+    double number = 0;
+    if (parseNumber(text, &number))
+        return true;
+    // A literal of at most 32 bits, an optional '&' marking it Long.
+    static const QRegularExpression radix(QStringLiteral("^&(?:H[0-9A-F]{1,8}|O?[0-3]?[0-7]{1,10})&?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString trimmed = text.trimmed();
+    if (radix.match(trimmed).hasMatch())
+        return true;
+    COleCurrency amount;
+    return amount.ParseCurrency(trimmed, 0, QLocale::c()) && amount.GetStatus() == COleCurrency::valid;
+}
+
+namespace detail {
 namespace {
 
 // Str: a number's text with a blank where a positive number's sign goes.
@@ -183,13 +237,13 @@ void fnStrConv(sqlite3_context* ctx, int, sqlite3_value** argv)
     const QString s = textOf(argv[0]);
     switch (int(roundHalfEven(how))) {
     case 1:
-        resultText(ctx, s.toUpper());
+        resultText(ctx, upperCase(s));
         return;
     case 2:
-        resultText(ctx, s.toLower());
+        resultText(ctx, lowerCase(s));
         return;
     case 3: {
-        QString out = s.toLower();
+        QString out = lowerCase(s);
         bool wordStart = true;
         for (QChar& c : out) {
             if (wordStart && c.isLetter())
@@ -281,7 +335,94 @@ void fnStoreText(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_value(ctx, argv[0]);
 }
 
+// jet_param(value, type): a value bound to a parameter declared with a
+// type (PARAMETERS), as that type; a value it cannot be is refused. A
+// Currency parameter's text stays text, for jet_cy to read exactly.
+void fnParam(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    static const char kMismatch[] = "Data type mismatch in criteria expression.";
+    const auto type = ValueType(sqlite3_value_int(argv[1]));
+    const bool text = sqlite3_value_type(argv[0]) == SQLITE_TEXT;
+    double v = 0;
+    switch (type) {
+    case ValueType::Text:
+        resultText(ctx, textOf(argv[0]));
+        return;
+    case ValueType::Date:
+        if (!dateOf(argv[0], &v))
+            break;
+        sqlite3_result_double(ctx, v);
+        return;
+    case ValueType::Boolean: {
+        const QString word = text ? textOf(argv[0]).trimmed().toLower() : QString();
+        if (word == u"true" || word == u"yes" || word == u"on")
+            v = -1;
+        else if (!(word == u"false" || word == u"no" || word == u"off") && !numberOf(argv[0], &v))
+            break;
+        sqlite3_result_int(ctx, v != 0 ? -1 : 0);
+        return;
+    }
+    case ValueType::Byte:
+    case ValueType::Integer:
+    case ValueType::Long: {
+        const double low = type == ValueType::Byte ? 0 : type == ValueType::Integer ? -32768 : -2147483648.0;
+        const double high = type == ValueType::Byte ? 255 : type == ValueType::Integer ? 32767 : 2147483647.0;
+        if (!numberOf(argv[0], &v) || roundHalfEven(v) < low || roundHalfEven(v) > high)
+            break;
+        sqlite3_result_int64(ctx, sqlite3_int64(roundHalfEven(v)));
+        return;
+    }
+    case ValueType::Currency:
+        if (text ? !isNumericText(textOf(argv[0])) : !numberOf(argv[0], &v))
+            break;
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    default:
+        if (!numberOf(argv[0], &v))
+            break;
+        sqlite3_result_double(ctx, v);
+        return;
+    }
+    resultError(ctx, kMismatch);
+}
+
+// IsNumeric: a number, or a text as isNumericText reads it; Null is not.
+void fnIsNumeric(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    bool numeric = false;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        numeric = true;
+        break;
+    case SQLITE_TEXT:
+        numeric = isNumericText(textOf(argv[0]));
+        break;
+    default:
+        break;
+    }
+    sqlite3_result_int(ctx, numeric ? -1 : 0);
+}
+
+// ChrW(code): the character of a UTF-16 code, -32768 to -1 standing for
+// 32768 to 65535.
+void fnChrW(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double v = 0;
+    if (!numberArg(ctx, argv[0], &v))
+        return;
+    const double code = roundHalfEven(v);
+    if (code < -32768 || code > 65535) {
+        resultError(ctx, "Invalid procedure call");
+        return;
+    }
+    resultText(ctx, QString(QChar(char16_t(code < 0 ? code + 65536 : code))));
+}
+
 const Registration kScalars[] = {
+    {"jet_param", 2, kNullGivesNull, fnParam},
+    {"jet_isnumeric", 1, kSeesNull, fnIsNumeric},
+    {"jet_chrw", 1, kNullGivesNull, fnChrW},
     {"jet_strconv", 2, kNullGivesNull, fnStrConv},
     {"jet_strconv", 3, kNullGivesNull, fnStrConv},
     {"jet_partition", 4, kNullGivesNull, fnPartition},
@@ -312,4 +453,5 @@ std::span<const Registration> scalarFunctions()
     return kScalars;
 }
 
-} // namespace jet::detail
+} // namespace detail
+} // namespace jet

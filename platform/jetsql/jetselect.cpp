@@ -120,6 +120,7 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
     m_aggregate = false;
     QList<LooseColumn>* outerLoose = std::exchange(m_loose, nullptr);
     const bool outerJoinOn = std::exchange(m_joinOn, false);
+    const QList<ItemAlias>* outerItemAliases = std::exchange(m_itemAliases, nullptr);
     bool plain = true;
     Core core;
     core.valueAlias = std::exchange(m_valueAlias, QString());
@@ -166,8 +167,10 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
                                         false, QString()};
         }
         const QList<ResultColumn>* outer = std::exchange(m_orderAliases, &aliases);
+        const QList<Expr>* outerFields = std::exchange(m_orderFields, compound ? nullptr : &core.fields);
         parts->orderBy = orderList(&order);
         m_orderAliases = outer;
+        m_orderFields = outerFields;
         for (const OrderTerm& term : std::as_const(order))
             parts->order << term.sort;
         sql += QLatin1String(" ORDER BY ") + parts->orderBy;
@@ -195,8 +198,23 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
     m_aggregate = outerAggregate;
     m_loose = outerLoose;
     m_joinOn = outerJoinOn;
+    m_itemAliases = outerItemAliases;
     m_valueAliasTaken = core.valueAliasTaken;
     return sql;
+}
+
+Expr Translator::whereClause()
+{
+    // An aggregate of the rows cannot choose them.
+    const int start = m_i;
+    const bool aggregateBefore = std::exchange(m_aggregate, false);
+    const Expr e = expr();
+    if (m_aggregate)
+        throw SqlError(
+            3096,
+            QStringLiteral("Cannot have aggregate function in WHERE clause (%1).").arg(sourceFrom(start)));
+    m_aggregate = aggregateBefore;
+    return e;
 }
 
 void Translator::skipSelectList()
@@ -258,12 +276,12 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
 
     Scope sources;
     if (acceptWord("FROM"))
-        parts->from = fromList(parts, plainFrom, &sources);
+        parts->from = fromList(parts, plainFrom, &sources, &core->star);
     else
         *plainFrom = false;
     pushScope(sources);
     if (acceptWord("WHERE"))
-        parts->where = condition(expr());
+        parts->where = condition(whereClause());
     if (peek().isWord("GROUP")) {
         take();
         expectWord("BY");
@@ -323,13 +341,15 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
 {
     QStringList columns;
     bool starSeen = false;
+    QList<ItemAlias> itemAliases;
+    const QList<ItemAlias>* outerItemAliases = std::exchange(m_itemAliases, &itemAliases);
     for (;;) {
         ResultColumn c;
         QList<ResultColumn> expanded;
         const int itemStart = m_i;
         if (acceptSymbol("*")) {
             c.star = true;
-            columns << QStringLiteral("*");
+            columns << core->star;
             core->items << Expr(QStringLiteral("*"));
             core->aliases << QString();
             core->texts << QStringLiteral("*");
@@ -348,6 +368,8 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
                     name.kind != TokenKind::String)
                     fail(QStringLiteral("expected a name after AS"));
                 alias = name.text;
+                if (!e.star)
+                    itemAliases << ItemAlias{alias, e, loose};
             }
             if (e.star) {
                 c.star = true;
@@ -395,6 +417,18 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             parts->resultColumns << c;
         else
             parts->resultColumns << expanded;
+        if (!c.star) {
+            core->fields << core->items.last();
+        } else if (expanded.isEmpty()) {
+            core->fields << Expr(columns.last());
+            core->fields.last().star = true;
+        }
+        for (const ResultColumn& column : std::as_const(expanded)) {
+            Expr e(column.sql, kPrimary, column.type);
+            e.column = true;
+            e.name = column.name;
+            core->fields << e;
+        }
         if (!acceptSymbol(","))
             break;
         // A field list that ends in a comma.
@@ -404,6 +438,7 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
                            QStringLiteral("The SELECT statement includes a reserved word or an argument name "
                                           "that is misspelled or missing, or the punctuation is incorrect."));
     }
+    m_itemAliases = outerItemAliases;
     return columns.join(QLatin1String(", "));
 }
 
@@ -448,6 +483,13 @@ QString Translator::orderList(QList<OrderTerm>* terms)
         term.value = expr();
         m_loose = nullptr;
         term.text = sourceFrom(start);
+        // A field named by its place is that field's value: a keyset's
+        // statement, which lists only the keys, is sorted by it too.
+        bool whole = false;
+        const qsizetype place = term.value.numberLiteral ? term.value.literal.toLongLong(&whole) : 0;
+        if (whole && m_orderFields && place >= 1 && place <= m_orderFields->size() &&
+            !m_orderFields->at(place - 1).star)
+            term.value = m_orderFields->at(place - 1);
         term.sort.sql = term.value.sql;
         list += term.value.sql;
         if (!term.value.column && term.value.isText()) {
@@ -557,17 +599,33 @@ QString Translator::topLimit(const SelectParts& parts, const Core& core, const Q
            QLatin1String(") WHERE ") + in + u')';
 }
 
-QString Translator::fromList(SelectParts* parts, bool* plain, Scope* sources)
+QString Translator::fromList(SelectParts* parts, bool* plain, Scope* sources, QString* star)
 {
-    QString sql = tableItem(parts, plain, sources);
-    while (acceptSymbol(","))
-        sql += QLatin1String(", ") + tableItem(parts, plain, sources);
-    return sql;
+    QStringList items;
+    QStringList stars;
+    bool swapped = false;
+    bool named = true;
+    do {
+        const JoinChain item = tableItem(parts, plain, sources);
+        items << item.sql;
+        stars << item.stars;
+        swapped = swapped || item.swapped;
+        named = named && item.named;
+        parts->rightJoin = parts->rightJoin || item.rightJoin;
+    } while (acceptSymbol(","));
+    // A set over a RIGHT JOIN reads its rows by their keys from the tables
+    // in another order too.
+    *star = (swapped || parts->rightJoin) && named ? stars.join(QLatin1String(", ")) : QStringLiteral("*");
+    return items.join(QLatin1String(", "));
 }
 
-QString Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
+Translator::JoinChain Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
 {
-    QString sql = tablePrimary(parts, plain, sources);
+    JoinChain left = tablePrimary(parts, plain, sources);
+    // A join nested on the left keeps its parentheses: SQLite reads it as
+    // the chain it starts.
+    if (!left.single)
+        left.sql = u'(' + left.sql + u')';
     for (;;) {
         QString join;
         if (acceptWord("INNER"))
@@ -579,14 +637,14 @@ QString Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
         else if (peek().isWord("JOIN"))
             fail(QStringLiteral("JOIN needs INNER, LEFT or RIGHT"));
         else
-            return sql;
+            return left;
         const bool inner = join == QLatin1String(" INNER JOIN ");
         if (!inner) {
             acceptWord("OUTER");
             parts->innerJoinsOnly = false;
         }
         expectWord("JOIN");
-        const QString right = tablePrimary(parts, plain, sources);
+        const JoinChain right = tablePrimary(parts, plain, sources);
         if (!acceptWord("ON"))
             throw SqlError(3135, QStringLiteral("Syntax error in JOIN operation."));
         // The condition names the tables joined so far.
@@ -601,12 +659,90 @@ QString Translator::tableItem(SelectParts* parts, bool* plain, Scope* sources)
             if (on.columnsEqual)
                 parts->joinEqualities << *on.columnsEqual;
         }
-        sql += join + right + QLatin1String(" ON ") + onSql;
+        // The side an outer join may leave without a row.
+        const JoinChain& outer = join == QLatin1String(" LEFT JOIN ")    ? right
+                                 : join == QLatin1String(" RIGHT JOIN ") ? left
+                                                                         : JoinChain();
+        for (qsizetype k = outer.firstTable; k < outer.endTable; ++k)
+            parts->tables[k].outer = true;
+        left = joined(std::move(left), join, right, onSql, plain);
     }
 }
 
-QString Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources)
+Translator::JoinChain Translator::joined(JoinChain left, const QString& join, JoinChain right,
+                                         const QString& on, bool* plain)
 {
+    JoinChain out;
+    out.single = false;
+    out.innerOnly = left.innerOnly && right.innerOnly && join == QLatin1String(" INNER JOIN ");
+    out.named = left.named && right.named;
+    out.stars = left.stars + right.stars;
+    out.swapped = left.swapped || right.swapped;
+    out.rightJoin = left.rightJoin || right.rightJoin || join == QLatin1String(" RIGHT JOIN ");
+    out.firstTable = left.firstTable;
+    out.endTable = right.endTable;
+    const QString onText = QLatin1String(" ON ") + on;
+    const bool rightNested = !right.single;
+    const bool leftChained = left.single || !left.chain.isEmpty();
+    const bool rightChained = right.single || !right.chain.isEmpty();
+    const QString leftChain = left.single ? left.sql : left.chain;
+    const QString rightChain = right.single ? right.sql : right.chain;
+    const auto chainOf = [&](const QString& sql) {
+        out.sql = out.chain = sql;
+        return out;
+    };
+    // Swapping the operands of a join changes the order of the tables a
+    // bare * lists: written out as their stars, each table must have a name.
+    const bool canSwap = left.single && rightChained && left.named && right.named;
+    if (join == QLatin1String(" RIGHT JOIN ") && canSwap) {
+        // A RIGHT JOIN B is B LEFT JOIN A, which SQLite reads B first by.
+        out.swapped = true;
+        out.rightJoin = left.rightJoin || right.rightJoin;
+        return chainOf(rightChain + QLatin1String(" LEFT JOIN ") + left.sql + onText);
+    }
+    if (!rightNested) {
+        out.sql = left.sql + join + right.sql + onText;
+        if (leftChained)
+            out.chain = leftChain + join + right.sql + onText;
+        if (join == QLatin1String(" INNER JOIN ")) {
+            out.head = leftChained ? leftChain + join + right.sql : QString();
+            out.lastOn = on;
+        }
+        return out;
+    }
+    if (leftChained && rightChained) {
+        if (join == QLatin1String(" INNER JOIN ") && right.innerOnly && !right.head.isEmpty()) {
+            // A INNER JOIN (B INNER JOIN C ON c) ON d is the chain A, B, C
+            // on c and d.
+            out.head = leftChain + join + right.head;
+            out.lastOn = u'(' + right.lastOn + QLatin1String(") AND (") + on + u')';
+            return chainOf(out.head + QLatin1String(" ON ") + out.lastOn);
+        }
+        if (join != QLatin1String(" RIGHT JOIN ") && canSwap) {
+            // A INNER JOIN (B ...) is (B ...) INNER JOIN A; A LEFT JOIN (B ...)
+            // is (B ...) RIGHT JOIN A.
+            out.swapped = true;
+            out.rightJoin = out.rightJoin || join == QLatin1String(" LEFT JOIN ");
+            const QString swappedJoin = join == QLatin1String(" INNER JOIN ")
+                                            ? QStringLiteral(" INNER JOIN ")
+                                            : QStringLiteral(" RIGHT JOIN ");
+            if (join == QLatin1String(" INNER JOIN ")) {
+                out.head = rightChain + swappedJoin + left.sql;
+                out.lastOn = on;
+            }
+            return chainOf(rightChain + swappedJoin + left.sql + onText);
+        }
+    }
+    // No chain holds it: its tables' keys are out of reach.
+    *plain = false;
+    out.sql = left.sql + join + u'(' + right.sql + u')' + onText;
+    return out;
+}
+
+Translator::JoinChain Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources)
+{
+    JoinChain item;
+    item.firstTable = item.endTable = parts->tables.size();
     if (acceptSymbol("(")) {
         if (peek().isWord("SELECT")) {
             *plain = false;
@@ -620,6 +756,9 @@ QString Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources
             if (isNameToken(peek())) {
                 alias = take().text;
                 sql += QLatin1String(" AS ") + sqliteName(alias);
+                item.stars << sqliteName(alias) + QLatin1String(".*");
+            } else {
+                item.named = false;
             }
             ScopeTable t;
             t.alias = alias;
@@ -632,11 +771,15 @@ QString Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources
                             [](const ResultColumn& c) { return c.star; }))
                 t.columns.clear();
             sources->append(t);
-            return sql;
+            item.sql = sql;
+            return item;
         }
-        const QString innerSql = tableItem(parts, plain, sources);
+        JoinChain nested = tableItem(parts, plain, sources);
         expectSymbol(")");
-        return u'(' + innerSql + u')';
+        // A table alone in parentheses is that table.
+        if (nested.single)
+            nested.sql = u'(' + nested.sql + u')';
+        return nested;
     }
     TableName t = tableName();
     TableRef ref;
@@ -656,7 +799,10 @@ QString Translator::tablePrimary(SelectParts* parts, bool* plain, Scope* sources
     source.alias = ref.alias;
     source.schema = ref.schema;
     sources->append(source);
-    return sql;
+    item.sql = sql;
+    item.stars << sqliteName(ref.alias) + QLatin1String(".*");
+    item.endTable = parts->tables.size();
+    return item;
 }
 
 } // namespace jet::detail

@@ -112,6 +112,8 @@ struct TableRef
     QString
         schema;  // attached schema alias (or the schema written before the name), empty for the main database
     QString sql; // the table as the translated FROM names it (with its alias)
+    // An outer join may give a row without one of this table (its key Null).
+    bool outer = false;
 };
 
 // A column as the translated SQL names it: the qualifier written before it
@@ -170,6 +172,9 @@ struct SelectParts
     bool innerJoinsOnly = true;
     // Those of joinConditions that equate two columns, in the same order.
     QList<JoinEquality> joinEqualities;
+    // The FROM is written out with a RIGHT JOIN, which SQLite reads without
+    // the help of the keys' indexes.
+    bool rightJoin = false;
     QList<ResultColumn> resultColumns;
 };
 

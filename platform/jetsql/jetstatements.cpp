@@ -1,7 +1,38 @@
 // INSERT, UPDATE, DELETE, PARAMETERS and the DDL statements.
 #include "platform/jetsql/jettranslator.h"
 
+#include <algorithm>
+
 namespace jet::detail {
+
+namespace {
+
+// The type a PARAMETERS declaration gives its value; Unknown for a type the
+// value is taken in as it comes (Value, Binary ...).
+ValueType parameterType(const QString& word)
+{
+    static const QHash<QString, ValueType> types = [] {
+        QHash<QString, ValueType> h;
+        const auto add = [&h](ValueType type, std::initializer_list<const char*> words) {
+            for (const char* w : words)
+                h.insert(QLatin1String(w), type);
+        };
+        add(ValueType::Boolean, {"BIT", "BOOLEAN", "LOGICAL", "LOGICAL1", "YESNO"});
+        add(ValueType::Byte, {"BYTE", "INTEGER1", "TINYINT"});
+        add(ValueType::Integer, {"SHORT", "SMALLINT", "INTEGER2"});
+        add(ValueType::Long, {"LONG", "INT", "INTEGER", "INTEGER4", "COUNTER", "AUTOINCREMENT"});
+        add(ValueType::Currency, {"CURRENCY", "MONEY"});
+        add(ValueType::Single, {"SINGLE", "FLOAT4", "IEEESINGLE", "REAL"});
+        add(ValueType::Double, {"DOUBLE", "FLOAT", "FLOAT8", "IEEEDOUBLE", "NUMBER", "NUMERIC"});
+        add(ValueType::Date, {"DATETIME", "DATE", "TIME", "TIMESTAMP"});
+        add(ValueType::Text,
+            {"TEXT", "CHAR", "VARCHAR", "ALPHANUMERIC", "STRING", "MEMO", "LONGTEXT", "NOTE", "LONGCHAR"});
+        return h;
+    }();
+    return types.value(word.toUpper(), ValueType::Unknown);
+}
+
+} // namespace
 
 void Translator::parameters()
 {
@@ -13,7 +44,7 @@ void Translator::parameters()
         m_parameters.insert(name.toUpper(), m_parameters.size() + 1);
         if (peek().kind != TokenKind::Word)
             fail(QStringLiteral("expected a parameter type"));
-        take();
+        m_parameterTypes << parameterType(take().text);
         if (acceptSymbol("(")) {
             if (take().kind != TokenKind::Number)
                 fail(QStringLiteral("expected a size"));
@@ -76,6 +107,25 @@ void Translator::insertStatement()
     QList<ValueType> types;
     for (const ColumnInfo& c : targets)
         types << c.type;
+    // Where the table's columns are known, each named must be one of them,
+    // and as many values must come as there are fields to take them.
+    const QList<ColumnInfo> tableColumns = storedColumns(target.name, target.schema, {});
+    const bool known = !tableColumns.isEmpty();
+    for (const QString& name : std::as_const(columns)) {
+        if (known && std::none_of(tableColumns.cbegin(), tableColumns.cend(), [&](const ColumnInfo& c) {
+                return c.name.compare(name, Qt::CaseInsensitive) == 0;
+            }))
+            throw SqlError(3127,
+                           QStringLiteral("The INSERT INTO statement contains the following unknown field "
+                                          "name: '%1'. Make sure you have typed the name correctly, and "
+                                          "try the operation again.")
+                               .arg(name));
+    }
+    const auto checkCount = [&](qsizetype values) {
+        if (known && values >= 0 && values != targets.size())
+            throw SqlError(3346,
+                           QStringLiteral("Number of query values and destination fields are not the same."));
+    };
     if (acceptWord("VALUES")) {
         expectSymbol("(");
         QStringList values;
@@ -83,6 +133,7 @@ void Translator::insertStatement()
             const Expr e = expr();
             values.append(stored(e, targets.value(values.size())).sql);
         } while (acceptSymbol(","));
+        checkCount(values.size());
         sql += QLatin1String(" VALUES (") + values.join(QLatin1String(", ")) + u')';
         expectSymbol(")");
     } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
@@ -90,6 +141,9 @@ void Translator::insertStatement()
         SelectParts parts;
         m_storedTargets = &targets;
         sql += u' ' + select(&parts, false, &types);
+        const bool starHidesFields = std::any_of(parts.resultColumns.cbegin(), parts.resultColumns.cend(),
+                                                 [](const ResultColumn& c) { return c.star; });
+        checkCount(starHidesFields ? -1 : parts.resultColumns.size());
         if (parenthesised)
             expectSymbol(")");
     } else {
@@ -203,7 +257,7 @@ void Translator::updateStatement()
         sql += QLatin1String(" FROM ") + others.join(QLatin1String(", "));
     QStringList conditions = joinConditions;
     if (acceptWord("WHERE"))
-        conditions.append(others.isEmpty() ? condition(expr()) : condition(expr(), kAnd));
+        conditions.append(others.isEmpty() ? condition(whereClause()) : condition(whereClause(), kAnd));
     if (!conditions.isEmpty())
         sql += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
     popScope();
@@ -232,7 +286,7 @@ void Translator::deleteStatement()
     QString sql = QLatin1String("DELETE FROM ") + target.sql;
     pushScope({TableRef{target.name, target.name, target.schema, {}}});
     if (acceptWord("WHERE"))
-        sql += QLatin1String(" WHERE ") + condition(expr());
+        sql += QLatin1String(" WHERE ") + condition(whereClause());
     popScope();
     m_out.sql = sql;
 }

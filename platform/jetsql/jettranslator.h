@@ -352,6 +352,9 @@ private:
     // form they are compared in.
     QString inList(Expr* value);
 
+    // The condition after WHERE; an aggregate in it is refused (3096).
+    Expr whereClause();
+
     // --- statements
     // targets: the types the columns of the result go to (INSERT ...
     // SELECT, a UNION's later parts, IN (SELECT ...)).
@@ -362,6 +365,14 @@ private:
         QString qualifier;
         QString name;
         QString text;
+    };
+    // An earlier item of the SELECT list named with AS: a later item may
+    // name it (where no column has the name) and stands for its value.
+    struct ItemAlias
+    {
+        QString name;
+        Expr value;
+        QList<LooseColumn> loose;
     };
     struct GroupTerm
     {
@@ -397,6 +408,10 @@ private:
         QString valueAlias; // the name the first item takes (a subquery's value)
         bool valueAliasTaken = false;
         Transform* transform = nullptr;
+        QString star = QStringLiteral("*"); // a bare * as written out (fromList)
+        // Each field of the result: an item, or a column of a star (a star
+        // whose columns are not known stands as itself).
+        QList<Expr> fields;
     };
     // Refuses (3122) the first of loose no GROUP BY term names.
     // text: the item or term as written, which the error names.
@@ -414,11 +429,39 @@ private:
     // checked: stored() into the columns (INSERT ... SELECT), else asStored.
     QString storedStar(qsizetype first, const QList<ResultColumn>& columns, const QList<ColumnInfo>& targets,
                        const QString& star, bool checked) const;
+    // A FROM item as it is written out. SQLite hides the rowids of the
+    // tables of a join in parentheses on the right of another join, and a
+    // keyset needs them: such a join is written as one chain SQLite reads
+    // left to right where an equal chain exists (the operands of a join
+    // swapped, its ON moved to an inner join of the chain), else left in
+    // parentheses and the statement read as a snapshot.
+    struct JoinChain
+    {
+        QString sql;   // as written out where it stands (a join nested on the left in parentheses)
+        QString chain; // the same as one chain without parentheses; empty when there is none
+        // When its last join is an INNER JOIN: the chain before that
+        // join's ON, and the ON condition.
+        QString head;
+        QString lastOn;
+        bool single = true;       // one table or derived table
+        bool innerOnly = true;    // every join of it is an INNER JOIN
+        bool named = true;        // a star can name each of its tables
+        bool swapped = false;     // its tables are written out in another order than Jet's
+        bool rightJoin = false;   // it is written out with a RIGHT JOIN
+        QStringList stars;        // "T".* of each of its tables, in Jet's order
+        qsizetype firstTable = 0; // its tables in SelectParts::tables
+        qsizetype endTable = 0;
+    };
     // refs: the tables of the FROM clause; sources: those and the derived
-    // tables, in FROM order.
-    QString fromList(SelectParts* parts, bool* plain, Scope* sources);
-    QString tableItem(SelectParts* parts, bool* plain, Scope* sources);
-    QString tablePrimary(SelectParts* parts, bool* plain, Scope* sources);
+    // tables, in FROM order. star: what a bare * of the SELECT list is
+    // written as (the tables' stars in Jet's order when the FROM is written
+    // out in another; else *).
+    QString fromList(SelectParts* parts, bool* plain, Scope* sources, QString* star);
+    JoinChain tableItem(SelectParts* parts, bool* plain, Scope* sources);
+    JoinChain tablePrimary(SelectParts* parts, bool* plain, Scope* sources);
+    // left joined with right on the condition on, written out as one chain
+    // where Jet's order allows it.
+    JoinChain joined(JoinChain left, const QString& join, JoinChain right, const QString& on, bool* plain);
     struct OrderTerm
     {
         Expr value;
@@ -455,9 +498,12 @@ private:
     const TranslateOptions* m_options = nullptr;
     int m_i = 0;
     bool m_aggregate = false;
-    QHash<QString, int> m_parameters; // PARAMETERS names (upper case) -> 1-based number
+    QHash<QString, int> m_parameters;  // PARAMETERS names (upper case) -> 1-based number
+    QList<ValueType> m_parameterTypes; // and the type each was declared with
     QList<Scope> m_scopes;
     const QList<ResultColumn>* m_orderAliases = nullptr; // the aliases an ORDER BY may name
+    const QList<Expr>* m_orderFields = nullptr;          // and the fields it may name by their place
+    const QList<ItemAlias>* m_itemAliases = nullptr;     // the aliases a SELECT list's items may name
     QHash<QString, QList<ColumnInfo>> m_tableColumns;    // "schema.table" in lower case
     bool m_inExpr = false;                               // an expression is being read
     bool m_badDate = false;                              // and it holds a date literal that is no date

@@ -1,10 +1,14 @@
 // The small table of notes-like rows the Jet behaviour tests run their
-// statements over, and the text of a value as the tests state it.
+// statements over, the text of a value as the tests state it, and a
+// statement's rows read as a snapshot or as the notes list reads them.
 #pragma once
 
+#include "platform/dao/daorowblock.h"
 #include "test_dao_support.h"
 
+#include <QList>
 #include <QStringList>
+#include <QVariant>
 #include <initializer_list>
 #include <string>
 
@@ -30,6 +34,73 @@ inline QString Text(const COleVariant& v)
         return copy.ChangeType(VT_BSTR) ? copy.bstrVal : QStringLiteral("<?>");
     }
     }
+}
+
+// How a statement's rows are read: as a snapshot, or as the notes list
+// opens a saved query, a dynaset whose rows are read a block at a time
+// and whose keys past its first rows come from the connection's key reader
+// (every sort handed to it).
+enum class ReadAs { Snapshot, ListDynaset };
+
+// True for a statement a record set opens as a query.
+inline bool IsQuery(const QString& sql)
+{
+    const QString first = sql.trimmed().section(u' ', 0, 0).toUpper();
+    return sql.trimmed().startsWith(u'(') || first == u"SELECT" || first == u"PARAMETERS" ||
+           first == u"TRANSFORM";
+}
+
+// Opens rs on sql (its parameters taking values) as how says.
+inline void OpenAs(CDaoRecordset& rs, const QString& sql, ReadAs how, const QList<QVariant>& values = {})
+{
+    if (how == ReadAs::Snapshot) {
+        rs.OpenWithValues(dbOpenSnapshot, sql, values);
+        return;
+    }
+    const int limit = CDaoRecordset::SetFirstKeysTimeLimit(0);
+    try {
+        rs.OpenWithValues(dbOpenDynaset, sql, values, dbReadRowsInBlocks | dbReadKeysInBackground);
+    } catch (...) {
+        CDaoRecordset::SetFirstKeysTimeLimit(limit);
+        throw;
+    }
+    CDaoRecordset::SetFirstKeysTimeLimit(limit);
+    // The list reads its rows by position, once all keys are in.
+    rs.CompleteKeyset();
+}
+
+// Calls visit on each row of a set opened by OpenAs, in its order.
+template <class Visit> void ForEachRow(CDaoRecordset& rs, ReadAs how, Visit visit)
+{
+    if (how == ReadAs::Snapshot) {
+        for (; !rs.IsEOF(); rs.MoveNext())
+            visit();
+        return;
+    }
+    for (qint32 i = 0; i < rs.GetRecordCount(); ++i) {
+        rs.SetAbsolutePosition(i);
+        visit();
+    }
+}
+
+// The rows of a statement, rows joined by '|' and fields by ',', or
+// "error NNNN"; values go to its parameters.
+inline QString ReadRows(CDaoDatabase& db, const QString& sql, ReadAs how, const QList<QVariant>& values = {})
+{
+    QString out;
+    const int code = DaoCode([&] {
+        CDaoRecordset rs(&db);
+        OpenAs(rs, sql, how, values);
+        QStringList rows;
+        ForEachRow(rs, how, [&] {
+            QStringList fields;
+            for (short i = 0; i < rs.GetFieldCount(); ++i)
+                fields << Text(rs.GetFieldValue(i));
+            rows << fields.join(u',');
+        });
+        out = rows.join(u'|');
+    });
+    return code ? QStringLiteral("error %1").arg(code) : out;
 }
 
 struct Case
@@ -58,28 +129,56 @@ protected:
                      .arg(QString::fromUtf8(r)));
     }
 
-    QString Rows(const QString& sql)
+    QString Rows(const QString& sql, ReadAs how = ReadAs::Snapshot, const QList<QVariant>& values = {})
     {
-        QString out;
-        const int code = DaoCode([&] {
-            CDaoRecordset rs(&db);
-            rs.Open(dbOpenSnapshot, sql);
-            QStringList rows;
-            for (; !rs.IsEOF(); rs.MoveNext()) {
-                QStringList fields;
-                for (short i = 0; i < rs.GetFieldCount(); ++i)
-                    fields << Text(rs.GetFieldValue(i));
-                rows << fields.join(u',');
-            }
-            out = rows.join(u'|');
-        });
-        return code ? QStringLiteral("error %1").arg(code) : out;
+        return ReadRows(db, sql, how, values);
     }
 
+    struct Refusal
+    {
+        const char* sql;
+        bool query; // opened as a record set, else executed
+        int code;
+        const char* text;
+    };
+    // Each refused with its number and words; a query read as the notes
+    // list reads it as well.
+    void CheckRefusals(std::initializer_list<Refusal> cases)
+    {
+        for (const Refusal& c : cases) {
+            const std::string expected = std::to_string(c.code) + ' ' + c.text;
+            if (!c.query) {
+                EXPECT_EQ(Failure([&] { Exec(QString::fromUtf8(c.sql)); }), expected) << c.sql;
+                continue;
+            }
+            for (const ReadAs how : {ReadAs::Snapshot, ReadAs::ListDynaset}) {
+                EXPECT_EQ(Failure([&] {
+                              CDaoRecordset rs(&db);
+                              OpenAs(rs, QString::fromUtf8(c.sql), how);
+                              ForEachRow(rs, how, [&] {
+                                  for (short i = 0; i < rs.GetFieldCount(); ++i)
+                                      rs.GetFieldValue(i);
+                              });
+                          }),
+                          expected)
+                    << c.sql << (how == ReadAs::ListDynaset ? " (read as the list reads it)" : "");
+            }
+        }
+    }
+
+    // Each statement's rows as the case states them; a query's rows read
+    // as the notes list reads them are the same.
     void Check(std::initializer_list<Case> cases)
     {
-        for (const Case& c : cases)
-            EXPECT_EQ(Rows(QString::fromUtf8(c.sql)).toStdString(), std::string(c.expected)) << c.sql;
+        for (const Case& c : cases) {
+            const QString sql = QString::fromUtf8(c.sql);
+            const QString snapshot = Rows(sql);
+            EXPECT_EQ(snapshot.toStdString(), std::string(c.expected)) << c.sql;
+            if (IsQuery(sql)) {
+                EXPECT_EQ(Rows(sql, ReadAs::ListDynaset).toStdString(), snapshot.toStdString())
+                    << "read as the list reads it: " << c.sql;
+            }
+        }
     }
 };
 

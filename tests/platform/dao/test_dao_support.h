@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace daotest {
 
@@ -22,6 +23,22 @@ inline int DaoCode(const std::function<void()>& action)
         return code;
     }
     return 0;
+}
+
+// The DAO number and text of the error an action raises, "0 " when it
+// raises none.
+inline std::string Failure(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (CDaoException* e) {
+        const std::string out = e->m_pErrorInfo ? std::to_string(e->m_pErrorInfo->m_lErrorCode) + ' ' +
+                                                      e->m_pErrorInfo->m_strDescription.toStdString()
+                                                : std::string("?");
+        e->Delete();
+        return out;
+    }
+    return std::string("0 ");
 }
 
 // A fresh database file in a temporary folder, created through the layer.

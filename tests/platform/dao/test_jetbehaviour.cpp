@@ -118,21 +118,8 @@ TEST_F(JetBehaviour, BadDatesAndUnknownNamesRaiseJetsErrors)
         {"UPDATE Stock SET Qty = Nome + Prise", false, 3061, "Too few parameters. Expected 2."},
         {"SELECT Name FROM Stock WHERE Bought = #2/29/2024#", true, 0, ""},
     };
-    // The error's number and text, "0 " when there is none.
-    const auto failure = [](const std::function<void()>& action) {
-        try {
-            action();
-        } catch (CDaoException* e) {
-            const std::string out = e->m_pErrorInfo ? std::to_string(e->m_pErrorInfo->m_lErrorCode) + ' ' +
-                                                          e->m_pErrorInfo->m_strDescription.toStdString()
-                                                    : std::string("?");
-            e->Delete();
-            return out;
-        }
-        return std::string("0 ");
-    };
     for (const auto& c : cases) {
-        const std::string got = failure([&] {
+        const std::string got = daotest::Failure([&] {
             if (c.query) {
                 CDaoRecordset rs(&db);
                 rs.Open(dbOpenDynaset, QString::fromUtf8(c.sql));
@@ -145,7 +132,7 @@ TEST_F(JetBehaviour, BadDatesAndUnknownNamesRaiseJetsErrors)
     // A criteria text names its expression the same way.
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, QStringLiteral("SELECT Name, Bought FROM Stock"));
-    EXPECT_EQ(failure([&] { rs.FindFirst(QStringLiteral("Bought = #2/30/2024#")); }),
+    EXPECT_EQ(daotest::Failure([&] { rs.FindFirst(QStringLiteral("Bought = #2/30/2024#")); }),
               "3075 Syntax error in date in query expression 'Bought = #2/30/2024#'.");
 }
 

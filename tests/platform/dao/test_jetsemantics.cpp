@@ -3,40 +3,22 @@
 // texts stored as dates, text compared without regard to case for every
 // letter, Find on a result column named with AS, + joining texts, and TOP n
 // keeping the rows tied with the n-th.
+#include "jet_stock_fixture.h"
 #include "test_dao_support.h"
 
 #include <QDateTime>
 #include <limits>
+#include <utility>
 
 using daotest::DaoCode;
 using daotest::DaoFixture;
+using daotest::ReadAs;
+using daotest::Text;
 
 namespace {
 
 constexpr CY kMaxCount = std::numeric_limits<CY>::max();
 constexpr CY kMinCount = std::numeric_limits<CY>::min();
-
-// The value of a field as text: a Currency amount exactly, a date as
-// yyyy-mm-dd hh:mm:ss, Null as <null>.
-QString Text(const COleVariant& v)
-{
-    switch (v.vt) {
-    case VT_NULL:
-        return QStringLiteral("<null>");
-    case VT_CY:
-        return COleCurrency(CURRENCY(v.cyVal)).toDecimalString();
-    case VT_DATE:
-        return COleDateTime(v.date).Format(QStringLiteral("%Y-%m-%d %H:%M:%S"));
-    case VT_BOOL:
-        return v.boolVal ? QStringLiteral("True") : QStringLiteral("False");
-    case VT_BSTR:
-        return v.bstrVal;
-    default: {
-        COleVariant copy = v;
-        return copy.ChangeType(VT_BSTR) ? copy.bstrVal : QStringLiteral("<?>");
-    }
-    }
-}
 
 class JetSemantics : public DaoFixture
 {
@@ -61,6 +43,7 @@ protected:
     }
 
     // The first row of a snapshot: the value and DAO type of each column.
+    // A query's first row read as the notes list reads it is the same.
     struct Field
     {
         QString text;
@@ -69,29 +52,60 @@ protected:
     };
     QList<Field> FirstRow(const QString& sql)
     {
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, sql);
-        QList<Field> fields;
-        for (short i = 0; !rs.IsEOF() && i < rs.GetFieldCount(); ++i) {
-            CDaoFieldInfo info;
-            rs.GetFieldInfo(i, info);
-            fields << Field{Text(rs.GetFieldValue(i)), info.m_nType};
-        }
-        return fields;
+        return ReadBothWays<QList<Field>>(sql, [&](CDaoRecordset& rs, ReadAs how) {
+            QList<Field> fields;
+            bool seen = false;
+            daotest::ForEachRow(rs, how, [&] {
+                if (std::exchange(seen, true))
+                    return;
+                for (short i = 0; i < rs.GetFieldCount(); ++i) {
+                    CDaoFieldInfo info;
+                    rs.GetFieldInfo(i, info);
+                    fields << Field{Text(rs.GetFieldValue(i)), info.m_nType};
+                }
+            });
+            return fields;
+        });
     }
     Field Value(const QString& expr, const QString& where = QStringLiteral("ID = 1"))
     {
         return FirstRow(QStringLiteral("SELECT %1 AS V FROM AllTypes WHERE %2").arg(expr, where)).value(0);
     }
-    // One column of a statement's rows, as text.
+    // One column of a statement's rows, as text (read both ways as above).
     QStringList Column(const QString& sql)
     {
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, sql);
-        QStringList values;
-        for (; !rs.IsEOF(); rs.MoveNext())
-            values << Text(rs.GetFieldValue(0));
-        return values;
+        return ReadBothWays<QStringList>(sql, [&](CDaoRecordset& rs, ReadAs how) {
+            QStringList values;
+            daotest::ForEachRow(rs, how, [&] { values << Text(rs.GetFieldValue(0)); });
+            return values;
+        });
+    }
+
+    // What read gives of the set opened on sql as a snapshot; for a query,
+    // the same read of the set opened as the notes list opens it must give
+    // the same, or fail with the same number. A failure is thrown on.
+    template <class Result, class Read> Result ReadBothWays(const QString& sql, Read read)
+    {
+        const auto readAs = [&](ReadAs how) {
+            CDaoRecordset rs(&db);
+            daotest::OpenAs(rs, sql, how);
+            return read(rs, how);
+        };
+        const bool query = daotest::IsQuery(sql);
+        Result listed;
+        const int listCode = query ? DaoCode([&] { listed = readAs(ReadAs::ListDynaset); }) : 0;
+        try {
+            Result result = readAs(ReadAs::Snapshot);
+            EXPECT_EQ(listCode, 0) << "read as the list reads it: " << sql.toStdString();
+            EXPECT_TRUE(listed == result || !query) << "read as the list reads it: " << sql.toStdString();
+            return result;
+        } catch (CDaoException* e) {
+            if (query) {
+                EXPECT_EQ(listCode, e->m_pErrorInfo ? int(e->m_pErrorInfo->m_lErrorCode) : -1)
+                    << "read as the list reads it: " << sql.toStdString();
+            }
+            throw;
+        }
     }
 };
 

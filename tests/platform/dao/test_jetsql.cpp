@@ -579,8 +579,9 @@ TEST(JetTranslate, ParametersAreNumberedInDeclarationOrder)
                                       "= [Which] OR [Parent] = Which OR "
                                       "[T].[Name] = [Name]"));
     EXPECT_EQ(t.parameterCount, 2);
-    EXPECT_EQ(t.sql,
-              QStringLiteral(R"(SELECT * FROM "T" WHERE "ID" = ?1 OR "Parent" = ?1 OR "T"."Name" = ?2)"));
+    // Each value is taken as its declared type (5: Long, 10: Text).
+    EXPECT_EQ(t.sql, QStringLiteral(R"(SELECT * FROM "T" WHERE "ID" = jet_param(?1, 5) OR "Parent" = )"
+                                    R"(jet_param(?1, 5) OR "T"."Name" = jet_param(?2, 10))"));
 
     const jet::Translation q = jet::translate(QStringLiteral("SELECT * FROM T WHERE [A] = ? AND [B] = ?"));
     EXPECT_EQ(q.parameterCount, 2);

@@ -5,8 +5,6 @@
 #include "jet_stock_fixture.h"
 #include "test_dao_support.h"
 
-#include <functional>
-
 using daotest::DaoCode;
 using daotest::Text;
 
@@ -21,45 +19,6 @@ protected:
         Exec(QStringLiteral("CREATE TABLE Codes (Code TEXT(10), Label TEXT(20))"));
         for (const char* r : {"('01', 'one')", "('2', 'two')", "('x', 'ex')"})
             Exec(QStringLiteral("INSERT INTO Codes VALUES %1").arg(QLatin1String(r)));
-    }
-
-    // The error's number and text, "0 " when there is none.
-    static std::string Failure(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (CDaoException* e) {
-            const std::string out = e->m_pErrorInfo ? std::to_string(e->m_pErrorInfo->m_lErrorCode) + ' ' +
-                                                          e->m_pErrorInfo->m_strDescription.toStdString()
-                                                    : std::string("?");
-            e->Delete();
-            return out;
-        }
-        return std::string("0 ");
-    }
-
-    struct Refusal
-    {
-        const char* sql;
-        bool query; // opened as a record set, else executed
-        int code;
-        const char* text;
-    };
-    void CheckRefusals(std::initializer_list<Refusal> cases)
-    {
-        for (const Refusal& c : cases) {
-            const std::string got = Failure([&] {
-                if (c.query) {
-                    CDaoRecordset rs(&db);
-                    rs.Open(dbOpenSnapshot, QString::fromUtf8(c.sql));
-                    while (!rs.IsEOF())
-                        rs.MoveNext();
-                } else {
-                    Exec(QString::fromUtf8(c.sql));
-                }
-            });
-            EXPECT_EQ(got, std::to_string(c.code) + ' ' + c.text) << c.sql;
-        }
     }
 };
 
