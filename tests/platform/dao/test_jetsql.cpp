@@ -476,7 +476,8 @@ TEST(JetTranslate, TheOrderByTermsAsRead)
         {"1 + Val(N)", {{R"(1 + jet_val("N"))", "", false, "", "", ""}}},
         {"-Val(N) DESC", {{R"(-jet_val("N"))", "", true, "", "", ""}}},
         {"X", {{R"(("A"))", "JETTEXT", false, "", "", ""}}},
-        {"2 DESC", {{"2", "", true, "", "", ""}}},
+        // A place in the SELECT list stands for that field.
+        {"2 DESC", {{R"("N")", "", true, "", "N", ""}}},
         {"main.T.A", {{R"("main"."T"."A")", "", false, "", "", ""}}},
         {"Val(main.T.N)", {{R"(jet_val("main"."T"."N"))", "", false, "", "", ""}}},
     };
