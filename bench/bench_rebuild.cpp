@@ -29,8 +29,9 @@
 // does, so its figure would flatter the program. VACUUM INTO copies the rows
 // inside one engine, as the rebuild does (unchecked, and a table's records
 // whole, so it is the faster of the two). It runs through SQLite's C API
-// with the program's collation registered: the files' indexes name it, and
-// the sqlite3 tool, which lacks it, refuses to copy them.
+// with the program's collation registered (the files' indexes name it, and
+// the sqlite3 tool, which lacks it, refuses to copy them) and the new file's
+// cache as large as the rebuild's.
 #include "app/backup/backuphost.h"
 #include "app/backup/zipbackup.h"
 #include "app/collectapp.h"
@@ -395,6 +396,9 @@ int ChildVacuum(const QString& source, const QString& target)
         SQLITE_OK)
         Die(QStringLiteral("cannot open %1").arg(source));
     jet::registerFunctions(db);
+    // The new file's cache as large as the rebuild's (VACUUM INTO gives it
+    // the source's).
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     char* error = nullptr;
     const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(target).replace('\'', "''") + "'";
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
