@@ -13,8 +13,8 @@
 //     extraction of every entry and one open of the file; then the copy of
 //     the rows alone.
 // Target: each <= 1.3x bare.
-#include "app/backup/backuphost.h"
 #include "app/backup/zipbackup.h"
+#include "bench/support/backuphost.h"
 #include "data/collectionrebuild.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -62,42 +62,8 @@ double Median(std::vector<double> v)
 
 QString Password()
 {
-    return QString::fromLatin1(kDefaultDatabasePassword);
+    return bench::BackupHost::Password();
 }
-
-// The program's side: the open file and its folders.
-class BenchHost : public IBackupHost
-{
-public:
-    QString GetDatabasePath() override { return dataDir + QStringLiteral("/QUILLDB.MDB"); }
-    QString GetDatabasePassword() override { return Password(); }
-    QString GetImagesDirectory() override { return imagesDir; }
-    QString GetBackupDirectory() override { return backupDir; }
-    QString GetDefaultBackupDirectory() override { return backupDir; }
-    void CloseDatabase() override
-    {
-        if (db.IsOpen())
-            db.Close();
-    }
-    bool OpenDatabase(const QString& password) override
-    {
-        try {
-            db.Open(GetDatabasePath(), false, false, QStringLiteral(";PWD=") + password);
-            return true;
-        } catch (CDaoException* e) {
-            e->Delete();
-            return false;
-        }
-    }
-    void ReloadAll() override {}
-    std::optional<QString> AskDatabasePassword() override { return std::nullopt; }
-    void ResetStartCounter() override {}
-
-    QString dataDir;
-    QString imagesDir;
-    QString backupDir;
-    CDaoDatabase db;
-};
 
 // Note pictures: a few distinct scans, written under every note's name.
 void MakePictures(const QString& folder, int count)
@@ -227,7 +193,7 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir root;
-    BenchHost host;
+    bench::BackupHost host;
     host.dataDir = root.filePath(QStringLiteral("Data"));
     host.imagesDir = root.filePath(QStringLiteral("NoteImages"));
     host.backupDir = root.filePath(QStringLiteral("Backup"));

@@ -32,9 +32,9 @@
 // with the program's collation registered (the files' indexes name it, and
 // the sqlite3 tool, which lacks it, refuses to copy them) and the new file's
 // cache as large as the rebuild's.
-#include "app/backup/backuphost.h"
 #include "app/backup/zipbackup.h"
 #include "app/collectapp.h"
+#include "bench/support/backuphost.h"
 #include "bench/support/benchfixture.h"
 #include "data/import/importsource.h"
 #include "data/schemacompare.h"
@@ -84,7 +84,7 @@ double Millis(Clock::duration d)
 
 QString Password()
 {
-    return QString::fromLatin1(kDefaultDatabasePassword);
+    return bench::BackupHost::Password();
 }
 
 // ---------------------------------------------------------------- crafting
@@ -240,49 +240,15 @@ void CraftAll(const QString& dir, const QStringList& wanted)
         sqlite3_close(db);
         MakeArchive(file, dir + u'/' + name + QStringLiteral(".zip"));
         QFile(done).open(QIODevice::WriteOnly);
-        std::printf("crafted %s: %.1f MB, archive %.1f MB, in %.1f s\n", c.name,
-                    double(QFileInfo(file).size()) / 1e6,
-                    double(QFileInfo(dir + u'/' + name + QStringLiteral(".zip")).size()) / 1e6,
-                    Millis(Clock::now() - t0) / 1e3);
+        std::fprintf(stderr, "crafted %s: %.1f MB, archive %.1f MB, in %.1f s\n", c.name,
+                     double(QFileInfo(file).size()) / 1e6,
+                     double(QFileInfo(dir + u'/' + name + QStringLiteral(".zip")).size()) / 1e6,
+                     Millis(Clock::now() - t0) / 1e3);
         std::fflush(stdout);
     }
 }
 
 // ---------------------------------------------------------------- children
-
-// The open file and folders of a restore.
-class BenchHost : public IBackupHost
-{
-public:
-    QString GetDatabasePath() override { return dataDir + QStringLiteral("/QUILLDB.MDB"); }
-    QString GetDatabasePassword() override { return Password(); }
-    QString GetImagesDirectory() override { return imagesDir; }
-    QString GetBackupDirectory() override { return backupDir; }
-    QString GetDefaultBackupDirectory() override { return backupDir; }
-    void CloseDatabase() override
-    {
-        if (db.IsOpen())
-            db.Close();
-    }
-    bool OpenDatabase(const QString& password) override
-    {
-        try {
-            db.Open(GetDatabasePath(), false, false, QStringLiteral(";PWD=") + password);
-            return true;
-        } catch (CDaoException* e) {
-            e->Delete();
-            return false;
-        }
-    }
-    void ReloadAll() override {}
-    std::optional<QString> AskDatabasePassword() override { return std::nullopt; }
-    void ResetStartCounter() override {}
-
-    QString dataDir;
-    QString imagesDir;
-    QString backupDir;
-    CDaoDatabase db;
-};
 
 QString FirstLine(const QString& text)
 {
@@ -290,9 +256,23 @@ QString FirstLine(const QString& text)
 }
 
 // What an operation answers: its time and what came of it.
+// The most this process has held in memory (its own, from its start).
+qint64 PeakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// What an operation answers: its time, its peak and what came of it.
 void Answer(double ms, const QString& outcome)
 {
-    std::printf("@result %.1f %s\n", ms, qPrintable(FirstLine(outcome)));
+    std::printf("@result %.1f %lld %s\n", ms, qlonglong(PeakKiB()), qPrintable(FirstLine(outcome)));
 }
 
 QString DaoText(CDaoException* e)
@@ -306,7 +286,7 @@ QString DaoText(CDaoException* e)
 
 int ChildRestore(const QString& dir, const QString& name, const QString& work)
 {
-    BenchHost host;
+    bench::BackupHost host;
     host.dataDir = work + QStringLiteral("/Data");
     host.imagesDir = work + QStringLiteral("/NoteImages");
     host.backupDir = work + QStringLiteral("/Backup");
@@ -491,7 +471,12 @@ Run RunChild(const QStringList& args, int timeoutS)
         if (line.startsWith("@result ")) {
             const QList<QByteArray> parts = line.mid(8).split(' ');
             run.ms = parts.value(0).toDouble();
-            run.outcome = QString::fromLocal8Bit(line.mid(8 + parts.value(0).size() + 1));
+            // The child's own peak: the process's figure counts the parent's
+            // memory it was forked with.
+            if (parts.value(1).toLongLong() > 0)
+                run.peakMb = double(parts.value(1).toLongLong()) / 1024.0;
+            run.outcome =
+                QString::fromLocal8Bit(line.mid(8 + parts.value(0).size() + 1 + parts.value(1).size() + 1));
         }
     }
     return run;
@@ -543,6 +528,11 @@ void Print(const QList<Row>& rows)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--craft") == 0) {
+        QCoreApplication app(argc, argv);
+        CraftAll(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).split(u','));
+        return 0;
+    }
     if (argc >= 5 && qstrcmp(argv[1], "--child") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
@@ -588,8 +578,12 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    CraftAll(dir, cases);
     const QString self = QCoreApplication::applicationFilePath();
+    // Crafted in a child, so that this process stays small: a child forked
+    // from it starts with its memory.
+    const Run crafted = RunChild({self, QStringLiteral("--craft"), dir, cases.join(u',')}, 24 * 3600);
+    if (crafted.ms < 0)
+        Die(QStringLiteral("the files could not be crafted: ") + crafted.outcome);
     const QString work = dir + QStringLiteral("/work");
     QList<Row> rows;
     for (const Case& c : Cases()) {
