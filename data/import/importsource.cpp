@@ -3,6 +3,7 @@
 #include "data/collectionrebuild.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
+#include "data/writeworker.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/shownname.h"
 #include "platform/core/workfolder.h"
@@ -23,23 +24,16 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <mutex>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <thread>
 #include <unistd.h>
 
 namespace import {
 
 namespace {
-
-// The caller's turns while the other file is read on a thread of its own.
-constexpr int kTurnMs = 20;
 
 const QSet<QString>& ProgramTables()
 {
@@ -231,33 +225,15 @@ ImportSource::ImportSource(const QString& path, const QString& password, IImport
     }
     // The copy, its checks and its rebuild take seconds on a large file:
     // they run on a thread of their own while this one turns (the window's
-    // events, where the import runs on the window's thread).
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::exception_ptr failure;
-    std::thread reader([&] {
-        try {
-            Read(password);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        finished.notify_all();
-    });
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (finished.wait_for(lock, std::chrono::milliseconds(kTurnMs), [&] { return done; }))
-                break;
-        }
-        // A cancel is answered by the step that follows.
-        progress->Turn();
-    }
-    reader.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    // events, where the import runs on the window's thread). A cancel is
+    // answered by the step that follows.
+    const writeworker::Outcome outcome = writeworker::RunTurning([&] { Read(password); },
+                                                                 [progress] {
+                                                                     progress->Turn();
+                                                                     return true;
+                                                                 });
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
 }
 
 void ImportSource::Read(const QString& password)
