@@ -544,8 +544,7 @@ struct IndexShape
     QString sql;      // as the schema made it; empty for one made here
     // Made once the rows are in: sorting them in one go is cheaper than
     // keeping the index in order row by row. Unique indexes stay during the
-    // copy, so that a value met twice stops it where it can be named; one
-    // over the table's integer key only repeats what the key holds.
+    // copy, so that a value met twice stops it where it can be named.
     bool later = false;
 };
 
@@ -559,19 +558,14 @@ struct MadeTable
     bool filled = false;
 };
 
-QList<IndexShape> IndexesOf(Connection& c, const QString& table, const QList<Target>& columns)
+QList<IndexShape> IndexesOf(Connection& c, const QString& table)
 {
-    QString key;
-    for (const Target& t : columns) {
-        if (t.primaryKey)
-            key = Ident(t.name);
-    }
     QList<IndexShape> indexes;
     Statement list = Prepare(c, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1, 'main') "
                                                "WHERE origin = 'c' ORDER BY seq DESC"));
     list.BindText(1, table);
     while (list.Step())
-        indexes.append({list.Text(0), list.Int(1) != 0, {}, QString(), false});
+        indexes.append({list.Text(0), list.Int(1) != 0, {}, QString(), list.Int(1) == 0});
     Statement info = Prepare(c, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1, 'main') "
                                                "WHERE key <> 0 ORDER BY seqno"));
     for (IndexShape& index : indexes) {
@@ -579,7 +573,6 @@ QList<IndexShape> IndexesOf(Connection& c, const QString& table, const QList<Tar
         info.BindText(1, index.name);
         while (info.Step())
             index.keys << Ident(info.Text(0)) + (info.Int(1) ? QStringLiteral(" DESC") : QString());
-        index.later = !index.unique || (!key.isEmpty() && index.keys == QStringList{key});
     }
     return indexes;
 }
@@ -613,7 +606,7 @@ QHash<QString, MadeTable> TablesOf(Connection& c)
     }
     for (MadeTable& table : tables) {
         table.columns = ColumnsOfTarget(c, table.name);
-        table.indexes = IndexesOf(c, table.name, table.columns);
+        table.indexes = IndexesOf(c, table.name);
         for (IndexShape& index : table.indexes)
             index.sql = indexSql.value(index.name);
     }
