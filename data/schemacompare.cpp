@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <tuple>
@@ -107,8 +108,27 @@ struct SchemaParts
     QHash<QString, QList<Index>> indexes;
 };
 
-Column ColumnOf(sqlite3* db, const QByteArray& schema, const QByteArray& table, sqlite3_stmt* st, int first,
-                bool olderStorage)
+// A column's collation and whether it is an AUTOINCREMENT key, as SQLite
+// reads them from its table's definition.
+struct ColumnMeta
+{
+    QString collation;
+    bool autoIncrement = false;
+};
+
+std::optional<ColumnMeta> MetaOf(sqlite3* db, const QByteArray& schema, const QByteArray& table,
+                                 const QString& column, bool olderStorage)
+{
+    const char* collation = nullptr;
+    int autoInc = 0;
+    if (sqlite3_table_column_metadata(db, schema.constData(), table.constData(), column.toUtf8().constData(),
+                                      nullptr, &collation, nullptr, nullptr, &autoInc) != SQLITE_OK)
+        return std::nullopt;
+    return ColumnMeta{Collation(QString::fromUtf8(collation ? collation : "BINARY"), olderStorage),
+                      autoInc != 0};
+}
+
+Column ColumnOf(sqlite3_stmt* st, int first, const std::optional<ColumnMeta>& meta)
 {
     Column c;
     c.name = Text(st, first);
@@ -117,12 +137,9 @@ Column ColumnOf(sqlite3* db, const QByteArray& schema, const QByteArray& table, 
     c.dflt = sqlite3_column_type(st, first + 3) == SQLITE_NULL ? QString() : Text(st, first + 3);
     c.key = sqlite3_column_int(st, first + 4) != 0;
     c.generated = sqlite3_column_int(st, first + 5) != 0;
-    const char* collation = nullptr;
-    int autoInc = 0;
-    if (sqlite3_table_column_metadata(db, schema.constData(), table.constData(), c.name.toUtf8().constData(),
-                                      nullptr, &collation, nullptr, nullptr, &autoInc) == SQLITE_OK) {
-        c.collation = Collation(QString::fromUtf8(collation ? collation : "BINARY"), olderStorage);
-        c.autoIncrement = autoInc != 0;
+    if (meta) {
+        c.collation = meta->collation;
+        c.autoIncrement = meta->autoIncrement;
     }
     return c;
 }
@@ -146,36 +163,44 @@ SchemaParts PartsOf(sqlite3* db, const QString& schema, bool olderStorage)
                           parts.options.insert(
                               Text(st, 0), {sqlite3_column_int(st, 1) != 0, sqlite3_column_int(st, 2) != 0});
                       });
-    ok = ok && EachRow(db,
-                       "SELECT m.name, c.name, c.type, c.\"notnull\", c.dflt_value, c.pk, c.hidden FROM " +
-                           master + ", pragma_table_xinfo(m.name, ?1) AS c" + tables,
-                       {schema}, [&](sqlite3_stmt* st) {
-                           const QByteArray table(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                           parts.columns[Text(st, 0)] << ColumnOf(db, schemaUtf8, table, st, 1, olderStorage);
-                       });
-    QHash<QString, Index*> byName;
-    ok = ok && EachRow(db,
-                       "SELECT m.name, x.name, x.\"unique\", x.partial FROM " + master +
-                           ", pragma_index_list(m.name, ?1) AS x" + tables + " ORDER BY m.name, x.name",
-                       {schema}, [&](sqlite3_stmt* st) {
-                           Index index;
-                           index.name = Text(st, 1);
-                           index.unique = sqlite3_column_int(st, 2) != 0;
-                           index.partial = sqlite3_column_int(st, 3) != 0;
-                           parts.indexes[Text(st, 0)] << index;
-                       });
-    for (QList<Index>& list : parts.indexes) {
-        for (Index& index : list)
-            byName.insert(index.name, &index);
-    }
-    ok = ok && EachRow(db,
-                       "SELECT x.name, k.cid, k.name, k.\"desc\", k.coll FROM " + master +
-                           ", pragma_index_list(m.name, ?1) AS x, pragma_index_xinfo(x.name, ?1) AS k" +
-                           tables + " AND k.key = 1 ORDER BY x.name, k.seqno",
-                       {schema}, [&](sqlite3_stmt* st) {
-                           if (Index* index = byName.value(Text(st, 0)))
-                               index->keys << IndexKey(st, 1, olderStorage);
-                       });
+    // A column's collation and key come from its table's definition: tables
+    // defined alike (the price tables) are asked once, as each question
+    // looks the table up among all the file's tables.
+    QHash<QString, std::optional<ColumnMeta>> metas; // by definition and column
+    ok =
+        ok &&
+        EachRow(db,
+                "SELECT m.name, c.name, c.type, c.\"notnull\", c.dflt_value, c.pk, c.hidden, m.sql FROM " +
+                    master + ", pragma_table_xinfo(m.name, ?1) AS c" + tables,
+                {schema}, [&](sqlite3_stmt* st) {
+                    const QString sql = Text(st, 7);
+                    const QString key = sql.mid(sql.indexOf(u'(')) + u'\n' + Text(st, 1);
+                    auto meta = metas.constFind(key);
+                    if (meta == metas.constEnd())
+                        meta = metas.insert(
+                            key, MetaOf(db, schemaUtf8,
+                                        QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                                        Text(st, 1), olderStorage));
+                    parts.columns[Text(st, 0)] << ColumnOf(st, 1, *meta);
+                });
+    // Each index with its keys in order, one row a key.
+    ok = ok &&
+         EachRow(db,
+                 "SELECT m.name, x.name, x.\"unique\", x.partial, k.cid, k.name, k.\"desc\", k.coll FROM " +
+                     master + ", pragma_index_list(m.name, ?1) AS x, pragma_index_xinfo(x.name, ?1) AS k" +
+                     tables + " AND k.key = 1 ORDER BY m.name, x.name, k.seqno",
+                 {schema}, [&](sqlite3_stmt* st) {
+                     QList<Index>& list = parts.indexes[Text(st, 0)];
+                     const QString name = Text(st, 1);
+                     if (list.isEmpty() || list.last().name != name) {
+                         Index index;
+                         index.name = name;
+                         index.unique = sqlite3_column_int(st, 2) != 0;
+                         index.partial = sqlite3_column_int(st, 3) != 0;
+                         list.append(index);
+                     }
+                     list.last().keys << IndexKey(st, 4, olderStorage);
+                 });
     parts.complete = ok;
     return parts;
 }
@@ -200,7 +225,8 @@ Table ReadTable(sqlite3* db, const QString& schema, const QString& name, bool ol
     const QByteArray tableUtf8 = name.toUtf8();
     EachRow(db, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?1, ?2)",
             {name, schema}, [&](sqlite3_stmt* st) {
-                table.columns << ColumnOf(db, schemaUtf8, tableUtf8, st, 0, olderStorage);
+                table.columns << ColumnOf(st, 0,
+                                          MetaOf(db, schemaUtf8, tableUtf8, Text(st, 0), olderStorage));
             });
     EachRow(db, "SELECT name, \"unique\", partial FROM pragma_index_list(?1, ?2) ORDER BY name",
             {name, schema}, [&](sqlite3_stmt* st) {

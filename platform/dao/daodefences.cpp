@@ -164,32 +164,24 @@ SchemaParts PartsOf(sqlite3* db, const QString& schema)
                               {Text(st, 1), sqlite3_column_int(st, 2) != 0, sqlite3_column_int(st, 3) != 0,
                                sqlite3_column_int(st, 4) != 0, sqlite3_column_int(st, 5) != 0});
                       });
-    QHash<QString, Index*> byName;
+    // Each index with its columns in order, one row a column.
     ok = ok && EachRow(db,
-                       "SELECT m.name, x.name, x.\"unique\", x.partial FROM " + master +
-                           ", pragma_index_list(m.name, ?1) AS x" + tables,
-                       {schema}, [&](sqlite3_stmt* st) {
-                           Index index;
-                           index.name = Text(st, 1);
-                           index.unique = sqlite3_column_int(st, 2) != 0;
-                           index.partial = sqlite3_column_int(st, 3) != 0;
-                           parts.indexes[Text(st, 0)].append(index);
-                       });
-    for (QList<Index>& list : parts.indexes) {
-        for (Index& index : list)
-            byName.insert(index.name, &index);
-    }
-    ok = ok && EachRow(db,
-                       "SELECT x.name, i.cid, i.name FROM " + master +
+                       "SELECT m.name, x.name, x.\"unique\", x.partial, i.cid, i.name FROM " + master +
                            ", pragma_index_list(m.name, ?1) AS x, pragma_index_info(x.name, ?1) AS i" +
-                           tables + " ORDER BY x.name, i.seqno",
+                           tables + " ORDER BY m.rowid, x.seq, i.seqno",
                        {schema}, [&](sqlite3_stmt* st) {
-                           Index* index = byName.value(Text(st, 0));
-                           if (!index)
-                               return;
-                           if (sqlite3_column_int(st, 1) < 0)
-                               index->expression = true;
-                           index->columns << Text(st, 2).toLower();
+                           QList<Index>& list = parts.indexes[Text(st, 0)];
+                           const QString name = Text(st, 1);
+                           if (list.isEmpty() || list.last().name != name) {
+                               Index index;
+                               index.name = name;
+                               index.unique = sqlite3_column_int(st, 2) != 0;
+                               index.partial = sqlite3_column_int(st, 3) != 0;
+                               list.append(index);
+                           }
+                           if (sqlite3_column_int(st, 4) < 0)
+                               list.last().expression = true;
+                           list.last().columns << Text(st, 5).toLower();
                        });
     ok = ok && EachRow(db,
                        "SELECT DISTINCT m.name FROM " + master +
