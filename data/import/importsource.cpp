@@ -120,7 +120,8 @@ QString FolderFault(const QString& folder)
     return QStringLiteral("a folder could not be made in it");
 }
 
-// What a file was when it was looked at: a change while it is copied shows.
+// What a file (where a link leads) was when it was looked at: a change
+// while it is copied shows.
 struct FileMark
 {
     bool exists = false;
@@ -135,7 +136,7 @@ FileMark MarkOf(const QString& path)
     struct stat st
     {
     };
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
     return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
             quint64(st.st_ino)};
