@@ -13,9 +13,9 @@
 //     extraction of every entry and one open of the file; then the copy of
 //     the rows alone.
 // Target: each <= 1.3x bare.
-#include "app/backup/backuphost.h"
 #include "app/backup/zipbackup.h"
 #include "bench/support/barebackup.h"
+#include "bench/support/backuphost.h"
 #include "data/collectionrebuild.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -58,42 +58,9 @@ double Median(std::vector<double> v)
 
 QString Password()
 {
-    return QString::fromLatin1(kDefaultDatabasePassword);
+    return bench::BackupHost::Password();
 }
 
-// The program's side: the open file and its folders.
-class BenchHost : public IBackupHost
-{
-public:
-    QString GetDatabasePath() override { return dataDir + QStringLiteral("/QUILLDB.MDB"); }
-    QString GetDatabasePassword() override { return Password(); }
-    QString GetImagesDirectory() override { return imagesDir; }
-    QString GetBackupDirectory() override { return backupDir; }
-    QString GetDefaultBackupDirectory() override { return backupDir; }
-    void CloseDatabase() override
-    {
-        if (db.IsOpen())
-            db.Close();
-    }
-    bool OpenDatabase(const QString& password) override
-    {
-        try {
-            db.Open(GetDatabasePath(), false, false, QStringLiteral(";PWD=") + password);
-            return true;
-        } catch (CDaoException* e) {
-            e->Delete();
-            return false;
-        }
-    }
-    void ReloadAll() override {}
-    std::optional<QString> AskDatabasePassword() override { return std::nullopt; }
-    void ResetStartCounter() override {}
-
-    QString dataDir;
-    QString imagesDir;
-    QString backupDir;
-    CDaoDatabase db;
-};
 
 // libzip extraction of every entry into a folder, then one open of the file.
 void BareRestore(const QString& archive, const QString& folder)
@@ -159,7 +126,7 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir root;
-    BenchHost host;
+    bench::BackupHost host;
     host.dataDir = root.filePath(QStringLiteral("Data"));
     host.imagesDir = root.filePath(QStringLiteral("NoteImages"));
     host.backupDir = root.filePath(QStringLiteral("Backup"));

@@ -36,6 +36,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -249,34 +250,44 @@ double BareImport(const QString& local, const QString& other)
     return sound ? ms : -1;
 }
 
-// Prints how long each step of the import took.
+// Prints how long each step of the import took, and the longest time in it
+// that the window's events waited (they run at each step and turn only).
 class StepTimer : public import::IImportProgress
 {
 public:
     bool Step(const QString& status) override
     {
         const auto now = Clock::now();
-        std::printf("  %-44s %9.1f ms\n", m_started ? qPrintable(m_last) : "opening and checking the file",
-                    Millis(now - m_at));
+        Waited(now);
+        std::printf("  %-44s %9.1f ms   events waited up to %7.1f ms\n",
+                    m_started ? qPrintable(m_last) : "opening and checking the file", Millis(now - m_at),
+                    m_longest);
         m_started = true;
         m_last = status;
+        m_longest = 0;
         // The window's events between two steps, as the progress box lets
         // them through on the window's thread.
         QCoreApplication::processEvents();
-        m_at = Clock::now();
+        m_at = m_turned = Clock::now();
         return true;
     }
     // Between the slices of a step, as the progress box does.
     bool Turn() override
     {
+        Waited(Clock::now());
         QCoreApplication::processEvents();
+        m_turned = Clock::now();
         return true;
     }
 
 private:
+    void Waited(Clock::time_point now) { m_longest = std::max(m_longest, Millis(now - m_turned)); }
+
     bool m_started = false;
     QString m_last;
     Clock::time_point m_at = Clock::now();
+    Clock::time_point m_turned = Clock::now();
+    double m_longest = 0;
 };
 
 // Whether the progress box was up with its Cancel button while the event

@@ -1,6 +1,7 @@
 #include "data/collectionrebuild.h"
 
 #include "data/programschema.h"
+#include "platform/core/regularfile.h"
 #include "platform/core/shownname.h"
 #include "res/openupkeep.h"
 
@@ -60,6 +61,7 @@ dao::RebuildRules Rules(const QString& password)
     dao::RebuildRules rules;
     rules.schema = CollectionProgramSchema();
     rules.password = password;
+    rules.largestValue = kLargestValue;
     rules.shapeOf = [](const QString& table, const QStringList& columns) {
         if (IsPriceTableName(table))
             return QStringLiteral("ValueTemplate");
@@ -93,6 +95,12 @@ QString FaultText(const dao::RebuildFault& f)
     const QString column = shownname::Quoted(f.column);
     if (f.kind == K::NoColumn)
         return QStringLiteral("its table %1 has no column %2, which every collection has").arg(table, column);
+    if (f.kind == K::TooLarge && f.wholeRow)
+        return QStringLiteral("its table %1 holds more than the %2 a row may hold in its row %3 (the largest "
+                              "value in its column %4)")
+            .arg(table, regularfile::SizeText(f.bytes))
+            .arg(f.row)
+            .arg(column);
     QString what;
     switch (f.kind) {
     case K::Key:
@@ -122,6 +130,10 @@ QString FaultText(const dao::RebuildFault& f)
         break;
     case K::Repeated:
         what = QStringLiteral("the value %1 a second time").arg(shownname::Quoted(f.value));
+        break;
+    case K::TooLarge:
+        what =
+            QStringLiteral("a value larger than the %1 a value may hold").arg(regularfile::SizeText(f.bytes));
         break;
     case K::NoColumn:
         break;

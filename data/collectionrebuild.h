@@ -10,6 +10,11 @@
 
 namespace collectionrebuild {
 
+// The most a value of a collection file may hold: as much as the largest
+// picture a backup takes. A file with a larger one is refused, before the
+// value is read, so that a rebuild never holds more than a few of it.
+inline constexpr qint64 kLargestValue = qint64(64) << 20;
+
 // A price table's name: "MDVal~" and its number.
 bool IsPriceTableName(const QString& name);
 // A collection table of the older one-table-per-collection layout: a name

@@ -15,8 +15,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace schemacompare {
 namespace {
@@ -58,21 +61,24 @@ QString Text(sqlite3_stmt* st, int col)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
 }
 
-template <typename Row> void EachRow(sqlite3* db, const char* sql, const QStringList& texts, Row row)
+// Runs sql with texts bound, row for each row; false when it failed.
+template <typename Row> bool EachRow(sqlite3* db, const QByteArray& sql, const QStringList& texts, Row row)
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
-        return;
+        return false;
     }
     QList<QByteArray> kept;
     for (int i = 0; i < texts.size(); ++i) {
         kept << texts[i].toUtf8();
         sqlite3_bind_text(st, i + 1, kept.last().constData(), int(kept.last().size()), SQLITE_STATIC);
     }
-    while (sqlite3_step(st) == SQLITE_ROW)
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         row(st);
     sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
 }
 
 QString Quoted(const QString& name)
@@ -90,10 +96,127 @@ QString Collation(const QString& name, bool olderStorage)
     return upper;
 }
 
-Table ReadTable(sqlite3* db, const QString& schema, const QString& name, bool olderStorage)
+// The options, columns and indexes of every table of a schema, read in a
+// few statements rather than a few for each table: a file of many tables
+// is compared in time that grows with its tables. Virtual tables are left
+// out; complete is false when a read failed (each table is then read
+// alone).
+struct SchemaParts
+{
+    bool complete = false;
+    QHash<QString, std::pair<bool, bool>> options; // without rowid, strict
+    QHash<QString, QList<Column>> columns;
+    QHash<QString, QList<Index>> indexes;
+};
+
+// A column's collation and whether it is an AUTOINCREMENT key, as SQLite
+// reads them from its table's definition.
+struct ColumnMeta
+{
+    QString collation;
+    bool autoIncrement = false;
+};
+
+std::optional<ColumnMeta> MetaOf(sqlite3* db, const QByteArray& schema, const QByteArray& table,
+                                 const QString& column, bool olderStorage)
+{
+    const char* collation = nullptr;
+    int autoInc = 0;
+    if (sqlite3_table_column_metadata(db, schema.constData(), table.constData(), column.toUtf8().constData(),
+                                      nullptr, &collation, nullptr, nullptr, &autoInc) != SQLITE_OK)
+        return std::nullopt;
+    return ColumnMeta{Collation(QString::fromUtf8(collation ? collation : "BINARY"), olderStorage),
+                      autoInc != 0};
+}
+
+Column ColumnOf(sqlite3_stmt* st, int first, const std::optional<ColumnMeta>& meta)
+{
+    Column c;
+    c.name = Text(st, first);
+    c.type = Text(st, first + 1).simplified().toUpper();
+    c.notNull = sqlite3_column_int(st, first + 2) != 0;
+    c.dflt = sqlite3_column_type(st, first + 3) == SQLITE_NULL ? QString() : Text(st, first + 3);
+    c.key = sqlite3_column_int(st, first + 4) != 0;
+    c.generated = sqlite3_column_int(st, first + 5) != 0;
+    if (meta) {
+        c.collation = meta->collation;
+        c.autoIncrement = meta->autoIncrement;
+    }
+    return c;
+}
+
+QString IndexKey(sqlite3_stmt* st, int first, bool olderStorage)
+{
+    const QString column =
+        sqlite3_column_int(st, first) < 0 ? QStringLiteral("<expression>") : Text(st, first + 1).toLower();
+    return column + u' ' + Collation(Text(st, first + 3), olderStorage) +
+           (sqlite3_column_int(st, first + 2) ? QStringLiteral(" DESC") : QString());
+}
+
+SchemaParts PartsOf(sqlite3* db, const QString& schema, bool olderStorage)
+{
+    SchemaParts parts;
+    const QByteArray schemaUtf8 = schema.toUtf8();
+    const QByteArray master = "\"" + QByteArray(schemaUtf8).replace('"', "\"\"") + "\".sqlite_master AS m";
+    const QByteArray tables = " WHERE m.type = 'table' AND m.rootpage <> 0";
+    bool ok = EachRow(db, "SELECT name, wr, strict FROM pragma_table_list WHERE schema = ?1", {schema},
+                      [&](sqlite3_stmt* st) {
+                          parts.options.insert(
+                              Text(st, 0), {sqlite3_column_int(st, 1) != 0, sqlite3_column_int(st, 2) != 0});
+                      });
+    // A column's collation and key come from its table's definition: tables
+    // defined alike (the price tables) are asked once, as each question
+    // looks the table up among all the file's tables.
+    QHash<QString, std::optional<ColumnMeta>> metas; // by definition and column
+    ok =
+        ok &&
+        EachRow(db,
+                "SELECT m.name, c.name, c.type, c.\"notnull\", c.dflt_value, c.pk, c.hidden, m.sql FROM " +
+                    master + ", pragma_table_xinfo(m.name, ?1) AS c" + tables,
+                {schema}, [&](sqlite3_stmt* st) {
+                    const QString sql = Text(st, 7);
+                    const QString key = sql.mid(sql.indexOf(u'(')) + u'\n' + Text(st, 1);
+                    auto meta = metas.constFind(key);
+                    if (meta == metas.constEnd())
+                        meta = metas.insert(
+                            key, MetaOf(db, schemaUtf8,
+                                        QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                                        Text(st, 1), olderStorage));
+                    parts.columns[Text(st, 0)] << ColumnOf(st, 1, *meta);
+                });
+    // Each index with its keys in order, one row a key.
+    ok = ok &&
+         EachRow(db,
+                 "SELECT m.name, x.name, x.\"unique\", x.partial, k.cid, k.name, k.\"desc\", k.coll FROM " +
+                     master + ", pragma_index_list(m.name, ?1) AS x, pragma_index_xinfo(x.name, ?1) AS k" +
+                     tables + " AND k.key = 1 ORDER BY m.name, x.name, k.seqno",
+                 {schema}, [&](sqlite3_stmt* st) {
+                     QList<Index>& list = parts.indexes[Text(st, 0)];
+                     const QString name = Text(st, 1);
+                     if (list.isEmpty() || list.last().name != name) {
+                         Index index;
+                         index.name = name;
+                         index.unique = sqlite3_column_int(st, 2) != 0;
+                         index.partial = sqlite3_column_int(st, 3) != 0;
+                         list.append(index);
+                     }
+                     list.last().keys << IndexKey(st, 4, olderStorage);
+                 });
+    parts.complete = ok;
+    return parts;
+}
+
+Table ReadTable(sqlite3* db, const QString& schema, const QString& name, bool olderStorage,
+                const SchemaParts* parts = nullptr)
 {
     Table table;
     table.name = name;
+    if (parts && parts->complete) {
+        std::tie(table.withoutRowid, table.strict) = parts->options.value(name);
+        table.columns = parts->columns.value(name);
+        table.indexes = parts->indexes.value(name);
+        return table;
+    }
     EachRow(db, "SELECT wr, strict FROM pragma_table_list(?1) WHERE schema = ?2", {name, schema},
             [&](sqlite3_stmt* st) {
                 table.withoutRowid = sqlite3_column_int(st, 0) != 0;
@@ -103,23 +226,8 @@ Table ReadTable(sqlite3* db, const QString& schema, const QString& name, bool ol
     const QByteArray tableUtf8 = name.toUtf8();
     EachRow(db, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?1, ?2)",
             {name, schema}, [&](sqlite3_stmt* st) {
-                Column c;
-                c.name = Text(st, 0);
-                c.type = Text(st, 1).simplified().toUpper();
-                c.notNull = sqlite3_column_int(st, 2) != 0;
-                c.dflt = sqlite3_column_type(st, 3) == SQLITE_NULL ? QString() : Text(st, 3);
-                c.key = sqlite3_column_int(st, 4) != 0;
-                c.generated = sqlite3_column_int(st, 5) != 0;
-                const char* collation = nullptr;
-                int autoInc = 0;
-                if (sqlite3_table_column_metadata(db, schemaUtf8.constData(), tableUtf8.constData(),
-                                                  c.name.toUtf8().constData(), nullptr, &collation, nullptr,
-                                                  nullptr, &autoInc) == SQLITE_OK) {
-                    c.collation =
-                        Collation(QString::fromUtf8(collation ? collation : "BINARY"), olderStorage);
-                    c.autoIncrement = autoInc != 0;
-                }
-                table.columns << c;
+                table.columns << ColumnOf(st, 0,
+                                          MetaOf(db, schemaUtf8, tableUtf8, Text(st, 0), olderStorage));
             });
     EachRow(db, "SELECT name, \"unique\", partial FROM pragma_index_list(?1, ?2) ORDER BY name",
             {name, schema}, [&](sqlite3_stmt* st) {
@@ -133,12 +241,7 @@ Table ReadTable(sqlite3* db, const QString& schema, const QString& name, bool ol
         EachRow(
             db,
             "SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno",
-            {index.name, schema}, [&](sqlite3_stmt* st) {
-                const QString column =
-                    sqlite3_column_int(st, 0) < 0 ? QStringLiteral("<expression>") : Text(st, 1).toLower();
-                index.keys << column + u' ' + Collation(Text(st, 3), olderStorage) +
-                                  (sqlite3_column_int(st, 2) ? QStringLiteral(" DESC") : QString());
-            });
+            {index.name, schema}, [&](sqlite3_stmt* st) { index.keys << IndexKey(st, 0, olderStorage); });
     }
     return table;
 }
@@ -409,6 +512,7 @@ QString FirstDifference(sqlite3* db, const QString& schema)
     if (reference.isEmpty())
         return QStringLiteral("The program's own schema could not be made to compare it with.");
     const bool older = IsOlderStorage(db, schema);
+    const SchemaParts parts = PartsOf(db, schema, older);
     static const QRegularExpression priceTable(QStringLiteral("^mdval~[0-9]+$"));
     for (const QString& name : TableNames(db, schema)) {
         const QString lower = name.toLower();
@@ -417,7 +521,7 @@ QString FirstDifference(sqlite3* db, const QString& schema)
         // A table the program does not make is never read by it.
         if (want == reference.constEnd())
             continue;
-        const Table file = ReadTable(db, schema, name, older);
+        const Table file = ReadTable(db, schema, name, older, &parts);
         if (const QString d = TableDifference(file, *want, isPrice); !d.isEmpty())
             return d;
     }

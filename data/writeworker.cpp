@@ -59,6 +59,12 @@ std::unique_ptr<CDaoDatabase> OpenWriter(CCollectionFile& file, CDaoWorkspace& w
 
 Outcome Run(CDaoDatabase& writer, const std::function<void()>& work, const std::function<bool()>& turn)
 {
+    return RunTurning(work, turn, [&writer] { writer.connection()->Interrupt(); });
+}
+
+Outcome RunTurning(const std::function<void()>& work, const std::function<bool()>& turn,
+                   const std::function<void()>& stop)
+{
     Outcome outcome;
     std::mutex mutex;
     std::condition_variable finished;
@@ -82,7 +88,8 @@ Outcome Run(CDaoDatabase& writer, const std::function<void()>& work, const std::
         if (!turn() && !outcome.cancelled) {
             // Once: a second interrupt could reach the rollback.
             outcome.cancelled = true;
-            writer.connection()->Interrupt();
+            if (stop)
+                stop();
         }
     }
     worker.join();

@@ -51,4 +51,9 @@ struct Outcome
 // stops the work between statements).
 Outcome Run(CDaoDatabase& writer, const std::function<void()>& work, const std::function<bool()>& turn);
 
+// The same for work of any kind: the first false of turn calls stop (when
+// given) instead of interrupting a writer.
+Outcome RunTurning(const std::function<void()>& work, const std::function<bool()>& turn,
+                   const std::function<void()>& stop = {});
+
 } // namespace writeworker

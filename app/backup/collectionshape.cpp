@@ -5,6 +5,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daodefences.h"
 #include "platform/dao/daoinfo.h"
+#include "platform/dao/daoschema.h"
 #include "platform/dao/daotabledef.h"
 #include "res/schema/storedfields.h"
 
@@ -16,13 +17,10 @@ QString MissingCollectionPart(CDaoDatabase& db)
     if (QString foreign = dao::ForeignSchemaObject(*db.connection(), CollectionProgramSchema());
         !foreign.isEmpty())
         return foreign;
+    // One read of the names: a file of many tables costs one look each.
     QSet<QString> tables;
-    const short count = db.GetTableDefCount();
-    for (short i = 0; i < count; ++i) {
-        CDaoTableDefInfo info;
-        db.GetTableDefInfo(i, info);
-        tables.insert(info.m_strName.toLower());
-    }
+    for (const QString& name : dao::TableNames(db.checkedConnection()))
+        tables.insert(name.toLower());
     for (const storedfields::Table& required : storedfields::Tables()) {
         // The tables a file may lack (made by the upgrade, or never read),
         // and the DAO layer's own, are not asked for.

@@ -66,13 +66,13 @@ OpenCheck TryOpen(const QString& path, const QString& password)
     try {
         CDaoDatabase db;
         db.Open(path, false, true, QStringLiteral(";PWD=") + password);
-        if (db.IsFileDamaged()) {
+        // What the program never makes is refused before the pages are
+        // checked: the check would evaluate it (a generated column).
+        result.text = MissingCollectionPart(db);
+        if (!result.text.isEmpty())
+            result.problem = OpenCheck::Problem::Foreign;
+        else if (db.IsFileDamaged())
             result.problem = OpenCheck::Problem::Damaged;
-        } else {
-            result.text = MissingCollectionPart(db);
-            if (!result.text.isEmpty())
-                result.problem = OpenCheck::Problem::Foreign;
-        }
         db.Close();
     } catch (CDaoException* e) {
         result.problem = OpenCheck::Problem::Open;

@@ -616,7 +616,7 @@ ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const Q
         throw ImportRefused("The open collection file cannot be imported into itself.");
     const QString password =
         file.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : file.GetPasswordInEffect();
-    ImportSource source(otherPath, password);
+    ImportSource source(otherPath, password, progress);
     for (const char* needed : {"Types", "Varieties"}) {
         if (!source.Has(QLatin1String(needed)))
             throw ImportRefused(QStringLiteral("%1 does not appear to be a Marrowdale collection file.")

@@ -3,6 +3,8 @@
 #include "data/collectionrebuild.h"
 #include "data/scopedtransaction.h"
 #include "data/services_db.h"
+#include "data/writeworker.h"
+#include "platform/core/regularfile.h"
 #include "platform/core/shownname.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconnection.h"
@@ -11,6 +13,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoinfo.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/dao/daoschema.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/dao/daoworkspace.h"
 #include "platform/jetsql/jetsql.h"
@@ -20,7 +23,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <limits>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace import {
 
@@ -85,35 +94,174 @@ QStringList ColumnsOf(CDaoDatabase& db, const QString& table)
     return columns;
 }
 
-ImportSource::ImportSource(const QString& path, const QString& password)
-    : m_path(path),
-      m_copyDir(std::make_unique<CWorkFolder>(QDir::tempPath(), QStringLiteral("marrowdale-import"))),
-      m_workspace(std::make_unique<CDaoWorkspace>())
+namespace {
+
+QString Native(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
-        dao::ThrowDaoError(3024, QStringList{path});
+    return QDir::toNativeSeparators(path);
+}
+
+[[noreturn]] void Refuse(const QString& text)
+{
+    throw ImportRefused(text.toStdString());
+}
+
+// Why a folder takes no new file: the system's words for it.
+QString FolderFault(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (::access(name.constData(), W_OK | X_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct statvfs fs
+    {
+    };
+    if (::statvfs(name.constData(), &fs) == 0 && fs.f_bavail == 0)
+        return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    return QStringLiteral("a folder could not be made in it");
+}
+
+// What a file (where a link leads) was when it was looked at: a change
+// while it is copied shows.
+struct FileMark
+{
+    bool exists = false;
+    qint64 size = 0;
+    qint64 changed = 0; // nanoseconds
+    quint64 inode = 0;
+    bool operator==(const FileMark&) const = default;
+};
+
+FileMark MarkOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            quint64(st.st_ino)};
+}
+
+// Copies the plain file from into the new file to, in the import's folder;
+// a file that cannot be read and a folder that cannot take the copy are
+// each named with the cause.
+void CopyInto(const QString& from, const QString& to, const QString& shown)
+{
+    QFile in;
+    QString why;
+    if (!regularfile::Open(in, from, &why))
+        Refuse(QStringLiteral("%1 cannot be read: %2, so nothing was imported.").arg(Native(from), why));
+    QFile out(to);
+    const auto cannotWrite = [&] {
+        Refuse(QStringLiteral("The copy of %1 could not be written into the temporary folder %2: %3, so "
+                              "nothing was imported.")
+                   .arg(Native(shown), Native(QFileInfo(to).absolutePath()), out.errorString()));
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        cannotWrite();
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), buffer.size());
+        if (got < 0)
+            Refuse(QStringLiteral("%1 cannot be read: %2, so nothing was imported.")
+                       .arg(Native(from), in.errorString()));
+        if (got == 0)
+            break;
+        if (out.write(buffer.constData(), got) != got)
+            cannotWrite();
+    }
+    if (!out.flush())
+        cannotWrite();
+    out.close();
+}
+
+// The user's file and, where SQLite keeps rows not yet in it, its -wal,
+// copied into copy: the import sees the rows SQLite sees in the file, and
+// nothing is ever written beside it. A -wal that cannot be read, or a
+// file that changes while it is copied, refuses the file.
+void CopyWithLog(const QString& path, const QString& copy)
+{
+    const QString log = path + QLatin1String("-wal");
+    const FileMark fileBefore = MarkOf(path);
+    const FileMark logBefore = MarkOf(log);
+    CopyInto(path, copy, path);
+    if (logBefore.exists) {
+        QString why;
+        if (!regularfile::IsPlainFile(log, &why))
+            Refuse(QStringLiteral(
+                       "%1 cannot be imported: the log of rows written to it, %2, cannot be read (%3), "
+                       "so nothing was imported.")
+                       .arg(Native(path), Native(log), why));
+        CopyInto(log, copy + QLatin1String("-wal"), path);
+    }
+    if (MarkOf(path) != fileBefore || MarkOf(log) != logBefore)
+        Refuse(
+            QStringLiteral("%1 changed while it was read: another program is writing it. Close that program "
+                           "and import again; nothing was imported.")
+                .arg(Native(path)));
+}
+
+// Every table's columns of a file of the program's schema, in one read.
+QHash<QString, QStringList> ColumnsOfAll(CDaoDatabase& db)
+{
+    QHash<QString, QStringList> columns;
+    dao::Statement st = db.checkedConnection().Prepare(
+        QStringLiteral(
+            "SELECT m.name, c.name FROM main.sqlite_master AS m, pragma_table_info(m.name, 'main') "
+            "AS c WHERE m.type = 'table' ORDER BY m.name, c.cid"),
+        dao::Access::Maintenance, jet::StatementKind::Select);
+    while (st.Step())
+        columns[st.Text(0).toLower()] << st.Text(1);
+    return columns;
+}
+
+} // namespace
+
+ImportSource::ImportSource(const QString& path, const QString& password, IImportProgress* progress)
+    : m_path(path), m_workspace(std::make_unique<CDaoWorkspace>())
+{
+    if (!progress) {
+        Read(password);
+        return;
+    }
+    // The copy, its checks and its rebuild take seconds on a large file:
+    // they run on a thread of their own while this one turns (the window's
+    // events, where the import runs on the window's thread). A cancel is
+    // answered by the step that follows.
+    const writeworker::Outcome outcome = writeworker::RunTurning([&] { Read(password); },
+                                                                 [progress] {
+                                                                     progress->Turn();
+                                                                     return true;
+                                                                 });
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+}
+
+void ImportSource::Read(const QString& password)
+{
+    if (!QFileInfo(m_path).isFile())
+        dao::ThrowDaoError(3024, QStringList{m_path});
+    const QString temporary = QDir::tempPath();
+    m_copyDir = std::make_unique<CWorkFolder>(temporary, QStringLiteral("marrowdale-import"));
+    if (!m_copyDir->isValid())
+        Refuse(
+            QStringLiteral("The import could not make its folder in the temporary folder %1: %2, so nothing "
+                           "was imported.")
+                .arg(Native(temporary), FolderFault(temporary)));
     // The layer may bring an older file's storage up to date when it attaches
     // it; that happens to the copy only.
     m_copy = m_copyDir->filePath(QStringLiteral("IMPORT.MDB"));
-    if (!m_copyDir->isValid() || !QFile::copy(path, m_copy))
-        throw ImportRefused(
-            QStringLiteral("%1 could not be read.").arg(QDir::toNativeSeparators(path)).toStdString());
+    CopyWithLog(m_path, m_copy);
     // A workspace of its own: the open file's transaction never reaches it.
     m_workspace->Open();
     m_db = std::make_unique<CDaoDatabase>(m_workspace.get());
     m_db->Open(m_copy, false, true, QStringLiteral(";PWD=") + password);
-    RefuseForeignObjects(*m_db, path);
+    RefuseForeignObjects(*m_db, m_path);
     // The tables the file holds: the rebuilt file has every table of the
     // schema, and only these are read from it.
     QSet<QString> held;
-    {
-        const int count = m_db->GetTableDefCount();
-        for (int i = 0; i < count; ++i) {
-            CDaoTableDefInfo info;
-            m_db->GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
-            held.insert(info.m_strName.toLower());
-        }
-    }
+    for (const QString& table : dao::TableNames(m_db->checkedConnection()))
+        held.insert(table.toLower());
     m_db->Close();
     // Only the rows of the file are taken, into a file of the program's own
     // schema; that file is the one read from here on.
@@ -126,23 +274,20 @@ ImportSource::ImportSource(const QString& path, const QString& password)
         }
         m_columnsLeftOut = report.columnsLeftOut;
     } catch (const dao::RebuildRefused& e) {
-        throw ImportRefused(QStringLiteral("%1 cannot be imported: %2, so nothing was imported.")
-                                .arg(QDir::toNativeSeparators(path), collectionrebuild::FaultText(e.fault()))
-                                .toStdString());
+        Refuse(QStringLiteral("%1 cannot be imported: %2, so nothing was imported.")
+                   .arg(Native(m_path), collectionrebuild::FaultText(e.fault())));
     }
-    QFile::remove(m_copy);
+    for (const char* beside : {"", "-wal", "-shm"})
+        QFile::remove(m_copy + QLatin1String(beside));
     m_copy = rebuilt;
     m_db->Open(m_copy, false, true, QString());
-    const int count = m_db->GetTableDefCount();
-    for (int i = 0; i < count; ++i) {
-        CDaoTableDefInfo info;
-        m_db->GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
-        if ((info.m_lAttributes & dbSystemObject) || !held.contains(info.m_strName.toLower()))
+    const QHash<QString, QStringList> columns = ColumnsOfAll(*m_db);
+    for (const QString& table : dao::TableNames(m_db->checkedConnection())) {
+        if ((dao::TableAttributes(table) & dbSystemObject) || !held.contains(table.toLower()))
             continue;
-        m_tables << info.m_strName;
+        m_tables << table;
+        m_columns.insert(table, columns.value(table.toLower()));
     }
-    for (const QString& table : std::as_const(m_tables))
-        m_columns.insert(table, ColumnsOf(*m_db, table));
 }
 
 ImportSource::~ImportSource()

@@ -45,12 +45,16 @@ bool IsAcceptableLegacyName(const QString& name);
 class ImportSource
 {
 public:
-    // Reads a private copy of path, so nothing can change the user's file;
-    // the copy is opened read-only with password (throws what the layer
-    // throws for a damaged file or a wrong password), checked for schema
-    // objects the program never makes, and rebuilt on the program's schema
-    // (ImportRefused naming the first value that does not fit).
-    ImportSource(const QString& path, const QString& password);
+    // Reads a private copy of path (with its -wal, where SQLite keeps rows
+    // not yet written into it), so nothing can change the user's file and
+    // nothing is written beside it; the copy is opened read-only with
+    // password (throws what the layer throws for a damaged file or a wrong
+    // password), checked for schema objects the program never makes, and
+    // rebuilt on the program's schema (ImportRefused naming the first value
+    // that does not fit, a file or folder that cannot be read or written
+    // with the cause). With progress, that work runs on a thread of its own
+    // while this one calls progress->Turn().
+    ImportSource(const QString& path, const QString& password, IImportProgress* progress = nullptr);
     ~ImportSource();
     ImportSource(const ImportSource&) = delete;
     ImportSource& operator=(const ImportSource&) = delete;
@@ -77,6 +81,8 @@ public:
     static constexpr const char* kAlias = "impsrc";
 
 private:
+    void Read(const QString& password);
+
     QString m_path;
     std::unique_ptr<CWorkFolder> m_copyDir;
     QString m_copy;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <mutex>
 #include <sqlite3.h>
@@ -36,10 +37,10 @@ QString Text(sqlite3_stmt* st, int col)
 }
 
 // Runs sql with the texts bound in order, calling row for each result row.
-template <typename Row> bool EachRow(sqlite3* db, const char* sql, const QStringList& texts, Row row)
+template <typename Row> bool EachRow(sqlite3* db, const QByteArray& sql, const QStringList& texts, Row row)
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         return false;
     }
@@ -91,9 +92,7 @@ QList<Object> Objects(sqlite3* db, const QString& schema)
     QList<Object> objects;
     const QByteArray sql = "SELECT type, name, sql FROM \"" + schema.toUtf8().replace('"', "\"\"") +
                            "\".sqlite_master ORDER BY rowid";
-    EachRow(db, sql.constData(), {}, [&](sqlite3_stmt* st) {
-        objects.append({Text(st, 0), Text(st, 1), Text(st, 2)});
-    });
+    EachRow(db, sql, {}, [&](sqlite3_stmt* st) { objects.append({Text(st, 0), Text(st, 1), Text(st, 2)}); });
     return objects;
 }
 
@@ -137,6 +136,59 @@ bool HasForeignKeys(sqlite3* db, const QString& schema, const QString& table)
     EachRow(db, "SELECT 1 FROM pragma_foreign_key_list(?1, ?2)", {table, schema},
             [&](sqlite3_stmt*) { found = true; });
     return found;
+}
+
+// The columns, indexes and foreign keys of every table of a schema, read in
+// three statements rather than three for each table: a file of many tables
+// is looked at in time that grows with its tables. Virtual tables are left
+// out (their module may not be there); complete is false when a read
+// failed, and the tables are then read one by one.
+struct SchemaParts
+{
+    bool complete = false;
+    QHash<QString, QList<Column>> columns; // by the table's name
+    QHash<QString, QList<Index>> indexes;
+    QSet<QString> withForeignKeys;
+};
+
+SchemaParts PartsOf(sqlite3* db, const QString& schema)
+{
+    SchemaParts parts;
+    const QByteArray master = "\"" + schema.toUtf8().replace('"', "\"\"") + "\".sqlite_master AS m";
+    const QByteArray tables = " WHERE m.type = 'table' AND m.rootpage <> 0";
+    bool ok = EachRow(db,
+                      "SELECT m.name, c.name, c.\"notnull\", c.dflt_value IS NOT NULL, c.pk, c.hidden FROM " +
+                          master + ", pragma_table_xinfo(m.name, ?1) AS c" + tables,
+                      {schema}, [&](sqlite3_stmt* st) {
+                          parts.columns[Text(st, 0)].append(
+                              {Text(st, 1), sqlite3_column_int(st, 2) != 0, sqlite3_column_int(st, 3) != 0,
+                               sqlite3_column_int(st, 4) != 0, sqlite3_column_int(st, 5) != 0});
+                      });
+    // Each index with its columns in order, one row a column.
+    ok = ok && EachRow(db,
+                       "SELECT m.name, x.name, x.\"unique\", x.partial, i.cid, i.name FROM " + master +
+                           ", pragma_index_list(m.name, ?1) AS x, pragma_index_info(x.name, ?1) AS i" +
+                           tables + " ORDER BY m.rowid, x.seq, i.seqno",
+                       {schema}, [&](sqlite3_stmt* st) {
+                           QList<Index>& list = parts.indexes[Text(st, 0)];
+                           const QString name = Text(st, 1);
+                           if (list.isEmpty() || list.last().name != name) {
+                               Index index;
+                               index.name = name;
+                               index.unique = sqlite3_column_int(st, 2) != 0;
+                               index.partial = sqlite3_column_int(st, 3) != 0;
+                               list.append(index);
+                           }
+                           if (sqlite3_column_int(st, 4) < 0)
+                               list.last().expression = true;
+                           list.last().columns << Text(st, 5).toLower();
+                       });
+    ok = ok && EachRow(db,
+                       "SELECT DISTINCT m.name FROM " + master +
+                           ", pragma_foreign_key_list(m.name, ?1) AS f" + tables,
+                       {schema}, [&](sqlite3_stmt* st) { parts.withForeignKeys.insert(Text(st, 0)); });
+    parts.complete = ok;
+    return parts;
 }
 
 bool IsVirtual(const QString& sql)
@@ -250,11 +302,11 @@ QString Constraint(const QString& kind, const QString& table)
 
 // The first thing of a table the program would not have made.
 QString ForeignPartOfTable(sqlite3* db, const QString& schema, const Object& table,
-                           const QHash<QString, TableShape>& reference)
+                           const QHash<QString, TableShape>& reference, const SchemaParts& parts)
 {
     if (const QString word = ConstraintWord(table.sql); !word.isEmpty())
         return Constraint(word, table.name);
-    if (HasForeignKeys(db, schema, table.name))
+    if (parts.complete ? parts.withForeignKeys.contains(table.name) : HasForeignKeys(db, schema, table.name))
         return Constraint(QStringLiteral("REFERENCES"), table.name);
     // A price table ("MDVal~" and its number) is made in the shape of the
     // value template, and is held to it.
@@ -263,7 +315,9 @@ QString ForeignPartOfTable(sqlite3* db, const QString& schema, const Object& tab
                                   ? QStringLiteral("valuetemplate")
                                   : table.name.toLower();
     const auto known = reference.constFind(shapeName);
-    for (const Column& column : Columns(db, schema, table.name)) {
+    const QList<Column> columns =
+        parts.complete ? parts.columns.value(table.name) : Columns(db, schema, table.name);
+    for (const Column& column : columns) {
         if (column.generated)
             return QStringLiteral("It holds a generated column %1 in its table %2.")
                 .arg(Quoted(column.name), Quoted(table.name));
@@ -278,7 +332,9 @@ QString ForeignPartOfTable(sqlite3* db, const QString& schema, const Object& tab
             return QStringLiteral("It holds a constraint (NOT NULL) on the column %1 of its table %2.")
                 .arg(Quoted(column.name), Quoted(table.name));
     }
-    for (const Index& index : Indexes(db, schema, table.name)) {
+    const QList<Index> indexes =
+        parts.complete ? parts.indexes.value(table.name) : Indexes(db, schema, table.name);
+    for (const Index& index : indexes) {
         if (index.partial || index.expression)
             return QStringLiteral("It holds an index %1 the program does not make.").arg(Quoted(index.name));
         if (index.unique && known != reference.constEnd() && !known->uniques.contains(index.columns))
@@ -319,7 +375,17 @@ QString ForeignSchemaObject(Connection& c, const ProgramSchema& made, const QStr
 QString ForeignSchemaObject(sqlite3* db, const ProgramSchema& made, const QString& schema)
 {
     const QHash<QString, TableShape> reference = Reference(made);
-    for (const Object& o : Objects(db, schema)) {
+    const QList<Object> objects = Objects(db, schema);
+    // Triggers, views and virtual tables are refused before any table is
+    // read further.
+    SchemaParts parts;
+    bool plain = true;
+    for (const Object& o : objects)
+        plain = plain && o.type != QLatin1String("trigger") && o.type != QLatin1String("view") &&
+                !(o.type == QLatin1String("table") && IsVirtual(o.sql));
+    if (plain)
+        parts = PartsOf(db, schema);
+    for (const Object& o : objects) {
         if (o.type == QLatin1String("trigger"))
             return QStringLiteral("It holds a trigger %1.").arg(Quoted(o.name));
         if (o.type == QLatin1String("view"))
@@ -330,7 +396,7 @@ QString ForeignSchemaObject(sqlite3* db, const ProgramSchema& made, const QStrin
             return QStringLiteral("It holds a virtual table %1.").arg(Quoted(o.name));
         if (o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             continue; // the engine's own
-        if (const QString part = ForeignPartOfTable(db, schema, o, reference); !part.isEmpty())
+        if (const QString part = ForeignPartOfTable(db, schema, o, reference, parts); !part.isEmpty())
             return part;
     }
     return {};

@@ -6,12 +6,15 @@
 #include "platform/dao/daostorage.h"
 #include "platform/jetsql/jetsql.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
@@ -431,20 +434,33 @@ struct SourceColumns
     QHash<QString, QString> byLower;
 };
 
-SourceColumns ColumnsOfSource(Connection& c, const QString& table)
+// The other file's columns of a table, one statement kept for every table.
+class SourceReader
 {
-    SourceColumns columns;
-    Statement st = Prepare(c, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1, ?2)"));
-    st.BindText(1, table);
-    st.BindText(2, QLatin1String(kSource));
-    while (st.Step()) {
-        if (st.Int(1) != 0)
-            continue; // generated or hidden: no data of the file's own
-        columns.names << st.Text(0);
-        columns.byLower.insert(st.Text(0).toLower(), st.Text(0));
+public:
+    explicit SourceReader(Connection& c)
+        : m_columns(Prepare(c, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1, ?2)")))
+    {
     }
-    return columns;
-}
+    SourceColumns ColumnsOf(const QString& table)
+    {
+        SourceColumns columns;
+        m_columns.Reset();
+        m_columns.BindText(1, table);
+        m_columns.BindText(2, QLatin1String(kSource));
+        while (m_columns.Step()) {
+            if (m_columns.Int(1) != 0)
+                continue; // generated or hidden: no data of the file's own
+            columns.names << m_columns.Text(0);
+            columns.byLower.insert(m_columns.Text(0).toLower(), m_columns.Text(0));
+        }
+        m_columns.Reset();
+        return columns;
+    }
+
+private:
+    Statement m_columns;
+};
 
 QList<Target> ColumnsOfTarget(Connection& c, const QString& table)
 {
@@ -466,16 +482,33 @@ QList<Target> ColumnsOfTarget(Connection& c, const QString& table)
     return columns;
 }
 
+// The new file could not be written: the file and the cause are named
+// (the system's words for its error, or a full disk for SQLite's).
+[[noreturn]] void ThrowWriteFault(const QString& target, int systemError, int code)
+{
+    const QString file = QDir::toNativeSeparators(target);
+    if (code == 3026)
+        ThrowDaoError(
+            code, QStringLiteral("There is not enough space on the disk for the new file %1: %2.")
+                      .arg(file, QString::fromLocal8Bit(std::strerror(systemError ? systemError : ENOSPC))));
+    ThrowDaoError(code,
+                  QStringLiteral("The new file %1 could not be written: %2.")
+                      .arg(file, systemError
+                                     ? QString::fromLocal8Bit(std::strerror(systemError))
+                                     : QStringLiteral("the folder %1 cannot be written into")
+                                           .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()))));
+}
+
 // The new file, made from the schema alone: tables, indexes, the storage
 // version and the password verifier.
 void MakeFile(const QString& target, const RebuildRules& rules)
 {
-    const QFileInfo fi(target);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const int error = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
-        ThrowDaoError(3044, QStringList{fi.absolutePath()});
+        ThrowWriteFault(target, error, 3044);
     }
     jet::registerFunctions(db);
     bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
@@ -493,73 +526,177 @@ void MakeFile(const QString& target, const RebuildRules& rules)
          SetPasswordVerifier(db, rules.password) &&
          sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_errcode(db);
+    const int systemError = sqlite3_system_errno(db);
     sqlite3_close_v2(db);
+    if (!ok && (code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_CANTOPEN))
+        ThrowWriteFault(target, systemError, code == SQLITE_FULL ? 3026 : 3051);
     if (!ok)
         ThrowDaoError(3051, error);
 }
 
-struct Table
+// An index of a table of the new file.
+struct IndexShape
 {
-    QString name; // the new file's
-    QString sql;
+    QString name;
+    bool unique = false;
+    QStringList keys; // quoted columns, " DESC" where they sort down
+    QString sql;      // as the schema made it; empty for one made here
+    // Made once the rows are in: sorting them in one go is cheaper than
+    // keeping the index in order row by row. Unique indexes stay during the
+    // copy, so that a value met twice stops it where it can be named.
+    bool later = false;
 };
 
-QHash<QString, Table> TablesOf(Connection& c, const QString& schema)
+// A table of the new file as the copy needs it, read once.
+struct MadeTable
 {
-    QHash<QString, Table> tables;
-    Statement st = Prepare(
-        c, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' ORDER BY rowid")
-               .arg(schema));
-    while (st.Step())
-        tables.insert(st.Text(0).toLower(), {st.Text(0), st.Text(1)});
+    QString name;
+    QString sql;
+    QList<Target> columns;
+    QList<IndexShape> indexes; // in the order they were made
+    bool filled = false;
+};
+
+QList<IndexShape> IndexesOf(Connection& c, const QString& table)
+{
+    QList<IndexShape> indexes;
+    Statement list = Prepare(c, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1, 'main') "
+                                               "WHERE origin = 'c' ORDER BY seq DESC"));
+    list.BindText(1, table);
+    while (list.Step())
+        indexes.append({list.Text(0), list.Int(1) != 0, {}, QString(), list.Int(1) == 0});
+    Statement info = Prepare(c, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1, 'main') "
+                                               "WHERE key <> 0 ORDER BY seqno"));
+    for (IndexShape& index : indexes) {
+        info.Reset();
+        info.BindText(1, index.name);
+        while (info.Step())
+            index.keys << Ident(info.Text(0)) + (info.Int(1) ? QStringLiteral(" DESC") : QString());
+    }
+    return indexes;
+}
+
+QString CreateIndexSql(const QString& table, const IndexShape& index)
+{
+    if (!index.sql.isEmpty())
+        return index.sql;
+    return QStringLiteral("CREATE %1INDEX main.%2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), Ident(index.name), Ident(table),
+             index.keys.join(QLatin1String(", ")));
+}
+
+// The tables the schema made, by lower-case name.
+QHash<QString, MadeTable> TablesOf(Connection& c)
+{
+    QHash<QString, MadeTable> tables;
+    {
+        Statement st =
+            Prepare(c, QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'table'"));
+        while (st.Step())
+            tables.insert(st.Text(0).toLower(), {st.Text(0), st.Text(1), {}, {}, false});
+    }
+    QHash<QString, QString> indexSql;
+    {
+        Statement st = Prepare(
+            c, QStringLiteral(
+                   "SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+        while (st.Step())
+            indexSql.insert(st.Text(0), st.Text(1));
+    }
+    for (MadeTable& table : tables) {
+        table.columns = ColumnsOfTarget(c, table.name);
+        table.indexes = IndexesOf(c, table.name);
+        for (IndexShape& index : table.indexes)
+            index.sql = indexSql.value(index.name);
+    }
     return tables;
 }
 
 // A table of the other file made in the shape of a table of the schema:
-// its columns as declared there, its indexes renamed after it.
-void MakeShaped(Connection& c, const QString& name, const Table& shape)
+// its columns as declared there, its indexes renamed after it (those made
+// once the rows are in are not made yet).
+MadeTable MakeShaped(Connection& c, const QString& name, const MadeTable& shape)
 {
     const qsizetype open = shape.sql.indexOf(u'(');
     c.Exec(QStringLiteral("CREATE TABLE main.%1 %2").arg(Ident(name), shape.sql.mid(open)));
-    QList<std::pair<QString, bool>> indexes;
-    {
-        Statement list =
-            Prepare(c, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1, 'main') "
-                                      "WHERE origin = 'c' ORDER BY seq DESC"));
-        list.BindText(1, shape.name);
-        while (list.Step())
-            indexes.append({list.Text(0), list.Int(1) != 0});
-    }
-    for (const auto& [index, unique] : indexes) {
-        Statement info = Prepare(
-            c, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1, 'main') WHERE key <> "
-                              "0 ORDER BY seqno"));
-        info.BindText(1, index);
-        QStringList columns;
-        while (info.Step())
-            columns << Ident(info.Text(0)) + (info.Int(1) ? QStringLiteral(" DESC") : QString());
-        QString suffix = index;
+    MadeTable made{name, QString(), shape.columns, {}, false};
+    for (IndexShape index : shape.indexes) {
+        QString suffix = index.name;
         if (suffix.startsWith(shape.name + u'.', Qt::CaseInsensitive))
             suffix = suffix.mid(shape.name.size() + 1);
-        c.Exec(QStringLiteral("CREATE %1INDEX main.%2 ON %3 (%4)")
-                   .arg(unique ? QStringLiteral("UNIQUE ") : QString(), Ident(name + u'.' + suffix),
-                        Ident(name), columns.join(QLatin1String(", "))));
+        index.name = name + u'.' + suffix;
+        index.sql.clear();
+        if (!index.later)
+            c.Exec(CreateIndexSql(name, index));
+        made.indexes << index;
+    }
+    return made;
+}
+
+// After a value past the connection's limit stopped the copy: the first
+// row of the other file that holds one (or whose values together are past
+// it), and its column.
+void RefuseTooLarge(Connection& c, const QString& table, const QString& shownTable,
+                    const QList<Target>& copied, qint64 largest)
+{
+    RebuildFault f;
+    f.kind = RebuildFault::Kind::TooLarge;
+    f.table = shownTable;
+    f.bytes = largest;
+    QStringList sizes;
+    for (const Target& t : copied)
+        sizes << QStringLiteral("coalesce(length(CAST(s.%1 AS BLOB)), 0)").arg(Ident(t.source));
+    // Each value is read alone: one past the limit fails the step of its row.
+    Statement each = Prepare(c, QStringLiteral("SELECT %1 FROM %2 AS s NOT INDEXED")
+                                    .arg(sizes.join(QLatin1String(", ")), SourceTable(table)));
+    for (qint64 row = 1;; ++row) {
+        bool more = false;
+        if (!each.TryStep(&more)) {
+            f.row = row;
+            break;
+        }
+        if (!more)
+            return;
+        // The record of a row holds its values and a few bytes for each.
+        qint64 total = 0;
+        int widest = 0;
+        for (int i = 0; i < copied.size(); ++i) {
+            total += each.Int64(i) + 9;
+            if (each.Int64(i) > each.Int64(widest))
+                widest = i;
+        }
+        if (total > largest) {
+            f.row = row;
+            f.column = copied[widest].name;
+            f.wholeRow = true;
+            throw RebuildRefused(f);
+        }
+    }
+    for (const Target& t : copied) {
+        Statement one =
+            Prepare(c, QStringLiteral("SELECT length(CAST(s.%1 AS BLOB)) FROM %2 AS s NOT INDEXED LIMIT 1 "
+                                      "OFFSET ?1")
+                           .arg(Ident(t.source), SourceTable(table)));
+        one.BindInt64(1, f.row - 1);
+        if (!one.TryStep()) {
+            f.column = t.name;
+            throw RebuildRefused(f);
+        }
     }
 }
 
-qint64 CopyTable(Connection& c, const QString& table, const QString& into, const RebuildRules& rules,
-                 RebuildReport& report)
+qint64 CopyTable(Connection& c, const QString& table, const SourceColumns& source, MadeTable& into,
+                 const RebuildRules& rules, RowRules& rowRules, RebuildReport& report)
 {
-    const SourceColumns source = ColumnsOfSource(c, table);
-    QList<Target> columns = ColumnsOfTarget(c, into);
     QList<Target> copied;
     QSet<QString> used;
-    for (Target& t : columns) {
+    for (Target t : std::as_const(into.columns)) {
         t.source = source.byLower.value(t.name.toLower());
         for (const RebuildRules::Alias& alias : rules.aliases) {
             if (!t.source.isEmpty())
                 break;
-            if (alias.table.compare(into, Qt::CaseInsensitive) == 0 &&
+            if (alias.table.compare(into.name, Qt::CaseInsensitive) == 0 &&
                 alias.column.compare(t.name, Qt::CaseInsensitive) == 0)
                 t.source = source.byLower.value(alias.older.toLower());
         }
@@ -567,7 +704,7 @@ qint64 CopyTable(Connection& c, const QString& table, const QString& into, const
             if (t.required && t.fallback.isEmpty() && t.check != Target::Check::Key) {
                 RebuildFault f;
                 f.kind = RebuildFault::Kind::NoColumn;
-                f.table = into;
+                f.table = into.name;
                 f.column = t.name;
                 throw RebuildRefused(f);
             }
@@ -580,7 +717,7 @@ qint64 CopyTable(Connection& c, const QString& table, const QString& into, const
     }
     for (const QString& name : source.names) {
         if (!used.contains(name.toLower()))
-            report.columnsLeftOut << into + u'.' + name;
+            report.columnsLeftOut << into.name + u'.' + name;
     }
     if (copied.isEmpty())
         return 0;
@@ -594,28 +731,20 @@ qint64 CopyTable(Connection& c, const QString& table, const QString& into, const
         values << (t.required && !t.fallback.isEmpty() ? QStringLiteral("coalesce(%1, %2)").arg(s, t.fallback)
                                                        : s);
     }
-    // The indexes are made once the rows are in: sorting them in one go is
-    // cheaper than keeping them in order row by row. The unique ones stay,
-    // so that a value met twice stops the copy where it can be named.
-    QStringList indexes;
-    {
-        Statement list =
-            Prepare(c, QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' "
-                                      "AND tbl_name = ?1 AND sql IS NOT NULL AND name NOT IN (SELECT name "
-                                      "FROM pragma_index_list(?1, 'main') WHERE \"unique\" <> 0)"));
-        list.BindText(1, into);
-        QStringList dropped;
-        while (list.Step()) {
-            dropped << list.Text(0);
-            indexes << list.Text(1);
-        }
-        for (const QString& index : std::as_const(dropped))
-            c.Exec(QStringLiteral("DROP INDEX main.%1").arg(Ident(index)));
+    // A table the schema made has its later indexes already: they go until
+    // the rows are in.
+    QStringList later;
+    for (const IndexShape& index : std::as_const(into.indexes)) {
+        if (!index.later)
+            continue;
+        if (!into.filled)
+            c.Exec(QStringLiteral("DROP INDEX IF EXISTS main.%1").arg(Ident(index.name)));
+        later << CreateIndexSql(into.name, index);
     }
-    qint64 rows = 0;
+    into.filled = true;
     // The values are checked as they are copied, in one read of the rows: a
     // row with a value that does not fit stays behind, and the count tells.
-    RowRules rowRules;
+    rowRules = RowRules();
     QString filter = checks.AnyBad();
     if (!checks.columns.isEmpty() && checks.columns.size() <= kMostArguments) {
         QStringList arguments;
@@ -626,29 +755,32 @@ qint64 CopyTable(Connection& c, const QString& table, const QString& into, const
             const QString value = QStringLiteral("s.") + Ident(t->source);
             arguments << (typeOnly ? QStringLiteral("typeof(%1)").arg(value) : value);
         }
-        if (sqlite3_create_function_v2(c.handle(), "md_rebuild_bad", int(arguments.size()),
-                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, &rowRules,
-                                       FirstBadColumn, nullptr, nullptr, nullptr) == SQLITE_OK)
-            filter = QStringLiteral("md_rebuild_bad(%1) <> 0").arg(arguments.join(QLatin1String(", ")));
+        filter = QStringLiteral("md_rebuild_bad(%1) <> 0").arg(arguments.join(QLatin1String(", ")));
     }
     Statement insert = Prepare(
         c, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 AS s NOT INDEXED WHERE NOT (%5)")
-               .arg(Ident(into), names.join(QLatin1String(", ")), values.join(QLatin1String(", ")),
+               .arg(Ident(into.name), names.join(QLatin1String(", ")), values.join(QLatin1String(", ")),
                     SourceTable(table), filter));
+    qint64 rows = 0;
     try {
-        insert.Run(into);
+        insert.Run(into.name);
         rows = insert.Changes();
         Statement count = Prepare(c, QStringLiteral("SELECT count(*) FROM %1").arg(SourceTable(table)));
         if (count.Step() && count.Int64(0) != rows) {
-            RefuseFirstBadValue(c, table, into, checks);
+            RefuseFirstBadValue(c, table, into.name, checks);
             ThrowDaoError(3051, QStringLiteral("The rows of %1 could not all be read.").arg(Ident(table)));
         }
-        for (const QString& index : std::as_const(indexes))
+        for (const QString& index : std::as_const(later))
             c.Exec(index);
     } catch (CDaoException* e) {
-        // A key or unique value twice is the file's fault, said as such.
+        const bool tooLarge =
+            e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3163 && rules.largestValue > 0;
+        // A key or unique value twice, or a value past the limit, is the
+        // file's fault, said as such.
         try {
-            FindRepeated(c, table, into, copied);
+            if (tooLarge)
+                RefuseTooLarge(c, table, into.name, copied, rules.largestValue);
+            FindRepeated(c, table, into.name, copied);
         } catch (...) {
             e->Delete();
             throw;
@@ -660,8 +792,8 @@ qint64 CopyTable(Connection& c, const QString& table, const QString& into, const
 
 void Fill(Connection& c, const RebuildRules& rules, RebuildReport& report)
 {
-    QHash<QString, Table> made = TablesOf(c, QStringLiteral("main"));
-    QList<Table> sources;
+    QHash<QString, MadeTable> made = TablesOf(c);
+    QList<std::pair<QString, QString>> sources; // name, sql
     {
         Statement st =
             Prepare(c, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' "
@@ -673,33 +805,37 @@ void Fill(Connection& c, const RebuildRules& rules, RebuildReport& report)
     QSet<QString> notCopied;
     for (const QString& name : rules.notCopied)
         notCopied.insert(name.toLower());
-    for (const Table& table : std::as_const(sources)) {
-        const QString lower = table.name.toLower();
+    // The row filter of the copy, registered once; each table sets its rules.
+    RowRules rowRules;
+    if (sqlite3_create_function_v2(c.handle(), "md_rebuild_bad", -1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, &rowRules,
+                                   FirstBadColumn, nullptr, nullptr, nullptr) != SQLITE_OK)
+        ThrowDaoError(3051, QStringLiteral("The copy's check could not be set up."));
+    SourceReader reader(c);
+    for (const auto& [name, sql] : std::as_const(sources)) {
+        const QString lower = name.toLower();
         // The engine's own tables, and the password's, which the new file
         // has for the password it was given.
         if (lower.startsWith(QLatin1String("sqlite_")) || lower == QLatin1String("msyspassword") ||
             notCopied.contains(lower))
             continue;
-        if (table.sql.simplified().startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive)) {
-            report.tablesLeftOut << table.name;
+        if (sql.simplified().startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive)) {
+            report.tablesLeftOut << name;
             continue;
         }
-        QString into;
-        if (made.contains(lower)) {
-            into = made.value(lower).name;
-        } else {
-            const QString shape =
-                rules.shapeOf ? rules.shapeOf(table.name, ColumnsOfSource(c, table.name).names) : QString();
-            if (shape.isEmpty() || !made.contains(shape.toLower())) {
+        const SourceColumns columns = reader.ColumnsOf(name);
+        auto into = made.find(lower);
+        if (into == made.end()) {
+            const QString shape = rules.shapeOf ? rules.shapeOf(name, columns.names) : QString();
+            const auto shaped = made.constFind(shape.toLower());
+            if (shape.isEmpty() || shaped == made.constEnd() || shaped->sql.isEmpty()) {
                 if (!lower.startsWith(QLatin1String("msys")))
-                    report.tablesLeftOut << table.name;
+                    report.tablesLeftOut << name;
                 continue;
             }
-            MakeShaped(c, table.name, made.value(shape.toLower()));
-            into = table.name;
-            made.insert(lower, {into, QString()});
+            into = made.insert(lower, MakeShaped(c, name, *shaped));
         }
-        report.rows += CopyTable(c, table.name, into, rules, report);
+        report.rows += CopyTable(c, name, columns, *into, rules, rowRules, report);
     }
 }
 
@@ -720,11 +856,24 @@ RebuildReport RebuildFile(const QString& source, const QString& target, const Re
         c->Exec(QStringLiteral("PRAGMA main.journal_mode = OFF"));
         c->Exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
         c->Exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
+        // A value past the limit is never read into memory: SQLite refuses
+        // it from its size, before it reads it.
+        if (rules.largestValue > 0)
+            sqlite3_limit(c->handle(), SQLITE_LIMIT_LENGTH,
+                          int(std::min<qint64>(rules.largestValue, std::numeric_limits<int>::max())));
         c->AttachForReading(source, QLatin1String(kSource));
         c->BeginTrans();
         try {
             Fill(*c, rules, report);
             c->CommitTrans();
+        } catch (CDaoException* e) {
+            const bool full = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3026;
+            c->AbandonTransactions();
+            c->Detach(QLatin1String(kSource));
+            if (!full)
+                throw;
+            e->Delete();
+            ThrowWriteFault(target, 0, 3026);
         } catch (...) {
             c->AbandonTransactions();
             c->Detach(QLatin1String(kSource));

@@ -30,6 +30,7 @@ struct RebuildFault
         Empty,     // no value where the column requires one
         Repeated,  // a key or unique value met a second time (value)
         NoColumn,  // the column is required and the table lacks it
+        TooLarge,  // a value (or a row, wholeRow) of more than bytes
     };
     Kind kind = Kind::Key;
     QString table;  // the program's name of the table
@@ -38,6 +39,8 @@ struct RebuildFault
     qint64 low = 0;
     qint64 high = 0;
     int limit = 0;
+    qint64 bytes = 0;
+    bool wholeRow = false; // TooLarge: the row's values together; column the largest
     QString value;
 };
 
@@ -73,6 +76,9 @@ struct RebuildRules
         QString older;
     };
     QList<Alias> aliases;
+    // The most bytes a value (and a row) may hold; 0 for SQLite's own limit.
+    // A larger one refuses the file before it is read into memory.
+    qint64 largestValue = 0;
 };
 
 struct RebuildReport
@@ -85,8 +91,9 @@ struct RebuildReport
 // Makes target (which must not exist) from rules and fills it from source,
 // which is only read (a file of an earlier storage from an upgraded copy).
 // Throws RebuildRefused for a value or row the program's file cannot hold,
-// CDaoException* for a file that cannot be read or written; on any failure
-// target is removed.
+// CDaoException* for a file that cannot be read or written (a full disk or
+// a target that cannot be made named with its cause); on any failure target
+// is removed.
 RebuildReport RebuildFile(const QString& source, const QString& target, const RebuildRules& rules);
 
 } // namespace dao

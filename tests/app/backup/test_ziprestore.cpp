@@ -659,6 +659,22 @@ const FailCase kFailCases[] = {
          return QString();
      },
      "It holds a constraint (CHECK) on its table \"Locations\".", true},
+    // Looked at before the pages are checked, as the check would evaluate it.
+    {"a NOT NULL generated column that fails when it is evaluated",
+     [](ZipRestoreFailureTest& t) {
+         Standard(
+             t, t.Crafted(QStringLiteral("generated.zip"),
+                          {zipcraft::File("QUILLDB.MDB",
+                                          t.ChangedBytes(QStringLiteral("generated"), t.Host().password,
+                                                         "PRAGMA writable_schema = ON; UPDATE sqlite_master "
+                                                         "SET sql = substr(sql, 1, length(sql) - 1) || ', "
+                                                         "[Bad] INTEGER4 GENERATED ALWAYS AS "
+                                                         "(abs(-9223372036854775807 - 1)) NOT NULL)' WHERE "
+                                                         "name = 'Locations'"))}));
+         t.Script().AnswerMessage(IDOK);
+         return QString();
+     },
+     "It holds a generated column \"Bad\" in its table \"Locations\".", true},
     // Values are checked as they are copied; the first that does not fit is
     // named by its table, column and row.
     {"a text where a number belongs",

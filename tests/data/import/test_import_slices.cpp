@@ -4,17 +4,20 @@
 #include "data/collectionfile.h"
 #include "data/keyslices.h"
 #include "import_fixture.h"
+#include "platform/dao/daoconnection.h"
 
 #include <QList>
 #include <limits>
+#include <sqlite3.h>
 #include <utility>
 
 using namespace importtest;
 
 namespace {
 
-// Records, at each turn, the step it came in and the notes the open file
-// holds by then; answers false at the turn numbered stopAt (1-based).
+// Records, at each turn of the import's run, the step it came in and the
+// notes the open file holds by then; answers false at the turn numbered
+// stopAt (1-based).
 class TurnRecorder : public import::IImportProgress
 {
 public:
@@ -26,6 +29,12 @@ public:
     }
     bool Turn() override
     {
+        // The turns while the other file is read, before the import makes
+        // its key map, are not the import's slices.
+        if (m_turns.isEmpty() &&
+            sqlite3_table_column_metadata(m_db.connection()->handle(), "main", "ImportKeyMap", nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return true;
         m_turns.append(
             {m_step, testsupport::QueryLong(m_db, QStringLiteral("SELECT COUNT(*) FROM [My Collection]"))
                          .value_or(-1)});

@@ -1,0 +1,323 @@
+// The import's own copy of the other file: it holds the rows SQLite keeps in
+// the file's -wal, nothing is written beside the user's file, a temporary
+// folder that is full or read-only and a disk that fills while the file is
+// rebuilt are named with their cause, and the file is read while the
+// caller's thread turns.
+#include "data/import/importsource.h"
+#include "import_fixture.h"
+#include "platform/dao/daoexception.h"
+#include "platform/jetsql/jetsql.h"
+#include "support/smalldisk.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+using namespace importtest;
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Every entry of a folder: name, kind, size, time of change and, for a
+// file, the hash of its bytes.
+QStringList FolderState(const QString& folder)
+{
+    QStringList state;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        struct stat st
+        {
+        };
+        ::lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &st);
+        QString line = QStringLiteral("%1 %2 %3 %4.%5")
+                           .arg(entry.fileName())
+                           .arg(st.st_mode)
+                           .arg(qint64(st.st_size))
+                           .arg(qint64(st.st_mtim.tv_sec))
+                           .arg(qint64(st.st_mtim.tv_nsec));
+        if (S_ISREG(st.st_mode))
+            line += u' ' + QString::fromLatin1(QCryptographicHash::hash(FileBytes(entry.absoluteFilePath()),
+                                                                        QCryptographicHash::Sha256)
+                                                   .toHex());
+        state << line;
+    }
+    return state;
+}
+
+const char kLoggedDealer[] = "Dealer Only In The Log";
+
+// The other file switched to WAL mode by another tool, which then wrote a
+// dealer and ended without moving it into the file: the dealer is only in
+// the -wal.
+void WriteDealerIntoLog(const QString& path)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    jet::registerFunctions(db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const int rc =
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; INSERT INTO Dealers "
+                     "(DealerId, DealerName) VALUES (90, 'Dealer Only In The Log')",
+                     nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+}
+
+// The dealers SQLite reads from a copy of the file and its -wal, opened
+// where they lie.
+qint64 DealersInPlace(const QString& path, const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString copy = folder + QStringLiteral("/in-place.mdb");
+    if (!QFile::copy(path, copy) ||
+        !QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")))
+        return -1;
+    sqlite3* db = nullptr;
+    qint64 count = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM Dealers WHERE DealerName = 'Dealer Only In The Log'", -1,
+                           &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        count = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return count;
+}
+
+// The text of what run threw, whatever its kind.
+QString FailureText(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (CDaoException* e) {
+        QString text;
+        e->GetErrorMessage(text);
+        e->Delete();
+        return text;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+class ImportCopyTest : public ImportTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_hadTemporary)
+            qputenv("TMPDIR", m_temporary);
+        else
+            qunsetenv("TMPDIR");
+        ImportTest::TearDown();
+    }
+    qint64 LoggedDealers()
+    {
+        return Long(QStringLiteral("SELECT COUNT(*) FROM [Dealers] WHERE [DealerName] = '%1'")
+                        .arg(QLatin1String(kLoggedDealer)));
+    }
+    // The temporary folder of the import, for the test's time.
+    void UseTemporary(const QString& folder)
+    {
+        m_hadTemporary = qEnvironmentVariableIsSet("TMPDIR");
+        m_temporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+
+private:
+    bool m_hadTemporary = false;
+    QByteArray m_temporary;
+};
+
+struct LogCase
+{
+    const char* what;
+    bool keepShm;
+};
+
+class ImportLogTest : public ImportCopyTest, public ::testing::WithParamInterface<LogCase>
+{
+};
+
+TEST_P(ImportLogTest, TheRowsOfTheLogAreImportedAndNothingIsWrittenBesideTheFile)
+{
+    SCOPED_TRACE(GetParam().what);
+    ASSERT_NO_FATAL_FAILURE(WriteDealerIntoLog(m_otherPath));
+    if (!GetParam().keepShm) {
+        ASSERT_TRUE(QFile::remove(m_otherPath + QStringLiteral("-shm")));
+    }
+    ASSERT_GT(QFileInfo(m_otherPath + QStringLiteral("-wal")).size(), 32);
+    ASSERT_EQ(DealersInPlace(m_otherPath, home().home() + QStringLiteral("/in-place")), 1);
+    const QStringList before = FolderState(m_otherDir);
+
+    Import();
+    EXPECT_EQ(LoggedDealers(), 1);
+    EXPECT_EQ(FolderState(m_otherDir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Companions, ImportLogTest,
+                         ::testing::Values(LogCase{"with its -shm beside it", true},
+                                           LogCase{"without a -shm", false}));
+
+struct UnreadableLog
+{
+    const char* what;
+    bool (*make)(const QString& path);
+};
+
+class ImportUnreadableLogTest : public ImportCopyTest, public ::testing::WithParamInterface<UnreadableLog>
+{
+};
+
+TEST_P(ImportUnreadableLogTest, RefusesTheFileNamingTheLog)
+{
+    SCOPED_TRACE(GetParam().what);
+    const QString log = m_otherPath + QStringLiteral("-wal");
+    ASSERT_TRUE(GetParam().make(log));
+    const QStringList before = FolderState(m_otherDir);
+    const qint64 dealers = Count(QStringLiteral("Dealers"));
+
+    const QString text = FailureText([&] { Import(); });
+    EXPECT_TRUE(text.contains(Native(log))) << qPrintable(text);
+    EXPECT_EQ(Count(QStringLiteral("Dealers")), dealers);
+    EXPECT_EQ(FolderState(m_otherDir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ImportUnreadableLogTest,
+    ::testing::Values(UnreadableLog{"a folder", [](const QString& path) { return QDir().mkdir(path); }},
+                      UnreadableLog{"a pipe", [](const QString& path) {
+                                        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+                                    }}));
+
+// The temporary folder the import copies the file into, on a small disk
+// of its own.
+struct TemporaryCase
+{
+    const char* what;
+    qint64 extraBytes; // the disk's size past the other file's
+    // Makes the disk full or read-only; answers false when it cannot.
+    bool (*prepare)(const QString& folder);
+    int cause; // the errno whose words the message gives
+};
+
+bool FillDisk(const QString& folder)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(1 << 16, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    return true;
+}
+
+bool MakeReadOnly(const QString& folder)
+{
+    return ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                   nullptr) == 0;
+}
+
+class ImportTemporaryFolderTest : public ImportCopyTest, public ::testing::WithParamInterface<TemporaryCase>
+{
+};
+
+TEST_P(ImportTemporaryFolderTest, TheMessageNamesTheFolderAndTheCause)
+{
+    const TemporaryCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    // A note of 3 MB makes the file (and its rebuilt copy) larger than the
+    // room left past it.
+    ASSERT_NO_FATAL_FAILURE(testsupport::RunScriptOutside(
+        m_otherPath, "UPDATE [My Collection] SET Comments = printf('%.*c', 3145728, 'x') WHERE ID = 10"));
+    testsupport::SmallDisk disk(QFileInfo(m_otherPath).size() + c.extraBytes);
+    if (!disk.isValid())
+        GTEST_SKIP() << "no right to mount a file system of its own";
+    if (c.prepare && !c.prepare(disk.path()))
+        GTEST_SKIP() << "the disk could not be prepared";
+    const qint64 dealers = Count(QStringLiteral("Dealers"));
+    UseTemporary(disk.path());
+
+    const QString text = FailureText([&] { Import(); });
+    EXPECT_TRUE(text.contains(Native(disk.path()))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(c.cause)))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("could not be read"))) << qPrintable(text);
+    EXPECT_EQ(Count(QStringLiteral("Dealers")), dealers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ImportTemporaryFolderTest,
+    ::testing::Values(TemporaryCase{"a full temporary folder", 1 << 20, FillDisk, ENOSPC},
+                      TemporaryCase{"a read-only temporary folder", 1 << 20, MakeReadOnly, EROFS},
+                      TemporaryCase{"a disk that fills during the rebuild", 1 << 20, nullptr, ENOSPC}));
+
+// Counts the turns that come while the import's copy of the other file is
+// being read (before the first step), and the thread they come on.
+class ReadingTurns : public import::IImportProgress
+{
+public:
+    bool Step(const QString&) override
+    {
+        m_stepped = true;
+        return true;
+    }
+    bool Turn() override
+    {
+        if (!m_stepped && CopyBeingRead())
+            ++m_whileRead;
+        m_thread = QThread::currentThread();
+        return true;
+    }
+    int m_whileRead = 0;
+    QThread* m_thread = nullptr;
+
+private:
+    // The import's folder holds its copy of the file until the rebuild is done.
+    static bool CopyBeingRead()
+    {
+        const QDir temporary(QDir::tempPath());
+        for (const QString& folder :
+             temporary.entryList({QStringLiteral(".marrowdale-import-*")}, QDir::Dirs | QDir::Hidden)) {
+            if (QFileInfo::exists(temporary.filePath(folder + QStringLiteral("/IMPORT.MDB"))))
+                return true;
+        }
+        return false;
+    }
+    bool m_stepped = false;
+};
+
+TEST_F(ImportCopyTest, TheCallersThreadTurnsWhileTheOtherFileIsRead)
+{
+    // 200,000 rows of a table the import does not take make the rebuild of
+    // the file last a while.
+    ASSERT_NO_FATAL_FAILURE(testsupport::RunScriptOutside(
+        m_otherPath,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) INSERT "
+        "INTO NationalData (CharterNumber, City, Bank, State) SELECT i, 'City ' || i, 'Bank ' || i, "
+        "'State' FROM n"));
+    // A temporary folder of its own, where no other import's copy lies.
+    const QString temporary = home().home() + QStringLiteral("/temporary");
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    UseTemporary(temporary);
+    ReadingTurns progress;
+    EXPECT_EQ(Import(&progress).notes, 4);
+    EXPECT_GT(progress.m_whileRead, 0);
+    EXPECT_EQ(progress.m_thread, QThread::currentThread());
+}
+
+} // namespace
