@@ -14,8 +14,8 @@
 //     the rows alone.
 // Target: each <= 1.3x bare.
 #include "app/backup/zipbackup.h"
-#include "bench/support/barebackup.h"
 #include "bench/support/backuphost.h"
+#include "bench/support/barebackup.h"
 #include "data/collectionrebuild.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -60,7 +60,6 @@ QString Password()
 {
     return bench::BackupHost::Password();
 }
-
 
 // libzip extraction of every entry into a folder, then one open of the file.
 void BareRestore(const QString& archive, const QString& folder)
