@@ -312,6 +312,60 @@ TEST_F(ChangedPanes, ATypeRenamedInTheManagerIsRenamedInTheListAndTheDetails)
         << qPrintable(Details()->toPlainText());
 }
 
+// A type removed in the Types and Varieties Manager takes its notes with it:
+// the details and picture panes let go of the one shown, the list loses its
+// row and the collections lose the type's country where no other note holds
+// it.
+TEST_F(ChangedPanes, ATypeRemovedInTheManagerLeavesNoPaneOnItsNotes)
+{
+    ASSERT_NO_FATAL_FAILURE(GivePictureAndAttachment(1));
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    const QString typeTitle = LoadString(str::kTitleType);
+    int row = -1;
+    for (int r = 0; r < frame->GetActiveListView()->GetItemCount(); ++r) {
+        if (CellText(r, typeTitle) == QStringLiteral("Dominion Note"))
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    ASSERT_NO_FATAL_FAILURE(ClickRow(row));
+    ASSERT_EQ(Details()->GetShownId(), 1);
+    ASSERT_NE(Pictures()->GetRecord(), nullptr);
+    ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 3);
+    const ITreeControl::Handle mine = CollectionItem(QStringLiteral("My Collection"));
+    const ITreeControl::Handle other = CollectionItem(QStringLiteral("Bob's Box"));
+    Expand(mine);
+    Expand(other);
+    ASSERT_TRUE(Branch(mine).contains(QStringLiteral("Canada")));
+    ASSERT_EQ(Branch(other).size(), 3);
+
+    Trigger(cmd::ID_TYPES_MANAGER);
+    CAddTypeDlg* manager = frame->GetTypesManager();
+    ASSERT_NE(manager, nullptr);
+    CAddDlgTypesTree* types = manager->GetTree();
+    types->ExpandPath(QStringLiteral("Canada"), QStringLiteral("$1"));
+    const QList<QTreeWidgetItem*> found =
+        types->findItems(QStringLiteral("Dominion Note"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    types->setCurrentItem(found.first());
+    ASSERT_TRUE(manager->HasCurrentType());
+    m_prompts.AnswerMessage(IDYES);
+    QTest::mouseClick(manager->GetRemoveButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [TypeID] = 1")), 0);
+    EXPECT_FALSE(Details()->HasRecord());
+    EXPECT_FALSE(Details()->toPlainText().contains(QStringLiteral("Dominion Note")));
+    EXPECT_EQ(Pictures()->GetRecord(), nullptr);
+    EXPECT_EQ(Pictures()->GetCellCount(), 0);
+    EXPECT_EQ(frame->GetActiveListView()->GetItemCount(), 2);
+    EXPECT_EQ(Branch(mine), (QStringList{QStringLiteral("United States"), QStringLiteral("  $1"),
+                                         QStringLiteral("    Silver Certificate")}));
+    EXPECT_TRUE(Branch(other).isEmpty()) << qPrintable(Branch(other).join(QLatin1Char('|')));
+    manager->OnOK();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Details()->HasRecord());
+}
+
 // Move/Copy Notes, copying into a collection that had no notes: it gets its
 // expander at once, and opening it shows the note's country, denomination
 // and type.
