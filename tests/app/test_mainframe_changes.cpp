@@ -300,6 +300,8 @@ TEST_F(ChangedPanes, ATypeRenamedInTheManagerIsRenamedInTheListAndTheDetails)
     QTest::keyClicks(name, QStringLiteral("Dominion Treasury Note"));
     manager->OnOK();
     QCoreApplication::processEvents();
+    // The manager goes before the window whose scanner its pages use.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [Types] WHERE [TypeID] = 1 AND "
                                    "[Description] = 'Dominion Treasury Note'")),
@@ -363,6 +365,8 @@ TEST_F(ChangedPanes, ATypeRemovedInTheManagerLeavesNoPaneOnItsNotes)
     EXPECT_TRUE(Branch(other).isEmpty()) << qPrintable(Branch(other).join(QLatin1Char('|')));
     manager->OnOK();
     QCoreApplication::processEvents();
+    // The manager goes before the window whose scanner its pages use.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(Details()->HasRecord());
 }
 
