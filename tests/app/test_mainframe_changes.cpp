@@ -140,6 +140,36 @@ protected:
         ASSERT_TRUE(seen);
     }
 
+    // The list's row whose Type column shows type; -1 when none.
+    int RowOfType(const QString& type) const
+    {
+        for (int r = 0; r < frame->GetActiveListView()->GetItemCount(); ++r) {
+            if (CellText(r, LoadString(str::kTitleType)) == type)
+                return r;
+        }
+        return -1;
+    }
+
+    // Move/Copy Notes on the selected notes, to the collection named, copied
+    // or moved as the user ticks the box.
+    void MoveCopyTo(const QString& collection, bool copy)
+    {
+        ASSERT_NO_FATAL_FAILURE(RunWithDialog(cmd::ID_MOVE_COPY, [collection, copy](QWidget* modal) {
+            auto* dialog = dynamic_cast<CMoveCoinsDlg*>(modal);
+            const QList<QListWidgetItem*> target =
+                dialog ? dialog->GetCollectionList()->findItems(collection, Qt::MatchExactly)
+                       : QList<QListWidgetItem*>();
+            if (target.isEmpty()) {
+                ADD_FAILURE() << "no Move/Copy dialog with " << qPrintable(collection);
+                modal->close();
+                return;
+            }
+            dialog->GetCollectionList()->setCurrentItem(target.first());
+            dialog->GetCopyBox()->setChecked(copy);
+            dialog->GetOkButton()->click();
+        }));
+    }
+
     qint32 Count(const QString& sql)
     {
         return testsupport::QueryLong(*theApp().File().GetDatabase(), sql).value_or(-1);
@@ -271,11 +301,7 @@ TEST_F(ChangedPanes, ATypeRenamedInTheManagerIsRenamedInTheListAndTheDetails)
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
     ASSERT_NO_FATAL_FAILURE(ClickRow(0));
     const QString typeTitle = LoadString(str::kTitleType);
-    int row = -1;
-    for (int r = 0; r < frame->GetActiveListView()->GetItemCount(); ++r) {
-        if (CellText(r, typeTitle) == QStringLiteral("Dominion Note"))
-            row = r;
-    }
+    const int row = RowOfType(QStringLiteral("Dominion Note"));
     ASSERT_GE(row, 0);
     ASSERT_NO_FATAL_FAILURE(ClickRow(row));
     ASSERT_EQ(Details()->GetShownId(), 1);
@@ -322,12 +348,7 @@ TEST_F(ChangedPanes, ATypeRemovedInTheManagerLeavesNoPaneOnItsNotes)
 {
     ASSERT_NO_FATAL_FAILURE(GivePictureAndAttachment(1));
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
-    const QString typeTitle = LoadString(str::kTitleType);
-    int row = -1;
-    for (int r = 0; r < frame->GetActiveListView()->GetItemCount(); ++r) {
-        if (CellText(r, typeTitle) == QStringLiteral("Dominion Note"))
-            row = r;
-    }
+    const int row = RowOfType(QStringLiteral("Dominion Note"));
     ASSERT_GE(row, 0);
     ASSERT_NO_FATAL_FAILURE(ClickRow(row));
     ASSERT_EQ(Details()->GetShownId(), 1);
@@ -379,28 +400,11 @@ TEST_F(ChangedPanes, ACopyIntoAnEmptyCollectionGivesItItsBranch)
     ASSERT_NE(empty, 0u);
     ASSERT_FALSE(Tree()->ItemHasChildren(empty));
     ASSERT_NO_FATAL_FAILURE(ClickTreeItem(CollectionItem(QStringLiteral("My Collection"))));
-    int row = -1;
-    for (int r = 0; r < frame->GetActiveListView()->GetItemCount(); ++r) {
-        if (CellText(r, LoadString(str::kTitleType)) == QStringLiteral("Dominion Note"))
-            row = r;
-    }
+    const int row = RowOfType(QStringLiteral("Dominion Note"));
     ASSERT_GE(row, 0);
     ASSERT_NO_FATAL_FAILURE(ClickRow(row));
 
-    ASSERT_NO_FATAL_FAILURE(RunWithDialog(cmd::ID_MOVE_COPY, [](QWidget* modal) {
-        auto* dialog = dynamic_cast<CMoveCoinsDlg*>(modal);
-        const QList<QListWidgetItem*> target =
-            dialog ? dialog->GetCollectionList()->findItems(QStringLiteral("Empty Box"), Qt::MatchExactly)
-                   : QList<QListWidgetItem*>();
-        if (target.isEmpty()) {
-            ADD_FAILURE() << "no Move/Copy dialog with Empty Box";
-            modal->close();
-            return;
-        }
-        dialog->GetCollectionList()->setCurrentItem(target.first());
-        dialog->GetCopyBox()->setChecked(true);
-        dialog->GetOkButton()->click();
-    }));
+    ASSERT_NO_FATAL_FAILURE(MoveCopyTo(QStringLiteral("Empty Box"), true));
 
     ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = 3")), 1);
     EXPECT_TRUE(Tree()->ItemHasChildren(empty));
@@ -423,11 +427,7 @@ TEST_F(ChangedPanes, NotesThatLeaveACollectionTakeTheirBranchesWithThem)
                                          QStringLiteral("    Dominion Note"), QStringLiteral("United States"),
                                          QStringLiteral("  $1"), QStringLiteral("    Silver Certificate")}));
     ASSERT_NO_FATAL_FAILURE(ClickTreeItem(mine));
-    int row = -1;
-    for (int i = 0; i < frame->GetActiveListView()->GetItemCount(); ++i) {
-        if (CellText(i, LoadString(str::kTitleType)) == QStringLiteral("Dominion Note"))
-            row = i;
-    }
+    const int row = RowOfType(QStringLiteral("Dominion Note"));
     ASSERT_GE(row, 0);
     ASSERT_NO_FATAL_FAILURE(ClickRow(row));
     ASSERT_EQ(Details()->GetShownId(), 1);
@@ -444,20 +444,7 @@ TEST_F(ChangedPanes, NotesThatLeaveACollectionTakeTheirBranchesWithThem)
     ASSERT_EQ(frame->GetActiveListView()->GetItemCount(), 2);
     ASSERT_NO_FATAL_FAILURE(ClickRow(0));
     ASSERT_NO_FATAL_FAILURE(ClickRow(1, Qt::ControlModifier));
-    ASSERT_NO_FATAL_FAILURE(RunWithDialog(cmd::ID_MOVE_COPY, [](QWidget* modal) {
-        auto* dialog = dynamic_cast<CMoveCoinsDlg*>(modal);
-        const QList<QListWidgetItem*> target =
-            dialog ? dialog->GetCollectionList()->findItems(QStringLiteral("Empty Box"), Qt::MatchExactly)
-                   : QList<QListWidgetItem*>();
-        if (target.isEmpty()) {
-            ADD_FAILURE() << "no Move/Copy dialog with Empty Box";
-            modal->close();
-            return;
-        }
-        dialog->GetCollectionList()->setCurrentItem(target.first());
-        dialog->GetCopyBox()->setChecked(false);
-        dialog->GetOkButton()->click();
-    }));
+    ASSERT_NO_FATAL_FAILURE(MoveCopyTo(QStringLiteral("Empty Box"), false));
     ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = 3")), 2);
     EXPECT_TRUE(Branch(mine).isEmpty()) << qPrintable(Branch(mine).join(QLatin1Char('|')));
     EXPECT_FALSE(Tree()->ItemHasChildren(mine));
