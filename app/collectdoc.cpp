@@ -24,6 +24,7 @@
 #include "data/contactsets.h"
 #include "data/guarded.h"
 #include "data/namedlistsets.h"
+#include "notes/bulkchange.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daorowblock.h"
 #include "platform/ui/prompt.h"
@@ -379,6 +380,45 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
 }
 
 // ------------------------------------------------------------------ changes
+
+void CCollectDoc::UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint)
+{
+    if (!hint.GetCmdUI() && ListShowsChange(pSender, lHint, hint)) {
+        // Only the type's texts change: the rows stay where they were.
+        ReadListAgain(*m_pListView,
+                      lHint == kHintTypeChanged ? ListRowsAfter::Same : ListRowsAfter::MayChange);
+    }
+    CDocument::UpdateAllViews(pSender, lHint, hint);
+}
+
+bool CCollectDoc::ListShowsChange(const CView* pSender, int lHint, const CHintObject& hint) const
+{
+    CMDListView* pList = m_pListView;
+    if (!pList || pSender == pList || !pList->GetRecordSet())
+        return false;
+    const bool bNotes = dynamic_cast<const CCollectionItemsSet*>(pList->GetRecordSet()) != nullptr;
+    switch (lHint) {
+    case kHintTypeChanged:
+        // The value list shows the types' texts as well.
+        return bNotes || pList == m_pValueListView;
+    case kHintTypeRemoved:
+        return bNotes;
+    case kHintNotesChanged: {
+        if (!bNotes)
+            return false;
+        // A folder of the Collections page lists one collection's notes; the
+        // View By folders list any.
+        const auto* pChange = dynamic_cast<const CNotesChange*>(hint.GetObject());
+        const qint32 collectionId = pChange ? pChange->collectionId : 0;
+        if (collectionId == 0 || pList != m_pCoinListView || !m_pCurrentObject)
+            return true;
+        const CCoinCollObject* pCollection = m_pCurrentObject->GetCollection();
+        return !pCollection || pCollection->GetID() == collectionId;
+    }
+    default:
+        return false;
+    }
+}
 
 bool CCollectDoc::OnNoteChanged(CCollectionItemsSet* pSet, qint32 nChange, bool bTree)
 {

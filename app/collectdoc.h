@@ -124,8 +124,12 @@ public:
     // ---- IAppViews
     void ReleaseRecordsets() override;
     void ReloadAll() override;
-    void UpdateAllViews(int hint) override { CDocument::UpdateAllViews(nullptr, hint); }
-    using CDocument::UpdateAllViews;
+    void UpdateAllViews(int hint) override { UpdateAllViews(nullptr, hint); }
+    // A hint of a change to the file (kHintNotesChanged, kHintTypeChanged,
+    // kHintTypeRemoved) first has the list shown read its rows again when it
+    // shows what changed and did not make the change itself, keeping its
+    // selection where the rows stayed; then every view hears it.
+    void UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint = CHintObject()) override;
     void ShowHtml(const QString& html) override;
     void EnableMainWindow(bool bEnable) override;
     void RequeryActiveList() override;
@@ -139,6 +143,8 @@ protected:
     void OnViewRemoved(CView* pView) override;
 
 private:
+    // Whether the list shown lists what the hint says changed.
+    bool ListShowsChange(const CView* pSender, int lHint, const CHintObject& hint) const;
     // Gives two sets open on the query to a list view; false (reported) on a
     // database error.
     bool HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel, const NotesQuery& query,

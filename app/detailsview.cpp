@@ -3,6 +3,7 @@
 #include "app/collectapp.h"
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
+#include "catalog/valuesmgr.h"
 #include "collection/lists/mdlistview.h"
 #include "data/appcontext.h"
 #include "data/attachmentsset.h"
@@ -11,6 +12,8 @@
 #include "data/dataservices.h"
 #include "data/guarded.h"
 #include "data/namedlistsets.h"
+#include "data/readerconnect.h"
+#include "display/notepage.h"
 #include "display/weblinks.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/icons.h"
@@ -134,16 +137,44 @@ void CDetailsView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
         break;
     }
     case kHintRedrawDetails:
+        ForgetPrices();
         RedrawRecord();
+        break;
+    case kHintNotesChanged:
+    case kHintTrashEmptied:
+    case kHintTypeChanged:
+    case kHintTypeRemoved:
+    case kHintVarietyTrashed:
+    case kHintValuesApplied:
+    case kHintValueTableUpdated:
+        if (!hint.GetCmdUI())
+            ReadRecordAgain();
         break;
     default:
         break;
     }
 }
 
+void CDetailsView::ReadRecordAgain()
+{
+    if (!HasRecord())
+        return;
+    ForgetPrices();
+    // From the file: a list's set may still hold the row as it was.
+    if (std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord()) {
+        RunReported(DaoReport::Own, [&] { ShowPageOf(*pRecord); });
+        return;
+    }
+    // The record is gone: nothing may go on showing it.
+    ClearRecord();
+    if (CDocument* pDoc = GetDocument())
+        pDoc->UpdateAllViews(this, kHintClear);
+}
+
 void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
 {
     CWaitCursor wait;
+    ForgetPrices();
     RunReported(DaoReport::Own, [&]() {
         const qint32 id = pRecord->GetID();
         m_shownKind = std::type_index(typeid(*pRecord));
@@ -159,6 +190,7 @@ void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
 void CDetailsView::ClearRecord()
 {
     CWaitCursor wait;
+    ForgetPrices();
     ShowHtml(QString());
     m_nShownId = -1;
     m_pShownRecord = nullptr;
@@ -202,8 +234,88 @@ void CDetailsView::RedrawRecord()
 
 void CDetailsView::ShowPageOf(CDisplayRecord& record)
 {
-    if (const std::unique_ptr<CRecordPage> page = m_makePage(record, m_look))
-        page->GetHtmlPage(this);
+    const std::unique_ptr<CRecordPage> page = m_makePage(record, m_look);
+    if (!page)
+        return;
+    if (auto* pNote = dynamic_cast<CNotePage*>(page.get()))
+        GivePrices(*pNote, record);
+    page->GetHtmlPage(this);
+}
+
+// ------------------------------------------------------- the note's prices
+
+void CDetailsView::GivePrices(CNotePage& page, CDisplayRecord& note)
+{
+    // Without the program's value tables the page asks for them itself.
+    CValuesMgr* pValues = CValuesMgr::Of(theApp().Context());
+    auto* pNote = dynamic_cast<CCollectionItemsSet*>(&note);
+    if (!pValues || !pNote)
+        return;
+    const NotesQuery query = pValues->VarietyPricesQuery(pNote->m_VarietyID);
+    if (query.IsEmpty()) {
+        page.SetValuesBlock(QString());
+        return;
+    }
+    const QString sql = query.ToSql();
+    const QList<QVariant> values = query.GetValues();
+    const bool same = m_prices.sql == sql && m_prices.values == values;
+    if (same && m_prices.known) {
+        page.SetValuesBlock(m_prices.block);
+        return;
+    }
+    // Shown without them until they come.
+    page.SetValuesBlock(QString());
+    if (same && m_prices.asked)
+        return;
+    const CCollectionFile& file = theApp().File();
+    const CDaoDatabase* pDatabase = file.GetDatabase();
+    if (!pDatabase)
+        return;
+    if (!m_pPricesReader) {
+        m_pPricesReader = std::make_unique<CValuePricesReader>(
+            [this](quint64 ticket, CValuePricesReader::Outcome outcome,
+                   const CValuePricesReader::Prices& prices) { OnPricesRead(ticket, outcome, prices); });
+    }
+    m_prices = ShownPrices{pNote->m_VarietyID, sql, values, true, false, QString()};
+    m_nPricesTicket = m_pPricesReader->Request(pDatabase->GetName(), ReaderConnect(file), sql, values);
+}
+
+void CDetailsView::OnPricesRead(quint64 ticket, CValuePricesReader::Outcome outcome,
+                                const CValuePricesReader::Prices& prices)
+{
+    // An answer to an earlier request: a newer one stands.
+    if (ticket == 0 || ticket != m_nPricesTicket)
+        return;
+    m_nPricesTicket = 0;
+    CValuesMgr* pValues = CValuesMgr::Of(theApp().Context());
+    if (!pValues)
+        return;
+    QString block;
+    switch (outcome) {
+    case CValuePricesReader::Outcome::Read:
+        block = pValues->VarietyValuesHtml(prices);
+        break;
+    case CValuePricesReader::Outcome::NoRow:
+        break;
+    case CValuePricesReader::Outcome::Failed:
+        // Read here then, as the page would (a failure is reported).
+        pValues->AppendVarietyValuesHtml(m_prices.varietyId, block);
+        break;
+    }
+    m_prices.asked = false;
+    m_prices.known = true;
+    m_prices.block = block;
+    // Without prices the page shown is already the whole page.
+    if (!block.isEmpty())
+        RedrawRecord();
+}
+
+void CDetailsView::ForgetPrices()
+{
+    m_prices = ShownPrices();
+    m_nPricesTicket = 0;
+    if (m_pPricesReader)
+        m_pPricesReader->Cancel();
 }
 
 void CDetailsView::SetRecordPageMaker(RecordPageMaker maker)

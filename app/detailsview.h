@@ -7,6 +7,7 @@
 // page again.
 #pragma once
 
+#include "app/detailsview_values.h"
 #include "catalog/catalogpages.h"
 #include "data/displayrecord.h"
 #include "data/view.h"
@@ -14,14 +15,17 @@
 #include "display/recordpage.h"
 #include "display/recordprinter.h"
 
+#include <QList>
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <typeindex>
 
 class CAttachmentsSet;
+class CNotePage;
 class QContextMenuEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -47,7 +51,9 @@ public:
     void ShowHtml(const QString& html) override;
 
     // ---- CView: kHintShowRecord (a record set positioned on the record) shows that
-    // record's page, kHintClear clears, kHintRedrawDetails writes the shown record's page again.
+    // record's page, kHintClear clears, kHintRedrawDetails writes the shown record's page again;
+    // the hints of a change to the file (notes, types, values, the trash emptied) read the shown
+    // record again, and a record that is gone is cleared here and in the other panes.
     void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
 
     // Which record is shown: its set's class and its id; id -1 when none.
@@ -130,6 +136,15 @@ private:
     void ShowPageOf(CDisplayRecord& record);
     void ClearRecord();
     void RedrawRecord();
+    void ReadRecordAgain();
+    // A note's page gets the prices of its variety read off the window's
+    // thread: the ones read for it, or none until they come (the page is
+    // written again then).
+    void GivePrices(CNotePage& page, CDisplayRecord& note);
+    void OnPricesRead(quint64 ticket, CValuePricesReader::Outcome outcome,
+                      const CValuePricesReader::Prices& prices);
+    // The prices read so far belong to a row as it was: the next page reads them again.
+    void ForgetPrices();
     void OpenBuiltPage();
     void OpenAttachment(const QString& encodedPath);
     // The attachment type of what is added to the shown record.
@@ -150,4 +165,18 @@ private:
     // The last page handed over; kept so the view shows the same text after
     // the document was replaced (and for the tests).
     QString m_strPage;
+    // The shown note's prices: the statement that reads them, whether they
+    // are asked for or known, and their block of the page.
+    struct ShownPrices
+    {
+        qint32 varietyId = 0;
+        QString sql;
+        QList<QVariant> values;
+        bool asked = false;
+        bool known = false;
+        QString block;
+    };
+    ShownPrices m_prices;
+    quint64 m_nPricesTicket = 0;
+    std::unique_ptr<CValuePricesReader> m_pPricesReader;
 };

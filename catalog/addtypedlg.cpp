@@ -10,6 +10,7 @@
 #include "collection/model/collectionmodels.h"
 #include "data/appcontext.h"
 #include "data/catalogstatements.h"
+#include "data/document.h"
 #include "data/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/dialoghelp.h"
@@ -197,6 +198,8 @@ void CAddTypeDlg::LoadTypeIntoPages(qint32 typeId)
 {
     if (!m_pSet->OpenType(typeId, true))
         return;
+    // Its pages write the type and its varieties as the user edits them.
+    m_editedTypes.insert(typeId);
     SetTitle(m_pSet.get());
     // Every page follows the type now in the set; none keeps the previous one.
     m_pInfoPage->SetRecordset(m_pSet.get());
@@ -389,6 +392,9 @@ void CAddTypeDlg::OnRemove()
     m_bSavingAllowed = true;
     if (!bDeleted)
         return;
+    // The notes of the types went with them.
+    if (CDocument* pDoc = m_context.Document())
+        pDoc->UpdateAllViews(nullptr, kHintNotesChanged);
     // What the removal left selected: a type is loaded; anything else waits
     // for a new type.
     const CTreeCtrlEx::Handle next = m_pTree->GetSelectedItem();
@@ -447,6 +453,11 @@ void CAddTypeDlg::Finish()
         m_onClosed();
     else if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager())
         pMgr->LoadCatalog();
+    // What shows notes shows the types' and varieties' texts as they are now.
+    if (CDocument* pDoc = m_context.Document(); pDoc && !m_editedTypes.isEmpty())
+        pDoc->UpdateAllViews(
+            nullptr, kHintTypeChanged,
+            CHintObject::FromNumber(m_editedTypes.size() == 1 ? *m_editedTypes.cbegin() : 0));
     deleteLater();
 }
 

@@ -8,12 +8,15 @@
 // new and complete (every page shown, not yet in the tree), saved (in the
 // tree, the current type node, its row in Edit). A new type is written when
 // the Type Info page is left, another type is picked, on New... and on OK.
+// The views hear of it: a removal deletes notes (kHintNotesChanged at once),
+// and the types edited are named when the manager closes (kHintTypeChanged).
 #pragma once
 
 #include "catalog/cataloghooks.h"
 #include "images/scanner.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -131,5 +134,8 @@ private:
     bool m_bSavingAllowed = true;
     bool m_bInitialised = false;
     bool m_bFinished = false;
+    // The types shown in the pages (and maybe changed there): the views read
+    // their texts again when the manager closes.
+    QSet<qint32> m_editedTypes;
     std::function<void()> m_onClosed;
 };

@@ -28,6 +28,7 @@
 
 #include <QListWidget>
 #include <QLocale>
+#include <QStringList>
 #include <vector>
 
 namespace {
@@ -162,6 +163,14 @@ NotesQuery CValueItemsSet::VarietyQuery(const QString& tableName, qint32 variety
 {
     return NotesQuery(SelectList(tableName), FromTables(tableName))
         .AddCondition(jet::quoteName(tableName) + QStringLiteral(".[VarietyID] = ?"), {varietyId});
+}
+
+NotesQuery CValueItemsSet::VarietyPricesQuery(const QString& tableName, qint32 varietyId)
+{
+    QStringList columns;
+    for (const char* grade : grades::kNames)
+        columns << jet::quoteName(tableName) + QLatin1Char('.') + jet::quoteName(QString::fromLatin1(grade));
+    return VarietyQuery(tableName, varietyId).WithSelectList(columns.join(QStringLiteral(", ")));
 }
 
 QString CValueItemsSet::GetSelectSQL(const QString& tableName)

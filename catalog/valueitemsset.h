@@ -58,6 +58,9 @@ public:
     static QString FromTables(const QString& tableName);
     // The rows of a table for one variety, the id bound.
     static NotesQuery VarietyQuery(const QString& tableName, qint32 varietyId);
+    // The same rows with only their prices: one column per grade, in grade
+    // order.
+    static NotesQuery VarietyPricesQuery(const QString& tableName, qint32 varietyId);
     // The rows of a folder node of the Database page (or of the current
     // table for none) as clauses, without an order; kind receives the list
     // kind of the node. Empty when there is no value table to read. The

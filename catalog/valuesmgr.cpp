@@ -572,6 +572,22 @@ bool CValuesMgr::FillVarietyValues(qint32 varietyId, QListWidget& list, const QC
     });
 }
 
+NotesQuery CValuesMgr::VarietyPricesQuery(qint32 varietyId) const
+{
+    if (!m_pCurrentTable || varietyId == 0)
+        return {};
+    return CValueItemsSet::VarietyPricesQuery(m_pCurrentTable->GetTableName(), varietyId);
+}
+
+QString CValuesMgr::VarietyValuesHtml(const std::array<COleCurrency, grades::kCount>& prices)
+{
+    // The row's own page writes the block, as for a row read here.
+    CValueItemsSet row(m_context, nullptr);
+    for (int grade = 0; grade < grades::kCount; ++grade)
+        row.m_Prices[size_t(grade)] = prices[size_t(grade)];
+    return CValueRowPage(row, PageLook()).GetGradeValuesHtml();
+}
+
 bool CValuesMgr::AppendVarietyValuesHtml(qint32 varietyId, QString& html)
 {
     CDaoDatabase* pDb = m_context.Database();

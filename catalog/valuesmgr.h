@@ -10,12 +10,15 @@
 
 #include "collection/model/coincollobject.h"
 #include "collection/model/folderroutines.h"
+#include "collection/model/notesquery.h"
 #include "data/appinterfaces.h"
 #include "platform/values/olecurrency.h"
+#include "res/grades.h"
 
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -121,6 +124,12 @@ public:
     // ---- IValueTables
     QString GetTableCaption(const QString& tableName) const override;
     bool AppendVarietyValuesHtml(qint32 varietyId, QString& html) override;
+    // The same block in two steps, for a caller that reads off the window's
+    // thread: the statement of the variety's prices in the current table (one
+    // column per grade, in grade order; empty without a current table or a
+    // variety), then the block of the prices it gave.
+    NotesQuery VarietyPricesQuery(qint32 varietyId) const;
+    QString VarietyValuesHtml(const std::array<COleCurrency, grades::kCount>& prices);
 
     // ---- loading
     // Reads [ValueTables] into nodes (replacing what is held), then the

@@ -26,8 +26,9 @@ public:
     void AddView(CView* pView);
     void RemoveView(CView* pView);
     const QList<CView*>& GetViews() const { return m_views; }
-    // Sends the hint to every view but the sender.
-    void UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint = CHintObject());
+    // Sends the hint to every view but the sender. The program's document
+    // adds what follows a change of the file (its lists read again).
+    virtual void UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint = CHintObject());
     // A note command (a command id) carried out by the views on the list's
     // selection.
     void RouteCommand(int nID);

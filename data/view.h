@@ -80,11 +80,15 @@ enum : int {
     kHintValuesApplied = 3,  // values were applied to collections
     kHintTypeRemoved = 4,    // number: the type id
     kHintVarietyTrashed = 5, // number: the variety id
-    kHintTypeChanged = 6,
+    kHintTypeChanged = 6,    // number: the type whose row changed (0: any)
     kHintTrashEmptied = 7,
     kHintRedrawDetails = 8,
     kHintStopRedraw = 10, // the list is being rebuilt: its record sets are freed
     kHintRedraw = 11,     // the list is back: draw again
+    // Notes were changed, moved, copied or deleted by a command; hint object:
+    // what changed (collection/model/collection.h), or none for any note.
+    // What shows notes reads them again.
+    kHintNotesChanged = 12,
     kHintValueTableUpdated = 20,
     kHintEnd = 100, // the hints lie below; command ids (enable queries) above
 };

@@ -389,7 +389,9 @@ void CNotePage::GetHtmlPage(IHtmlView* pView)
 
     page += ClosingSections(purchasing, bPurchasing, selling, bSelling);
     // The prices of the note's variety in the current value table.
-    if (IValueTables* pTables = run.GetValueTables()) {
+    if (m_valuesBlock) {
+        page += *m_valuesBlock;
+    } else if (IValueTables* pTables = run.GetValueTables()) {
         QString values;
         if (pTables->AppendVarietyValuesHtml(m_note.m_VarietyID, values))
             page += values;

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class CCollectionItemsSet;
 class COleCurrency;
@@ -30,6 +31,10 @@ public:
     CNotePage(CCollectionItemsSet& note, const PageLook& look);
 
     void GetHtmlPage(IHtmlView* pView) override;
+    // The "Values" block the details page shows, when its caller read the
+    // prices itself (empty: none); without one the page asks the value
+    // tables (IValueTables) as it is built.
+    void SetValuesBlock(const QString& html) { m_valuesBlock = html; }
     // The page file "Coin_<id>.htm" in Documents/Marrowdale/HTML.
     QString WriteHtmlFile(QString& html) override;
     QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
@@ -56,4 +61,5 @@ private:
     QString AttachmentsSection();
 
     CCollectionItemsSet& m_note;
+    std::optional<QString> m_valuesBlock;
 };

@@ -2,6 +2,7 @@
 
 #include "collection/lists/mdlistview.h"
 #include "data/appcontext.h"
+#include "data/document.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"
 #include "data/scopedtransaction.h"
@@ -35,8 +36,9 @@ QVariant BoundValue(const COleVariant& value)
 }
 
 // Selects the rows again after the list was read anew (a requery clears the
-// selection), in ranges so that a hundred thousand rows select at once.
-void SelectRows(CMDListView& list, const QList<int>& rows)
+// selection), in ranges so that a hundred thousand rows select at once; the
+// current row stays the one it was when it is among them.
+void SelectRows(CMDListView& list, const QList<int>& rows, int current)
 {
     QItemSelection selection;
     const int columns = list.model()->columnCount();
@@ -50,8 +52,9 @@ void SelectRows(CMDListView& list, const QList<int>& rows)
     }
     list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (!rows.isEmpty())
-        list.selectionModel()->setCurrentIndex(list.model()->index(rows.first(), 0),
-                                               QItemSelectionModel::NoUpdate);
+        list.selectionModel()->setCurrentIndex(
+            list.model()->index(rows.contains(current) ? current : rows.first(), 0),
+            QItemSelectionModel::NoUpdate);
 }
 
 } // namespace
@@ -100,10 +103,33 @@ bool ChangeSelectedProperties(CMDListView& list, QWidget* parent)
         return false;
     // The rows show the new values; the selection shows them in the details
     // pane and the totals follow from the hint the list sends.
-    const int countBefore = selection.itemCount;
-    RunReported(DaoReport::Own, [&] { list.Requery(); });
-    if (list.GetItemCount() == countBefore)
-        SelectRows(list, selection.rows);
-    list.SyncSelRecordSet();
+    ReadListAgain(list, ListRowsAfter::MayChange);
     return true;
+}
+
+void ReadListAgain(CMDListView& list, ListRowsAfter rowsAfter)
+{
+    const QList<int> rows = list.GetSelectedRows();
+    const QModelIndex current = list.selectionModel()->currentIndex();
+    const int countBefore = list.GetItemCount();
+    if (!RunReported(DaoReport::Own, [&] { list.Requery(); }))
+        return;
+    // Rows that may have changed are the same ones only when as many came
+    // back; rows that stay are selected again as far as they are read.
+    QList<int> kept;
+    const int count = list.GetItemCount();
+    if (rowsAfter == ListRowsAfter::Same || count == countBefore) {
+        for (int row : rows) {
+            if (row < count)
+                kept.append(row);
+        }
+    }
+    if (!kept.isEmpty())
+        SelectRows(list, kept, current.isValid() ? current.row() : -1);
+    list.SyncSelRecordSet();
+    // The rows the panes showed are gone from the selection: they let go of them.
+    if (!rows.isEmpty() && list.GetSelectedCount() == 0) {
+        if (CDocument* pDoc = list.Context().Document())
+            pDoc->UpdateAllViews(&list, kHintClear);
+    }
 }

@@ -19,6 +19,7 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSet>
 #include <algorithm>
 #include <stdexcept>
 
@@ -42,15 +43,20 @@ bool CMDListView::DeleteSelected(bool bAsk)
 
     CWaitCursor wait;
     setUpdatesEnabled(false);
+    // The types of the notes deleted.
+    QSet<qint32> typeIds;
     const bool deleted = ReportFailures(
         DaoReport::Own, false,
         [&] {
             QList<qint32> ids;
+            auto* pNotes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet);
             for (int row : rows) {
                 m_pRecordSet->SetAbsolutePosition(row);
                 const qint32 id = m_pRecordSet->GetID();
                 m_pRecordSet->SetRecordID(id);
                 ids.append(id);
+                if (pNotes)
+                    typeIds.insert(pNotes->m_TypeID);
             }
             m_lCrntRecord = -1;
             if (IsNotesKind(m_nListKind)) {
@@ -90,6 +96,12 @@ bool CMDListView::DeleteSelected(bool bAsk)
         });
     setUpdatesEnabled(true);
     viewport()->update();
+    // The collections the notes left (and the other panes) follow.
+    if (deleted && IsNotesKind(m_nListKind)) {
+        const CCollection* pCollection = CollectionOf(GetSelectedNode());
+        CNotesChange change(pCollection ? pCollection->GetID() : 0, typeIds);
+        SendHint(kHintNotesChanged, CHintObject(&change));
+    }
     return deleted;
 }
 

@@ -752,6 +752,12 @@ QString CType::GetCaption() const
     return m_strLabel;
 }
 
+void CType::SetTypeLabel(const QString& label)
+{
+    m_strLabel = label;
+    m_TreeItem.SetText(label);
+}
+
 bool CType::DeleteNode()
 {
     // By identity: two types under one denomination may carry the same label.

@@ -172,6 +172,8 @@ public:
     void SetParent(CDenomination* pDenomination);
     CDenomination* GetParentDenomination() const { return m_pDenomination; }
     QString GetTypeLabel() const { return m_strLabel; }
+    // The type's row was renamed: the node and its item take the new label.
+    void SetTypeLabel(const QString& label);
     qint32 GetTypeWeight() const { return m_nTypeWeight; }
     bool HasID(qint32 typeId) const { return m_nTypeId == typeId; }
     bool MatchesLabel(const QString& text) const;

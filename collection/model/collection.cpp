@@ -20,6 +20,7 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 
+#include <QSet>
 #include <exception>
 #include <optional>
 
@@ -65,6 +66,18 @@ template <class Add> bool AddAtTypePlace(const CCollection& collection, qint32 t
         add(*place);
         return true;
     });
+}
+
+// Nothing of the collection level may keep a node that goes now.
+void ForgetNode(CAppContext& context, CCoinCollObject* pNode)
+{
+    CCollectionModels& models = CCollectionModels::Of(context);
+    if (IFolderDocument* pFolders = models.FolderDocument())
+        pFolders->ForgetObject(pNode);
+    if (CCollectionMgr* pMgr = models.Manager(); pMgr && pMgr->GetCurrentNode() == pNode)
+        pMgr->SetCurrentNode(nullptr);
+    if (models.CurrentNode() == pNode)
+        models.SetCurrentNode(nullptr);
 }
 
 } // namespace
@@ -434,18 +447,76 @@ bool CCollection::DeleteType(qint32 typeId)
             CType* pType = pDenomination->FindType(typeId);
             if (!pType)
                 continue;
-            // Nothing may keep the node that goes now. Two types of one
-            // denomination may carry the same label: this node, by identity.
-            CCollectionModels& models = CCollectionModels::Of(m_context);
-            if (IFolderDocument* pFolders = models.FolderDocument())
-                pFolders->ForgetObject(pType);
-            if (CCollectionMgr* pMgr = models.Manager(); pMgr && pMgr->GetCurrentNode() == pType)
-                pMgr->SetCurrentNode(nullptr);
-            if (models.CurrentNode() == pType)
-                models.SetCurrentNode(nullptr);
+            // Two types of one denomination may carry the same label: this
+            // node goes, by identity.
+            ForgetNode(m_context, pType);
             pType->GetTreeItem().Delete();
             return pDenomination->RemoveTypeNode(pType);
         }
     }
     return false;
+}
+
+bool CCollection::ReadBranchAgain(const QSet<qint32>& typeIds)
+{
+    // The trash can shows no types.
+    if (IsTrashCan())
+        return true;
+    CDaoDatabase* pDatabase = m_context.Database();
+    if (!pDatabase)
+        return false;
+    return ReportFailures(m_context.File(), false, [&]() -> bool {
+        // An unread branch is read when opened: only its expander follows.
+        if (!m_bBranchFilled) {
+            m_TreeItem.SetHasChildren(collectionstatements::HasNotesWithType(*pDatabase, GetID()));
+            return true;
+        }
+        for (qint32 typeId : typeIds) {
+            if (typeId == 0)
+                continue;
+            const bool held = collectionstatements::HasNotesOfType(*pDatabase, GetID(), typeId);
+            CType* pType = FindTypeNode(typeId);
+            if (held && !pType) {
+                AddTypeById(typeId);
+            } else if (!held && pType) {
+                ForgetNode(m_context, pType);
+                pType->GetTreeItem().Delete();
+                pType->DeleteNode();
+            }
+        }
+        DropEmptyFolders();
+        return true;
+    });
+}
+
+CType* CCollection::FindTypeNode(qint32 typeId) const
+{
+    for (const CCountry* pCountry : m_Countries) {
+        for (const CDenomination* pDenomination : pCountry->GetDenominations()) {
+            if (CType* pType = pDenomination->FindType(typeId))
+                return pType;
+        }
+    }
+    return nullptr;
+}
+
+void CCollection::DropEmptyFolders()
+{
+    // Each node goes with its item, children before their parents.
+    const QList<CCountry*> countries = m_Countries;
+    for (CCountry* pCountry : countries) {
+        const QList<CDenomination*> denominations = pCountry->GetDenominations();
+        for (CDenomination* pDenomination : denominations) {
+            if (!pDenomination->GetTypes().isEmpty())
+                continue;
+            ForgetNode(m_context, pDenomination);
+            pDenomination->GetTreeItem().Delete();
+            pCountry->RemoveDenomination(pDenomination->GetDenomination());
+        }
+        if (!pCountry->GetDenominations().isEmpty())
+            continue;
+        ForgetNode(m_context, pCountry);
+        pCountry->GetTreeItem().Delete();
+        RemoveChild(pCountry->GetCountryName());
+    }
 }

@@ -7,15 +7,18 @@
 #include "collection/model/coincollobject.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <utility>
 
 class CAppContext;
 class CCollectionsSet;
 class CCollectionItemsSet;
 class CCountry;
 class CFolderSortBatch;
+class CType;
 class CTypeRowCache;
 class CDaoRecordset;
 
@@ -50,6 +53,20 @@ public:
     // A progress window of the given kind (5 copy, 6 move), created and
     // centred on the main window; null when the list has no window.
     virtual std::unique_ptr<IProgressDialog> CreateProgress(int kind) { return nullptr; }
+};
+
+// What a command did to notes, handed with kHintNotesChanged: the collection
+// whose notes changed (0: any) and the types of the notes that came or went
+// (none: only empty folders and the expanders are looked at again).
+class CNotesChange : public CObject
+{
+public:
+    CNotesChange(qint32 collection, QSet<qint32> types) : collectionId(collection), typeIds(std::move(types))
+    {
+    }
+
+    qint32 collectionId = 0;
+    QSet<qint32> typeIds;
 };
 
 class CCollection : public CCoinCollObject
@@ -134,6 +151,13 @@ public:
     // Whether another collection of the file already has the name; a failed
     // look-up is reported and answers true, so nothing is renamed on it.
     bool IsNameUsedByOther(const QString& name) const;
+    // After notes of the types came or went: a read branch gains the types
+    // its notes have now and loses those no note holds any more, then the
+    // denominations and countries left empty; an unread one shows its
+    // expander when it has a branch to read. False after a reported error.
+    bool ReadBranchAgain(const QSet<qint32>& typeIds);
+    // The type's node in this collection's branch, if read; null otherwise.
+    CType* FindTypeNode(qint32 typeId) const;
     // Drops the type's node (and item) from this collection's branch; an
     // unread branch stays unread. The type's rows are the application's to
     // delete; no table is touched here.
@@ -152,7 +176,11 @@ private:
     friend class CCollectionMgr;
     void InsertCountry(CCountry* pCountry);
     CTreeItemRef InsertCountryItem(const QString& country, const CTreeItemRef& parentItem);
-    bool MoveNote(CCollectionItemsSet& display);
+    // Drops the denominations without a type and the countries without a
+    // denomination, with their items.
+    void DropEmptyFolders();
+    // Adds the note's collection to sources and its type to types.
+    bool MoveNote(CCollectionItemsSet& display, QSet<qint32>& sources, QSet<qint32>& types);
     void CopyNote(CCollectionItemsSet& display);
 
     CAppContext& m_context;

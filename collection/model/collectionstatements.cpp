@@ -30,6 +30,16 @@ bool HasNotesWithType(CDaoDatabase& db, qint32 collectionId)
     return found;
 }
 
+bool HasNotesOfType(CDaoDatabase& db, qint32 collectionId, qint32 typeId)
+{
+    bool found = false;
+    boundsql::ForEachRow(db,
+                         QStringLiteral("SELECT TOP 1 [ID] FROM [My Collection] WHERE [TypeID] = ? AND "
+                                        "[CollectionId] = ?;"),
+                         {typeId, collectionId}, [&](const dao::Statement&) { found = true; });
+    return found;
+}
+
 QList<qint32> TypeIdsOfNotes(CDaoDatabase& db, qint32 collectionId)
 {
     QList<qint32> typeIds;

@@ -24,6 +24,11 @@ bool NameUsedByOther(CDaoDatabase& db, const QString& name, qint32 collectionId)
 // on failure.
 bool HasNotesWithType(CDaoDatabase& db, qint32 collectionId);
 
+// True when one of the collection's notes has the type: a seek on the
+// type's notes, however many the collection holds. Throws CDaoException* on
+// failure.
+bool HasNotesOfType(CDaoDatabase& db, qint32 collectionId, qint32 typeId);
+
 // The types of the collection's notes, once each, in the file's order; a
 // note without a type (0 or null) adds none. Throws CDaoException* on
 // failure.

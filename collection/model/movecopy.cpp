@@ -3,12 +3,14 @@
 #include "collection/model/collection.h"
 #include "data/appcontext.h"
 #include "data/collectionitemsset.h"
+#include "data/document.h"
 #include "data/guarded.h"
 #include "data/notestatements.h"
 #include "platform/dao/dao.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 
+#include <QSet>
 #include <exception>
 
 namespace {
@@ -29,14 +31,17 @@ void RestorePosition(CCollectionItemsSet& display, qint32 position)
 
 } // namespace
 
-bool CCollection::MoveNote(CCollectionItemsSet& display)
+bool CCollection::MoveNote(CCollectionItemsSet& display, QSet<qint32>& sources, QSet<qint32>& types)
 {
     // One note's failure is reported and the walk goes on with the next.
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
     return ReportFailures(m_context.File(), false, [&] {
+        const qint32 source = display.m_CollectionId;
         notestatements::MoveToCollection(*pDatabase, GetID(), {display.GetID()});
+        sources.insert(source);
+        types.insert(display.m_TypeID);
         AddTypeById(display.m_TypeID);
         return true;
     });
@@ -87,6 +92,9 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
 
     int row = -1;
     int done = 0;
+    // The collections notes were moved out of, and the types of the notes.
+    QSet<qint32> sources;
+    QSet<qint32> types;
     const bool walked = ReportFailures(m_context.File(), false, [&] {
         for (;;) {
             if (progress && (!progress->IsWindow() || progress->IsCancelled()))
@@ -95,10 +103,12 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
             if (row < 0)
                 break;
             pDisplay->SetAbsolutePosition(row);
-            if (bCopy)
+            if (bCopy) {
                 CopyNote(*pDisplay);
-            else
-                MoveNote(*pDisplay);
+                types.insert(pDisplay->m_TypeID);
+            } else {
+                MoveNote(*pDisplay, sources, types);
+            }
             ++done;
             if (progress) {
                 QString status;
@@ -111,12 +121,20 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
         }
         return true;
     });
-    if (!walked) {
-        endProgress();
-        RestorePosition(*pDisplay, position);
-        return false;
-    }
     RestorePosition(*pDisplay, position);
     endProgress();
-    return true;
+    // What shows these collections' notes reads them again (a copy that
+    // failed half way kept what it copied); the list the notes came from
+    // reads itself.
+    if (done > 0) {
+        if (CDocument* pDoc = m_context.Document()) {
+            auto* pSender = dynamic_cast<CView*>(pSource);
+            sources.insert(GetID());
+            for (qint32 id : std::as_const(sources)) {
+                CNotesChange change(id, types);
+                pDoc->UpdateAllViews(pSender, kHintNotesChanged, CHintObject(&change));
+            }
+        }
+    }
+    return walked;
 }

@@ -13,6 +13,7 @@
 #include "data/appinterfaces.h"
 #include "data/document.h"
 #include "data/guarded.h"
+#include "data/typestatements.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/waitcursor.h"
@@ -26,13 +27,16 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -198,10 +202,18 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
             pCmdUI->Enable(bEnabled);
             return;
         }
+        // A folder's notes go to the trash can: what shows the collection's
+        // notes reads them again (a collection that goes was let go above).
+        const CCollection* pOwner = pCollection ? nullptr : CollectionOf(pNode);
+        const qint32 ownerId = pOwner ? pOwner->GetID() : 0;
         // The View By branches may list what went with the node.
         if (pNode && bEnabled &&
-            ReportFailures(DaoReport::Numbered, false, [&] { return DeleteContextItem(); }))
+            ReportFailures(DaoReport::Numbered, false, [&] { return DeleteContextItem(); })) {
             CCollectionModels::Of(m_context).ResetOtherTree();
+            CNotesChange change(ownerId, {});
+            if (CDocument* pDoc = m_context.Document(); pDoc && ownerId != 0)
+                pDoc->UpdateAllViews(this, kHintNotesChanged, CHintObject(&change));
+        }
         ResetContextItem();
         return;
     }
@@ -321,6 +333,93 @@ void CCollFolderTree::OnUpdate(CView* pSender, int lHint, const CHintObject& hin
         OnTypeRemoved(hint.GetNumber());
     else if (lHint == kHintTrashEmptied)
         ClearTrashCanItems();
+    else if (lHint == kHintNotesChanged && !hint.GetCmdUI())
+        ReadBranchesAgain(dynamic_cast<const CNotesChange*>(hint.GetObject()));
+    else if (lHint == kHintTypeChanged && !hint.GetCmdUI())
+        RelabelTypes(hint.GetNumber());
+}
+
+void CCollFolderTree::RelabelTypes(qint32 typeId)
+{
+    CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager();
+    CDaoDatabase* pDatabase = m_context.Database();
+    if (!pMgr || !pDatabase)
+        return;
+    QHash<qint32, QString> labels;
+    const bool read = ReportFailures(m_context.File(), false, [&] {
+        const auto take = [&labels](const typestatements::TreeRow& row) {
+            labels.insert(row.typeId, CType::MakeLabel(row.description, row.yearsPrinted));
+        };
+        if (typeId != 0) {
+            if (const std::optional<typestatements::TreeRow> row =
+                    typestatements::TreeRowOf(*pDatabase, typeId))
+                take(*row);
+        } else {
+            typestatements::ForEachTreeRow(*pDatabase, take);
+        }
+        return true;
+    });
+    if (!read)
+        return;
+    IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument();
+    for (CCollection* pCollection : pMgr->GetCollections()) {
+        if (pCollection->GetTreeItem().GetTreeCtrl() != this)
+            continue;
+        for (auto it = labels.cbegin(); it != labels.cend(); ++it) {
+            CType* pType = pCollection->FindTypeNode(it.key());
+            if (!pType || pType->GetTypeLabel() == it.value())
+                continue;
+            pType->SetTypeLabel(it.value());
+            if (CDenomination* pDenomination = pType->GetParentDenomination())
+                SortFolderChildren(pDenomination->GetTreeItem().GetHandle());
+            // The caption names the folder listed.
+            if (pFolders)
+                pFolders->OnObjectRenamed(pType);
+        }
+    }
+}
+
+void CCollFolderTree::ReadBranchesAgain(const CNotesChange* pChange)
+{
+    const qint32 collectionId = pChange ? pChange->collectionId : 0;
+    const QSet<qint32> typeIds = pChange ? pChange->typeIds : QSet<qint32>();
+    CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager();
+    if (!pMgr)
+        return;
+    // The folders above the selected item, nearest first: one that goes
+    // leaves the selection to the nearest that stays.
+    QList<Handle> selectedPath;
+    for (Handle h = GetSelectedItem(); h; h = GetParentItem(h))
+        selectedPath.append(h);
+    {
+        // Items going must not list other folders while the branch changes.
+        const QSignalBlocker block(this);
+        ResetContextItem();
+        ClearDropHighlight();
+        for (CCollection* pCollection : pMgr->GetCollections()) {
+            if (collectionId != 0 && pCollection->GetID() != collectionId)
+                continue;
+            if (pCollection->GetTreeItem().GetTreeCtrl() != this)
+                continue;
+            const Handle item = pCollection->GetTreeItem().GetHandle();
+            pCollection->ReadBranchAgain(typeIds);
+            if (IsLiveItem(item) && pCollection->IsBranchFilled())
+                SortFolderChildren(item);
+        }
+    }
+    if (selectedPath.isEmpty() || IsLiveItem(selectedPath.first()))
+        return;
+    for (Handle h : std::as_const(selectedPath)) {
+        if (!IsLiveItem(h))
+            continue;
+        // The tree may have moved its selection there already, unheard.
+        if (GetSelectedItem() == h)
+            OnSelectItem(h);
+        else
+            SelectItem(h);
+        break;
+    }
+    viewport()->update();
 }
 
 bool CCollFolderTree::ClearTrashCanItems()

@@ -13,12 +13,15 @@
 
 class CAppContext;
 class CCollection;
+class CNotesChange;
 class INoteListSource;
 class QMenu;
 class QMimeData;
 
 // It is also a view of the document: kHintTypeRemoved (a type was deleted) drops the
-// type's item, kHintTrashEmptied (the trash was emptied) clears the trash can's branch.
+// type's item, kHintTrashEmptied (the trash was emptied) clears the trash can's branch,
+// kHintNotesChanged reads a collection's branch again, kHintTypeChanged relabels a
+// type's folders.
 class CCollFolderTree : public COVFolderTree, public CView
 {
 public:
@@ -44,6 +47,14 @@ public:
     bool IsContextCollection() const;
     // kHintTypeRemoved: the first item of that type goes (the type's rows are gone).
     void OnTypeRemoved(qint32 typeId);
+    // kHintNotesChanged: the branches of the collection named (of every
+    // collection for none) follow the types its notes have now. A selected
+    // folder that went leaves the selection to the nearest folder above it,
+    // which is listed.
+    void ReadBranchesAgain(const CNotesChange* pChange);
+    // kHintTypeChanged: the type's folders (every type's for 0) take the
+    // label of its row.
+    void RelabelTypes(qint32 typeId);
 
     // ---- CView
     void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;

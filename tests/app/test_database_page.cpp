@@ -210,6 +210,31 @@ TEST_F(DatabasePageTest, APriceEditedInItsCellShowsInTheDetailsPane)
     EXPECT_FALSE(pDetails->toPlainText().contains(QStringLiteral("4.00")));
 }
 
+// A value row on show stays on show when the file changes elsewhere: the
+// hints of a change to notes, types or values leave the details pane on it.
+TEST_F(DatabasePageTest, AValueRowShownStaysShownWhenTheFileChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowValueRows());
+    CMDListView* pList = frame->GetActiveListView();
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {},
+                      pList->visualRect(pList->model()->index(0, 1)).center());
+    ASSERT_EQ(pList->GetSelectedRows(), QList<int>{0});
+    CDetailsView* pDetails = frame->GetDetailsView();
+    ASSERT_TRUE(pDetails->HasRecord());
+    const qint32 shown = pDetails->GetShownId();
+    ASSERT_TRUE(pDetails->toPlainText().contains(QStringLiteral("4.00")));
+    for (int hint : {int(kHintValuesApplied), int(kHintValueTableUpdated), int(kHintTypeChanged),
+                     int(kHintNotesChanged), int(kHintTrashEmptied)}) {
+        SCOPED_TRACE(hint);
+        doc->UpdateAllViews(nullptr, hint);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(pDetails->HasRecord());
+        EXPECT_EQ(pDetails->GetShownId(), shown);
+        EXPECT_TRUE(pDetails->toPlainText().contains(QStringLiteral("4.00")))
+            << pDetails->toPlainText().toStdString();
+    }
+}
+
 TEST_F(DatabasePageTest, TheStatusBarShowsTheValueListsCountAndNoAmounts)
 {
     ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));

@@ -8,6 +8,8 @@
 #include "data/referencestatements.h"
 #include "data/test_services_fixture.h"
 #include "data/typestatements.h"
+#include "platform/dao/daoconnection.h"
+#include "support/statementtrace.h"
 
 #include <algorithm>
 #include <optional>
@@ -141,6 +143,30 @@ TEST_F(ModelStatements, CollectionNotesAndRow)
     EXPECT_EQ(Sorted(collectionstatements::TypeIdsOfNotes(Db(), kMine)),
               (QList<qint32>{TypeOf(0), TypeOf(4)}));
     EXPECT_TRUE(collectionstatements::TypeIdsOfNotes(Db(), kOther).isEmpty());
+    // One type's notes in one collection, found through the type's notes
+    // (a collection may hold most of the file).
+    const struct
+    {
+        qint32 collection;
+        qint32 type;
+        bool held;
+    } kTypesHeld[] = {{kMine, TypeOf(0), true},  {kMine, TypeOf(4), true},   {kMine, TypeOf(2), false},
+                      {kWant, TypeOf(2), true},  {kOther, TypeOf(0), false}, {kMine, 0, true},
+                      {kTrash, TypeOf(0), false}};
+    for (const auto& c : kTypesHeld)
+        EXPECT_EQ(collectionstatements::HasNotesOfType(Db(), c.collection, c.type), c.held)
+            << c.collection << " " << c.type;
+    {
+        testsupport::StatementTrace trace(Db().connection()->handle());
+        collectionstatements::HasNotesOfType(Db(), kMine, TypeOf(0));
+        QString plan;
+        for (const QString& statement : trace.Statements()) {
+            if (statement.contains(QLatin1String("[My Collection]")) ||
+                statement.contains(QLatin1String("\"My Collection\"")))
+                plan = trace.Plan(statement).join(QLatin1Char('|'));
+        }
+        EXPECT_TRUE(plan.contains(QLatin1String("INDEX My Collection.TypeID"))) << qPrintable(plan);
+    }
 
     {
         CCollectionsSet row(&Db());
