@@ -33,7 +33,7 @@ class CPicturePageBase : public COVPropertyPage, public IScannedImageReceiver
 public:
     // Acquires from pScanner (none: the scanner buttons stay grey); the
     // pictures are those of context's file.
-    CPicturePageBase(CAppContext& context, const QString& caption, CScannerConnection* pScanner,
+    CPicturePageBase(CAppContext& context, const QString& caption, IScannerCommands* pScanner,
                      QWidget* parent = nullptr);
     ~CPicturePageBase() override;
 
@@ -98,7 +98,7 @@ protected:
     std::unique_ptr<CPasteTimer> m_pPasteTimer;
 
 private:
-    CScannerConnection* m_pScanner = nullptr;
+    IScannerCommands* m_pScanner = nullptr;
 };
 
 // "&Images" of a type (dialog 360).
@@ -106,7 +106,7 @@ class CScanTypePage : public CPicturePageBase
 {
     Q_OBJECT
 public:
-    explicit CScanTypePage(CAppContext& context, CScannerConnection* pScanner = nullptr,
+    explicit CScanTypePage(CAppContext& context, IScannerCommands* pScanner = nullptr,
                            QWidget* parent = nullptr);
 
     void SetTypeSet(CTypesSet* pSet) { m_pSet = pSet; }

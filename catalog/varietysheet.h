@@ -60,7 +60,7 @@ class CVarietyImagePage : public CPicturePageBase
 {
     Q_OBJECT
 public:
-    explicit CVarietyImagePage(CAppContext& context, CScannerConnection* pScanner = nullptr,
+    explicit CVarietyImagePage(CAppContext& context, IScannerCommands* pScanner = nullptr,
                                QWidget* parent = nullptr);
 
     void SetRecordset(CVarietiesSet* pSet) { m_pSet = pSet; }

@@ -49,7 +49,7 @@ public:
     // The sheet's window is going away; the shell forgets this sheet only.
     virtual void OnSheetClosed(CCoinFormSheet* pSheet) { Q_UNUSED(pSheet); }
     // The main window's scanner, for the picture page (null: none).
-    virtual CScannerConnection* GetScanner() { return nullptr; }
+    virtual IScannerCommands* GetScanner() { return nullptr; }
     // The value tables the General page prices from (null: none).
     virtual CValuesMgr* GetValueTables() { return nullptr; }
 };
@@ -103,7 +103,7 @@ public:
     CCollectionItemsSet* GetItemSet() const override { return m_pSet.get(); }
     void AddNewNotebookItemId(qint32 id) override { m_newNotebookItems.append(id); }
     void AddNewAttachmentId(qint32 id) override { m_newAttachments.append(id); }
-    CScannerConnection* GetScanner() const override { return m_pShell ? m_pShell->GetScanner() : nullptr; }
+    IScannerCommands* GetScanner() const override { return m_pShell ? m_pShell->GetScanner() : nullptr; }
 
     void ClearNewNotebookItemIds() { m_newNotebookItems.clear(); }
     void ClearNewAttachmentIds() { m_newAttachments.clear(); }

@@ -99,7 +99,7 @@ private:
 
     ICoinSheetHost& m_host;
     // The scanner the page asked for a picture (it forgets the page).
-    CScannerConnection* m_pAcquiredFrom = nullptr;
+    IScannerCommands* m_pAcquiredFrom = nullptr;
     CCollectionItemsSet* m_pSet = nullptr;
     bool m_bShrink = false;
     bool m_bCapturing = false;
