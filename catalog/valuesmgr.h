@@ -143,7 +143,6 @@ public:
     void RemoveTable(CValueTable* pTable);
     CValueTable* GetCurrentTable() const { return m_pCurrentTable; }
     void SetCurrentTable(CValueTable* pTable) { m_pCurrentTable = pTable; }
-    CValueTable* GetLastTable() const { return m_pLastTable; }
     void SetCurrentObject(CCoinCollObject* pNode) { m_pSelectedNode = pNode; }
     CCoinCollObject* GetSelectedNode() const { return m_pSelectedNode; }
     // The node left the tree: forget it when it is the selected one.
