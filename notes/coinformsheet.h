@@ -107,8 +107,6 @@ public:
 
     void ClearNewNotebookItemIds() { m_newNotebookItems.clear(); }
     void ClearNewAttachmentIds() { m_newAttachments.clear(); }
-    const QList<qint32>& GetNewNotebookItemIds() const { return m_newNotebookItems; }
-    const QList<qint32>& GetNewAttachmentIds() const { return m_newAttachments; }
     // Gives the rows added so far the note's [ID]; throws a database error
     // (the save road runs them inside its transaction).
     void ReparentNotebookItems(qint32 noteId);
