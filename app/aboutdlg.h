@@ -58,12 +58,10 @@ public:
 
     int GetNextLineIndex() const { return m_nNextLine; }
     QString GetCurrentLine() const { return m_strLine; }
-    int GetLineHeight() const { return m_nLineHeight; }
     int GetScrolledPixels() const { return m_nScrolled; }
     const QTimer& GetTimer() const { return m_timer; }
     // What the scroll area shows now.
     QImage GetScrollImage() const { return m_buffer.toImage(); }
-    QWidget* GetScrollArea() const { return m_pArea; }
 
 private:
     // Draws the step into the buffer: black on the first paint, then the

@@ -44,8 +44,6 @@ public:
 
     // ---- what the application object uses
     CCollectApp::IAutoBackup& GetAutoBackup() { return m_autoBackup; }
-    CZipBackup& GetZipBackup() { return m_zipBackup; }
-    CInternetBackup& GetInternetBackup() { return m_internetBackup; }
     CRecentFileList& GetRecentFiles() { return m_recentFiles; }
     // A file opened: it goes to the top of the recent files.
     void AddRecentFile(const QString& path);

@@ -20,8 +20,6 @@ public:
     void SetText(const QString& text);
     QString GetText() const;
     void SetIcon(const QIcon& icon);
-    bool HasIcon() const { return !m_icon.isNull(); }
-    QIcon GetIcon() const { return m_icon; }
     // The tooltip of the image: a bold title and a text.
     void SetImageToolTip(const QString& title, const QString& text);
     QString GetImageToolTip() const;

@@ -100,7 +100,6 @@ public:
     // The rows of the value table that is current.
     bool ShowCurrentValueTable();
     void SetValueListView(CValueListView* pView) { m_pValueListView = pView; }
-    CValueListView* GetValueListView() const { return m_pValueListView; }
 
     // ---- changes
     bool OnNoteChanged(CCollectionItemsSet* pSet, qint32 nChange, bool bTree);

@@ -34,6 +34,12 @@
 // The import's step hook (import::SetImportStepHookForTests, data/import/
 //   importworker.cpp): called on the worker at each step; tests stop there.
 
+// ---- collection/
+// The sorts in progress (collection/trees/qtreecontrol.cpp, ActiveSorts): the
+//   comparison a tree sorts its children by, per tree, while the sort runs;
+//   the items' own ordering asks it, as it takes no comparison. Set and
+//   cleared around each sort on the window's thread.
+
 // ---- reports/
 // AppPrinter() / SetAppPrinter (reports/appprinter.h): the printer settings
 //   Print Setup edits and every job starts from; the system's printer choice
@@ -62,6 +68,9 @@
 //   search of the notes and of the catalogue was made in, for the next one.
 // CValuesMgr::SetApplySliceHookForTests (catalog/valuestorage.cpp): called
 //   before each slice of Apply Values on its worker; tests stop there.
+// totalsrun::SetWorkStartsForTests (notes/totalsdlgrun.h, WorkStarts):
+//   called on the Totals' worker before it opens the file; tests hold the
+//   worker there.
 // (The value tables' manager, the reference editor, Find's note shower and
 // the open Bar Code Lookup window are held by the shell or the main window
 // and handed down; none is a slot.)
@@ -82,6 +91,15 @@
 //   their locks.
 // The writers' lock (platform/dao/daoconnection.cpp): connections of one
 //   process that give way to writers share it.
+// dao::KeyReader::SetReadHook (platform/dao/daokeyreader.h, g_hook): called
+//   at the read points of every key reader's worker; tests hold a read
+//   there. Shared under its lock, as the readers run on their own threads.
+// CDaoRecordset::SetFirstKeysTimeLimit (platform/dao/daokeyset.cpp,
+//   g_firstKeysMillis): how long a set's opening waits for its first keys
+//   before the readers take over; a tuning value that tests change.
+// dao::PasswordDerivations (platform/dao/daopassword.cpp, g_derivations): the
+//   count of keys derived from a password in the process; tests read it to
+//   see the key cache spare a derivation.
 // SetRepairCopyWrittenHook (platform/dao/daorepair.h): called with a
 //   repair's finished copy before it is checked and put in place (tests).
 // workfolder::SetRemovalHookForTests (platform/core/workfolder.h): called

@@ -5,6 +5,8 @@
 // here.
 #pragma once
 
+#include "images/scanner.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -18,8 +20,6 @@ class CAppContext;
 class CTypeSheetOpener;
 struct CatalogHooks;
 class CAttachmentsSet;
-class CScannerConnection;
-class IScannedImageReceiver;
 class COleDateTime;
 class CCaptionBar;
 class CCoinCollObject;
@@ -57,7 +57,7 @@ namespace rpt {
 class CReportJob;
 }
 
-class CMainFrame : public QMainWindow
+class CMainFrame : public QMainWindow, public IScannerCommands
 {
     Q_OBJECT
 public:
@@ -128,7 +128,7 @@ public:
     CScannerConnection* GetScanner() const { return m_pScanner.get(); }
     // What the catalogue's sheets the frame opens are given: its scanner and
     // the notes' attachments pane.
-    CatalogHooks MakeCatalogHooks() const;
+    CatalogHooks MakeCatalogHooks();
     // The View By page's Queries branch and the query editor, as the frame
     // gives them to the query dialogs and the queries list.
     CFrameQueryRoads* GetQueryRoads() const { return m_pQueryRoads.get(); }
@@ -140,9 +140,11 @@ public:
     {
         m_chooseAttachment = std::move(choose);
     }
-    bool TwainAcquire(IScannedImageReceiver* pReceiver);
-    bool TwainSelectSource();
-    int GetTwainState() const;
+    // ---- IScannerCommands: the frame's scanner connection
+    bool TwainAcquire(IScannedImageReceiver* pReceiver, QWidget* pWindow) override;
+    bool TwainSelectSource() override;
+    int GetTwainState() const override;
+    void ForgetScanReceiver(IScannedImageReceiver* pReceiver) override;
 
     // ---- navigation pages
     int GetActiveNavigationPage() const;

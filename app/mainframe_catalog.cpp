@@ -22,10 +22,10 @@ void CMainFrame::ConnectCatalogCommands()
     SetCommandHandler(cmd::ID_TYPES_MANAGER, [this] { OnTypesManager(); });
 }
 
-CatalogHooks CMainFrame::MakeCatalogHooks() const
+CatalogHooks CMainFrame::MakeCatalogHooks()
 {
     CatalogHooks hooks;
-    hooks.scanner = m_pScanner.get();
+    hooks.scanner = m_pScanner ? this : nullptr;
     // The type and variety sheets list attachments with the notes' list.
     hooks.attachmentsPane = [&context = m_context](QWidget* parent) {
         return MakeAttachmentsPane(context, parent);
@@ -69,12 +69,12 @@ void CMainFrame::OnTypesManager()
     pManager->show();
 }
 
-bool CMainFrame::TwainAcquire(IScannedImageReceiver* pReceiver)
+bool CMainFrame::TwainAcquire(IScannedImageReceiver* pReceiver, QWidget* pWindow)
 {
     if (!m_pScanner)
         return false;
     m_pScanner->SetImageReceiver(pReceiver);
-    m_pScanner->TwainAcquire(this);
+    m_pScanner->TwainAcquire(pWindow);
     return true;
 }
 
@@ -86,4 +86,10 @@ bool CMainFrame::TwainSelectSource()
 int CMainFrame::GetTwainState() const
 {
     return m_pScanner ? m_pScanner->GetTwainState() : 0;
+}
+
+void CMainFrame::ForgetScanReceiver(IScannedImageReceiver* pReceiver)
+{
+    if (m_pScanner && m_pScanner->GetImageReceiver() == pReceiver)
+        m_pScanner->SetImageReceiver(nullptr);
 }

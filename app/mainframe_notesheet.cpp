@@ -52,10 +52,10 @@ public:
         if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
             pFrame->ClearNoteFormSheet(pSheet);
     }
-    CScannerConnection* GetScanner() override
+    IScannerCommands* GetScanner() override
     {
         CMainFrame* pFrame = CMainFrame::GetMainFrame();
-        return pFrame ? pFrame->GetScanner() : nullptr;
+        return pFrame && pFrame->GetScanner() ? pFrame : nullptr;
     }
     CValuesMgr* GetValueTables() override { return CValuesMgr::Of(theApp().Context()); }
 

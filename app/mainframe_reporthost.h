@@ -8,7 +8,7 @@
 #include "app/mainframe.h"
 #include "app/reportdates.h"
 #include "app/staleworkfiles.h"
-#include "catalog/reportcatalog.h"
+#include "catalog/catalogreporttables.h"
 #include "catalog/valuelistview.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/listrows.h"

@@ -48,7 +48,6 @@ public:
     QLineEdit* GetReportsFolder() const { return m_pReportsFolder; }
     QLineEdit* GetBackupFolder() const { return m_pBackupFolder; }
     QPushButton* GetBrowseData() const { return m_pBrowseData; }
-    QPushButton* GetBrowseImages() const { return m_pBrowseImages; }
     QPushButton* GetBrowseReports() const { return m_pBrowseReports; }
     QPushButton* GetBrowseBackup() const { return m_pBrowseBackup; }
     QRadioButton* GetBackupManually() const { return m_pBackupManually; }

@@ -42,7 +42,6 @@ public:
 
     // From now on a close request closes the window.
     void AllowClose() { m_bCloseAllowed = true; }
-    bool IsCloseAllowed() const { return m_bCloseAllowed; }
 
     // True while the window is hidden for a dialog.
     bool IsSteppedAside() const { return !m_dialogs.isEmpty(); }

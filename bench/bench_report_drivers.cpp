@@ -37,7 +37,7 @@
 #include "app/staleworkfiles.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/stallmeter.h"
-#include "catalog/reportcatalog.h"
+#include "catalog/catalogreporttables.h"
 #include "collection/model/notesquery.h"
 #include "data/collectionitemsset.h"
 #include "platform/jetsql/jetsql.h"

@@ -6,12 +6,12 @@
 
 #include "catalog/attachmentspane.h"
 
-class CScannerConnection;
+class IScannerCommands;
 
 struct CatalogHooks
 {
-    // The scanner connection (null: the scanner buttons stay grey).
-    CScannerConnection* scanner = nullptr;
+    // The main window's scanner (null: the scanner buttons stay grey).
+    IScannerCommands* scanner = nullptr;
     // Makes the attachments pane of a page (empty: attachments are not
     // available).
     AttachmentsPaneFactory attachmentsPane;

@@ -2,7 +2,6 @@
 
 #include "catalog/addtypedlg.h"
 #include "catalog/catalogpictures.h"
-#include "catalog/scanneraccess.h"
 #include "catalog/typesset.h"
 #include "data/appcontext.h"
 #include "data/appsettings.h"
@@ -21,7 +20,7 @@
 
 // ------------------------------------------------------------ picture panel
 
-CPicturePageBase::CPicturePageBase(CAppContext& context, const QString& caption, CScannerConnection* pScanner,
+CPicturePageBase::CPicturePageBase(CAppContext& context, const QString& caption, IScannerCommands* pScanner,
                                    QWidget* parent)
     : COVPropertyPage(caption, parent), m_context(context), m_pScanner(pScanner)
 {
@@ -81,7 +80,8 @@ CPicturePageBase::CPicturePageBase(CAppContext& context, const QString& caption,
 CPicturePageBase::~CPicturePageBase()
 {
     m_pPasteTimer->Stop();
-    scanneraccess::ForgetReceiver(m_pScanner, this);
+    if (m_pScanner)
+        m_pScanner->ForgetScanReceiver(this);
 }
 
 int CPicturePageBase::GetSide() const
@@ -111,7 +111,7 @@ void CPicturePageBase::UpdateScannerButtons()
 {
     const bool allowed = ScannerAllowed() && m_context.Settings().GetTwainEnabled();
     m_pSelectSource->setEnabled(allowed);
-    m_pAcquire->setEnabled(allowed && scanneraccess::GetTwainState(m_pScanner) >= 3);
+    m_pAcquire->setEnabled(allowed && m_pScanner && m_pScanner->GetTwainState() >= 3);
 }
 
 bool CPicturePageBase::WriteShownPicture()
@@ -164,12 +164,14 @@ void CPicturePageBase::OnClearBitmap()
 
 void CPicturePageBase::OnAcquire()
 {
-    scanneraccess::Acquire(m_pScanner, this, window());
+    if (m_pScanner)
+        m_pScanner->TwainAcquire(this, window());
 }
 
 void CPicturePageBase::OnSelectSource()
 {
-    scanneraccess::SelectSource(m_pScanner);
+    if (m_pScanner)
+        m_pScanner->TwainSelectSource();
     UpdateScannerButtons();
 }
 
@@ -194,7 +196,7 @@ void CPicturePageBase::SetScannedImage(const QByteArray& packedDib)
 
 // ------------------------------------------------------------ type pictures
 
-CScanTypePage::CScanTypePage(CAppContext& context, CScannerConnection* pScanner, QWidget* parent)
+CScanTypePage::CScanTypePage(CAppContext& context, IScannerCommands* pScanner, QWidget* parent)
     : CPicturePageBase(context, QStringLiteral("&Images"), pScanner, parent)
 {
     auto* layout = new QVBoxLayout(this);

@@ -33,7 +33,7 @@ class CPicturePageBase : public COVPropertyPage, public IScannedImageReceiver
 public:
     // Acquires from pScanner (none: the scanner buttons stay grey); the
     // pictures are those of context's file.
-    CPicturePageBase(CAppContext& context, const QString& caption, CScannerConnection* pScanner,
+    CPicturePageBase(CAppContext& context, const QString& caption, IScannerCommands* pScanner,
                      QWidget* parent = nullptr);
     ~CPicturePageBase() override;
 
@@ -45,13 +45,9 @@ public:
     void SetSide(int side);
     CScanStatic* GetPicture() const { return m_pPicture; }
     QTabBar* GetTabs() const { return m_pTabs; }
-    QPushButton* GetAcquireButton() const { return m_pAcquire; }
-    QPushButton* GetSelectSourceButton() const { return m_pSelectSource; }
-    QPushButton* GetPasteButton() const { return m_pPaste; }
     QPushButton* GetBrowseButton() const { return m_pBrowse; }
     QPushButton* GetClearButton() const { return m_pClear; }
     QPushButton* GetCopyButton() const { return m_pCopy; }
-    CPasteTimer& GetPasteTimer() { return *m_pPasteTimer; }
 
     void OnBrowse();
     void OnPaste();
@@ -98,7 +94,7 @@ protected:
     std::unique_ptr<CPasteTimer> m_pPasteTimer;
 
 private:
-    CScannerConnection* m_pScanner = nullptr;
+    IScannerCommands* m_pScanner = nullptr;
 };
 
 // "&Images" of a type (dialog 360).
@@ -106,7 +102,7 @@ class CScanTypePage : public CPicturePageBase
 {
     Q_OBJECT
 public:
-    explicit CScanTypePage(CAppContext& context, CScannerConnection* pScanner = nullptr,
+    explicit CScanTypePage(CAppContext& context, IScannerCommands* pScanner = nullptr,
                            QWidget* parent = nullptr);
 
     void SetTypeSet(CTypesSet* pSet) { m_pSet = pSet; }
@@ -137,7 +133,6 @@ public:
     void SetManager(CAddTypeDlg* pManager) { m_pManager = pManager; }
     // Stores the set and shows its type's varieties.
     void SetTypeSet(CTypesSet* pSet);
-    CTypesSet* GetTypeSet() const { return m_pSet; }
     bool OnInitDialog() override;
     bool OnSetActive() override;
     bool OnKillActive() override;
@@ -150,8 +145,6 @@ public:
     QPushButton* GetNewButton() const { return m_pNew; }
     QPushButton* GetEditButton() const { return m_pEdit; }
     QPushButton* GetRemoveButton() const { return m_pRemove; }
-    QPushButton* GetAboveButton() const { return m_pAbove; }
-    QPushButton* GetBelowButton() const { return m_pBelow; }
 
     void OnNew();
     void OnEdit();

@@ -32,7 +32,6 @@ public:
 
     void SetTypeSet(CTypesSet* pSet) { m_pSet = pSet; }
     void SetManager(CAddTypeDlg* pManager) { m_pManager = pManager; }
-    CTypesSet* GetTypeSet() const { return m_pSet; }
 
     bool OnInitDialog() override;
     bool OnKillActive() override;
@@ -61,7 +60,6 @@ public:
     QLineEdit* GetDenomWeightEdit() const { return m_pDenomWeight; }
     QLineEdit* GetTypeOrderEdit() const { return m_pTypeOrder; }
     QLineEdit* GetKeywordsEdit() const { return m_pKeywords; }
-    QLineEdit* GetCategoryEdit() const { return m_pCategory; }
 
 private:
     void OnNameChanged();

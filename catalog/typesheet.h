@@ -36,12 +36,10 @@ public:
     // not be shown).
     bool LoadType(CCoinCollObject* pTypeNode);
     bool LoadTypeById(qint32 typeId);
-    CTypesSet* GetTypeSet() const { return m_pSet.get(); }
 
     CAddTypePage* GetInfoPage() const { return m_pInfoPage; }
     CAddCoinPage* GetVarietiesPage() const { return m_pVarietiesPage; }
     CTypeFieldsPage* GetFieldsPage() const { return m_pFieldsPage; }
-    CScanTypePage* GetImagesPage() const { return m_pImagesPage; }
     CTypeGradesPage* GetGradesPage() const { return m_pGradesPage; }
     CTypeAttachmentsPage* GetAttachmentsPage() const { return m_pAttachmentsPage; }
 

@@ -30,10 +30,7 @@ public:
     bool m_bSetZero = false;
     bool m_bOverwrite = false;
 
-    QComboBox* GetTableCombo() const { return m_pTables; }
     QListWidget* GetCollectionList() const { return m_pCollections; }
-    QCheckBox* GetSetZeroBox() const { return m_pSetZero; }
-    QCheckBox* GetOverwriteBox() const { return m_pOverwrite; }
     QPushButton* GetOkButton() const { return m_pOk; }
 
     // The dialog on the table (or none), then the apply on OK; false when

@@ -47,7 +47,6 @@ public:
     using MenuChooser = std::function<unsigned(QMenu&)>;
     void OnRightClick(const QPoint& viewportPos, const MenuChooser& choose = {});
 
-    CDataCountrySeries* GetCatalogRoot() const { return m_pRoot.get(); }
     Handle GetCatalogRootItem() const { return m_RootItem.GetHandle(); }
     // The images items refer to: 0 a value table, 2/3 a country, 4/5 a
     // denomination, 6/7 a type, 8/9 a series folder, 20 "*** No Items ***".

@@ -458,9 +458,7 @@ bool CValueItemsSet::SetGradeCell(const QString& tableName, quint16 columnCode, 
     const bool written = ReportFailures(DaoReport::Own, false, [&] {
         CDaoRecordset table(pDb);
         table.Open(dbOpenTable, tableName);
-        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
-        COleVariant key(m_VarietyID);
-        if (!table.Seek(QStringLiteral("="), &key)) {
+        if (!CValuesMgr::SeekVariety(m_VarietyID, table)) {
             table.Close();
             return false;
         }

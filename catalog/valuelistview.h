@@ -66,9 +66,6 @@ public:
     // Find by typed catalogue number: the row, or the first selected row.
     int OnFindItem(const QString& text);
 
-    // ---- context menu
-    QMenu* GetContextMenu() const { return m_pMenu.get(); }
-
     // ---- printing (the list's own layout, in 0.01-inch units)
     struct PrintLayout
     {

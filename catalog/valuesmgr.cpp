@@ -520,11 +520,9 @@ bool CValuesMgr::IsGradeName(const QString& text)
 
 bool CValuesMgr::SeekVariety(qint32 varietyId, CDaoRecordset& table)
 {
-    return ReportFailures(DaoReport::Own, false, [&] {
-        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
-        COleVariant key(varietyId);
-        return table.Seek(QStringLiteral("="), &key);
-    });
+    table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+    COleVariant key(varietyId);
+    return table.Seek(QStringLiteral("="), &key);
 }
 
 bool CValuesMgr::LookupGradeValue(qint32 varietyId, const QString& grade, CValueTable* pTable,
@@ -537,9 +535,7 @@ bool CValuesMgr::LookupGradeValue(qint32 varietyId, const QString& grade, CValue
         CDaoRecordset table(pDb);
         table.Open(dbOpenTable, pTable->GetTableName());
         bool found = false;
-        table.SetCurrentIndex(QStringLiteral("PrimaryKey"));
-        COleVariant key(varietyId);
-        if (table.Seek(QStringLiteral("="), &key)) {
+        if (SeekVariety(varietyId, table)) {
             const COleVariant cell = table.GetFieldValue(grade);
             if (!cell.IsNull() && !cell.IsEmpty()) {
                 value = COleCurrency(cell);

@@ -152,7 +152,6 @@ public:
     void RemoveTable(CValueTable* pTable);
     CValueTable* GetCurrentTable() const { return m_pCurrentTable; }
     void SetCurrentTable(CValueTable* pTable) { m_pCurrentTable = pTable; }
-    CValueTable* GetLastTable() const { return m_pLastTable; }
     void SetCurrentObject(CCoinCollObject* pNode) { m_pSelectedNode = pNode; }
     CCoinCollObject* GetSelectedNode() const { return m_pSelectedNode; }
     // The node left the tree: forget it when it is the selected one.
@@ -168,7 +167,6 @@ public:
     // table leads the list. Null after a reported failure (nothing stays).
     CValueTable* CreateTableFrom(qint32 number, const QString& name, const QString& description,
                                  const QString& source);
-    bool FillFromVarieties(const QString& tableName);
     bool UpdateTable(const QString& tableName);
     // Drops the storage table and the [ValueTables] row in one transaction.
     bool DropValueTable(qint32 number, const QString& tableName);
@@ -185,6 +183,9 @@ public:
 
     // ---- look-ups
     static bool IsGradeName(const QString& text);
+    // Stands a value table opened as a table on the variety's row (its
+    // primary key): false when it has none. A database error throws to the
+    // caller's guard.
     static bool SeekVariety(qint32 varietyId, CDaoRecordset& table);
     // One price of a variety from a table; false for no table, an empty
     // grade, no row or an empty (NULL) cell.
@@ -227,6 +228,9 @@ public:
 
 private:
     void DeleteTables();
+    // One row per variety in a new storage table, its grades empty; inside
+    // CreateTableFrom's transaction (a failure throws to its guard).
+    static void FillFromVarieties(CDaoDatabase& db, const QString& tableName);
     // The apply on writer on a worker thread, progress following it.
     ApplyResult ApplyOnWorker(CDaoDatabase& writer, CValueTable* pTable,
                               const QList<CCoinCollObject*>& collections, bool bSetZero, bool bOverwrite,

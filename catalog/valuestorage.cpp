@@ -59,15 +59,6 @@ void Run(CDaoDatabase& db, const QString& sql)
     services::Execute(db, sql);
 }
 
-void InsertVarietyRows(CDaoDatabase& db, const QString& tableName)
-{
-    const QString t = jet::quoteName(tableName);
-    Run(db, QStringLiteral("INSERT INTO ") + t +
-                QStringLiteral(
-                    " ([TypeID], [VarietyID]) SELECT [Varieties].[TypeID], [Varieties].[VarietyID] FROM "
-                    "Varieties;"));
-}
-
 // The price a note takes from the table: the cell of the grade its [Grade]
 // names exactly, else Null; a cell of 0 is Null too unless bSetZero. [Grade]
 // compares without case: the equality narrows cheaply, the binary StrComp
@@ -145,7 +136,7 @@ CValueTable* CValuesMgr::CreateTableFrom(qint32 number, const QString& name, con
         if (source.isEmpty() || !file.CopyTable(source, tableName))
             return false;
         if (source == kTemplate)
-            InsertVarietyRows(*pDb, tableName);
+            FillFromVarieties(*pDb, tableName);
         transaction.Commit();
         return true;
     });
@@ -158,15 +149,13 @@ CValueTable* CValuesMgr::CreateTableFrom(qint32 number, const QString& name, con
     return pTable;
 }
 
-bool CValuesMgr::FillFromVarieties(const QString& tableName)
+void CValuesMgr::FillFromVarieties(CDaoDatabase& db, const QString& tableName)
 {
-    CDaoDatabase* pDb = m_context.Database();
-    if (!pDb || !HasStorageLayout(*pDb, tableName))
-        return false;
-    return ReportFailures(DaoReport::Own, false, [&] {
-        InsertVarietyRows(*pDb, tableName);
-        return true;
-    });
+    const QString t = jet::quoteName(tableName);
+    Run(db, QStringLiteral("INSERT INTO ") + t +
+                QStringLiteral(
+                    " ([TypeID], [VarietyID]) SELECT [Varieties].[TypeID], [Varieties].[VarietyID] FROM "
+                    "Varieties;"));
 }
 
 bool CValuesMgr::UpdateTable(const QString& tableName)

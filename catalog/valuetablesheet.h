@@ -31,7 +31,6 @@ public:
 
     QLineEdit* GetNameEdit() const { return m_pName; }
     QPlainTextEdit* GetDescriptionEdit() const { return m_pDescription; }
-    QRadioButton* GetEmptyOption() const { return m_pEmpty; }
     QRadioButton* GetCopyOption() const { return m_pCopy; }
     QComboBox* GetSourceCombo() const { return m_pSource; }
 

@@ -136,7 +136,7 @@ void CVarietyInfoPage::OnOK()
 
 // ---------------------------------------------------------------- image page
 
-CVarietyImagePage::CVarietyImagePage(CAppContext& context, CScannerConnection* pScanner, QWidget* parent)
+CVarietyImagePage::CVarietyImagePage(CAppContext& context, IScannerCommands* pScanner, QWidget* parent)
     : CPicturePageBase(context, QStringLiteral("&Images"), pScanner, parent)
 {
     auto* layout = new QVBoxLayout(this);

@@ -60,7 +60,7 @@ class CVarietyImagePage : public CPicturePageBase
 {
     Q_OBJECT
 public:
-    explicit CVarietyImagePage(CAppContext& context, CScannerConnection* pScanner = nullptr,
+    explicit CVarietyImagePage(CAppContext& context, IScannerCommands* pScanner = nullptr,
                                QWidget* parent = nullptr);
 
     void SetRecordset(CVarietiesSet* pSet) { m_pSet = pSet; }
@@ -125,9 +125,7 @@ public:
     const QList<qint32>& GetNewAttachments() const { return m_NewAttachments; }
 
     CVarietiesSet* GetRecordset() const { return m_pSet.get(); }
-    bool IsNew() const { return m_bNew; }
     CVarietyInfoPage* GetInfoPage() const { return m_pInfoPage; }
-    CVarietyImagePage* GetImagePage() const { return m_pImagePage; }
     CVarietyAttachmentsPage* GetAttachmentsPage() const { return m_pAttachmentsPage; }
 
     bool CommitOK() override;

@@ -144,7 +144,6 @@ void CYearsListCtrl::ReleaseSet()
 void CYearsListCtrl::CreateImageList()
 {
     m_thumbnails.clear();
-    m_nThumbnailLoads = 0;
     m_bImageList = true;
 }
 
@@ -345,7 +344,6 @@ QImage CYearsListCtrl::GetCellImage(int row)
     bool found = false;
     const QString path = m_pSet->GetNoImageName(found, QString(), false);
     const QImage thumbnail = found ? MakeThumbnail(path) : PlaceholderThumbnail();
-    ++m_nThumbnailLoads;
     m_thumbnails.insert(varietyId, new QImage(thumbnail));
     return thumbnail;
 }

@@ -149,8 +149,6 @@ public:
     QImage GetCellImage(int row) override;
     // The placeholder of a variety without a loadable picture.
     static QImage PlaceholderThumbnail();
-    // Thumbnails made from picture files since the cache was created.
-    int GetThumbnailLoads() const { return m_nThumbnailLoads; }
 
 signals:
     // A variety was chosen through a catalogue number (the note page fills
@@ -204,7 +202,6 @@ private:
     bool m_bEditLabels = true;
     bool m_bSearchList = false;
     QCache<qint32, QImage> m_thumbnails;
-    int m_nThumbnailLoads = 0;
     int m_nEditRow = -1;
     int m_nEditColumn = -1;
     QPointer<CInPlaceEdit> m_pEditor;

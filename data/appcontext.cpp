@@ -33,11 +33,6 @@ qint32 CAppContext::TrashCanId() const
     return m_file.GetTrashCanID();
 }
 
-qint32 CAppContext::Type999CollectionId() const
-{
-    return m_file.GetType999CollectionId();
-}
-
 void CAppContext::SetWantListId(qint32 id)
 {
     m_file.SetWantListId(id);

@@ -54,7 +54,6 @@ public:
     // ---- the special collections (0 until the node model found them)
     qint32 WantListId() const;
     qint32 TrashCanId() const;
-    qint32 Type999CollectionId() const;
     // The node model hands each over as it finds the collection.
     void SetWantListId(qint32 id);
     void SetTrashCanId(qint32 id);

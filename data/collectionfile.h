@@ -46,7 +46,6 @@ public:
     void SetWantListId(qint32 id) { m_nWantListId = id; }
     qint32 GetTrashCanID() const { return m_nTrashCanId; }
     void SetTrashCanID(qint32 id) { m_nTrashCanId = id; }
-    qint32 GetType999CollectionId() const { return m_nType999CollectionId; }
     void SetType999CollectionId(qint32 id) { m_nType999CollectionId = id; }
 
     // ---- identifier counters (each adds one, lifts the result to its

@@ -52,8 +52,6 @@ public:
     }
     void Destroy() { Attach(QImage()); }
     const QImage& GetImage() const { return m_image; }
-    // The bytes of the file the picture was read from; empty once edited.
-    const QByteArray& GetFileBytes() const { return m_fileBytes; }
 
 private:
     QImage m_image;

@@ -30,9 +30,3 @@ void CGrades::FillGradeList(QListWidget* pList) const
         item->setCheckState(IsGradeShown(id) ? Qt::Checked : Qt::Unchecked);
     }
 }
-
-void CGrades::FillDefaultGradeList(QListWidget* pList)
-{
-    m_strMask = grades::DefaultMask();
-    FillGradeList(pList);
-}

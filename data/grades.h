@@ -25,8 +25,6 @@ public:
     // Adds the grade texts as check items, ticked when shown: ascending for a
     // mask that starts with 'a', descending for 'd', none otherwise.
     void FillGradeList(QListWidget* pList) const;
-    // The same after the mask was set to the default mask.
-    void FillDefaultGradeList(QListWidget* pList);
 
     QString m_strMask;
 };

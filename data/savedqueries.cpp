@@ -20,11 +20,6 @@ SavedQuery FromInfo(CDaoDatabase& db, const CDaoQueryDefInfo& info)
 
 } // namespace
 
-bool IsHiddenName(const QString& name)
-{
-    return name.startsWith(QLatin1String(kHiddenPrefix), Qt::CaseInsensitive);
-}
-
 QList<SavedQuery> List(CDaoDatabase& db)
 {
     QList<SavedQuery> queries;

@@ -15,8 +15,6 @@ namespace savedqueries {
 
 // The attachment type of a saved query's attachments.
 inline constexpr qint32 kAttachmentType = 8;
-// Names that start so are the program's own and stay out of the View By tree.
-inline constexpr const char* kHiddenPrefix = "~sq_r";
 // The longest name the properties dialog takes.
 inline constexpr int kMaxNameLength = 50;
 
@@ -26,9 +24,6 @@ struct SavedQuery
     QString name;
     QString sql;
 };
-
-// Whether the View By tree leaves the query out ("~sq_r...", case ignored).
-bool IsHiddenName(const QString& name);
 
 // Every saved query in the file's order (by name); throws CDaoException*.
 QList<SavedQuery> List(CDaoDatabase& db);

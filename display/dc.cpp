@@ -224,13 +224,6 @@ int CDC::SetBkMode(int mode)
     return previous;
 }
 
-QColor CDC::SetBkColor(const QColor& color)
-{
-    const QColor previous = m_state.bkColor;
-    m_state.bkColor = color;
-    return previous;
-}
-
 QFont CDC::SelectFont(const QFont& font)
 {
     const QFont previous = m_state.font;
@@ -263,12 +256,6 @@ TextMetrics CDC::GetTextMetrics() const
     tm.tmAveCharWidth = metrics.averageCharWidth();
     tm.tmMaxCharWidth = metrics.maxWidth();
     return tm;
-}
-
-QSize CDC::GetTextExtent(const QString& text) const
-{
-    const QFontMetrics metrics(m_state.font, GetDevice());
-    return QSize(metrics.horizontalAdvance(text), metrics.height());
 }
 
 // ------------------------------------------------------------------ drawing

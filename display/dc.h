@@ -68,7 +68,6 @@ public:
     // document starts): metrics and fonts work, drawing does nothing until
     // SetPainter.
     void AttachDevice(QPaintDevice* pDevice, bool bPrinting);
-    void SetPainter(QPainter* pPainter) { m_pPainter = pPainter; }
     QPainter* Detach();
     QPainter* GetPainter() const { return m_pPainter; }
     QPaintDevice* GetDevice() const;
@@ -80,13 +79,10 @@ public:
 
     // ---- mapping
     int SetMapMode(int mode);
-    int GetMapMode() const { return m_state.mapMode; }
     QPoint SetWindowOrg(int x, int y);
     QSize SetWindowExt(int cx, int cy);
     QPoint SetViewportOrg(int x, int y);
     QSize SetViewportExt(int cx, int cy);
-    QSize GetWindowExt() const { return m_state.windowExt; }
-    QSize GetViewportExt() const { return m_state.viewportExt; }
     QPoint LPtoDP(QPoint point) const;
     QRect LPtoDP(const QRect& rect) const;
     QPoint DPtoLP(QPoint point) const;
@@ -106,14 +102,10 @@ public:
     QColor GetTextColor() const { return m_state.textColor; }
     int SetBkMode(int mode);
     int GetBkMode() const { return m_state.bkMode; }
-    QColor SetBkColor(const QColor& color);
     QFont SelectFont(const QFont& font);
-    const QFont& GetCurrentFont() const { return m_state.font; }
     QPen SelectPen(const QPen& pen);
     QBrush SelectBrush(const QBrush& brush);
     TextMetrics GetTextMetrics() const;
-    // The size of one line of text in the current font.
-    QSize GetTextExtent(const QString& text) const;
 
     // ---- drawing in logical coordinates
     // Draws (or with DT_CALCRECT measures: rect keeps its top-left corner

@@ -253,8 +253,6 @@ public:
     virtual bool IsCatalogFormat() const = 0;
     virtual bool IsTableFormat() const = 0;
     virtual bool IsDetailedFormat() const = 0;
-    // The dialog serves the print preview (its caption says so).
-    virtual void SetPreview(bool bPreview) = 0;
 };
 
 // What the layers below the page engine ask of it; the page engine

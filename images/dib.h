@@ -54,14 +54,9 @@ public:
     quint32 GetImageSize() const { return m_nImageSize; }
     int GetColorCount() const { return m_nColors; }
     void SetOrigin(int x, int y) { m_Origin = QPoint(x, y); }
-    QPoint GetOrigin() const { return m_Origin; }
-    QString GetFilePath() const { return m_strFilePath; }
     QString GetFileName() const { return m_strFileName; }
     // The header block (40 bytes and the colour table) and the pixel rows.
     const QByteArray& GetHeader() const { return m_Header; }
-    const QByteArray& GetBits() const { return m_Bits; }
-    // The palette made from the colour table (empty without one).
-    const QList<QRgb>& GetGdiPalette() const { return m_GdiPalette; }
     // The picture as a QImage (null without one).
     QImage ToImage() const;
 

@@ -77,7 +77,6 @@ public:
     void PaintDib();
     void EraseDib();
     bool IsValidDib() const { return !m_DIB.IsEmpty(); }
-    CDib3& GetDib() { return m_DIB; }
     // Where PaintDib puts the picture within the control.
     QRect PictureRect() const;
 

@@ -17,11 +17,6 @@ int DibNumColors(const uchar* header)
     return DibColorCount(header);
 }
 
-int DibPaletteBytes(const uchar* header)
-{
-    return int(DibPaletteSize(header));
-}
-
 QByteArray ReadDibBitmapInfo(QIODevice* pFile)
 {
     if (!pFile)

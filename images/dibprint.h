@@ -19,9 +19,8 @@ struct DibPrintContext
     QString text; // the BMP file's path
 };
 
-// Colour count and table bytes of a 40-byte or 12-byte header.
+// Colour count of a 40-byte or 12-byte header.
 int DibNumColors(const uchar* header);
-int DibPaletteBytes(const uchar* header);
 
 // Reads a BMP's headers from the file's position (a file without "BM" is a
 // bare DIB read from that position): a 40-byte header block with a table of

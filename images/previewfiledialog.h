@@ -58,7 +58,6 @@ public:
     bool IsPreviewOn() const { return m_bPreview; }
     void SetPreviewOn(bool on);
     QCheckBox* GetPreviewButton() const { return m_btnPreview; }
-    QWidget* GetPreviewSquare() const { return m_pSquare; }
     // Paints the square (frame and picture) as it shows now.
     void PaintPreview(QPainter& painter);
 

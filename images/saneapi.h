@@ -56,7 +56,6 @@ public:
     SaneDevice& operator=(const SaneDevice&) = delete;
 
     SANE_Handle Handle() const { return m_handle; }
-    SaneApi& Api() const { return m_api; }
 
     // The option's index, or -1 when the device has no active option of that name.
     int FindOption(const QString& name) const;

@@ -18,6 +18,23 @@ public:
     virtual void SetScannedImage(const QByteArray& packedDib) = 0;
 };
 
+// The main window's scanner commands, as a picture page asks for them: the
+// window owns the connection.
+class IScannerCommands
+{
+public:
+    virtual ~IScannerCommands() = default;
+    // Starts an acquisition for pWindow whose pictures go to pReceiver.
+    virtual bool TwainAcquire(IScannedImageReceiver* pReceiver, QWidget* pWindow) = 0;
+    // Lets the user choose the scanner source.
+    virtual bool TwainSelectSource() = 0;
+    // The scanner's state (1-7): from 3 on a source manager is open and a
+    // picture can be acquired.
+    virtual int GetTwainState() const = 0;
+    // The receiver goes: pictures no longer reach it.
+    virtual void ForgetScanReceiver(IScannedImageReceiver* pReceiver) = 0;
+};
+
 class CScannerConnection : public CTwain
 {
 public:

@@ -35,9 +35,6 @@ public:
     // Sets the device's options from the controls; false when one is refused.
     bool ApplySettings();
     QComboBox* ModeBox() const { return m_pMode; }
-    QDoubleSpinBox* ResolutionBox() const { return m_pResolution; }
-    // The area in millimetres: left, top, width, height.
-    QDoubleSpinBox* AreaBox(int index) const { return m_pArea[index]; }
     // Shows the scan's progress (0 to 100; -1 hides the bar).
     void SetProgress(int percent);
 

@@ -294,46 +294,6 @@ bool CScanStatic::SetOleObjectBytes(const QByteArray& bytes)
     return true;
 }
 
-bool CScanStatic::WriteDibToFile(const QString& path) const
-{
-    if (m_hDib.isEmpty())
-        return false;
-    DibLayout layout;
-    if (CheckDib(m_hDib, layout) != DibError::None)
-        return false;
-    QByteArray file(kFileHeaderSize, '\0');
-    auto* p = reinterpret_cast<uchar*>(file.data());
-    WriteU16(p, kBmpType);
-    WriteU32(p + 2, quint32(m_hDib.size() + kFileHeaderSize));
-    WriteU32(p + 10, quint32(layout.bitsOffset + kFileHeaderSize));
-    file += m_hDib;
-    QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(file) == file.size() && out.commit();
-}
-
-bool CScanStatic::SaveImageAs()
-{
-    if (!m_pImage || m_pImage->IsNull())
-        return false;
-    FileDialogRequest request;
-    request.filter = ImageImportFilter();
-    request.help = HelpContext::PictureFile;
-    const FileDialogResult result = Prompts().GetSaveFileName(request);
-    return result.accepted && m_pImage->Save(result.path);
-}
-
-bool CScanStatic::SaveImageAsJpeg()
-{
-    if (!m_pImage || m_pImage->IsNull())
-        return false;
-    FileDialogRequest request;
-    request.defaultExt = QStringLiteral("jpg");
-    request.fileName = QStringLiteral("*.jpg");
-    request.help = HelpContext::PictureFile;
-    const FileDialogResult result = Prompts().GetSaveFileName(request);
-    return result.accepted && m_pImage->Save(result.path);
-}
-
 QSize CScanStatic::FitSizeToBox(const QSize& size, const QSize& box)
 {
     if (size.isEmpty() || box.isEmpty())

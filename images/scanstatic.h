@@ -30,7 +30,6 @@ public:
     // malformed one, which leaves the control as it was. A good DIB drops
     // the picture object and the stream bitmap. No repaint.
     bool SetDib(const QByteArray& packedDib);
-    const QByteArray& GetDib() const { return m_hDib; }
     // Shows a picture the caller shares (null: none); no repaint.
     void SetImage(std::shared_ptr<CImage> pImage, const QString& caption = QString());
     std::shared_ptr<CImage> GetImage() const { return m_pImage; }
@@ -68,11 +67,6 @@ public:
     bool SetOleObjectBytes(const QByteArray& bytes);
     bool IsOleObject() const { return m_bOleObject; }
     bool IsStreamValid() const { return m_bStreamValid; }
-    // Writes the shown DIB as a BMP file; false without one or on a failed write.
-    bool WriteDibToFile(const QString& path) const;
-    // Save dialogs over the picture object: any picture format, or JPEG.
-    bool SaveImageAs();
-    bool SaveImageAsJpeg();
     // A size fitted into a box with its proportions kept (never enlarged).
     static QSize FitSizeToBox(const QSize& size, const QSize& box);
 

@@ -70,11 +70,6 @@ TW_INT32 DpiToDpm(double dpi)
     return TW_INT32(dpi / 0.0254 + 0.5);
 }
 
-double DpmToDpi(double dpm)
-{
-    return dpm * 0.0254;
-}
-
 int TwainItemSize(TW_UINT16 itemType)
 {
     static const int sizes[13] = {1, 2, 4, 1, 2, 4, 2, 4, 16, 34, 66, 130, 256};

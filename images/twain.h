@@ -32,7 +32,6 @@ public:
     bool SelectSource(QWidget* window);
 
     int GetState() const { return m_nState; }
-    bool IsAcquiring() const { return m_bAcquiring; }
     bool DisableSource();
     bool CloseSourceManager(QWidget* window);
     bool UnloadSourceManager();
@@ -42,7 +41,6 @@ public:
     bool GetShowUI() const { return m_bShowUI; }
     void SetShowUI(bool bShow) { m_bShowUI = bShow; }
     void SetTransferMechanism(int mechanism) { m_nXferMech = mechanism; }
-    int GetTransferMechanism() const { return m_nXferMech; }
     TW_UINT16 GetLastReturnCode() const { return m_rc; }
     // Stops a scan in progress (the source then reports a cancelled transfer).
     void CancelScan();

@@ -232,9 +232,8 @@ struct TW_CAPABILITY
 // Fixed-point values and resolutions.
 double Fix32ToDouble(const TW_FIX32& fix);
 TW_FIX32 DoubleToFix32(double value);
-// Dots per inch to dots per metre and back.
+// Dots per inch to dots per metre.
 TW_INT32 DpiToDpm(double dpi);
-double DpmToDpi(double dpm);
 // Item sizes by type 0 to 12; 0 for an unknown type.
 int TwainItemSize(TW_UINT16 itemType);
 // Equal types, or integer types of the same size.

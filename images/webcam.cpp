@@ -21,7 +21,6 @@ CWebcamCapture::~CWebcamCapture()
 
 long CWebcamCapture::SetError(long code, const QString& text)
 {
-    m_hrLastError = code;
     m_strLastError = text;
     return code;
 }

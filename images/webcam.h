@@ -81,7 +81,6 @@ public:
     bool GetFrameInfo(int& width, int& height, int& bytesPerPixel) const;
 
     bool IsPreviewing() const { return m_bPreviewing; }
-    long GetLastErrorCode() const { return m_hrLastError; }
     // The preview's size in the host: its width, the height following the
     // frame's proportions when the frame size is known.
     static QSize PreviewSize(const QSize& host, const QSize& frame);
@@ -102,7 +101,6 @@ private:
     qint16 m_nBytesPerPixel = 0;
     bool m_bJpegEncoder = false;
     QString m_strLastError;
-    long m_hrLastError = 0;
 };
 
 // The capture platform of the program: Qt Multimedia's devices, camera,

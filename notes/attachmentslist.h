@@ -19,9 +19,7 @@ public:
     // type's TypeID or the variety's VarietyID) and the type its new
     // attachments get (0 a note, 10 a note type, 9 a variety).
     void SetParentItemId(qint32 parentId) { m_nParentId = parentId; }
-    qint32 GetParentItemId() const { return m_nParentId; }
     void SetAttachmentType(qint32 type) { m_nAttachmentType = type; }
-    qint32 GetAttachmentType() const { return m_nAttachmentType; }
 
     // ---- IAttachmentsList
     void ClearItems() override { ClearRecords(); }

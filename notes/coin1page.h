@@ -83,8 +83,6 @@ public:
     QSpinBox* GetQuantityEdit() const { return m_pQuantity; }
     QLineEdit* GetKLEdit() const { return m_pKL; }
     QLineEdit* GetFREdit() const { return m_pFR; }
-    QLineEdit* GetPickEdit() const { return m_pPick; }
-    QLineEdit* GetMyCatEdit() const { return m_pMyCat; }
     QLineEdit* GetOtherEdit() const { return m_pOther; }
     CScanStatic* GetPicture() const { return m_pPicture; }
     qint32 GetSelectedTypeId() const;

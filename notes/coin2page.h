@@ -78,15 +78,12 @@ public:
     QLabel* GetProfitText() { return Built(m_pProfit); }
     QLabel* GetProfitPercentText() { return Built(m_pProfitPercent); }
     QLineEdit* GetSerialEdit(int index) { return Built(index == 0 ? m_pSerial1 : m_pSerial2); }
-    QLineEdit* GetSignatureEdit(int index) { return Built(index == 0 ? m_pSignature1 : m_pSignature2); }
-    QLineEdit* GetDefectsEdit() { return Built(m_pDefects); }
     CLimitedTextEdit* GetCommentsEdit() { return Built(m_pComments); }
     QCheckBox* GetWantCheck() { return Built(m_pWant); }
     QCheckBox* GetSellCheck() { return Built(m_pSell); }
     QLineEdit* GetCharterEdit() { return Built(m_pCharter); }
     QPushButton* GetLookupButton() { return Built(m_pLookup); }
     QLineEdit* GetCityEdit() { return Built(m_pCity); }
-    QLineEdit* GetStateEdit() { return Built(m_pState); }
     QLineEdit* GetBankEdit() { return Built(m_pBank); }
     QLabel* GetLookupResult() { return Built(m_pLookupResult); }
     QLineEdit* GetBarCodeEdit() { return Built(m_pBarCode); }

@@ -49,7 +49,7 @@ public:
     // The sheet's window is going away; the shell forgets this sheet only.
     virtual void OnSheetClosed(CCoinFormSheet* pSheet) { Q_UNUSED(pSheet); }
     // The main window's scanner, for the picture page (null: none).
-    virtual CScannerConnection* GetScanner() { return nullptr; }
+    virtual IScannerCommands* GetScanner() { return nullptr; }
     // The value tables the General page prices from (null: none).
     virtual CValuesMgr* GetValueTables() { return nullptr; }
 };
@@ -103,12 +103,10 @@ public:
     CCollectionItemsSet* GetItemSet() const override { return m_pSet.get(); }
     void AddNewNotebookItemId(qint32 id) override { m_newNotebookItems.append(id); }
     void AddNewAttachmentId(qint32 id) override { m_newAttachments.append(id); }
-    CScannerConnection* GetScanner() const override { return m_pShell ? m_pShell->GetScanner() : nullptr; }
+    IScannerCommands* GetScanner() const override { return m_pShell ? m_pShell->GetScanner() : nullptr; }
 
     void ClearNewNotebookItemIds() { m_newNotebookItems.clear(); }
     void ClearNewAttachmentIds() { m_newAttachments.clear(); }
-    const QList<qint32>& GetNewNotebookItemIds() const { return m_newNotebookItems; }
-    const QList<qint32>& GetNewAttachmentIds() const { return m_newAttachments; }
     // Gives the rows added so far the note's [ID]; throws a database error
     // (the save road runs them inside its transaction).
     void ReparentNotebookItems(qint32 noteId);

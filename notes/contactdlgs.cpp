@@ -272,15 +272,3 @@ CGradingServiceDlg::CGradingServiceDlg(CAppContext& context, int captionId, CCoi
     : CContactDlg(context, GradingServiceForm(), captionId, pNode, parent)
 {
 }
-
-const CContactDlg::Form& CContactDlg::FormOf(ReferenceTable table)
-{
-    switch (table) {
-    case ReferenceTable::Customers:
-        return CCustomerDlg::CustomerForm();
-    case ReferenceTable::GradingServices:
-        return CGradingServiceDlg::GradingServiceForm();
-    default:
-        return CDealerDlg::DealerForm();
-    }
-}

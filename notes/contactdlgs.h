@@ -45,8 +45,6 @@ public:
         Box email2;
         Box comments;
     };
-    // The form of a contact list.
-    static const Form& FormOf(ReferenceTable table);
 
     // A record set to edit in place (the caption tells add from edit).
     CContactDlg(CAppContext& context, const Form& form, int captionId, CContactSet* pSet, QWidget* parent);

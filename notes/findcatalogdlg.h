@@ -28,14 +28,12 @@ public:
     ~CSearchDlgData() override;
 
     QLineEdit* GetSearchEdit() const { return m_form.edit; }
-    QPushButton* GetFindButton() const { return m_form.search; }
     QPushButton* GetGotoButton() const { return m_form.go; }
     QRadioButton* GetAllFieldsRadio() const { return m_form.all; }
     QRadioButton* GetChosenFieldsRadio() const { return m_form.chosen; }
     QListWidget* GetFieldList() const { return m_form.fields; }
     CYearsListCtrl* GetResultList() const { return m_pResults; }
     QString GetCountText() const;
-    QString GetLastWhere() const { return m_strLastWhere; }
 
     // After the dialog: the row chosen with "Go to record" (-1: none) and a
     // copy of its variety, which the caller takes.

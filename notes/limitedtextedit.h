@@ -11,7 +11,6 @@ public:
 
     // 0: no limit.
     void SetLimit(int maxLength);
-    int GetLimit() const { return m_nLimit; }
     QString Text() const { return toPlainText(); }
     void SetText(const QString& text);
 

@@ -1,6 +1,5 @@
 #include "notes/mypicturepage.h"
 
-#include "catalog/scanneraccess.h"
 #include "data/appcontext.h"
 #include "data/appsettings.h"
 #include "data/collectionitemsset.h"
@@ -55,7 +54,8 @@ CMyPicturePage::~CMyPicturePage()
 {
     m_pPasteTimer->Stop();
     // The sheet may be going: the scanner asked last is forgotten.
-    scanneraccess::ForgetReceiver(m_pAcquiredFrom, this);
+    if (m_pAcquiredFrom)
+        m_pAcquiredFrom->ForgetScanReceiver(this);
     // The webcam's destructor ends a running capture.
 }
 
@@ -198,10 +198,10 @@ void CMyPicturePage::UpdateButtons()
 
 void CMyPicturePage::UpdateScannerButtons()
 {
-    CScannerConnection* pScanner = m_host.GetScanner();
+    IScannerCommands* pScanner = m_host.GetScanner();
     const bool scanner = m_host.Context().Settings().GetTwainEnabled() && pScanner != nullptr;
     m_pSelectSource->setEnabled(scanner);
-    m_pAcquire->setEnabled(scanner && scanneraccess::GetTwainState(pScanner) >= 3);
+    m_pAcquire->setEnabled(scanner && pScanner->GetTwainState() >= 3);
 }
 
 void CMyPicturePage::UpdateCaptureControls()
@@ -358,14 +358,16 @@ void CMyPicturePage::OnEdit()
 
 void CMyPicturePage::OnSelectSource()
 {
-    scanneraccess::SelectSource(m_host.GetScanner());
+    if (IScannerCommands* pScanner = m_host.GetScanner())
+        pScanner->TwainSelectSource();
     UpdateScannerButtons();
 }
 
 void CMyPicturePage::OnAcquire()
 {
     m_pAcquiredFrom = m_host.GetScanner();
-    scanneraccess::Acquire(m_pAcquiredFrom, this, window());
+    if (m_pAcquiredFrom)
+        m_pAcquiredFrom->TwainAcquire(this, window());
 }
 
 void CMyPicturePage::SetScannedImage(const QByteArray& packedDib)

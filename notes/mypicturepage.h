@@ -73,19 +73,13 @@ public:
     QPushButton* GetLoadButton() const { return m_pLoad; }
     QPushButton* GetCopyButton() const { return m_pCopy; }
     QPushButton* GetSaveAsButton() const { return m_pSaveAs; }
-    QPushButton* GetPasteButton() const { return m_pPaste; }
     QPushButton* GetClearButton() const { return m_pClear; }
     QPushButton* GetEditButton() const { return m_pEdit; }
-    QCheckBox* GetShrinkCheck() const { return m_pShrink; }
-    QPushButton* GetSelectSourceButton() const { return m_pSelectSource; }
-    QPushButton* GetAcquireButton() const { return m_pAcquire; }
     QComboBox* GetWebcamList() const { return m_pDevices; }
     QPushButton* GetCaptureButton() const { return m_pCapture; }
     QPushButton* GetSnapshotButton() const { return m_pSnapshot; }
-    QFrame* GetPreviewFrame() const { return m_pPreview; }
     CWebcamCapture* GetWebcam() const { return m_pWebcam.get(); }
     bool IsCapturing() const { return m_bCapturing; }
-    CPasteTimer& GetPasteTimer() { return *m_pPasteTimer; }
 
 private:
     void BuildControls();
@@ -99,7 +93,7 @@ private:
 
     ICoinSheetHost& m_host;
     // The scanner the page asked for a picture (it forgets the page).
-    CScannerConnection* m_pAcquiredFrom = nullptr;
+    IScannerCommands* m_pAcquiredFrom = nullptr;
     CCollectionItemsSet* m_pSet = nullptr;
     bool m_bShrink = false;
     bool m_bCapturing = false;

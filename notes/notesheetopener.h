@@ -48,7 +48,7 @@ public:
     void OnNoteEdited(CCollectionItemsSet& note) override;
     void OnSheetOpened(CCoinFormSheet* pSheet) override;
     void OnSheetClosed(CCoinFormSheet* pSheet) override;
-    CScannerConnection* GetScanner() override { return m_pShell ? m_pShell->GetScanner() : nullptr; }
+    IScannerCommands* GetScanner() override { return m_pShell ? m_pShell->GetScanner() : nullptr; }
     CValuesMgr* GetValueTables() override { return m_pShell ? m_pShell->GetValueTables() : nullptr; }
 
 private:

@@ -10,7 +10,7 @@ class CAppContext;
 class CCoinCollObject;
 class CCollectionItemsSet;
 class COVPropertyPage;
-class CScannerConnection;
+class IScannerCommands;
 class QImage;
 
 // The sheet as its pages see it.
@@ -31,7 +31,7 @@ public:
     virtual void AddNewNotebookItemId(qint32 id) = 0;
     virtual void AddNewAttachmentId(qint32 id) = 0;
     // The scanner the picture page acquires from (null: none).
-    virtual CScannerConnection* GetScanner() const { return nullptr; }
+    virtual IScannerCommands* GetScanner() const { return nullptr; }
 };
 
 // What the sheet calls on the pages it did not write itself.

@@ -31,7 +31,6 @@ public:
     static bool ComputeBeside(CAppContext& context, CMDListView* pList, QWidget* parent, NoteTotals& selected,
                               NoteTotals& all);
 
-    const NoteTotals& GetSelectedTotals() const { return m_selected; }
     const NoteTotals& GetAllTotals() const { return m_all; }
     // The eight texts by their old control ids: 158 160 159 161 for the
     // selection, 162 164 163 165 for the list (count, cost, value, sales).

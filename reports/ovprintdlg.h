@@ -60,7 +60,6 @@ public:
     bool IsCatalogFormat() const override { return m_bCatalog; }
     bool IsTableFormat() const override { return m_bTable; }
     bool IsDetailedFormat() const override { return m_bDetailed; }
-    void SetPreview(bool bPreview) override { m_bPreview = bPreview; }
 
     // ---- the choices, read after OK
     QString m_strTitle;

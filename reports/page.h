@@ -75,7 +75,6 @@ public:
     // Stores 1 (portrait) or 2 (landscape) in the application's printer
     // settings and in the context's device; false for other values.
     static bool SetPrinterOrientation(CDC* pDC, int orientation);
-    int GetLogPixelsX() const { return m_nLogPixelsX; }
     int GetLogPixelsY() const { return m_nLogPixelsY; }
     int GetCentringOffset() const { return m_context.m_nOffset; }
 

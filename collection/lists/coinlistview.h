@@ -38,7 +38,6 @@ public:
 
     // ---- export of collections (true when every chosen collection was written)
     bool ExportCollections(const ExportChoice& choice);
-    void SetExportDialog(ExportDialog dialog) { m_exportDialog = std::move(dialog); }
     void SetTableNameDialog(TableNameDialog dialog) { m_tableNameDialog = std::move(dialog); }
 
     // ---- Move/Copy Notes: the dialog picks the collection, which moves

@@ -175,19 +175,6 @@ void CListHeaders::BuildNotesHeader(IListHeader* list, qint32 kind, bool bRedraw
     }
 }
 
-CColumnInfo* CListHeaders::TypeColumnAt(qint32 typeId, int position, int* ownColumns) const
-{
-    TypeColumnRow row;
-    if (!ReadTypeRow(typeId, row))
-        return nullptr;
-    const CColumnArray columns = m_mgr.GetTypeColumns(row.columnsToShow);
-    if (ownColumns)
-        *ownColumns = int(columns.size());
-    if (position < 0 || position >= columns.size())
-        return nullptr;
-    return columns.at(position);
-}
-
 bool CListHeaders::BuildTypeColumns(qint32 typeId, IListHeader* list, int& ownColumns, bool bShowArrow)
 {
     ownColumns = 0;

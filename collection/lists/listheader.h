@@ -108,8 +108,6 @@ public:
     void SaveColumnWidths(qint32 kind, IListHeader* list);
     static bool IsWidthSavedKind(qint32 kind);
 
-    void SetTypeSortWriter(TypeSortWriter writer) { m_typeSortWriter = std::move(writer); }
-
 private:
     bool ThumbnailsShown() const;
     bool ReadTypeRow(qint32 typeId, TypeColumnRow& row) const;
@@ -123,8 +121,6 @@ private:
     // position start, money columns centred when asked; the number inserted,
     // or -1 after "Insert Column %1 failed" (the column's index in the set).
     int InsertColumns(IListHeader* list, const QList<CColumnInfo*>& columns, int start, bool bCentreMoney);
-    // The type's own column at a position, the default list standing in.
-    CColumnInfo* TypeColumnAt(qint32 typeId, int position, int* ownColumns) const;
 
     CHeaderMgr& m_mgr;
     TypeSortWriter m_typeSortWriter;

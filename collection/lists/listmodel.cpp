@@ -86,7 +86,7 @@ QStringList* CMDListModel::RowTexts(int row) const
 
 QVariant CMDListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_nItemCount || index.column() >= m_columns.size() || m_bSuspended)
+    if (!index.isValid() || index.row() >= m_nItemCount || index.column() >= m_columns.size())
         return {};
     const Column& column = m_columns.at(index.column());
     switch (role) {

@@ -69,7 +69,6 @@ public:
     void InvalidateRows();
     // Texts read from the source since the last reset (row reads, not cache hits).
     int GetSourceReads() const { return m_nSourceReads; }
-    void SetSuspended(bool suspended) { m_bSuspended = suspended; }
 
     // ---- QAbstractTableModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -113,7 +112,6 @@ private:
     int m_nSelectedColumn = -1;
     bool m_bRedraw = true;
     bool m_bResetPending = false;
-    bool m_bSuspended = false;
     mutable QCache<int, QStringList> m_rowCache;
     mutable int m_nSourceReads = 0;
 };

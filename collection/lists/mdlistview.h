@@ -277,7 +277,6 @@ public:
     // Whether a second click on an editable cell of the focused row opens
     // its editor (the list's label-editing style).
     void SetLabelEditing(bool on) { m_bLabelEditing = on; }
-    bool HasLabelEditing() const { return m_bLabelEditing; }
     // Opens the editor over a cell, scrolled into view, with the text of
     // GetCellEditText. None for a row outside the list, a column at or past
     // the last one, or a column 4 pixels wide or narrower. When the editor

@@ -108,7 +108,6 @@ public:
 
     void SetParent(CCountry* pCountry);
     CCountry* GetParentCountry() const { return m_pCountry; }
-    CCoinCollObject* GetCachedCollection() const { return m_pCollection; }
     qint32 GetSortTypeID() const { return m_nSortTypeId; }
     void SetSortTypeID(qint32 key) { m_nSortTypeId = key; }
     const QList<CType*>& GetTypes() const { return m_Types; }

@@ -107,9 +107,7 @@ public:
     void SetCurrentNode(CCoinCollObject* pNode) { m_pCurrentNode = pNode; }
     CCollection* GetTrashCan() const { return m_pTrashCan; }
     CCollection* GetWantList() const { return m_pWantList; }
-    CCollection* GetType999Collection() const { return m_pType999; }
     CCollection* GetDefaultCollection() const { return m_pDefaultCollection; }
-    QString GetLastCollectionName() const { return m_strLastCollection; }
     ITreeControl* GetCollectionTree() const { return m_pTree; }
 
     // The collections a list of targets offers: every collection but the

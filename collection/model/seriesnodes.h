@@ -64,7 +64,6 @@ public:
     QString GetCaption() const override;
 
     CCountry* GetParentCountry() const { return m_pCountry; }
-    qint32 GetSeriesNumber() const { return m_nSeriesNumber; }
 
     // The table of the value table the Database page shows (the value
     // tables installed in the run of pTop); without one, the branch root's

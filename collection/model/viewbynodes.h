@@ -34,8 +34,6 @@ public:
     bool IsEditable() const override;
     QString GetCaption() const override;
 
-    const ValueFolderInfo& GetFolderInfo() const { return m_info; }
-
 protected:
     CValueFolderNode(const ValueFolderInfo& info, qint32 id, const QString& name);
     // The note's value of this folder's column.
@@ -102,7 +100,6 @@ public:
     // Newest month first.
     qint32 CompareTo(const CCoinCollObject* pOther) const override;
 
-    const COleDateTime& GetMonthStart() const { return m_MonthStart; }
     // The month's first and last day; false for a month that could not be read.
     bool GetMonthRange(COleDateTime& firstDay, COleDateTime& lastDay) const;
     // A month text as the "View By" fillers write it ("March, 2024"), read in

@@ -31,7 +31,6 @@ void CHyperLink::SetURL(const QString& url)
     if (text().isEmpty())
         setText(m_strURL);
     setToolTip(m_strURL);
-    AdjustSize();
 }
 
 void CHyperLink::SetColours(const QColor& link, const QColor& visited)
@@ -58,12 +57,6 @@ void CHyperLink::SetLinkCursor(const QCursor& cursor)
     setCursor(cursor);
 }
 
-void CHyperLink::SetAutoSize(bool bAutoSize)
-{
-    m_bAdjustToFit = bAutoSize;
-    AdjustSize();
-}
-
 void CHyperLink::ApplyLook()
 {
     QPalette pal = palette();
@@ -73,12 +66,6 @@ void CHyperLink::ApplyLook()
     f.setUnderline(m_bUnderline);
     setFont(f);
     update();
-}
-
-void CHyperLink::AdjustSize()
-{
-    if (m_bAdjustToFit)
-        resize(sizeHint());
 }
 
 int CHyperLink::GotoURL(const QString& url)

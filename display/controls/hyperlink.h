@@ -24,14 +24,10 @@ public:
     QString GetURL() const { return m_strURL; }
     void SetColours(const QColor& link, const QColor& visited);
     QColor GetLinkColour() const { return m_crLinkColour; }
-    QColor GetVisitedColour() const { return m_crVisitedColour; }
     void SetUnderline(bool bUnderline);
-    bool GetUnderline() const { return m_bUnderline; }
     void SetVisited(bool bVisited);
     bool GetVisited() const { return m_bVisited; }
     void SetLinkCursor(const QCursor& cursor);
-    // Whether the link sizes itself to its text.
-    void SetAutoSize(bool bAutoSize);
 
     // Opens an address: an https or mailto address, or a bare host name
     // (taken as https). Returns kOpened, or the reason it failed.
@@ -49,12 +45,10 @@ protected:
 private:
     void Activate();
     void ApplyLook();
-    void AdjustSize();
 
     QColor m_crLinkColour{0, 0, 238};
     QColor m_crVisitedColour{85, 26, 139};
     bool m_bVisited = false;
     bool m_bUnderline = true;
-    bool m_bAdjustToFit = false;
     QString m_strURL;
 };

@@ -572,14 +572,6 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested
     return pClass;
 }
 
-void CArchive::SerializeClass(const CRuntimeClass* pClassRef)
-{
-    if (IsStoring())
-        WriteClass(pClassRef);
-    else
-        ReadClass(pClassRef);
-}
-
 void CArchive::WriteObject(const CObject* pOb)
 {
     CheckStoring();

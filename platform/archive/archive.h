@@ -115,12 +115,10 @@ public:
     // an object tag raises badClass.
     const CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr,
                                    unsigned* pSchema = nullptr, quint32* pObTag = nullptr);
-    void SerializeClass(const CRuntimeClass* pClassRef);
 
     // Inside Serialize while loading: the schema number the object's class was
     // stored with. Answers it once; later calls give (unsigned)-1.
     unsigned GetObjectSchema();
-    void SetObjectSchema(unsigned nSchema) { m_nObjectSchema = nSchema; }
 
     // Numbers an object as if it had been written or read, so that later
     // references to it become back-references.

@@ -45,11 +45,6 @@ bool Committed(QSettings& s)
 
 } // namespace
 
-QString Settings::RegistryKey()
-{
-    return QStringLiteral("Software\\Orvantis Works\\Marrowdale");
-}
-
 std::unique_ptr<QSettings> Settings::Open()
 {
     const QString redirect = RedirectedFile();
@@ -135,21 +130,6 @@ bool Settings::WriteProfileBinary(const QString& section, const QString& entry, 
     const auto s = Open();
     s->setValue(KeyOf(section, entry), data);
     return Committed(*s);
-}
-
-double Settings::GetDouble(const QString& section, const QString& entry, double defaultValue)
-{
-    const auto text = ReadString(section, entry);
-    if (!text)
-        return defaultValue;
-    bool ok = false;
-    const double d = text->trimmed().toDouble(&ok);
-    return ok ? d : defaultValue;
-}
-
-bool Settings::WriteDouble(const QString& section, const QString& entry, double value)
-{
-    return WriteProfileString(section, entry, QString::number(value, 'g', 17));
 }
 
 bool Settings::GetBool(const QString& section, const QString& entry, bool defaultValue)

@@ -22,9 +22,6 @@ public:
     static constexpr const char* kOrganization = "Orvantis Works";
     static constexpr const char* kApplication = "Marrowdale";
 
-    // "Software\Orvantis Works\Marrowdale": the key path the program reports.
-    static QString RegistryKey();
-
     // Framework-shaped access. Readers answer the default when the value is
     // missing or cannot be read as the asked type; writers answer whether the
     // value reached the store.
@@ -42,8 +39,6 @@ public:
     // unsigned range wraps as a DWORD read into an int does.
     static std::optional<int> ReadInt(const QString& section, const QString& entry);
 
-    static double GetDouble(const QString& section, const QString& entry, double defaultValue);
-    static bool WriteDouble(const QString& section, const QString& entry, double value);
     // Stored as 1 / 0; any readable number other than 0 reads as true.
     static bool GetBool(const QString& section, const QString& entry, bool defaultValue);
     static bool WriteBool(const QString& section, const QString& entry, bool value);

@@ -40,15 +40,12 @@ public:
 
     bool IsOpen() const;
     bool CanUpdate() const;
-    bool CanTransact() const { return IsOpen(); }
     QString GetName() const { return m_strName; }
     QString GetConnect() const;
     // Reads every page of the file: true when damage is found (or the
     // database is not open). Slow on a big file.
     bool IsFileDamaged() const;
-    short GetQueryTimeout() const { return 60; }
     qint32 GetRecordsAffected() const { return m_lRecordsAffected; }
-    QString GetVersion() const { return QStringLiteral("4.0"); }
 
     // Runs one action statement of the program's own (not a SELECT: 3065).
     void Execute(const QString& lpszSQL, int nOptions = dbFailOnError);

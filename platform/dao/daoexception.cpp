@@ -172,11 +172,6 @@ void CDaoException::Delete()
     delete this;
 }
 
-void CDaoException::GetErrorInfo(int nIndex)
-{
-    // The single error of the layer is always loaded.
-}
-
 DaoErrorReporter SetDaoErrorReporter(DaoErrorReporter reporter)
 {
     DaoErrorReporter previous = std::move(Reporter());

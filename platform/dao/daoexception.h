@@ -42,9 +42,6 @@ public:
     // Frees an exception caught by pointer.
     void Delete();
 
-    short GetErrorCount() const { return m_pErrorInfo ? 1 : 0; }
-    void GetErrorInfo(int nIndex);
-
     CDaoErrorInfo* m_pErrorInfo = nullptr;
     qint32 m_scode = 0;
     int m_nAfxDaoError = NO_AFX_DAO_ERROR;

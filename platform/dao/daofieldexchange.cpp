@@ -267,25 +267,9 @@ void DFX_Long(CDaoFieldExchange* pFX, const QString& lpszName, qint32& value, un
 {
     pFX->Exchange(lpszName, &value, Kind::Long, dwBindOptions);
 }
-void DFX_Short(CDaoFieldExchange* pFX, const QString& lpszName, qint16& value, unsigned dwBindOptions)
-{
-    pFX->Exchange(lpszName, &value, Kind::Short, dwBindOptions);
-}
-void DFX_Byte(CDaoFieldExchange* pFX, const QString& lpszName, quint8& value, unsigned dwBindOptions)
-{
-    pFX->Exchange(lpszName, &value, Kind::Byte, dwBindOptions);
-}
 void DFX_Bool(CDaoFieldExchange* pFX, const QString& lpszName, bool& value, unsigned dwBindOptions)
 {
     pFX->Exchange(lpszName, &value, Kind::Bool, dwBindOptions);
-}
-void DFX_Single(CDaoFieldExchange* pFX, const QString& lpszName, float& value, unsigned dwBindOptions)
-{
-    pFX->Exchange(lpszName, &value, Kind::Single, dwBindOptions);
-}
-void DFX_Double(CDaoFieldExchange* pFX, const QString& lpszName, double& value, unsigned dwBindOptions)
-{
-    pFX->Exchange(lpszName, &value, Kind::Double, dwBindOptions);
 }
 void DFX_Currency(CDaoFieldExchange* pFX, const QString& lpszName, COleCurrency& value,
                   unsigned dwBindOptions)
@@ -296,14 +280,4 @@ void DFX_DateTime(CDaoFieldExchange* pFX, const QString& lpszName, COleDateTime&
                   unsigned dwBindOptions)
 {
     pFX->Exchange(lpszName, &value, Kind::DateTime, dwBindOptions);
-}
-void DFX_Binary(CDaoFieldExchange* pFX, const QString& lpszName, QByteArray& value, int,
-                unsigned dwBindOptions)
-{
-    pFX->Exchange(lpszName, &value, Kind::Binary, dwBindOptions);
-}
-void DFX_LongBinary(CDaoFieldExchange* pFX, const QString& lpszName, QByteArray& value, unsigned,
-                    unsigned dwBindOptions)
-{
-    pFX->Exchange(lpszName, &value, Kind::Binary, dwBindOptions);
 }

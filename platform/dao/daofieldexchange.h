@@ -14,8 +14,6 @@
 class CDaoRecordset;
 
 inline constexpr int AFX_DAO_TEXT_DEFAULT_SIZE = 255;
-inline constexpr int AFX_DAO_BINARY_DEFAULT_SIZE = 16;
-inline constexpr int AFX_DAO_LONGBINARY_DEFAULT_SIZE = 0;
 
 // The value a bound Single or Double member holds when its column is NULL.
 inline constexpr float AFX_RFX_SINGLE_PSEUDO_NULL = -9.123e19f;
@@ -65,25 +63,9 @@ void DFX_Text(CDaoFieldExchange* pFX, const QString& lpszName, QString& value,
               unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_Long(CDaoFieldExchange* pFX, const QString& lpszName, qint32& value,
               unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
-void DFX_Short(CDaoFieldExchange* pFX, const QString& lpszName, qint16& value,
-               unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
-void DFX_Byte(CDaoFieldExchange* pFX, const QString& lpszName, quint8& value,
-              unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_Bool(CDaoFieldExchange* pFX, const QString& lpszName, bool& value,
               unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
-void DFX_Single(CDaoFieldExchange* pFX, const QString& lpszName, float& value,
-                unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
-void DFX_Double(CDaoFieldExchange* pFX, const QString& lpszName, double& value,
-                unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_Currency(CDaoFieldExchange* pFX, const QString& lpszName, COleCurrency& value,
                   unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
 void DFX_DateTime(CDaoFieldExchange* pFX, const QString& lpszName, COleDateTime& value,
                   unsigned dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
-// Binary fields keep no field cache unless asked: mark changes with
-// CDaoRecordset::SetFieldDirty.
-void DFX_Binary(CDaoFieldExchange* pFX, const QString& lpszName, QByteArray& value,
-                int nPreAllocSize = AFX_DAO_BINARY_DEFAULT_SIZE,
-                unsigned dwBindOptions = AFX_DAO_DISABLE_FIELD_CACHE);
-void DFX_LongBinary(CDaoFieldExchange* pFX, const QString& lpszName, QByteArray& value,
-                    unsigned dwPreAllocSize = AFX_DAO_LONGBINARY_DEFAULT_SIZE,
-                    unsigned dwBindOptions = AFX_DAO_DISABLE_FIELD_CACHE);

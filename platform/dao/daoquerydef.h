@@ -37,9 +37,7 @@ public:
     short GetType() const;
     bool GetReturnsRecords() const;
     QString GetConnect() const { return {}; }
-    void SetConnect(const QString&) {}
     qint32 GetRecordsAffected() const { return m_lRecordsAffected; }
-    bool IsTemporary() const { return m_bTemporary; }
     bool IsStored() const { return m_bStored; }
 
     CDaoDatabase* m_pDatabase = nullptr;

@@ -197,14 +197,6 @@ qint32 CDaoRecordset::GetRecordCount() const
     return qint32(d->slotCount - d->deleted.size());
 }
 
-float CDaoRecordset::GetPercentPosition() const
-{
-    CheckOpen();
-    if (!d->ValidPos() || d->slotCount == 0)
-        return 0.0f;
-    return d->slotCount == 1 ? 100.0f : float(d->pos) * 100.0f / float(d->slotCount - 1);
-}
-
 COleVariant CDaoRecordset::GetBookmark() const
 {
     CheckOpen();
@@ -338,12 +330,6 @@ bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter, con
         }
     }
     return false;
-}
-
-QString CDaoRecordset::GetCurrentIndex() const
-{
-    CheckOpen();
-    return d->currentIndex;
 }
 
 void CDaoRecordset::SetCurrentIndex(const QString& lpszIndex)

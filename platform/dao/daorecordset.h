@@ -119,11 +119,6 @@ public:
     bool IsEOF() const;
     bool IsDeleted() const;
     bool CanUpdate() const;
-    bool CanAppend() const { return CanUpdate(); }
-    bool CanBookmark() const { return IsOpen(); }
-    bool CanRestart() const { return IsOpen(); }
-    bool CanScroll() const { return IsOpen(); }
-    bool CanTransact() const { return IsOpen(); }
     int GetType() const;
     int GetEditMode() const;
     QString GetSQL() const;
@@ -137,7 +132,6 @@ public:
     qint32 GetAbsolutePosition() const;
     void SetAbsolutePosition(qint32 lPosition);
     qint32 GetRecordCount() const;
-    float GetPercentPosition() const;
 
     COleVariant GetBookmark() const;
     void SetBookmark(const COleVariant& varBookmark);
@@ -164,7 +158,6 @@ public:
     bool FindAmongKnown(int lFindType, const QString& lpszFilter, const QList<QVariant>& values = {});
 
     // Table-type record sets.
-    QString GetCurrentIndex() const;
     void SetCurrentIndex(const QString& lpszIndex);
     bool Seek(const QString& lpszComparison, COleVariant* pKey1, COleVariant* pKey2 = nullptr,
               COleVariant* pKey3 = nullptr);
@@ -212,7 +205,6 @@ public:
     // Fills the bound members a move left pending: those named, or all.
     void FillFields(std::initializer_list<const void*> members = {});
     bool IsFieldDirty(void* pv);
-    bool IsFieldNullable(void* pv) { return true; }
 
     virtual QString GetDefaultDBName() { return {}; }
     virtual QString GetDefaultSQL() { return {}; }

@@ -33,9 +33,6 @@ public:
     void SetName(const QString& lpszName);
     qint32 GetAttributes() const;
     QString GetConnect() const { return {}; }
-    QString GetSourceTableName() const { return {}; }
-    QString GetValidationRule() const { return {}; }
-    QString GetValidationText() const { return {}; }
     qint32 GetRecordCount();
 
     void CreateField(const QString& lpszName, short nType, qint32 lSize, qint32 lAttributes = 0);

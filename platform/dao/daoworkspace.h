@@ -23,14 +23,11 @@ public:
     virtual void Close();
     bool IsOpen() const { return m_bOpen; }
     QString GetName() const { return m_strName; }
-    QString GetUserName() const { return QStringLiteral("admin"); }
 
     // Transactions over every database open in this workspace.
     void BeginTrans();
     void CommitTrans();
     void Rollback();
-
-    short GetDatabaseCount() const { return short(m_databases.size()); }
 
     // Writes a compacted copy of src to dst. The source file is opened
     // read-only and never changed; dst must not exist (3204). password is a

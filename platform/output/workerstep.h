@@ -29,7 +29,6 @@ public:
         Wait(nullptr, nullptr);
         m_result = std::async(std::launch::async, std::move(step));
     }
-    bool Busy() const { return m_result.valid(); }
 
     // Waits for the step, turning while it runs (turn may be null), and
     // answers its result (true when none ran). turn runs once at the start

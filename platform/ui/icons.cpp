@@ -27,12 +27,3 @@ QIcon ThemeIcon(const QString& name)
 {
     return QIcon::fromTheme(name, BundledIcon(name));
 }
-
-QStringList BundledIconNames()
-{
-    res::InitIconResources();
-    QStringList names;
-    for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList({QStringLiteral("*.svg")}))
-        names.append(file.completeBaseName());
-    return names;
-}

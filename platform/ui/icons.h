@@ -18,6 +18,3 @@ inline QIcon ThemeIcon(const char* name)
 
 // The program's own copy alone (what a desktop without a theme shows).
 QIcon BundledIcon(const QString& name);
-
-// The names of the icons the program carries.
-QStringList BundledIconNames();

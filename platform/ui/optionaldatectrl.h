@@ -25,7 +25,6 @@ public:
     bool HasDate() const;
 
     QCheckBox* GetCheckBox() const { return m_pCheck; }
-    QDateEdit* GetDateEdit() const { return m_pDate; }
 
 signals:
     // The user ticked or unticked the box or changed the date.

@@ -142,7 +142,6 @@ public:
     // and carry its sign.
     double GetTotalDays() const { return m_span; }
     double GetTotalHours() const { return m_span * 24.0; }
-    double GetTotalMinutes() const { return m_span * 24.0 * 60.0; }
     double GetTotalSeconds() const { return m_span * 24.0 * 60.0 * 60.0; }
     qint32 GetDays() const;
     int GetHours() const;

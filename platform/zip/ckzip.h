@@ -27,7 +27,6 @@ public:
     // The folder entry names are made relative to: files appended from
     // inside it keep their path below it.
     void put_AppendFromDir(const QString& folder) { m_appendFromDir = folder; }
-    QString get_AppendFromDir() const { return m_appendFromDir; }
 
     // Adds every file matching pattern (a path whose last part may hold the
     // wildcards * and ?; relative paths start at the AppendFromDir folder),

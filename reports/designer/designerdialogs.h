@@ -27,7 +27,6 @@ public:
     CPageSetupDialog(QWidget* parent, const CReportProject& project);
     CReportProject Project() const;
 
-    QComboBox* PaperCombo() const { return m_paper; }
     QRadioButton* LandscapeButton() const { return m_landscape; }
     QDoubleSpinBox* WidthSpin() const { return m_width; }
 

@@ -294,17 +294,6 @@ int InsertColumn(CReportProject* project, const TablePath& path, int column, con
     return at;
 }
 
-void RemoveColumn(CReportProject* project, const TablePath& path, int column)
-{
-    ReportTable* t = TableAt(project, path);
-    if (!t)
-        return;
-    for (QList<TableLine>* lines : {&t->headerLines, &t->dataLines}) {
-        if (!lines->isEmpty() && column >= 0 && column < lines->first().cells.size())
-            (*lines)[0].cells.removeAt(column);
-    }
-}
-
 TablePath TableForName(const CReportProject& project, const QString& name, const CReportDeclarations& decl,
                        const TablePath& preferred)
 {

@@ -55,8 +55,6 @@ int ColumnAtX(const ReportTable& table, qint32 x);
 // the name in the first data line (made when missing), at column (clamped).
 // Answers the column's index.
 int InsertColumn(CReportProject* project, const TablePath& path, int column, const DeclaredName& name);
-// Removes cell column from the first header and data lines.
-void RemoveColumn(CReportProject* project, const TablePath& path, int column);
 // The table a name belongs in: the preferred one when it reads the name's
 // table, else the first that does, else the preferred one, else the first.
 TablePath TableForName(const CReportProject& project, const QString& name, const CReportDeclarations& decl,

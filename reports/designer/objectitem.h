@@ -31,7 +31,6 @@ public:
     QRect ModelFrame() const { return m_modelFrame; }
     // The frame as it stands now (while or after a drag).
     QRect Frame() const;
-    bool IsLine() const { return m_line; }
     // The engine's fault for this item's formulas; empty when it draws.
     QString ErrorText() const { return m_error; }
     // Draws the picture now at the given scale (the canvas does it when painting).

@@ -33,11 +33,8 @@ public:
     void Refresh();
 
     // For tests and keyboard users: the editors of the panel.
-    CFormulaEdit* ContentsEdit() const { return m_contents; }
     CFormulaEdit* ParagraphEdit() const { return m_paraContents; }
     CFormulaEdit* ConditionEdit() const { return m_condition; }
-    QDoubleSpinBox* LeftSpin() const { return m_left; }
-    QLineEdit* NameEdit() const { return m_name; }
     // The last refused formula's fault; empty when none.
     QString ErrorText() const;
 

@@ -1,7 +1,7 @@
 // The catalogue's tables as the report loops read them: the varieties
 // behind "Database" and the rows of a value table behind "Values". Their
 // record sets belong to the catalogue, which sits above the loops, so the
-// shell hands the catalogue's side in (catalog/reportcatalog.h).
+// shell hands the catalogue's side in.
 #pragma once
 
 #include <QtGlobal>

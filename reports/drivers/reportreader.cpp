@@ -121,7 +121,6 @@ bool CReportReader::Gather(QWidget* parent, const std::function<void()>& work)
             dlg->Create(parent);
             dlg->SetStatus(QStringLiteral("Printing report..."));
             dlg->SetRange(0, 0);
-            m_showedProgress = true;
         }
         // Again at every turn: a statement that had not started yet when
         // Cancel came is stopped too (the connection only reads).

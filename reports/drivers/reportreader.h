@@ -38,9 +38,6 @@ public:
     // memory, a file that will not open twice) work runs here instead.
     bool Gather(QWidget* parent, const std::function<void()>& work);
 
-    // Set the first time the progress window showed (for the benches).
-    bool ShowedProgress() const { return m_showedProgress; }
-
     // How long the window waits before the progress window shows.
     static constexpr int kQuietMs = 150;
 
@@ -55,7 +52,6 @@ private:
     std::unique_ptr<CDaoWorkspace> m_workspace;
     std::unique_ptr<CDaoDatabase> m_own;
     bool m_tried = false;
-    bool m_showedProgress = false;
 };
 
 } // namespace reports

@@ -84,7 +84,6 @@ public:
     bool IsUsed(const QString& name) const { return m_used.contains(name); }
     // The slots of the used names.
     const QVector<int>& UsedSlots() const { return m_usedSlots; }
-    const QSet<QString>& UsedNames() const { return m_used; }
     bool UsesPageCount() const { return m_usesPageCount; }
 
     const std::vector<AggregateDef>& Aggregates() const { return m_aggregates; }

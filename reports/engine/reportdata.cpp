@@ -320,32 +320,6 @@ QStringList Prefixed(const char* table, std::initializer_list<const char*> names
 
 } // namespace
 
-QList<ReportFieldDecl> ReportFieldsOf(const QString& table)
-{
-    if (table == QLatin1String("BankNote"))
-        return BankNoteFields();
-    if (table == QLatin1String("Database"))
-        return ToList(kDatabase);
-    if (table == QLatin1String("Values"))
-        return ToList(kValues);
-    if (table == QLatin1String("Customer"))
-        return ToList(kCustomer);
-    if (table == QLatin1String("Dealer"))
-        return ToList(kDealer);
-    if (table == QLatin1String("Attachment"))
-        return ToList(kAttachment);
-    if (table == QLatin1String("NotebookItem"))
-        return ToList(kNotebookItem);
-    if (table == QLatin1String("NationalNote"))
-        return ToList(kNationalNote);
-    return {};
-}
-
-QList<ReportSortOrderDecl> ReportSortOrders()
-{
-    return QList<ReportSortOrderDecl>(std::begin(kSortOrders), std::end(kSortOrders));
-}
-
 void DeclareReportData(CReportJob& job, const ReportDataContext& context)
 {
     job.DeclareRootTable(QStringLiteral("BankNote"), QString(), 1);

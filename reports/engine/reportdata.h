@@ -22,18 +22,12 @@ struct ReportFieldDecl
     const char* sample; // the declared sample; nullptr: not declared for list projects
 };
 
-// Fields of one table in declaration order ("BankNote", "Database", "Values",
-// "Customer", "Dealer", "Attachment", "NotebookItem", "NationalNote"), the
-// undeclared ones included (their sample is null).
-QList<ReportFieldDecl> ReportFieldsOf(const QString& table);
-
 struct ReportSortOrderDecl
 {
     const char* table;
     const char* id;
     const char* display; // nullptr: the identifier itself
 };
-QList<ReportSortOrderDecl> ReportSortOrders();
 
 // What the declarations take from the running program.
 struct ReportDataContext

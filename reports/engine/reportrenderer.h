@@ -56,8 +56,6 @@ public:
     QString CurrentTable() const;
     QString CurrentRelation() const;
     QString CurrentSortOrder() const;
-    // The declared table of the rows being printed (for the value table).
-    QString PrintingTable() const { return CurrentTable(); }
     bool SinkFailed() const { return m_sinkFailed; }
 
 private:

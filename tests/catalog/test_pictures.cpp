@@ -350,38 +350,64 @@ TEST_F(CataloguePicturesTest, ClearBitmapDeletesOnlyTheRecordsOwnFile)
     EXPECT_TRUE(QFileInfo::exists(countryPicture));
 }
 
+// The window's scanner commands as a page sees them: who asked last and
+// from which window, forgotten when the page goes.
+class PageScanner : public IScannerCommands
+{
+public:
+    bool TwainAcquire(IScannedImageReceiver* pReceiver, QWidget* pWindow) override
+    {
+        receiver = pReceiver;
+        window = pWindow;
+        return true;
+    }
+    bool TwainSelectSource() override
+    {
+        ++selections;
+        return true;
+    }
+    int GetTwainState() const override { return state; }
+    void ForgetScanReceiver(IScannedImageReceiver* pReceiver) override
+    {
+        if (receiver == pReceiver)
+            receiver = nullptr;
+    }
+
+    IScannedImageReceiver* receiver = nullptr;
+    QWidget* window = nullptr;
+    int selections = 0;
+    int state = 1;
+};
+
 // A page asks the scanner it was made with for pictures, and that scanner
 // forgets the page when it goes; another page's scanner is never touched.
 TEST_F(CataloguePicturesTest, EachPageAcquiresFromTheScannerItWasMadeWith)
 {
-    const QString library = CTwain::SourceManagerLibrary();
-    CTwain::SetSourceManagerLibrary(QStringLiteral("libmarrowdale-no-such-scanner-library.so.1"));
-    CScannerConnection first;
-    CScannerConnection second;
+    PageScanner first;
+    PageScanner second;
     {
         CScanTypePage one(theSession().Context(), &first);
         CAddCoinPage two(theSession().Context(), CatalogHooks{&second, {}});
-        prompts.AnswerMessage(IDOK,
-                              QStringLiteral("The scanner could not be used: the SANE scanner library could "
-                                             "not be loaded or started. Check that SANE is installed."));
         one.OnAcquire();
-        EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
-        EXPECT_EQ(second.GetImageReceiver(), nullptr);
-        prompts.AnswerMessage(IDOK,
-                              QStringLiteral("The scanner could not be used: the SANE scanner library could "
-                                             "not be loaded or started. Check that SANE is installed."));
+        EXPECT_EQ(first.receiver, static_cast<IScannedImageReceiver*>(&one));
+        EXPECT_EQ(first.window, one.window());
+        EXPECT_EQ(second.receiver, nullptr);
         two.OnAcquire();
-        EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
-        EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
+        EXPECT_EQ(second.receiver, static_cast<IScannedImageReceiver*>(&two));
+        EXPECT_EQ(first.receiver, static_cast<IScannedImageReceiver*>(&one));
+        two.OnSelectSource();
+        EXPECT_EQ(second.selections, 1);
+        EXPECT_EQ(first.selections, 0);
         // A page made without a scanner asks none.
         CScanTypePage none(theSession().Context());
         none.OnAcquire();
-        EXPECT_EQ(first.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&one));
-        EXPECT_EQ(second.GetImageReceiver(), static_cast<IScannedImageReceiver*>(&two));
+        none.OnSelectSource();
+        EXPECT_EQ(first.receiver, static_cast<IScannedImageReceiver*>(&one));
+        EXPECT_EQ(second.receiver, static_cast<IScannedImageReceiver*>(&two));
+        EXPECT_EQ(first.selections + second.selections, 1);
     }
-    EXPECT_EQ(first.GetImageReceiver(), nullptr);
-    EXPECT_EQ(second.GetImageReceiver(), nullptr);
-    CTwain::SetSourceManagerLibrary(library);
+    EXPECT_EQ(first.receiver, nullptr);
+    EXPECT_EQ(second.receiver, nullptr);
 }
 
 // Every picture file written or deleted here is told, so that lists make

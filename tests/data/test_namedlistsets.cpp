@@ -324,12 +324,6 @@ TEST(GradeMasks, FillGradeListByTheMasksFirstCharacter)
     EXPECT_EQ(list.item(0)->text(), QStringLiteral("GEM CU"));
     EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(list.item(10)->text(), QStringLiteral("POOR"));
-
-    list.clear();
-    CGrades defaults;
-    defaults.FillDefaultGradeList(&list);
-    EXPECT_EQ(defaults.m_strMask, QStringLiteral("00111110100"));
-    EXPECT_EQ(list.count(), 0);
 }
 
 } // namespace

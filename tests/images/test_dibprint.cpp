@@ -113,7 +113,7 @@ TEST(DibPrint, CoreAndBareFilesReadLikeTheirInfoEquivalent)
     EXPECT_EQ(OpenDibFile(bare), fromInfo);
     const auto* h = reinterpret_cast<const uchar*>(fromInfo.constData());
     EXPECT_EQ(DibNumColors(h), 2);
-    EXPECT_EQ(DibPaletteBytes(h), 8);
+    EXPECT_EQ(DibPaletteSize(h), 8u);
     QByteArray header;
     ASSERT_TRUE(GetDibInfo(fromInfo, header));
     EXPECT_EQ(dib::ReadU32(reinterpret_cast<const uchar*>(header.constData()) + 20), 32u);

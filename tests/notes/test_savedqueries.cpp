@@ -211,9 +211,6 @@ TEST_F(SavedQueries, CreatedQueriesListTheirNotes)
     }
     EXPECT_EQ(branches[0].shown, expected[0]);
     EXPECT_EQ(branches[1].shown, expected[1]);
-    EXPECT_TRUE(savedqueries::IsHiddenName(QStringLiteral("~sq_r1")));
-    EXPECT_TRUE(savedqueries::IsHiddenName(QStringLiteral("~SQ_R2")));
-    EXPECT_FALSE(savedqueries::IsHiddenName(QStringLiteral("sq_r")));
 }
 
 TEST_F(SavedQueries, CreateStaysOffUntilTheRowsGiveAQuery)

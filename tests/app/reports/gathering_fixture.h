@@ -6,7 +6,7 @@
 
 #include "app/reportdates.h"
 #include "app/staleworkfiles.h"
-#include "catalog/reportcatalog.h"
+#include "catalog/catalogreporttables.h"
 #include "report_db_fixture.h"
 #include "reports/drivers/reportdrivers.h"
 #include "reports/engine/reportjob.h"

@@ -3,7 +3,7 @@
 // then the loops' protocol with the engine (pages, child tables, abort).
 #include "app/reportdates.h"
 #include "app/staleworkfiles.h"
-#include "catalog/reportcatalog.h"
+#include "catalog/catalogreporttables.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"

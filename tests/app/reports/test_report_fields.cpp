@@ -1,7 +1,7 @@
 // The values the report routines define per row, over a small collection:
 // "(NULL)" for absent amounts and dates, the fall-backs, the products, the
 // owned quantities of catalogue and value rows, and the used-name rule.
-#include "catalog/reportcatalog.h"
+#include "catalog/catalogreporttables.h"
 #include "catalog/varietiesset.h"
 #include "collection/model/seriesnodes.h"
 #include "data/collectionitemsset.h"

@@ -2,7 +2,7 @@
 // a time: the rows, their order (ties, NULLs, values of one sort key spread
 // over several types) and the groups and sums of the pages printed are
 // those of the whole report.
-#include "catalog/reportcatalog.h"
+#include "catalog/catalogreporttables.h"
 #include "collection/model/catalognodes.h"
 #include "data/collectionfile.h"
 #include "data/collectionitemsset.h"

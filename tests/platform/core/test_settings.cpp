@@ -44,11 +44,6 @@ TEST(Settings, NumbersAndFlagsRoundTrip)
         ASSERT_TRUE(Settings::WriteProfileInt(QString(), QStringLiteral("BackupInterval"), v));
         EXPECT_EQ(Settings::GetProfileInt(QString(), QStringLiteral("BackupInterval"), 12345), v);
     }
-    for (const double d : {0.0, 0.75, -3.5, 1e-9, 123456789.125}) {
-        SCOPED_TRACE(d);
-        ASSERT_TRUE(Settings::WriteDouble(QStringLiteral("Settings"), QStringLiteral("Rate"), d));
-        EXPECT_EQ(Settings::GetDouble(QStringLiteral("Settings"), QStringLiteral("Rate"), 99.0), d);
-    }
     ASSERT_TRUE(Settings::WriteBool(QString(), QStringLiteral("ShowThumbnails"), false));
     EXPECT_FALSE(Settings::GetBool(QString(), QStringLiteral("ShowThumbnails"), true));
     ASSERT_TRUE(Settings::WriteBool(QString(), QStringLiteral("ShowThumbnails"), true));
@@ -81,7 +76,6 @@ TEST(Settings, MissingOrUnreadableValuesGiveTheDefault)
         ini.write("[General]\n"
                   "ShowThumbnails=5\n"
                   "UseWebcam=abc\n"
-                  "CurrencyConversion=       0.750\n"
                   "Big=4294967295\n"
                   "TooBig=4294967296\n"
                   "List=a, b\n"
@@ -96,8 +90,6 @@ TEST(Settings, MissingOrUnreadableValuesGiveTheDefault)
     EXPECT_FALSE(Settings::ReadInt(root, QStringLiteral("UseWebcam")).has_value());
     EXPECT_TRUE(Settings::GetBool(root, QStringLiteral("UseWebcam"), true));
     EXPECT_FALSE(Settings::GetBool(root, QStringLiteral("UseWebcam"), false));
-    EXPECT_EQ(Settings::GetDouble(root, QStringLiteral("CurrencyConversion"), 1.0), 0.75);
-    EXPECT_EQ(Settings::GetDouble(root, QStringLiteral("UseWebcam"), 1.0), 1.0);
     EXPECT_EQ(Settings::GetProfileInt(root, QStringLiteral("Big"), 0), -1) << "a DWORD read into an int";
     EXPECT_EQ(Settings::GetProfileInt(root, QStringLiteral("TooBig"), 9), 9);
     EXPECT_EQ(Settings::GetProfileString(root, QStringLiteral("List")), QStringLiteral("a, b"));
@@ -202,7 +194,6 @@ TEST(Settings, RedirectsNestAndRestoreAndWritesFailVisibly)
 
 TEST(Settings, DefaultStoreBelongsToTheProgram)
 {
-    EXPECT_EQ(Settings::RegistryKey(), QStringLiteral("Software\\Orvantis Works\\Marrowdale"));
     const QString before = Settings::RedirectedFile();
     Settings::RedirectToFile(QString());
     const QString name = Settings::FileName();

@@ -2,7 +2,7 @@
 // statements for a print and their fields, each read from its record set's
 // members; and the rows of a variety list.
 
-#include "catalog/reportcatalog.h"
+#include "catalog/catalogreporttables.h"
 
 #include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
