@@ -59,7 +59,6 @@ public:
     // Which record is shown: its set's class and its id; id -1 when none.
     bool HasRecord() const { return m_nShownId >= 0; }
     qint32 GetShownId() const { return m_nShownId; }
-    std::type_index GetShownKind() const { return m_shownKind; }
     // A fresh set of the shown record's kind opened on it; null when nothing
     // is shown, the kind has no opener or the record is gone.
     std::unique_ptr<CDisplayRecord> OpenShownRecord() const;

@@ -80,7 +80,6 @@ public:
     void OnSelectionChanged(QTreeWidgetItem* item);
 
     // ---- parts
-    CTypesSet* GetTypeSet() const { return m_pSet.get(); }
     CAppContext& Context() const { return m_context; }
     CAddDlgTypesTree* GetTree() const { return m_pTree; }
     COVPropertySheet* GetSheet() const { return m_pSheet; }
@@ -89,7 +88,6 @@ public:
     CAddTypePage* GetInfoPage() const { return m_pInfoPage; }
     CAddCoinPage* GetVarietiesPage() const { return m_pVarietiesPage; }
     CTypeFieldsPage* GetFieldsPage() const { return m_pFieldsPage; }
-    CScanTypePage* GetImagesPage() const { return m_pImagesPage; }
     CTypeGradesPage* GetGradesPage() const { return m_pGradesPage; }
     CTypeAttachmentsPage* GetAttachmentsPage() const { return m_pAttachmentsPage; }
     // Whether the last initialisation ran through.

@@ -60,6 +60,7 @@ public:
 
     Kind GetKind() const { return m_kind; }
     bool IsNull() const { return m_kind == None; }
+    CObject* GetObject() const { return m_kind == Object ? m_pObject : nullptr; }
     CDaoRecordset* GetRecordset() const { return m_kind == Recordset ? m_pSet : nullptr; }
     CCmdUI* GetCmdUI() const { return m_kind == CmdUI ? m_pCmdUI : nullptr; }
     qint32 GetNumber() const { return m_kind == Number ? m_nValue : 0; }
