@@ -1,10 +1,10 @@
 // The application object: one instance for the whole run, reached through
 // theApp(). It owns the open collection file (CCollectionFile,
-// data/collectionfile.h: the database, the identifier counters, opening and
+// data/file/collectionfile.h: the database, the identifier counters, opening and
 // compaction, imports), the folders and settings (CAppSettings,
-// data/appsettings.h, which says where its members live), the run's context
-// (data/appcontext.h, which holds the data services, data/dataservices.h) and
-// the run state with the interfaces the shell installs (data/runstate.h).
+// data/session/appsettings.h, which says where its members live), the run's context
+// (data/session/appcontext.h, which holds the data services, data/session/dataservices.h) and
+// the run state with the interfaces the shell installs (data/session/runstate.h).
 // The node model, the column model and the View By node belong to the
 // context's collection part (CCollectionModels,
 // collection/model/collectionmodels.h) and go with the context.
@@ -22,10 +22,10 @@
 // make a test session of the same parts (tests/support/testsession.h).
 #pragma once
 
-#include "data/appsettings.h"
-#include "data/collectionfile.h"
-#include "data/collectionfilehost.h"
-#include "data/runstate.h"
+#include "data/file/collectionfile.h"
+#include "data/file/collectionfilehost.h"
+#include "data/session/appsettings.h"
+#include "data/session/runstate.h"
 
 #include <QList>
 #include <QString>
@@ -55,20 +55,20 @@ public:
     CCollectApp(const CCollectApp&) = delete;
     CCollectApp& operator=(const CCollectApp&) = delete;
 
-    // ---- the open collection file (data/collectionfile.h) and the context
+    // ---- the open collection file (data/file/collectionfile.h) and the context
     CCollectionFile& File() { return m_file; }
     const CCollectionFile& File() const { return m_file; }
     // The context the classes below the shell are made with; built once (by
     // CreateManagers at start-up, or on first use) and kept for the run.
     CAppContext& Context();
 
-    // ---- the run's selection and what the shell installs (data/runstate.h)
+    // ---- the run's selection and what the shell installs (data/session/runstate.h)
     CRunState& Run() { return m_run; }
     const CRunState& Run() const { return m_run; }
     void SetAutoBackup(IAutoBackup* pBackup) { m_pAutoBackup = pBackup; }
     IAutoBackup* GetAutoBackup() const { return m_pAutoBackup; }
 
-    // ---- the folders and settings (data/appsettings.h)
+    // ---- the folders and settings (data/session/appsettings.h)
     CAppSettings& Settings() { return m_settings; }
     const CAppSettings& Settings() const { return m_settings; }
 

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "collection/model/folderdocument.h"
-#include "data/appinterfaces.h"
-#include "data/document.h"
-#include "data/picturechanges.h"
+#include "data/pictures/picturechanges.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/document.h"
 
 #include <QList>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmodels.h"
-#include "data/guarded.h"
+#include "data/session/guarded.h"
 #include "platform/dao/dao.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderdocument.h"
-#include "data/document.h"
+#include "data/session/document.h"
 #include "display/controls/draglists.h"
 #include "platform/ui/waitcursor.h"
 #include "res/stringids.h"

@@ -9,8 +9,8 @@
 
 #include "app/detailsview_values.h"
 #include "catalog/catalogpages.h"
-#include "data/displayrecord.h"
-#include "data/view.h"
+#include "data/records/displayrecord.h"
+#include "data/session/view.h"
 #include "display/printing.h"
 #include "display/recordpage.h"
 #include "display/recordprinter.h"

@@ -3,7 +3,7 @@
 // printer's; without a record the page stays empty.
 
 #include "app/detailsview.h"
-#include "data/guarded.h"
+#include "data/session/guarded.h"
 #include "platform/ui/waitcursor.h"
 #include "reports/page.h"
 #include "reports/viewprint.h"

@@ -1,7 +1,7 @@
 // Every process-wide slot of the program: an object or pointer that lives
 // once per process and is reached by name rather than handed down. Anything
 // else a class needs comes by constructor from its context (CAppContext,
-// data/appcontext.h) or from its maker. A new slot is added here with its
+// data/session/appcontext.h) or from its maker. A new slot is added here with its
 // reason, or not at all.
 //
 // Nothing here is to be included: the file is the list.
@@ -17,16 +17,16 @@
 //   the list headers from their column model, which is made for a context.
 
 // ---- data/
-// The guards' installed collection file (guard::ScopedSession, data/guarded.h): a
+// The guards' installed collection file (guard::ScopedSession, data/session/guarded.h): a
 //   database failure caught by a guard that names no file (hundreds of
 //   guards in every folder) is reported to the file the shell installs
 //   for its lifetime: its main window is disabled while the error shows, its
 //   list read again, the damaged file's repair offered. Without one the
 //   error is shown in the same words and no repair is offered.
-// DefaultSlicePacing() (data/keyslices.h): how long sliced reads run before
+// DefaultSlicePacing() (data/work/keyslices.h): how long sliced reads run before
 //   the window's events run; a tuning value, not run state, that tests
 //   narrow with ScopedSlicePacing.
-// picturefolders::Disk() (data/picturefolders.h): a reader of the disk that
+// picturefolders::Disk() (data/pictures/picturefolders.h): a reader of the disk that
 //   holds nothing.
 // The web-links opener (weblinks::OpenUrl, display/weblinks.cpp): how an
 //   address leaves the program (the desktop's browser); tests replace it with

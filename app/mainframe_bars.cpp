@@ -10,7 +10,7 @@
 #include "catalog/databasebar.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/trees/collectionbar.h"
-#include "data/attachmentsset.h"
+#include "data/records/attachmentsset.h"
 #include "images/dibview.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"

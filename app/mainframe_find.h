@@ -1,7 +1,7 @@
 // The main window's Find, Add Query and Export to HTML file commands.
 #pragma once
 
-#include "data/savedqueries.h"
+#include "data/statements/savedqueries.h"
 
 #include <QtGlobal>
 

@@ -4,9 +4,9 @@
 
 #include "app/collectapp.h"
 #include "app/mainframe.h"
-#include "data/appcontext.h"
-#include "data/appinterfaces.h"
-#include "data/dataservices.h"
+#include "data/session/appcontext.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/dataservices.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
 

@@ -5,9 +5,9 @@
 #include "app/collectapp.h"
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
-#include "data/appcontext.h"
-#include "data/collectionitemsset.h"
-#include "data/guarded.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
 #include "platform/dao/dao.h"
 
 #include <optional>

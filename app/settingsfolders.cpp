@@ -9,7 +9,7 @@
 // written relative to whatever the current folder happens to be.
 #include "app/collectapp.h"
 #include "app/shell.h"
-#include "data/folders.h"
+#include "data/session/folders.h"
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"
 

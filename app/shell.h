@@ -4,7 +4,7 @@
 // and the commands; the application object keeps the data side.
 #pragma once
 
-#include "data/guarded.h"
+#include "data/session/guarded.h"
 
 #include <QString>
 #include <QStringList>

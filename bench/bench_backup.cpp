@@ -16,7 +16,7 @@
 #include "app/backup/zipbackup.h"
 #include "bench/support/backuphost.h"
 #include "bench/support/barebackup.h"
-#include "data/collectionrebuild.h"
+#include "data/file/collectionrebuild.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/scriptedprompts.h"

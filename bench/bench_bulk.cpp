@@ -8,7 +8,7 @@
 #include "app/collectapp.h"
 #include "bench/support/benchfixture.h"
 #include "collection/model/notesquery.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "notes/bulkchange.h"
 #include "notes/noteselection.h"
 #include "notes/notetotals.h"

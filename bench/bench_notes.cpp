@@ -24,7 +24,7 @@
 #include "catalog/valuesmgr.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "display/recordpage.h"
 #include "images/dibview.h"
 #include "platform/core/settings.h"

@@ -27,7 +27,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "notes/coin1page.h"
 #include "notes/coinformsheet.h"
 #include "notes/notesheetopener.h"

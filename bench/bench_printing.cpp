@@ -20,7 +20,7 @@
 #include "bench/support/benchfixture.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/jetsql/jetsql.h"
 #include "reports/page.h"
 

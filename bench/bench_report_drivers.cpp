@@ -39,7 +39,7 @@
 #include "bench/support/stallmeter.h"
 #include "catalog/catalogreporttables.h"
 #include "collection/model/notesquery.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/progressdlg.h"
 #include "reports/drivers/reportdrivers.h"

@@ -39,7 +39,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/qtreecontrol.h"
-#include "data/services_db.h"
+#include "data/statements/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/grades.h"

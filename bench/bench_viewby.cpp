@@ -24,7 +24,7 @@
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/otherfoldertree.h"
 #include "collection/trees/viewbyfillers.h"
-#include "data/services_db.h"
+#include "data/statements/services_db.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 

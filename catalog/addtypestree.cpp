@@ -2,7 +2,7 @@
 
 #include "collection/model/catalognodes.h"
 #include "collection/trees/collfoldertree.h"
-#include "data/appcontext.h"
+#include "data/session/appcontext.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {

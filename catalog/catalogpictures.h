@@ -5,7 +5,7 @@
 // SafePathComponent.
 #pragma once
 
-#include "data/folders.h"
+#include "data/session/folders.h"
 
 #include <QImage>
 #include <QString>

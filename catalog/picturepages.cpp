@@ -3,10 +3,10 @@
 #include "catalog/addtypedlg.h"
 #include "catalog/catalogpictures.h"
 #include "catalog/typesset.h"
-#include "data/appcontext.h"
-#include "data/appsettings.h"
-#include "data/displayrecord.h"
-#include "data/pictures.h"
+#include "data/pictures/pictures.h"
+#include "data/records/displayrecord.h"
+#include "data/session/appcontext.h"
+#include "data/session/appsettings.h"
 #include "images/scanstatic.h"
 
 #include <QCheckBox>

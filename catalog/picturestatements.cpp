@@ -1,6 +1,6 @@
 #include "catalog/picturestatements.h"
 
-#include "data/boundsql.h"
+#include "data/statements/boundsql.h"
 
 namespace picturestatements {
 

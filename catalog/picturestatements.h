@@ -1,6 +1,6 @@
 // Statements the catalogue's picture files ask before one is removed: a
 // variety's picture stem may be shown by another variety of its country.
-// Values are bound (data/boundsql.h).
+// Values are bound (data/statements/boundsql.h).
 #pragma once
 
 #include <QString>

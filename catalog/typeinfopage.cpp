@@ -7,7 +7,7 @@
 #include "catalog/typesset.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/nullnumbers.h"
+#include "data/values/nullnumbers.h"
 #include "platform/ui/prompt.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 
 #include "catalog/cataloghooks.h"
 #include "collection/model/folderroutines.h"
-#include "data/appinterfaces.h"
+#include "data/session/appinterfaces.h"
 #include "platform/ui/propertysheet.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // pictures reads it through this class.
 #pragma once
 
-#include "data/tableset.h"
+#include "data/records/tableset.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,7 +5,7 @@
 
 #include "catalog/valueitemsset.h"
 #include "catalog/varietyhtml.h"
-#include "data/attachmentsset.h"
+#include "data/records/attachmentsset.h"
 #include "display/recordhtml.h"
 #include "display/weblinks.h"
 #include "platform/dao/dao.h"

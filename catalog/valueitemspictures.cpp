@@ -3,13 +3,13 @@
 #include "catalog/catalogpictures.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/varietyhtml.h"
-#include "data/appcontext.h"
-#include "data/appsettings.h"
-#include "data/document.h"
-#include "data/folders.h"
-#include "data/pictures.h"
-#include "data/picturewrite.h"
-#include "data/view.h"
+#include "data/pictures/pictures.h"
+#include "data/pictures/picturewrite.h"
+#include "data/session/appcontext.h"
+#include "data/session/appsettings.h"
+#include "data/session/document.h"
+#include "data/session/folders.h"
+#include "data/session/view.h"
 
 #include <QDir>
 #include <QImage>

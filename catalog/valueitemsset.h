@@ -7,7 +7,7 @@
 
 #include "catalog/cataloghooks.h"
 #include "collection/model/notesquery.h"
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "res/grades.h"
 
 #include <QString>

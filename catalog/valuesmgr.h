@@ -11,7 +11,7 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/folderroutines.h"
 #include "collection/model/notesquery.h"
-#include "data/appinterfaces.h"
+#include "data/session/appinterfaces.h"
 #include "platform/values/olecurrency.h"
 #include "res/grades.h"
 

@@ -1,6 +1,6 @@
 #include "catalog/valuestatements.h"
 
-#include "data/keyslices.h"
+#include "data/work/keyslices.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/jetsql/jetsql.h"

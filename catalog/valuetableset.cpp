@@ -1,6 +1,6 @@
 #include "catalog/valuetableset.h"
 
-#include "data/storedbinding.h"
+#include "data/records/storedbinding.h"
 #include "platform/dao/daofieldexchange.h"
 
 namespace {

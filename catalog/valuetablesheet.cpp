@@ -4,8 +4,8 @@
 
 #include "catalog/valuesmgr.h"
 #include "catalog/valuetableset.h"
-#include "data/appcontext.h"
-#include "data/guarded.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "collection/model/notesquery.h"
-#include "data/tableset.h"
+#include "data/records/tableset.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #include "catalog/varietyhtml.h"
 
-#include "data/folders.h"
-#include "data/guarded.h"
+#include "data/session/folders.h"
+#include "data/session/guarded.h"
 #include "display/pagefile.h"
 #include "display/recordhtml.h"
 #include "platform/dao/dao.h"

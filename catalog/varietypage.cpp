@@ -5,7 +5,7 @@
 
 #include "catalog/varietiesset.h"
 #include "catalog/varietyhtml.h"
-#include "data/attachmentsset.h"
+#include "data/records/attachmentsset.h"
 #include "display/weblinks.h"
 
 CVarietyPage::CVarietyPage(CVarietiesSet& variety, const PageLook& look)

@@ -1,6 +1,6 @@
 #include "display/contactprinter.h"
 
-#include "data/contactsets.h"
+#include "data/records/contactsets.h"
 #include "display/picturegrid.h"
 #include "display/printing.h"
 

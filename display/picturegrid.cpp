@@ -1,6 +1,6 @@
 #include "display/picturegrid.h"
 
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "display/recordprinter.h"
 
 bool PrintPictureGrid(CRecordPrinter& printer, IPrintPage* p, double top, double width, double height)

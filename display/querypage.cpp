@@ -1,7 +1,7 @@
 #include "display/querypage.h"
 
-#include "data/querydisplayset.h"
-#include "data/savedqueries.h"
+#include "data/records/querydisplayset.h"
+#include "data/statements/savedqueries.h"
 #include "display/recordhtml.h"
 
 CQueryPage::CQueryPage(CQueryDisplaySet& query, const PageLook& look)

@@ -1,9 +1,9 @@
 #include "display/recordpage.h"
 
-#include "data/collectionitemsset.h"
-#include "data/contactsets.h"
-#include "data/namedlistsets.h"
-#include "data/querydisplayset.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/contactsets.h"
+#include "data/records/namedlistsets.h"
+#include "data/records/querydisplayset.h"
 #include "display/notepage.h"
 #include "display/querypage.h"
 #include "display/referencepage.h"

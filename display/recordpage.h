@@ -5,8 +5,8 @@
 // (cell metrics, fonts, colours) comes from whoever asks for the page.
 #pragma once
 
-#include "data/displayrecord.h"
-#include "data/printfont.h"
+#include "data/records/displayrecord.h"
+#include "data/session/printfont.h"
 
 #include <QColor>
 #include <QString>

@@ -1,9 +1,9 @@
 // The builders of the record pages: caption and value cells, striped pairs,
 // section headers, links and the attachment listings.
-#include "data/childrowstatements.h"
-#include "data/formatting.h"
-#include "data/guarded.h"
-#include "data/webaddresses.h"
+#include "data/session/guarded.h"
+#include "data/statements/childrowstatements.h"
+#include "data/values/formatting.h"
+#include "data/values/webaddresses.h"
 #include "display/recordhtml.h"
 #include "display/recordpage.h"
 #include "platform/dao/daoexception.h"

@@ -1,8 +1,8 @@
 #include "display/referencepage.h"
 
-#include "data/contactsets.h"
-#include "data/namedlistsets.h"
-#include "data/referenceset.h"
+#include "data/records/contactsets.h"
+#include "data/records/namedlistsets.h"
+#include "data/records/referenceset.h"
 #include "display/recordhtml.h"
 
 CReferencePage::CReferencePage(CReferenceSet& set, const PageLook& look) : CRecordPage(set, look), m_set(set)

@@ -2,8 +2,8 @@
 // marketplace searches, and the rows' pages in the browser. Each walks the
 // selection the same way: redrawing off, the set moved to each selected row
 // (told its record id) and put back where it stood afterwards.
-#include "data/displayrecord.h"
-#include "data/guarded.h"
+#include "data/records/displayrecord.h"
+#include "data/session/guarded.h"
 #include "display/recordpage.h"
 #include "display/recordselection.h"
 #include "display/weblinks.h"

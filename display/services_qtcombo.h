@@ -2,7 +2,7 @@
 // includes it (the data library itself never does).
 #pragma once
 
-#include "data/services_combo.h"
+#include "data/session/services_combo.h"
 
 #include <QComboBox>
 

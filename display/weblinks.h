@@ -1,9 +1,9 @@
 // The one road by which the program hands an address to the desktop's
 // browser, mail program or file viewer; the addresses themselves are built
-// and checked in data/webaddresses.h.
+// and checked in data/values/webaddresses.h.
 #pragma once
 
-#include "data/webaddresses.h"
+#include "data/values/webaddresses.h"
 
 #include <QString>
 #include <QUrl>

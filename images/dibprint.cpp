@@ -1,6 +1,6 @@
 #include "images/dibprint.h"
 
-#include "data/pictures.h"
+#include "data/pictures/pictures.h"
 #include "images/dibapi.h"
 #include "images/dibformat.h"
 #include "platform/core/regularfile.h"

@@ -1,8 +1,8 @@
 #include "images/dibview.h"
 
-#include "data/displayrecord.h"
-#include "data/guarded.h"
-#include "data/pictures.h"
+#include "data/pictures/pictures.h"
+#include "data/records/displayrecord.h"
+#include "data/session/guarded.h"
 #include "display/printing.h"
 #include "images/imagefilter.h"
 #include "platform/ui/prompt.h"

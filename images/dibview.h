@@ -6,7 +6,7 @@
 // The document's update hints arrive through OnUpdate.
 #pragma once
 
-#include "data/view.h"
+#include "data/session/view.h"
 #include "display/recordprinter.h"
 #include "res/commands.h"
 

@@ -1,6 +1,6 @@
 #include "images/previewfiledialog.h"
 
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/guiprompts.h"
 

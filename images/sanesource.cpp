@@ -1,6 +1,6 @@
 #include "images/sanesource.h"
 
-#include "data/picturewrite.h"
+#include "data/pictures/picturewrite.h"
 #include "images/dibapi.h"
 #include "images/dibformat.h"
 #include "images/scannerdialogs.h"

@@ -1,8 +1,8 @@
 #include "images/scanstatic.h"
 
-#include "data/displayrecord.h"
-#include "data/folders.h"
-#include "data/pictures.h"
+#include "data/pictures/pictures.h"
+#include "data/records/displayrecord.h"
+#include "data/session/folders.h"
 #include "images/dib.h"
 #include "images/dibformat.h"
 #include "images/imagefilter.h"

@@ -1,6 +1,6 @@
 #include "images/webcam.h"
 
-#include "data/picturewrite.h"
+#include "data/pictures/picturewrite.h"
 
 #include <QImage>
 #include <QImageWriter>

@@ -1,8 +1,8 @@
 #include "notes/attachmentpropertiesdlg.h"
 
-#include "data/appcontext.h"
-#include "data/attachmentsset.h"
-#include "data/guarded.h"
+#include "data/records/attachmentsset.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"

@@ -1,9 +1,9 @@
 #include "notes/attachmentslist.h"
 
-#include "data/appcontext.h"
-#include "data/columncodes.h"
-#include "data/guarded.h"
-#include "data/notecolumns.h"
+#include "data/records/columncodes.h"
+#include "data/records/notecolumns.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
 #include "display/weblinks.h"
 #include "notes/attachmentpropertiesdlg.h"
 #include "notes/dialogtexts.h"

@@ -3,7 +3,7 @@
 // a header click, that takes files dropped on it as new attachments.
 #pragma once
 
-#include "data/attachmentsset.h"
+#include "data/records/attachmentsset.h"
 #include "notes/recordlist.h"
 
 #include <QStringList>

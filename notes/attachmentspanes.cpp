@@ -1,8 +1,8 @@
 #include "notes/attachmentspanes.h"
 
-#include "data/appcontext.h"
-#include "data/dataservices.h"
-#include "data/guarded.h"
+#include "data/session/appcontext.h"
+#include "data/session/dataservices.h"
+#include "data/session/guarded.h"
 #include "notes/attachmentslist.h"
 #include "notes/dialogtexts.h"
 #include "notes/notebookitemlist.h"

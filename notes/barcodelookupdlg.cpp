@@ -1,10 +1,10 @@
 #include "notes/barcodelookupdlg.h"
 
-#include "data/appcontext.h"
-#include "data/appinterfaces.h"
-#include "data/collectionitemsset.h"
-#include "data/guarded.h"
-#include "data/notestatements.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/appcontext.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/guarded.h"
+#include "data/statements/notestatements.h"
 #include "platform/ui/dialoghelp.h"
 
 #include <QApplication>

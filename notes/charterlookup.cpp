@@ -1,9 +1,9 @@
 #include "notes/charterlookup.h"
 
-#include "data/appcontext.h"
-#include "data/catalognumber.h"
-#include "data/guarded.h"
-#include "data/nationaldataset.h"
+#include "data/records/nationaldataset.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
+#include "data/values/catalognumber.h"
 
 CharterLookup LookupCharter(CAppContext& context, qint32 charterNumber)
 {

@@ -5,7 +5,7 @@
 // national bank data with its look-up by charter number.
 #pragma once
 
-#include "data/historyfile.h"
+#include "data/file/historyfile.h"
 #include "notes/notesheetpages.h"
 #include "platform/ui/propertysheet.h"
 #include "platform/values/olecurrency.h"

@@ -4,7 +4,7 @@
 // programs.
 #pragma once
 
-#include "data/contactsets.h"
+#include "data/records/contactsets.h"
 #include "notes/referencedlg.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "notes/findquery.h"
 
 #include "collection/model/coincollobject.h"
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"
 

@@ -1,8 +1,8 @@
 #include "notes/itemlst.h"
 
-#include "data/appcontext.h"
-#include "data/displayrecord.h"
-#include "data/guarded.h"
+#include "data/records/displayrecord.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
 #include "res/commands.h"
 
 #include <QContextMenuEvent>

@@ -2,7 +2,7 @@
 // (see CReferenceDlg for which set).
 #pragma once
 
-#include "data/namedlistsets.h"
+#include "data/records/namedlistsets.h"
 #include "notes/referencedlg.h"
 
 #include <QString>

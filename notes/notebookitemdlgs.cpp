@@ -1,9 +1,9 @@
 #include "notes/notebookitemdlgs.h"
 
-#include "data/appcontext.h"
-#include "data/guarded.h"
-#include "data/money.h"
-#include "data/notebookitemset.h"
+#include "data/records/notebookitemset.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
+#include "data/values/money.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/optionaldatectrl.h"

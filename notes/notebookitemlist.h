@@ -2,7 +2,7 @@
 // of detached entries it owns, sorted by a header click.
 #pragma once
 
-#include "data/notebookitemset.h"
+#include "data/records/notebookitemset.h"
 #include "notes/recordlist.h"
 
 class CNotebookItemList : public CRecordList, public INotebookItemsList

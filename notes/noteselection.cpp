@@ -1,10 +1,10 @@
 #include "notes/noteselection.h"
 
 #include "collection/lists/mdlistview.h"
-#include "data/boundsql.h"
-#include "data/collectionitemsset.h"
-#include "data/notestatements.h"
-#include "data/tabledefs.h"
+#include "data/file/tabledefs.h"
+#include "data/records/collectionitemsset.h"
+#include "data/statements/boundsql.h"
+#include "data/statements/notestatements.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/jetsql/jetsql.h"
 

@@ -1,8 +1,8 @@
 #include "notes/notesheetopener.h"
 
-#include "data/appcontext.h"
-#include "data/displayrecord.h"
-#include "data/guarded.h"
+#include "data/records/displayrecord.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 

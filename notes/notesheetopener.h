@@ -5,7 +5,7 @@
 #pragma once
 
 #include "collection/model/folderroutines.h"
-#include "data/appinterfaces.h"
+#include "data/session/appinterfaces.h"
 #include "notes/coinformsheet.h"
 
 #include <QPointer>

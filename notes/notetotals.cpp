@@ -1,8 +1,8 @@
 #include "notes/notetotals.h"
 
 #include "collection/model/notesquery.h"
-#include "data/collectionitemsset.h"
-#include "data/notestatements.h"
+#include "data/records/collectionitemsset.h"
+#include "data/statements/notestatements.h"
 #include "notes/noteselection.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"

@@ -5,7 +5,7 @@
 // the other sums stay right.
 #pragma once
 
-#include "data/notestatements.h"
+#include "data/statements/notestatements.h"
 #include "platform/values/olecurrency.h"
 #include "platform/values/olevariant.h"
 

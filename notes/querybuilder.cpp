@@ -1,7 +1,7 @@
 #include "notes/querybuilder.h"
 
 #include "collection/model/notesquery.h"
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"
 

@@ -1,8 +1,8 @@
 #include "notes/querypropsdlg.h"
 
-#include "data/appcontext.h"
-#include "data/guarded.h"
-#include "data/savedqueries.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
+#include "data/statements/savedqueries.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 

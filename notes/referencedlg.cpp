@@ -1,8 +1,8 @@
 #include "notes/referencedlg.h"
 
 #include "collection/model/coincollobject.h"
-#include "data/appcontext.h"
-#include "data/guarded.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
 #include "notes/dialogtexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"

@@ -6,7 +6,7 @@
 // the set on it.
 #pragma once
 
-#include "data/referenceset.h"
+#include "data/records/referenceset.h"
 
 #include <QDialog>
 #include <QList>

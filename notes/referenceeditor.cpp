@@ -1,8 +1,8 @@
 #include "notes/referenceeditor.h"
 
 #include "collection/model/referencenodes.h"
-#include "data/contactsets.h"
-#include "data/namedlistsets.h"
+#include "data/records/contactsets.h"
+#include "data/records/namedlistsets.h"
 #include "notes/contactdlgs.h"
 #include "notes/namedlistdlgs.h"
 

@@ -4,14 +4,14 @@
 // The shell owns one editor on its context and installs it on the run state
 // (CRunState::SetReferenceEditor) at start-up; EditRecord of
 // the customers, dealers, grading services, locations and sets then opens
-// their dialogs. Each list's description (data/referencetables.h) names its
+// their dialogs. Each list's description (data/session/referencetables.h) names its
 // dialog and captions.
 // The main window's Add commands call AddReferenceRecord, the View By tree's
 // Properties EditReferenceNode.
 #pragma once
 
-#include "data/appinterfaces.h"
-#include "data/referencetables.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/referencetables.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 
 #include "app/collectapp.h"
 #include "app/passworddlg.h"
-#include "data/appinterfaces.h"
-#include "data/databasepassword.h"
-#include "data/folders.h"
+#include "data/file/databasepassword.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/folders.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/prompt.h"
 

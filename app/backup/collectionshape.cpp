@@ -1,6 +1,6 @@
 #include "app/backup/collectionshape.h"
 
-#include "data/programschema.h"
+#include "data/file/programschema.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daodefences.h"

@@ -2,7 +2,7 @@
 
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
-#include "data/fileworker.h"
+#include "data/work/fileworker.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoexception.h"

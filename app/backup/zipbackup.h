@@ -63,7 +63,7 @@ public:
 
 private:
     // bTurnEvents: the window keeps painting while the archive is made, and
-    // takes no input (data/fileworker.h); without, the work runs in place.
+    // takes no input (data/work/fileworker.h); without, the work runs in place.
     bool Backup(bool bAsk, bool bTurnEvents);
     bool MakeArchive(const QString& archivePath, const QString& compactionFolder, bool bTurnEvents);
     QString UniqueArchivePath(const QString& folder) const;

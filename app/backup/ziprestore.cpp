@@ -11,7 +11,7 @@
 #include "app/backup/restoreswap.h"
 #include "app/backup/zipbackup.h"
 #include "app/staleworkfiles.h"
-#include "data/collectionrebuild.h"
+#include "data/file/collectionrebuild.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconnection.h"
@@ -126,7 +126,7 @@ std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, con
 }
 
 // The unpacked database is taken as data only: its rows go into a new file
-// of the program's own schema (data/collectionrebuild.h), which is the one
+// of the program's own schema (data/file/collectionrebuild.h), which is the one
 // swapped in. The new file carries a verifier of the password that opened
 // the unpacked one, none for an empty password (which the program takes
 // for "none"). Answers the text to show when a value does not fit or the

@@ -1,8 +1,8 @@
 #include "collection/columns/columnsets.h"
 
-#include "data/columncodes.h"
-#include "data/grades.h"
-#include "data/notecolumns.h"
+#include "data/records/columncodes.h"
+#include "data/records/notecolumns.h"
+#include "data/values/grades.h"
 #include "res/stringids.h"
 
 #include <QString>

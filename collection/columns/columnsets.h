@@ -19,7 +19,7 @@ struct ColumnDef
 };
 
 // The note and catalogue columns, ascending by code: the rows of the notes
-// column table (data/notecolumns.h).
+// column table (data/records/notecolumns.h).
 std::span<const ColumnDef> MasterColumnDefs();
 // The dealer, customer and grading-service columns (codes 56 to 68).
 std::span<const ColumnDef> ContactColumnDefs();

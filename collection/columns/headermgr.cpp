@@ -2,8 +2,8 @@
 
 #include "collection/columns/columnsets.h"
 #include "collection/columns/typerows.h"
-#include "data/columncodes.h"
-#include "data/notecolumns.h"
+#include "data/records/columncodes.h"
+#include "data/records/notecolumns.h"
 #include "platform/ui/prompt.h"
 #include "res/grades.h"
 #include "res/stringids.h"

@@ -5,7 +5,7 @@
 
 #include "collection/columns/columninfo.h"
 #include "collection/columns/listkinds.h"
-#include "data/appinterfaces.h"
+#include "data/session/appinterfaces.h"
 #include "platform/archive/object.h"
 
 #include <QByteArray>

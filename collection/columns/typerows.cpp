@@ -1,9 +1,9 @@
 #include "collection/columns/typerows.h"
 
 #include "collection/columns/headermgr.h"
-#include "data/appcontext.h"
-#include "data/guarded.h"
-#include "data/typestatements.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
+#include "data/statements/typestatements.h"
 #include "platform/dao/dao.h"
 
 bool ReadTypeColumnRowFromDatabase(CAppContext& context, qint32 typeId, TypeColumnRow& row)

@@ -1,9 +1,9 @@
 #include "collection/lists/htmlexport.h"
 
 #include "collection/columns/columninfo.h"
-#include "data/displayrecord.h"
-#include "data/formatting.h"
-#include "data/guarded.h"
+#include "data/records/displayrecord.h"
+#include "data/session/guarded.h"
+#include "data/values/formatting.h"
 #include "display/recordhtml.h"
 #include "platform/output/htmlpage.h"
 #include "platform/ui/prompt.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "collection/model/rowsource.h"
-#include "data/printfont.h"
+#include "data/session/printfont.h"
 #include "display/recordpage.h"
 
 #include <QColor>

@@ -5,10 +5,10 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
-#include "data/appcontext.h"
-#include "data/appsettings.h"
-#include "data/displayrecord.h"
-#include "data/document.h"
+#include "data/records/displayrecord.h"
+#include "data/session/appcontext.h"
+#include "data/session/appsettings.h"
+#include "data/session/document.h"
 #include "display/weblinks.h"
 
 #include <QDir>

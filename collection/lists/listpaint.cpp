@@ -2,7 +2,7 @@
 
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
-#include "data/notecolumns.h"
+#include "data/records/notecolumns.h"
 
 #include <QFontMetrics>
 #include <QPainter>

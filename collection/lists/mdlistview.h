@@ -8,7 +8,7 @@
 #include "collection/lists/listmodel.h"
 #include "collection/lists/rowcache.h"
 #include "collection/model/notesquery.h"
-#include "data/view.h"
+#include "data/session/view.h"
 #include "display/printing.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/inplaceedit.h"

@@ -1,7 +1,7 @@
 // The cells of a list as places: which cell lies under a point, the editor
 // opened over one, and the tip shown for one.
 #include "collection/lists/mdlistview.h"
-#include "data/guarded.h"
+#include "data/session/guarded.h"
 #include "platform/ui/inplaceedit.h"
 
 #include <QHeaderView>

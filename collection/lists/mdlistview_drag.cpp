@@ -2,8 +2,8 @@
 // collections tree, which moves or copies them.
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
-#include "data/collectionitemsset.h"
-#include "data/guarded.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/guarded.h"
 
 #include <QDrag>
 #include <QMimeData>

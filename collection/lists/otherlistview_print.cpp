@@ -3,7 +3,7 @@
 // the printed cells are the holder's own texts.
 
 #include "collection/lists/otherlistview.h"
-#include "data/querydisplayset.h"
+#include "data/records/querydisplayset.h"
 
 void COtherListView::MoveDisplaySetToRow(int row)
 {

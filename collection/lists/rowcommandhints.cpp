@@ -1,6 +1,6 @@
 #include "collection/lists/rowcommandhints.h"
 
-#include "data/view.h"
+#include "data/session/view.h"
 
 bool TakeRowCommandHint(int lHint, CCmdUI* pCmdUI, bool bShown,
                         std::initializer_list<RowCommandHint> commands)

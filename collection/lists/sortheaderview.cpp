@@ -1,6 +1,6 @@
 #include "collection/lists/sortheaderview.h"
 
-#include "data/formatting.h"
+#include "data/values/formatting.h"
 
 #include <QPainter>
 #include <QStyleOptionHeader>

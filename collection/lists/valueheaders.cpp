@@ -3,7 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
 #include "collection/lists/listheader.h"
-#include "data/notecolumns.h"
+#include "data/records/notecolumns.h"
 #include "platform/ui/prompt.h"
 #include "res/grades.h"
 #include "res/stringids.h"

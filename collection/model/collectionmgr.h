@@ -6,7 +6,7 @@
 
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
-#include "data/appinterfaces.h"
+#include "data/session/appinterfaces.h"
 
 #include <QList>
 #include <QString>

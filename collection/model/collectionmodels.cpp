@@ -4,9 +4,9 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/folderdocument.h"
 #include "collection/model/folderroutines.h"
-#include "data/appinterfaces.h"
-#include "data/reportsort.h"
-#include "data/runstate.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/runstate.h"
+#include "data/statements/reportsort.h"
 
 CCollectionModels& CCollectionModels::Of(CAppContext& context)
 {

@@ -1,7 +1,7 @@
 #include "collection/model/collectionsset.h"
 
-#include "data/guarded.h"
-#include "data/storedbinding.h"
+#include "data/records/storedbinding.h"
+#include "data/session/guarded.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 

@@ -1,6 +1,6 @@
 #include "collection/model/collectionstatements.h"
 
-#include "data/boundsql.h"
+#include "data/statements/boundsql.h"
 #include "platform/dao/daoconnection.h"
 
 namespace collectionstatements {

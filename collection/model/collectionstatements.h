@@ -1,6 +1,6 @@
 // Statements on a row of [Collections] and on the notes a collection holds,
 // that the collection folders and the collection manager run. Values are
-// bound (data/boundsql.h).
+// bound (data/statements/boundsql.h).
 #pragma once
 
 #include <QList>

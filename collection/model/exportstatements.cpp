@@ -1,7 +1,7 @@
 #include "collection/model/exportstatements.h"
 
 #include "collection/model/notesquery.h"
-#include "data/boundsql.h"
+#include "data/statements/boundsql.h"
 #include "platform/jetsql/jetsql.h"
 
 namespace exportstatements {

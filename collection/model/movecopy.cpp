@@ -1,11 +1,11 @@
 // Moving and copying the notes selected in a list into another collection.
 
 #include "collection/model/collection.h"
-#include "data/appcontext.h"
-#include "data/collectionitemsset.h"
-#include "data/document.h"
-#include "data/guarded.h"
-#include "data/notestatements.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/appcontext.h"
+#include "data/session/document.h"
+#include "data/session/guarded.h"
+#include "data/statements/notestatements.h"
 #include "platform/dao/dao.h"
 #include "res/stringids.h"
 #include "res/strings.h"

@@ -2,9 +2,9 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/model/coincollobject.h"
-#include "data/appcontext.h"
-#include "data/collectionitemsset.h"
-#include "data/displayrecord.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/displayrecord.h"
+#include "data/session/appcontext.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/jetsql/jettokens.h"

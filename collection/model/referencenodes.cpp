@@ -1,12 +1,12 @@
 #include "collection/model/referencenodes.h"
 
 #include "collection/model/notesquery.h"
-#include "data/appcontext.h"
-#include "data/collectionitemsset.h"
-#include "data/contactsets.h"
-#include "data/guarded.h"
-#include "data/namedlistsets.h"
-#include "data/referencestatements.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/contactsets.h"
+#include "data/records/namedlistsets.h"
+#include "data/session/appcontext.h"
+#include "data/session/guarded.h"
+#include "data/statements/referencestatements.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 

@@ -2,11 +2,11 @@
 // grading services and locations. The branch's own node (id -1) is the
 // list's "all" folder and shows the entries; a node per entry shows the notes
 // that refer to it. The five classes differ only in their list: its
-// description (data/referencetables.h) and the few texts of the folders here.
+// description (data/session/referencetables.h) and the few texts of the folders here.
 #pragma once
 
 #include "collection/model/coincollobject.h"
-#include "data/referencetables.h"
+#include "data/session/referencetables.h"
 
 #include <QString>
 #include <QStringList>

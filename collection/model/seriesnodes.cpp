@@ -2,11 +2,11 @@
 
 #include "collection/model/notesquery.h"
 #include "collection/model/seriesstatements.h"
-#include "data/appcontext.h"
-#include "data/appinterfaces.h"
-#include "data/guarded.h"
-#include "data/runstate.h"
-#include "data/typestatements.h"
+#include "data/session/appcontext.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/guarded.h"
+#include "data/session/runstate.h"
+#include "data/statements/typestatements.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 

@@ -1,6 +1,6 @@
 #include "collection/model/seriesstatements.h"
 
-#include "data/boundsql.h"
+#include "data/statements/boundsql.h"
 #include "platform/dao/daoconnection.h"
 
 namespace seriesstatements {

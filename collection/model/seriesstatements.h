@@ -1,5 +1,5 @@
 // Statements on the series of [Varieties] that the country / series folders
-// run. Values are bound (data/boundsql.h).
+// run. Values are bound (data/statements/boundsql.h).
 #pragma once
 
 #include <QString>

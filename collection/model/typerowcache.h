@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/typestatements.h"
+#include "data/statements/typestatements.h"
 
 #include <QHash>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "collection/model/viewbynodes.h"
 
 #include "collection/model/notesquery.h"
-#include "data/appcontext.h"
-#include "data/catalogstatements.h"
-#include "data/collectionitemsset.h"
-#include "data/formatting.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/appcontext.h"
+#include "data/statements/catalogstatements.h"
+#include "data/values/formatting.h"
 #include "platform/dao/daoconst.h"
 
 #include <QDate>

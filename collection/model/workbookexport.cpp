@@ -1,8 +1,8 @@
 #include "collection/model/workbookexport.h"
 
 #include "collection/model/notesquery.h"
-#include "data/collectionitemsset.h"
-#include "data/guarded.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/output/filetypes.h"
 #include "platform/output/workbookwriter.h"

@@ -1,7 +1,7 @@
 #include "collection/trees/collectionbar.h"
 
-#include "data/appcontext.h"
-#include "data/runstate.h"
+#include "data/session/appcontext.h"
+#include "data/session/runstate.h"
 
 #include <QPaintEvent>
 #include <QPainter>

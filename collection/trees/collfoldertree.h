@@ -6,7 +6,7 @@
 #pragma once
 
 #include "collection/trees/foldertree.h"
-#include "data/view.h"
+#include "data/session/view.h"
 
 #include <QtGlobal>
 #include <functional>

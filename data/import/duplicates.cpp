@@ -1,13 +1,13 @@
 // Removing notes doubled by repeated installs or imports: of each group of
 // notes equal in every column the user sees, the lowest id stays and the
 // others move to "Deleted Items" in one statement.
-#include "data/appinterfaces.h"
-#include "data/collectionfile.h"
-#include "data/guarded.h"
-#include "data/notestatements.h"
-#include "data/runstate.h"
-#include "data/services_db.h"
-#include "data/view.h"
+#include "data/file/collectionfile.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/guarded.h"
+#include "data/session/runstate.h"
+#include "data/session/view.h"
+#include "data/statements/notestatements.h"
+#include "data/statements/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"

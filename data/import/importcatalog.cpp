@@ -1,9 +1,9 @@
 // The catalogue part of an import: types and varieties by key, the value
 // tables with their price tables, and the saved queries.
-#include "data/idmarks.h"
+#include "data/file/idmarks.h"
+#include "data/file/tabledefs.h"
 #include "data/import/importsource.h"
-#include "data/services_db.h"
-#include "data/tabledefs.h"
+#include "data/statements/services_db.h"
 #include "platform/core/shownname.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"

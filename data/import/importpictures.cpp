@@ -7,8 +7,8 @@
 #include "data/import/importpictures.h"
 
 #include "data/import/importsource.h"
-#include "data/pictures.h"
-#include "data/picturewrite.h"
+#include "data/pictures/pictures.h"
+#include "data/pictures/picturewrite.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daodatabase.h"

@@ -1,9 +1,9 @@
 #include "data/import/importsource.h"
 
-#include "data/collectionrebuild.h"
-#include "data/scopedtransaction.h"
-#include "data/services_db.h"
-#include "data/writeworker.h"
+#include "data/file/collectionrebuild.h"
+#include "data/statements/scopedtransaction.h"
+#include "data/statements/services_db.h"
+#include "data/work/writeworker.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/shownname.h"
 #include "platform/core/workfolder.h"

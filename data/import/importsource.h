@@ -98,7 +98,7 @@ private:
 // The check of the other file when it is opened (sourcechecks.cpp): a file
 // holding a schema object the program never makes is refused whole
 // (ImportRefused), naming the first one found. Keys the open file cannot
-// hold are refused by the rebuild (data/collectionrebuild.h).
+// hold are refused by the rebuild (data/file/collectionrebuild.h).
 void RefuseForeignObjects(CDaoDatabase& db, const QString& path);
 
 // Helpers the parts share (the statements are in importstatements.h).

@@ -1,9 +1,9 @@
 #include "data/import/importstatements.h"
 
-#include "data/boundsql.h"
 #include "data/import/importsource.h"
-#include "data/keyslices.h"
-#include "data/services_db.h"
+#include "data/statements/boundsql.h"
+#include "data/statements/services_db.h"
+#include "data/work/keyslices.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/jetsql/jetsql.h"

@@ -19,7 +19,7 @@ namespace import {
 
 enum class KeyKind : qint32;
 
-// Runs one action statement; with values through data/boundsql.h, without
+// Runs one action statement; with values through data/statements/boundsql.h, without
 // through a temporary query definition (fail on error). Throws
 // CDaoException* on failure.
 void Exec(CDaoDatabase& db, const QString& sql, const QList<QVariant>& values = {});

@@ -1,8 +1,8 @@
 #include "data/import/importworker.h"
 
-#include "data/collectionfile.h"
-#include "data/services_db.h"
-#include "data/writeworker.h"
+#include "data/file/collectionfile.h"
+#include "data/statements/services_db.h"
+#include "data/work/writeworker.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"

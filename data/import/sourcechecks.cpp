@@ -1,8 +1,8 @@
 // What an import refuses in the other file before anything of it is read:
 // schema objects the program never makes (a trigger, a view, a constraint
 // ...). Values, keys among them, are checked as the file is rebuilt.
+#include "data/file/programschema.h"
 #include "data/import/importsource.h"
-#include "data/programschema.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daodefences.h"

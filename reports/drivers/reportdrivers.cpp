@@ -4,9 +4,9 @@
 #include "reports/drivers/reportdrivers.h"
 
 #include "collection/model/coincollobject.h"
-#include "data/appcontext.h"
-#include "data/collectionitemsset.h"
-#include "data/reportsort.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/appcontext.h"
+#include "data/statements/reportsort.h"
 #include "platform/ui/prompt.h"
 #include "reports/drivers/reportcatalog.h"
 #include "reports/drivers/reportfields.h"

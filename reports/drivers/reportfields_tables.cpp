@@ -2,14 +2,14 @@
 // dealers, attachments, notebook entries and the national bank directory,
 // each read from its record set's members.
 
-#include "data/attachmentsset.h"
-#include "data/collectionitemsset.h"
-#include "data/contactsets.h"
-#include "data/displayrecord.h"
-#include "data/nationaldataset.h"
-#include "data/notebookitemset.h"
-#include "data/nullnumbers.h"
-#include "data/reportsort.h"
+#include "data/records/attachmentsset.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/contactsets.h"
+#include "data/records/displayrecord.h"
+#include "data/records/nationaldataset.h"
+#include "data/records/notebookitemset.h"
+#include "data/statements/reportsort.h"
+#include "data/values/nullnumbers.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/values/oledatetime.h"
 #include "reports/drivers/reportcatalog.h"

@@ -1,7 +1,7 @@
 #include "reports/drivers/reportkeyedrows.h"
 
-#include "data/displayrecord.h"
-#include "data/reportkeys.h"
+#include "data/records/displayrecord.h"
+#include "data/statements/reportkeys.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daorecordset.h"
 

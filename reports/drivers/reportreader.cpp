@@ -1,6 +1,6 @@
 #include "reports/drivers/reportreader.h"
 
-#include "data/databasepassword.h"
+#include "data/file/databasepassword.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"

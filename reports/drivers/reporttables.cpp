@@ -3,12 +3,12 @@
 #include "collection/columns/listkinds.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/notesquery.h"
-#include "data/attachmentsset.h"
-#include "data/collectionitemsset.h"
-#include "data/contactsets.h"
-#include "data/nationaldataset.h"
-#include "data/notebookitemset.h"
-#include "data/reportkeys.h"
+#include "data/records/attachmentsset.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/contactsets.h"
+#include "data/records/nationaldataset.h"
+#include "data/records/notebookitemset.h"
+#include "data/statements/reportkeys.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "collection/model/notesquery.h"
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "reports/drivers/reportcatalog.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "res/commands.h"
 #include "res/menus.h"
 

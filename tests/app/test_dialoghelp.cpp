@@ -19,7 +19,7 @@
 #include "collection/lists/movecoinsdlg.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collectiondlgs.h"
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "display/weblinks.h"
 #include "images/previewfiledialog.h"
 #include "images/sanesource.h"

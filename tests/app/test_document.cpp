@@ -8,7 +8,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"

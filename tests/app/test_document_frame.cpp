@@ -8,7 +8,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "images/dibview.h"
 #include "platform/ui/scriptedprompts.h"
 #include "tests/app/shownframe.h"

@@ -5,7 +5,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "images/dibview.h"
 #include "test_mainframe_fixture.h"
 

@@ -6,8 +6,8 @@
 #include "app/collectdoc.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectionitemsset.h"
-#include "data/displayrecord.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/displayrecord.h"
 #include "res/commands.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
 

@@ -3,7 +3,7 @@
 #include "app/totalsworker.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/notesquery.h"
-#include "data/money.h"
+#include "data/values/money.h"
 #include "platform/values/olecurrency.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"

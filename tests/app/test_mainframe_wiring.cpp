@@ -3,7 +3,7 @@
 #include "app/detailsview.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "res/commands.h"
 #include "test_mainframe_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/collectapp.h"
 #include "app/detailsview.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
 #include "reports/previewview.h"

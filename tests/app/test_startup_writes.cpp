@@ -3,7 +3,7 @@
 // a generated test file holds what the program makes, so that not even its
 // first start writes.
 #include "app/collectapp.h"
-#include "data/idmarks.h"
+#include "data/file/idmarks.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"

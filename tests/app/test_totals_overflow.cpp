@@ -4,7 +4,7 @@
 #include "app/totalsworker.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "notes/totalsdlg.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"

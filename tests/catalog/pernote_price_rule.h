@@ -2,7 +2,7 @@
 // The pricing rule of Apply values written note by note: the oracle the
 // program's one statement is checked against.
 
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/grades.h"
 

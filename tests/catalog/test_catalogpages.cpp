@@ -3,7 +3,7 @@
 #include "catalog/catalogpages.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "tests/catalog/values_fixture.h"
 
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "catalog/typepages.h"
 #include "catalog/typesset.h"
 #include "catalog/varietiesset.h"
-#include "data/collectionfile.h"
-#include "data/nullnumbers.h"
+#include "data/file/collectionfile.h"
+#include "data/values/nullnumbers.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "catalog/typepages.h"
 #include "catalog/typesheet.h"
 #include "catalog/typesset.h"
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QImage>

@@ -3,9 +3,9 @@
 #include "catalog/typesset.h"
 #include "collection/columns/columninfo.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectionfile.h"
-#include "data/idmarks.h"
-#include "data/tabledefs.h"
+#include "data/file/collectionfile.h"
+#include "data/file/idmarks.h"
+#include "data/file/tabledefs.h"
 #include "res/grades.h"
 #include "tests/catalog/catalog_fixture.h"
 

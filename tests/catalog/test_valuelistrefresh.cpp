@@ -1,7 +1,7 @@
 // The value list shows what it stores: a price typed into a cell shows in
 // the cell at once, and applied values make the list read its rows again.
-#include "data/document.h"
-#include "data/view.h"
+#include "data/session/document.h"
+#include "data/session/view.h"
 #include "valuelist_fixture.h"
 
 #include <QCoreApplication>

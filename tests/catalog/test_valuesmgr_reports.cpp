@@ -2,7 +2,7 @@
 // folder reads and the caption of a table.
 #include "catalog/valuesmgr.h"
 #include "collection/model/catalognodes.h"
-#include "data/appinterfaces.h"
+#include "data/session/appinterfaces.h"
 #include "values_fixture.h"
 
 #include <vector>

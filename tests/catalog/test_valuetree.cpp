@@ -10,7 +10,7 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/seriesnodes.h"
-#include "data/services_db.h"
+#include "data/statements/services_db.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/inplaceedit.h"
 #include "support/testsession.h"

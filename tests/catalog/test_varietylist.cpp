@@ -8,7 +8,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/varietystatements.h"
 #include "catalog/yearslistctrl.h"
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "display/weblinks.h"
 #include "res/commands.h"
 #include "tests/catalog/catalog_fixture.h"

@@ -7,7 +7,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/varietysheet.h"
 #include "catalog/yearslistctrl.h"
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QDialogButtonBox>

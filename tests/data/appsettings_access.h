@@ -2,7 +2,7 @@
 // fills in the program.
 #pragma once
 
-#include "data/appsettings.h"
+#include "data/session/appsettings.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 // The services behind the shell's commands: emptying the trash can, the
 // history file and its import, and a variety's Want List mark.
-#include "data/appcontext.h"
-#include "data/appinterfaces.h"
-#include "data/dataservices.h"
-#include "data/historyfile.h"
-#include "data/view.h"
+#include "data/file/historyfile.h"
+#include "data/session/appcontext.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/dataservices.h"
+#include "data/session/view.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"

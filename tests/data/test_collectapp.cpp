@@ -1,5 +1,5 @@
-#include "data/databasepassword.h"
-#include "data/money.h"
+#include "data/file/databasepassword.h"
+#include "data/values/money.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/scriptedprompts.h"

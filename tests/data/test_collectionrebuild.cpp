@@ -2,7 +2,7 @@
 // a row) past the most a value may hold refuses the file, naming its table,
 // column and row, and a disk that fills while the new file is written is
 // named with its cause.
-#include "data/collectionrebuild.h"
+#include "data/file/collectionrebuild.h"
 #include "platform/dao/daoexception.h"
 #include "res/defaults.h"
 #include "support/smalldisk.h"

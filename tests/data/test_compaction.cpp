@@ -1,6 +1,6 @@
 // Compaction of the collection file into a folder, its failure paths, and
 // the Repair Database command.
-#include "data/appinterfaces.h"
+#include "data/session/appinterfaces.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"

@@ -1,10 +1,10 @@
 // The customers, dealers and grading services record sets: their cells and
 // column names, sorting, look-ups by name and key, copies, picture paths,
 // deleting with the reference check and editing.
-#include "data/appinterfaces.h"
-#include "data/contactsets.h"
-#include "data/folders.h"
-#include "data/webaddresses.h"
+#include "data/records/contactsets.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/folders.h"
+#include "data/values/webaddresses.h"
 #include "support/fakemodels.h"
 #include "support/testdatadocument.h"
 #include "tests/data/referencefixture.h"

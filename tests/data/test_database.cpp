@@ -1,10 +1,10 @@
 // Opening the collection file: the missing-file question, passwords, a
 // damaged file, the schema check and upgrade, the identifier seeds and the
 // FrNum clean-up.
-#include "data/databasepassword.h"
-#include "data/guarded.h"
-#include "data/idmarks.h"
-#include "data/keyslices.h"
+#include "data/file/databasepassword.h"
+#include "data/file/idmarks.h"
+#include "data/session/guarded.h"
+#include "data/work/keyslices.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"

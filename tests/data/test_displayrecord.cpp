@@ -1,5 +1,5 @@
 // The record-set base: picture slots, defaults of a new set, value to text.
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 
 #include <QClipboard>
 #include <QDir>

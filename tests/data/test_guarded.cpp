@@ -1,7 +1,7 @@
 // The one guard where commands, paints and events meet the data layer: what
 // it answers, how each report style reaches the user, and that the caller's
 // cleanup runs first and is told the database error's description.
-#include "data/guarded.h"
+#include "data/session/guarded.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"

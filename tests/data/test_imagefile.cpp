@@ -1,8 +1,8 @@
 // Picking a picture file for a record: the chooser, the first empty slot,
 // cancel, unreadable files, a full record, and the current folder put back.
-#include "data/displayrecord.h"
-#include "data/folders.h"
-#include "data/pictures.h"
+#include "data/pictures/pictures.h"
+#include "data/records/displayrecord.h"
+#include "data/session/folders.h"
 #include "platform/ui/scriptedprompts.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // The notes record set over a fresh collection file with a few notes.
-#include "data/appinterfaces.h"
-#include "data/catalognumber.h"
-#include "data/collectionitemsset.h"
-#include "data/folders.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/folders.h"
+#include "data/values/catalognumber.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"

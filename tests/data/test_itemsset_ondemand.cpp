@@ -1,6 +1,6 @@
 // The notes set moved with its members filled on demand, as a list paints
 // it, against the same set filled at every move.
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daorowblock.h"
 #include "support/collectionfile_access.h"

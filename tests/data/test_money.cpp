@@ -1,6 +1,6 @@
 // Money: rounding to cents, the zero styles, the conversion factor and the
 // report's plain text.
-#include "data/money.h"
+#include "data/values/money.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The locations and sets record sets: cells and column names, sorting,
 // look-ups, copies, deleting with the reference check and editing; and the
 // grade masks.
-#include "data/appinterfaces.h"
-#include "data/folders.h"
-#include "data/grades.h"
-#include "data/namedlistsets.h"
+#include "data/records/namedlistsets.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/folders.h"
+#include "data/values/grades.h"
 #include "platform/archive/archive.h"
 #include "support/fakemodels.h"
 #include "support/testdatadocument.h"

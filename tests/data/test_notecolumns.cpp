@@ -1,6 +1,6 @@
 // The notes column table: one row for every named code, in code order, and
 // the one money flag.
-#include "data/notecolumns.h"
+#include "data/records/notecolumns.h"
 #include "res/schema/storedfields.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 // The statements on notes and the rows hanging off them, on a small fixture
 // file.
 
-#include "data/childrowstatements.h"
-#include "data/notestatements.h"
+#include "data/statements/childrowstatements.h"
+#include "data/statements/notestatements.h"
 #include "test_services_fixture.h"
 
 namespace {

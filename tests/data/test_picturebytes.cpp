@@ -2,7 +2,7 @@
 // with the file's own bytes, wherever it goes; an edited one is written in
 // the format its file name names, at high quality when that format loses
 // detail.
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/picturequality.h"
 

@@ -1,5 +1,5 @@
-#include "data/picturechanges.h"
-#include "data/picturepathcache.h"
+#include "data/pictures/picturechanges.h"
+#include "data/pictures/picturepathcache.h"
 #include "support/testdb.h"
 #include "support/testsession.h"
 #include "tests/data/appsettings_access.h"

@@ -1,4 +1,4 @@
-#include "data/printfont.h"
+#include "data/session/printfont.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"
 #include "support/testsession.h"

@@ -1,7 +1,7 @@
 // Report sort translation and the report command table.
 
-#include "data/folders.h"
-#include "data/reportsort.h"
+#include "data/session/folders.h"
+#include "data/statements/reportsort.h"
 #include "res/commands.h"
 #include "test_services_fixture.h"
 

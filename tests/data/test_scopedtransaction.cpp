@@ -1,7 +1,7 @@
 // A scoped transaction whose statement was interrupted: SQLite rolled the
 // whole transaction back, the scopes close without raising, no level stays
 // open, and the next transaction writes.
-#include "data/scopedtransaction.h"
+#include "data/statements/scopedtransaction.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 

@@ -2,8 +2,8 @@
 // collections plus one more, and helpers to add rows and read values back.
 #pragma once
 
-#include "data/appcontext.h"
-#include "data/services_db.h"
+#include "data/session/appcontext.h"
+#include "data/statements/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"

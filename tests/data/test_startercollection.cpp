@@ -1,7 +1,7 @@
 // Placing the starter collection in a new data folder: a whole copy under the
 // collection file's name, writable by its owner, and never over a file that
 // is already there.
-#include "data/startercollection.h"
+#include "data/file/startercollection.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The catalogue statements (CCatalogStatements) over the session of a small
 // fixture file, and the catalogue-number texts.
 
-#include "data/appcontext.h"
-#include "data/catalognumber.h"
-#include "data/catalogstatements.h"
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
+#include "data/session/appcontext.h"
+#include "data/statements/catalogstatements.h"
+#include "data/values/catalognumber.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/ui/scriptedprompts.h"

@@ -2,7 +2,7 @@
 // gets the exchange of its column's kind, a wrong member or an unknown
 // column fails, and a later text no member holds goes to the value store.
 
-#include "data/storedbinding.h"
+#include "data/records/storedbinding.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "res/schema/storedfields.h"

@@ -2,7 +2,7 @@
 // price of a value row lands in that grade's column and no other, an element
 // past the array or of the wrong type fails, and a copy takes the elements.
 
-#include "data/storedbinding.h"
+#include "data/records/storedbinding.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "support/fixtures.h"

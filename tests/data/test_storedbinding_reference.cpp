@@ -2,8 +2,8 @@
 // each column is written from its own member and read back into it, the key
 // and the picture block included.
 
-#include "data/contactsets.h"
-#include "data/namedlistsets.h"
+#include "data/records/contactsets.h"
+#include "data/records/namedlistsets.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "support/fixtures.h"

@@ -1,4 +1,4 @@
-#include "data/tabledefs.h"
+#include "data/file/tabledefs.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"

@@ -1,8 +1,8 @@
 // The [Types] statements and the bound-statement runner under them, on a
 // small fixture file.
 
-#include "data/boundsql.h"
-#include "data/typestatements.h"
+#include "data/statements/boundsql.h"
+#include "data/statements/typestatements.h"
 #include "platform/dao/daoconnection.h"
 #include "test_services_fixture.h"
 

@@ -2,13 +2,13 @@
 // id and text a command runs with is bound, so a hostile text stays text
 // and each statement reaches exactly its rows.
 
-#include "data/appcontext.h"
-#include "data/attachmentsset.h"
-#include "data/childrowstatements.h"
-#include "data/collectionfile.h"
-#include "data/collectionitemsset.h"
-#include "data/dataservices.h"
-#include "data/notestatements.h"
+#include "data/file/collectionfile.h"
+#include "data/records/attachmentsset.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/appcontext.h"
+#include "data/session/dataservices.h"
+#include "data/statements/childrowstatements.h"
+#include "data/statements/notestatements.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/statementtrace.h"

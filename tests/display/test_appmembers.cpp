@@ -2,11 +2,11 @@
 // attachments, the database error report around the main window, the sort
 // header painter and the Close button of a saved sheet.
 #include "../data/test_services_fixture.h"
-#include "data/appcontext.h"
-#include "data/appinterfaces.h"
-#include "data/collectionfile.h"
-#include "data/dataservices.h"
-#include "data/formatting.h"
+#include "data/file/collectionfile.h"
+#include "data/session/appcontext.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/dataservices.h"
+#include "data/values/formatting.h"
 #include "display/sheetbuttons.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/scriptedprompts.h"

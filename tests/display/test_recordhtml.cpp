@@ -1,6 +1,6 @@
 // The markup the record pages are built from: the builders of a page over a
 // look, the attachment listings of a record and the link targets.
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "display/recordhtml.h"
 #include "display/recordpage.h"
 #include "platform/dao/daodatabase.h"

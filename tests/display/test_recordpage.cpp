@@ -1,9 +1,9 @@
 // The record pages' seam: the look every page shares, which page each kind
 // of record gets, and that a page is made in the look its caller gives.
-#include "data/collectionitemsset.h"
-#include "data/contactsets.h"
-#include "data/namedlistsets.h"
-#include "data/querydisplayset.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/contactsets.h"
+#include "data/records/namedlistsets.h"
+#include "data/records/querydisplayset.h"
 #include "display/recordpage.h"
 #include "tests/data/referencefixture.h"
 

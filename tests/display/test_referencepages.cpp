@@ -1,7 +1,7 @@
 // The pages of the reference lists' records: customers, dealers and grading
 // services, locations and sets, each with its own attachments.
-#include "data/contactsets.h"
-#include "data/namedlistsets.h"
+#include "data/records/contactsets.h"
+#include "data/records/namedlistsets.h"
 #include "display/referencepage.h"
 #include "tests/data/referencefixture.h"
 

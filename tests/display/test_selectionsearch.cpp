@@ -1,8 +1,8 @@
 // The commands on a list's selected rows: the auction search of a notes
 // list and of a variety list, the marketplace search and the rows' pages,
 // walked over a real record set whose rows say what to search for.
-#include "data/displayrecord.h"
-#include "data/services_db.h"
+#include "data/records/displayrecord.h"
+#include "data/statements/services_db.h"
 #include "display/recordpage.h"
 #include "display/recordselection.h"
 #include "display/weblinks.h"

@@ -2,7 +2,7 @@
 // "Pic<id>(<n>).png", its placeholder sides are given paths.
 #pragma once
 
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 
 #include <QDir>
 #include <QString>

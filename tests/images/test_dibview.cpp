@@ -1,7 +1,7 @@
 // The picture pane: cell layout and hit test, hints, painting by pixel
 // probes, the placeholder that turns over, Open through the desktop, the
 // context menu's commands and dropped files.
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "images/dibview.h"
 #include "platform/ui/scriptedprompts.h"
 #include "tests/images/fakerecord.h"

@@ -1,7 +1,7 @@
 // The picture open dialog with preview and its road through the prompt
 // service.
-#include "data/displayrecord.h"
-#include "data/pictures.h"
+#include "data/pictures/pictures.h"
+#include "data/records/displayrecord.h"
 #include "images/previewfiledialog.h"
 #include "platform/ui/guiprompts.h"
 #include "platform/ui/scriptedprompts.h"

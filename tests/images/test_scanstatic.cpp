@@ -1,6 +1,6 @@
 // The picture control: sources and their painting, shared pictures, the
 // picture commands, drops and the OLE object road.
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "images/dibapi.h"
 #include "images/dibformat.h"
 #include "images/scanstatic.h"

@@ -4,8 +4,8 @@
 // records the rows the pages report.
 #pragma once
 
-#include "data/collectionitemsset.h"
-#include "data/folders.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/folders.h"
 #include "notes/notesheetpages.h"
 #include "platform/ui/propertysheet.h"
 #include "tests/data/referencefixture.h"

@@ -9,7 +9,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "tests/collection/model/testdocument.h"
 #include "tests/data/referencefixture.h"
 

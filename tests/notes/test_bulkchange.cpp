@@ -2,9 +2,9 @@
 // assignments, the one statement over exactly the selected notes, and the
 // Properties command on a list.
 #include "collection/lists/mdlistview.h"
-#include "data/collectionitemsset.h"
-#include "data/contactsets.h"
-#include "data/tabledefs.h"
+#include "data/file/tabledefs.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/contactsets.h"
 #include "notes/bulkchange.h"
 #include "notes/limitedtextedit.h"
 #include "notes/noteselection.h"

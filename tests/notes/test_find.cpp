@@ -5,7 +5,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/lists/listmodel.h"
-#include "data/displayrecord.h"
+#include "data/records/displayrecord.h"
 #include "display/recordselection.h"
 #include "display/weblinks.h"
 #include "notes/findcatalogdlg.h"

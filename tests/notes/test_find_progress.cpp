@@ -3,8 +3,8 @@
 // found so far, a new search drops the old one's late rows, and the dialog
 // can go while a search runs. The worker is held at a hand-over where a
 // test needs the search to be still running.
-#include "data/collectionitemsset.h"
-#include "data/displayrecord.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/displayrecord.h"
 #include "notes/finddlg.h"
 #include "notes/findworker.h"
 #include "notes/itemlst.h"

@@ -10,7 +10,7 @@
 #include "collection/lists/listhtmlexport.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/zip/ckzip.h"
 #include "platform/zip/ckzipentry.h"
 #include "tests/collection/model/testdocument.h"

@@ -1,6 +1,6 @@
 // A note whose quantity column is NULL: the sheet, the list's text and the
 // note's page show no number the layer keeps in place of the null.
-#include "data/nullnumbers.h"
+#include "data/values/nullnumbers.h"
 #include "display/notepage.h"
 #include "tests/notes/notesheetfixture.h"
 

@@ -7,7 +7,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "notes/coin2page.h"
 #include "tests/notes/notesheetfixture.h"
 

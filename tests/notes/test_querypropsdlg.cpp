@@ -1,6 +1,6 @@
 // The properties dialog of a saved query: what OK does with a new name and
 // statement, and what the user keeps when the name is taken.
-#include "data/savedqueries.h"
+#include "data/statements/savedqueries.h"
 #include "notes/querypropsdlg.h"
 #include "tests/notes/findfixture.h"
 

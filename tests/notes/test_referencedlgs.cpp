@@ -2,9 +2,9 @@
 // locations and sets; the reference editor the record sets reach them
 // through; and the View By entries built from their rows.
 #include "collection/model/referencenodes.h"
-#include "data/collectionfile.h"
-#include "data/contactsets.h"
-#include "data/namedlistsets.h"
+#include "data/file/collectionfile.h"
+#include "data/records/contactsets.h"
+#include "data/records/namedlistsets.h"
 #include "display/weblinks.h"
 #include "notes/contactdlgs.h"
 #include "notes/limitedtextedit.h"

@@ -2,8 +2,8 @@
 // taken offscreen. They go to $MARROWDALE_SCREENSHOT_DIR when it is set (the
 // docs folder), else to a temporary folder; either way each must be a real
 // picture of its dialog.
-#include "data/contactsets.h"
-#include "data/namedlistsets.h"
+#include "data/records/contactsets.h"
+#include "data/records/namedlistsets.h"
 #include "notes/barcodelookupdlg.h"
 #include "notes/contactdlgs.h"
 #include "notes/namedlistdlgs.h"

@@ -1,6 +1,6 @@
 // The Totals dialog of a notes list and the bar-code look-up.
-#include "data/appinterfaces.h"
-#include "data/databasepassword.h"
+#include "data/file/databasepassword.h"
+#include "data/session/appinterfaces.h"
 #include "notes/barcodelookupdlg.h"
 #include "notes/notetotals.h"
 #include "notes/totalsdlg.h"

@@ -3,8 +3,8 @@
 // and the default picture (pixel probes), the block the list printing
 // prints per record, and a page read back from a PDF with its word boxes.
 
-#include "data/contactsets.h"
-#include "data/folders.h"
+#include "data/records/contactsets.h"
+#include "data/session/folders.h"
 #include "display/recordprinter.h"
 #include "reports/page.h"
 #include "reports/recordingprinter.h"

@@ -7,7 +7,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/dao/daoexception.h"
 #include "platform/values/oledatetime.h"
 #include "reports/appprinter.h"

@@ -3,7 +3,7 @@
 // the boxes and the comments, the field block, and a record page read back
 // from a PDF (and kept as a picture for the documentation when asked).
 
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "display/recordprinter.h"
 #include "platform/values/olecurrency.h"
 #include "platform/values/oledatetime.h"

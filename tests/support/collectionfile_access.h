@@ -2,7 +2,7 @@
 // program's own open fills in.
 #pragma once
 
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "res/defaults.h"

@@ -1,9 +1,9 @@
 // Stand-ins for the interfaces the shell installs on a run
-// (data/appinterfaces.h): each records what the data side asks of it and
+// (data/session/appinterfaces.h): each records what the data side asks of it and
 // answers what the test sets, installed on one session for its lifetime.
 #pragma once
 
-#include "data/appinterfaces.h"
+#include "data/session/appinterfaces.h"
 #include "support/testsession.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 // test when nobody expected them.
 #pragma once
 
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/prompt.h"

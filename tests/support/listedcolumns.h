@@ -2,7 +2,7 @@
 // the notes' column table.
 #pragma once
 
-#include "data/notecolumns.h"
+#include "data/records/notecolumns.h"
 
 namespace testsupport {
 

@@ -2,7 +2,7 @@
 // to do to the windows.
 #pragma once
 
-#include "data/appinterfaces.h"
+#include "data/session/appinterfaces.h"
 
 #include <QString>
 #include <QStringList>

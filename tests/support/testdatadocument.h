@@ -4,7 +4,7 @@
 // folders' tests add is TestDocument (tests/collection/model/testdocument.h).
 #pragma once
 
-#include "data/document.h"
+#include "data/session/document.h"
 #include "support/testsession.h"
 
 class TestDataDocument : public CDocument

@@ -6,10 +6,10 @@
 // session, hand the fixtures its parts instead (UseSessionOf).
 #pragma once
 
-#include "data/appsettings.h"
-#include "data/collectionfile.h"
-#include "data/collectionfilehost.h"
-#include "data/runstate.h"
+#include "data/file/collectionfile.h"
+#include "data/file/collectionfilehost.h"
+#include "data/session/appsettings.h"
+#include "data/session/runstate.h"
 
 #include <QList>
 #include <QString>

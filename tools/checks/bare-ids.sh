@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when program code passes a bare number as a string id or an update
 # hint: LoadString, AfxMessageBox, AfxFormatString1/2 and UpdateAllViews take
-# a name (res/stringids.h, data/view.h), so that a reader sees which text or
+# a name (res/stringids.h, data/session/view.h), so that a reader sees which text or
 # which change is meant. Comment lines are left out. An argument names
 # another tree to read instead of this checkout.
 set -euo pipefail
@@ -27,6 +27,6 @@ done < <(
     done
 )
 if [ "$found" -ne 0 ]; then
-    echo "A string id or update hint is passed as a bare number: use its name (res/stringids.h, data/view.h)."
+    echo "A string id or update hint is passed as a bare number: use its name (res/stringids.h, data/session/view.h)."
     exit 1
 fi

@@ -6,8 +6,8 @@
 // statement until the user has tried the other commands, so each check
 // lands while the work runs, not by timing.
 #include "collection/lists/mdlistview.h"
-#include "data/collectionfile.h"
-#include "data/folders.h"
+#include "data/file/collectionfile.h"
+#include "data/session/folders.h"
 #include "res/commands.h"
 #include "tests/app/appcommands_fixture.h"
 #include "tests/app/backup/backup_fixture.h"

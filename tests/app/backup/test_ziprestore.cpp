@@ -1,6 +1,6 @@
 // Restores: the round trip, and every way a restore can fail leaving the
 // database, the pictures and the open file as they were.
-#include "data/services_db.h"
+#include "data/statements/services_db.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daorecordset.h"

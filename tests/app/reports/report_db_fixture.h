@@ -7,8 +7,8 @@
 #include "app/collectapp.h"
 #include "catalog/valueitemsset.h"
 #include "collection/model/notesquery.h"
-#include "data/appinterfaces.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/appinterfaces.h"
 #include "reports/drivers/reportdrivers.h"
 #include "support/fixtures.h"
 

@@ -1,6 +1,6 @@
 // The report field a notes column names carries the column's value: print
 // projects made from a list's columns show what the list shows.
-#include "data/notecolumns.h"
+#include "data/records/notecolumns.h"
 #include "report_db_fixture.h"
 #include "reports/drivers/reportfields.h"
 

@@ -1,7 +1,7 @@
 // Every "BankNote" value of two notes, fields and variables, against the list
 // written out below: a change to how the values are defined must leave each
 // name, text and type code as it is.
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "report_db_fixture.h"
 #include "reports/drivers/reportfields.h"
 #include "reports/engine/reportvalue.h"

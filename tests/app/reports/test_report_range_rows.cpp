@@ -4,8 +4,8 @@
 // those of the whole report.
 #include "catalog/catalogreporttables.h"
 #include "collection/model/catalognodes.h"
-#include "data/collectionfile.h"
-#include "data/collectionitemsset.h"
+#include "data/file/collectionfile.h"
+#include "data/records/collectionitemsset.h"
 #include "gathering_fixture.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoworkspace.h"

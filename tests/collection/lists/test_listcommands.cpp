@@ -3,7 +3,7 @@
 #include "collection/columns/columnsets.h"
 #include "collection/lists/exporttabledlg.h"
 #include "collection/model/collectionmodels.h"
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
 #include "test_listview_fixture.h"

@@ -1,7 +1,7 @@
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "platform/dao/daoexception.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 

@@ -2,7 +2,7 @@
 // (the row's SQL expression), the notes set's field text and its order.
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
-#include "data/notecolumns.h"
+#include "data/records/notecolumns.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 
 #include <QLocale>

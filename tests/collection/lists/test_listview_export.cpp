@@ -1,4 +1,4 @@
-#include "data/tabledefs.h"
+#include "data/file/tabledefs.h"
 #include "platform/dao/daoexception.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/scriptedprompts.h"

@@ -9,7 +9,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/dao/daoworkspace.h"
 #include "tests/collection/model/test_nodes_fixture.h"
 #include "tests/collection/model/testdocument.h"

@@ -3,7 +3,7 @@
 // wrapped, white on the highlight colour (active or inactive as the list has
 // the focus) in a selected row and black on the window colour otherwise.
 #include "collection/lists/listpaint.h"
-#include "data/folders.h"
+#include "data/session/folders.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 
 #include <QApplication>

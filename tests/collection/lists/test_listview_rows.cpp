@@ -1,7 +1,7 @@
 // What the notes list keeps of the rows it painted: a repainted picture
 // does not move the display set, and a new order of the rows is never
 // answered with the records the rows showed before.
-#include "data/folders.h"
+#include "data/session/folders.h"
 #include "platform/dao/daorowblock.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 

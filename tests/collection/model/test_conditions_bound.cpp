@@ -8,7 +8,7 @@
 #include "collection/model/referencenodes.h"
 #include "collection/model/seriesnodes.h"
 #include "collection/model/viewbynodes.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/defaults.h"

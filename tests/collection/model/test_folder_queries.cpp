@@ -6,7 +6,7 @@
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "tests/collection/model/test_folders_fixture.h"
 
 #include <algorithm>

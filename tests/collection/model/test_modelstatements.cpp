@@ -5,9 +5,9 @@
 #include "collection/model/collectionsset.h"
 #include "collection/model/collectionstatements.h"
 #include "collection/model/seriesstatements.h"
-#include "data/referencestatements.h"
+#include "data/statements/referencestatements.h"
+#include "data/statements/typestatements.h"
 #include "data/test_services_fixture.h"
-#include "data/typestatements.h"
 #include "platform/dao/daoconnection.h"
 #include "support/statementtrace.h"
 

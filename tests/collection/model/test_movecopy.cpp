@@ -4,8 +4,8 @@
 
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
-#include "data/collectionitemsset.h"
-#include "data/folders.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/folders.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/scriptedprompts.h"

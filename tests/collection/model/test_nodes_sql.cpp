@@ -5,8 +5,8 @@
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
-#include "data/collectionfile.h"
-#include "data/collectionitemsset.h"
+#include "data/file/collectionfile.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/ui/scriptedprompts.h"
 #include "test_nodes_fixture.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "collection/model/collection.h"
-#include "data/collectionitemsset.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/dao/dao.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/trashstatements.h"
-#include "data/appcontext.h"
+#include "data/session/appcontext.h"
 #include "support/testsession.h"
 
 #include <QList>

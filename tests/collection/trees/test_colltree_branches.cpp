@@ -10,7 +10,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/foldertree.h"
-#include "data/view.h"
+#include "data/session/view.h"
 #include "support/testsession.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
 

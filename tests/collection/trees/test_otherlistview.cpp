@@ -6,10 +6,10 @@
 #include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
-#include "data/collectionfile.h"
-#include "data/contactsets.h"
-#include "data/querydisplayset.h"
-#include "data/savedqueries.h"
+#include "data/file/collectionfile.h"
+#include "data/records/contactsets.h"
+#include "data/records/querydisplayset.h"
+#include "data/statements/savedqueries.h"
 #include "tests/collection/trees/test_viewby_fixture.h"
 
 #include <QAbstractItemModelTester>

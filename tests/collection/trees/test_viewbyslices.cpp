@@ -2,7 +2,7 @@
 // one read of every key, each value once whatever its case, the months of
 // dates with a time of day on either side of the zero date, the progress
 // window and its Cancel, which leaves the branch closed and as it was.
-#include "data/keyslices.h"
+#include "data/work/keyslices.h"
 #include "platform/ui/progressdlg.h"
 #include "support/fixtures.h"
 #include "tests/collection/trees/test_viewby_fixture.h"

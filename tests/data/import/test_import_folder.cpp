@@ -1,6 +1,6 @@
 // The import folder merged at start-up, the repairs around it, the import
 // command's run with its summary, and duplicate removal.
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "data/import/importworker.h"
 #include "import_fixture.h"
 #include "platform/ui/progressdlg.h"

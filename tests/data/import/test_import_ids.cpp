@@ -1,7 +1,7 @@
 // The ids an import hands out: never past the largest id, and never one the
 // open file handed out before (its marks only ever go up).
-#include "data/collectionfile.h"
-#include "data/idmarks.h"
+#include "data/file/collectionfile.h"
+#include "data/file/idmarks.h"
 #include "import_fixture.h"
 
 #include <functional>

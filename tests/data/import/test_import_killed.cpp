@@ -1,7 +1,7 @@
 // An import killed in the middle of its transaction leaves the open file's
 // journal beside it; the next start opens the file, and that open rolls the
 // journal back: none is left, and the file holds what it held before.
-#include "data/collectionfile.h"
+#include "data/file/collectionfile.h"
 #include "data/import/importpictures.h"
 #include "import_fixture.h"
 #include "support/killedrun.h"

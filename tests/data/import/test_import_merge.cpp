@@ -1,7 +1,7 @@
 // The import of another collection file, end to end over the fixture pair.
-#include "data/collectionfile.h"
-#include "data/idmarks.h"
-#include "data/tabledefs.h"
+#include "data/file/collectionfile.h"
+#include "data/file/idmarks.h"
+#include "data/file/tabledefs.h"
 #include "import_fixture.h"
 #include "platform/dao/daoconnection.h"
 #include "support/statementtrace.h"

@@ -1,8 +1,8 @@
 // The other file's notes are copied a slice at a time, with a turn for the
 // caller's events between slices, in the other file's order; a cancel at a
 // turn leaves the open file as it was.
-#include "data/collectionfile.h"
-#include "data/keyslices.h"
+#include "data/file/collectionfile.h"
+#include "data/work/keyslices.h"
 #include "import_fixture.h"
 #include "platform/dao/daoconnection.h"
 

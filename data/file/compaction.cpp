@@ -1,0 +1,148 @@
+// Compaction of the collection file into a folder (the Compact Database
+// command) and the Repair Database command, each under its wait window with
+// the main window disabled. The compaction's copy is made on a worker while
+// the window keeps painting.
+#include "data/file/collectionfile.h"
+#include "data/file/collectionfilehost.h"
+#include "data/file/databasepassword.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/folders.h"
+#include "data/session/guarded.h"
+#include "data/session/paths.h"
+#include "data/session/runstate.h"
+#include "data/work/fileworker.h"
+#include "platform/core/workfolder.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoworkspace.h"
+#include "res/stringids.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kDatabaseFileName = QStringLiteral("QUILLDB.MDB");
+constexpr int kCompactCaption = str::kCompactDatabase;
+constexpr int kRepairCaption = str::kRepairingDatabase;
+
+// folder/QUILLDB-MM_dd_yyyy_HH_mm_ss.MDB, with a number added when a file of
+// that name is already there (two compactions within one second).
+QString DatedCopyName(const QString& folder)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("MM_dd_yyyy_HH_mm_ss"));
+    QString name = folder + QStringLiteral("QUILLDB-") + stamp + QStringLiteral(".MDB");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = folder + QStringLiteral("QUILLDB-") + stamp + QStringLiteral("-%1.MDB").arg(n);
+    return name;
+}
+
+// Writes the compacted copy of source as folder's QUILLDB.MDB; an earlier
+// copy there keeps a dated name. Touches no member of the file: it runs on
+// the worker.
+void CompactInto(const QString& source, const QString& folder, const QString& password)
+{
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(folder)});
+
+    // The engine writes the copy in a work folder of its own; the finished
+    // copy is then renamed into place, so a failure never leaves a
+    // half-written QUILLDB.MDB, and a killed run's copy goes at the next start.
+    CWorkFolder stage(folder, QStringLiteral("compact"));
+    if (!stage.isValid())
+        dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(folder)});
+    const QString temporary = stage.filePath(kDatabaseFileName);
+
+    CDaoWorkspace::CompactDatabase(source, temporary, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 0,
+                                   password.isEmpty() ? QStringLiteral(";")
+                                                      : QStringLiteral(";PWD=") + password);
+
+    // An earlier copy in the folder keeps a dated name; the new copy takes
+    // the plain name the backups archive.
+    const QString target = folder + kDatabaseFileName;
+    QString dated;
+    if (QFileInfo::exists(target)) {
+        dated = DatedCopyName(folder);
+        if (!QFile::rename(target, dated))
+            dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
+    }
+    if (!QFile::rename(temporary, target)) {
+        if (!dated.isEmpty())
+            QFile::rename(dated, target);
+        dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
+    }
+}
+
+} // namespace
+
+bool CCollectionFile::CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh)
+{
+    m_bCompacting = true;
+    const std::unique_ptr<ICollectionFileHost::IWaitWindow> wait = m_host.ShowWaitWindow(kCompactCaption);
+
+    // The file to compact is the one in use (the local default after a Yes
+    // to the missing-file question), with the password that opened it.
+    QString source;
+    if (m_pDatabase)
+        source = m_pDatabase->GetName();
+    if (source.isEmpty())
+        source = GetDatabasePath();
+    QString password = m_strPasswordInEffect;
+    if (password.isEmpty())
+        password = GetDatabasePassword().isEmpty() ? GetStoredDatabasePassword() : GetDatabasePassword();
+
+    if (!m_host.IsExiting() && m_run.GetViews())
+        m_run.GetViews()->ReleaseRecordsets();
+    CloseDatabase(false);
+
+    const bool compacted = ReportFailures(*this, false, [&] {
+        QString folder = targetFolder;
+        if (folder.isEmpty())
+            folder = m_host.BackupFolder();
+        if (folder.isEmpty())
+            folder = GetProductFolder(QStringLiteral("Backup"));
+        folder = WithSeparator(folder);
+        // The copy, its check and its move into place run off the window's
+        // thread; the wait window and the views wait meanwhile.
+        fileworker::Run([&] { CompactInto(source, folder, password); });
+        return true;
+    });
+
+    // The copy is done: the lists read their rows again from here on, so the
+    // rows the reload below lists are real ones, not the blanks a list shows
+    // while the file is away.
+    m_bCompacting = false;
+
+    // The live file is opened again after a failure too: the program goes on
+    // working on it, and the views that were emptied above are filled again.
+    if (!bKeepClosed && !m_host.IsExiting()) {
+        const bool reopened = OpenDatabase(false);
+        if (reopened && m_run.GetViews() && (bRefresh || !compacted))
+            m_run.GetViews()->ReloadAll();
+    }
+    return compacted;
+}
+
+bool CCollectionFile::RepairDatabase()
+{
+    // The file in use, as the open found it.
+    QString path;
+    if (m_pDatabase)
+        path = m_pDatabase->GetName();
+    if (path.isEmpty())
+        path = GetDatabasePath();
+
+    const std::unique_ptr<ICollectionFileHost::IWaitWindow> wait = m_host.ShowWaitWindow(kRepairCaption);
+    if (m_run.GetViews())
+        m_run.GetViews()->ReleaseRecordsets();
+    CloseDatabase(false);
+
+    if (!RunReported(DaoReport::Own, [&] { RepairFileKeepingDamaged(path); }))
+        return false;
+
+    if (OpenDatabase(false) && m_run.GetViews())
+        m_run.GetViews()->ReloadAll();
+    return true;
+}

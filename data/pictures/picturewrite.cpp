@@ -1,0 +1,80 @@
+#include "data/pictures/picturewrite.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace picturewrite {
+
+namespace {
+
+bool IsLossy(const QByteArray& format)
+{
+    const QByteArray f = NormalFormat(format);
+    return f == "jpeg" || f == "webp" || f == "heic" || f == "avif";
+}
+
+} // namespace
+
+QByteArray NormalFormat(const QByteArray& format)
+{
+    const QByteArray f = format.toLower();
+    if (f == "jpg")
+        return "jpeg";
+    if (f == "tif")
+        return "tiff";
+    return f;
+}
+
+QByteArray FormatOfPath(const QString& path)
+{
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (suffix.isEmpty() || !QImageWriter::supportedImageFormats().contains(suffix))
+        return "jpeg";
+    return NormalFormat(suffix);
+}
+
+bool WriteBytes(const QByteArray& bytes, const QString& path)
+{
+    if (bytes.isEmpty() || path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool WriteEncoded(const QImage& picture, const QString& path)
+{
+    if (picture.isNull() || path.isEmpty())
+        return false;
+    const QByteArray format = FormatOfPath(path);
+    QImage image = picture;
+    if (IsLossy(format) && image.hasAlphaChannel())
+        image = image.convertToFormat(QImage::Format_RGB32);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (IsLossy(format))
+        writer.setQuality(kJpegQuality);
+    if (!writer.write(image))
+        return false;
+    buffer.close();
+    return WriteBytes(encoded, path);
+}
+
+bool WritePicture(const QImage& picture, const QByteArray& fileBytes, const QByteArray& fileFormat,
+                  const QString& path)
+{
+    if (!fileBytes.isEmpty() && NormalFormat(fileFormat) == FormatOfPath(path))
+        return WriteBytes(fileBytes, path);
+    return WriteEncoded(picture, path);
+}
+
+} // namespace picturewrite

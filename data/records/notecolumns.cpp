@@ -1,0 +1,376 @@
+#include "data/records/notecolumns.h"
+
+#include "data/records/collectionitemsset.h"
+#include "data/session/appcontext.h"
+#include "data/session/appsettings.h"
+#include "data/values/catalognumber.h"
+#include "data/values/money.h"
+#include "data/values/nullnumbers.h"
+#include "res/grades.h"
+#include "res/stringids.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+using S = CCollectionItemsSet;
+using C = NoteColumn;
+
+int Sign(qint64 value)
+{
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+// ---- texts
+
+template <QString S::*Member> QString Plain(S& note)
+{
+    return note.*Member;
+}
+
+// Amounts in the currency the pages show; null as dashes.
+template <COleCurrency S::*Member> QString Amount(S& note)
+{
+    return Money(note.*Member)
+        .ShownConverted(note.Context().Settings().GetMoneySettings(), Money::NullAsDashes);
+}
+
+// The profit shows only once there is one.
+QString ProfitText(S& note)
+{
+    return note.m_Profit.GetStatus() == COleCurrency::valid ? Amount<&S::m_Profit>(note) : QString();
+}
+
+template <COleDateTime S::*Member> QString Date(S& note)
+{
+    const COleDateTime& value = note.*Member;
+    if (value.GetStatus() == COleDateTime::null)
+        return {};
+    return value.Format(QStringLiteral("%m/%d/%y"));
+}
+
+QString WantText(S& note)
+{
+    return note.m_Want ? QStringLiteral("Yes") : QString();
+}
+
+QString QuantityText(S& note)
+{
+    return nullnumbers::Text(note.m_Quantity);
+}
+
+QString NoText(S&)
+{
+    return {};
+}
+
+template <qint32 S::*Member> QString SetName(S& note)
+{
+    return note.Context().ReferenceLists().Name(ReferenceTable::Sets, note.*Member);
+}
+
+QString IdText(S& note)
+{
+    return QString::number(note.m_ID);
+}
+
+// ---- orders
+
+// By the column's text, case ignored.
+int ByText(C code, S& mine, S& theirs, bool ascending)
+{
+    const quint16 c = quint16(code);
+    return Sign(mine.GetFieldText(c).compare(theirs.GetFieldText(c), Qt::CaseInsensitive)) *
+           (ascending ? 1 : -1);
+}
+
+// Amounts order only when both notes have one.
+template <COleCurrency S::*Member> int ByAmount(C, S& mine, S& theirs, bool ascending)
+{
+    const COleCurrency& a = mine.*Member;
+    const COleCurrency& b = theirs.*Member;
+    if (a.GetStatus() != COleCurrency::valid || b.GetStatus() != COleCurrency::valid)
+        return 0;
+    return Sign(a.m_cur < b.m_cur ? -1 : (a.m_cur > b.m_cur ? 1 : 0)) * (ascending ? 1 : -1);
+}
+
+// A note without the date goes first whichever note it is.
+template <COleDateTime S::*Member> int ByDate(C, S& mine, S& theirs, bool ascending)
+{
+    const int s = ascending ? 1 : -1;
+    const COleDateTime& a = mine.*Member;
+    const COleDateTime& b = theirs.*Member;
+    if (a.GetStatus() != COleDateTime::valid)
+        return -s;
+    if (b.GetStatus() != COleDateTime::valid)
+        return s;
+    if (a < b)
+        return -s;
+    if (a > b)
+        return s;
+    return 0;
+}
+
+int ByWant(C, S& mine, S& theirs, bool ascending)
+{
+    return Sign(int(mine.m_Want) - int(theirs.m_Want)) * (ascending ? 1 : -1);
+}
+
+// In 64 bits: a null quantity reads as a huge pseudo-null value.
+int ByQuantity(C, S& mine, S& theirs, bool ascending)
+{
+    return Sign(qint64(mine.m_Quantity) - qint64(theirs.m_Quantity)) * (ascending ? 1 : -1);
+}
+
+// The leading decimal digits of two catalogue numbers as whole numbers of
+// any length (no text, or no leading digit, reads as 0).
+int CompareLeadingNumbers(const QString& first, const QString& second)
+{
+    auto digits = [](const QString& text) {
+        qsizetype end = 0;
+        while (end < text.size() && text.at(end) >= u'0' && text.at(end) <= u'9')
+            ++end;
+        QString number = text.left(end);
+        while (number.size() > 1 && number.startsWith(u'0'))
+            number.remove(0, 1);
+        if (number.isEmpty())
+            number = QStringLiteral("0");
+        return number;
+    };
+    const QString a = digits(first);
+    const QString b = digits(second);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int order = a.compare(b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+template <QString S::*Member> int ByLeadingNumber(C, S& mine, S& theirs, bool ascending)
+{
+    return CompareLeadingNumbers(mine.*Member, theirs.*Member) * (ascending ? 1 : -1);
+}
+
+template <QString S::*Member> int ByCatalogNumber(C, S& mine, S& theirs, bool ascending)
+{
+    return CompareCatalogNumbers(mine.*Member, theirs.*Member, ascending);
+}
+
+// ---- stored members
+
+// A member the copy of a note takes; with a report field, one printed as stored.
+template <auto Member> constexpr NoteColumnStored Copied(const char* reportField = nullptr)
+{
+    return {Member, true, reportField};
+}
+
+// A member the copy leaves (the type's and the variety's) printed as stored.
+template <auto Member> constexpr NoteColumnStored Stored(const char* reportField)
+{
+    return {Member, false, reportField};
+}
+
+// Ascending by code. Columns without a text or an order are the catalogue's
+// and the notebook's, which lists of notes never fill.
+constexpr NoteColumnDef kRows[] = {
+    {C::Country, str::kTitleCountry, 85, "Country", "BankNote.Country", false, Plain<&S::m_Country>, ByText,
+     Stored<&S::m_Country>("BankNote.Country")},
+    {C::Denomination, str::kTitleDenomination, 90, "Denomination", "BankNote.Denomination", false,
+     Plain<&S::m_Denomination>, ByText, Stored<&S::m_Denomination>("BankNote.Denomination")},
+    {C::Description, str::kTitleType, 145, "Description", "BankNote.Description", false,
+     Plain<&S::m_Description>, ByText},
+    {C::Series, str::kTitleSeries, 60, "Series", "BankNote.Series", false, Plain<&S::m_Series>, ByText,
+     Stored<&S::m_Series>("BankNote.Series")},
+    {C::GovtSignatures, str::kTitleGovtSignatures, 140, "GovtSignatures", "BankNote.GovtSignatures", false,
+     Plain<&S::m_GovtSignatures>, ByText, Stored<&S::m_GovtSignatures>("BankNote.GovtSignatures")},
+    {C::Grade, str::kTitleGrade, 95, "Grade", "BankNote.Grade", false, Plain<&S::m_Grade>, ByText,
+     Copied<&S::m_Grade>("BankNote.Grade")},
+    {C::QtyPrinted, str::kTitleNumberPrinted, 70, "QtyPrinted", "BankNote.QtyPrinted", false,
+     Plain<&S::m_QtyPrinted>, ByText, Stored<&S::m_QtyPrinted>("BankNote.QtyPrinted")},
+    {C::CurrentValue, str::kTitleCurrentValue, 85, "[Current Value]", "BankNote.Value", true,
+     Amount<&S::m_Current_Value>, ByAmount<&S::m_Current_Value>, Copied<&S::m_Current_Value>()},
+    {C::DatePurchased, str::kTitleDatePurchased, 85, "[Date Purchased]", "BankNote.DatePurchased", false,
+     Date<&S::m_Date_Purchased>, ByDate<&S::m_Date_Purchased>,
+     Copied<&S::m_Date_Purchased>("BankNote.DatePurchased")},
+    {C::AmountPaid, str::kTitleAmountPaid, 85, "[Amount Paid]", "BankNote.Cost", true,
+     Amount<&S::m_Amount_Paid>, ByAmount<&S::m_Amount_Paid>, Copied<&S::m_Amount_Paid>()},
+    {C::Profit, str::kTitleProfit, 85, "Profit", "BankNote.Profit", true, ProfitText, ByAmount<&S::m_Profit>,
+     Copied<&S::m_Profit>("BankNote.Profit")},
+    {C::Want, str::kTitleWant, 30, "Want", "BankNote.Want", false, WantText, ByWant, Copied<&S::m_Want>()},
+    {C::DateSold, str::kTitleDateSold, 75, "[Date Sold]", "BankNote.DateSold", false, Date<&S::m_Date_Sold>,
+     ByDate<&S::m_Date_Sold>, Copied<&S::m_Date_Sold>("BankNote.DateSold")},
+    {C::SoldTo, str::kTitleSoldTo, 75, "[Sold To]", "BankNote.SoldTo", false, Plain<&S::m_Sold_To>, ByText,
+     Copied<&S::m_Sold_To>("BankNote.SoldTo")},
+    {C::SoldFor, str::kTitleSoldFor, 75, "[Sold For]", "BankNote.SellingPrice", true, Amount<&S::m_Sold_For>,
+     ByAmount<&S::m_Sold_For>, Copied<&S::m_Sold_For>("BankNote.SellingPrice")},
+    {C::Dealer, str::kTitleDealer, 105, "Dealer", "BankNote.Dealer", false, Plain<&S::m_Dealer>, ByText,
+     Copied<&S::m_Dealer>("BankNote.Dealer")},
+    {C::GradingService, str::kTitleGradingService, 105, "[Grading Service]", "BankNote.GradingService", false,
+     Plain<&S::m_Grading_Service>, ByText, Copied<&S::m_Grading_Service>("BankNote.GradingService")},
+    {C::Location, str::kTitleLocation, 105, "Location", "BankNote.Location", false, Plain<&S::m_Location>,
+     ByText, Copied<&S::m_Location>("BankNote.Location")},
+    {C::Quantity, str::kTitleQuantity, 55, "Quantity", "BankNote.Quantity", false, QuantityText, ByQuantity,
+     Copied<&S::m_Quantity>()},
+    {C::Variety, str::kTitleVariety, 155, "Variety", "BankNote.Variety", false, Plain<&S::m_Variety>, ByText,
+     Stored<&S::m_Variety>("BankNote.Variety")},
+    {C::PickNumber, str::kTitlePickNumber, 105, "PickNum", "BankNote.PickNumber", false, Plain<&S::m_PickNum>,
+     nullptr, Stored<&S::m_PickNum>("BankNote.PickNumber")},
+    {C::SerialNumbers, str::kTitleSerialNumbers, 125, "SerialNumbers", "", false, Plain<&S::m_Serial_Number>,
+     ByText},
+    {C::Comments, str::kTitleComments, 155, "Comments", "BankNote.Comments", false, Plain<&S::m_Comments>,
+     ByText, Copied<&S::m_Comments>("BankNote.Comments")},
+    {C::FriedbergNumber, str::kTitleFriedbergNumber, 50, "FRNum", "BankNote.FriedbergNumber", false,
+     Plain<&S::m_FRNum>, ByLeadingNumber<&S::m_FRNum>, Stored<&S::m_FRNum>("BankNote.FriedbergNumber")},
+    {C::KLNumber, str::kTitleKLNumber, 50, "KLNum", "BankNote.KLNumber", false, Plain<&S::m_KLNum>,
+     ByLeadingNumber<&S::m_KLNum>, Stored<&S::m_KLNum>("BankNote.KLNumber")},
+    {C::CharterNumber, str::kTitleCharterNumber, 125, "CharterNumber", "BankNote.CharterNumber", false,
+     Plain<&S::m_CharterNumber>, ByText, Copied<&S::m_CharterNumber>("BankNote.CharterNumber")},
+    {C::Seal, str::kTitleSeal, 65, "Seal", "BankNote.Seal", false, Plain<&S::m_Seal>, ByText,
+     Stored<&S::m_Seal>("BankNote.Seal")},
+    {C::Color, str::kTitleColor, 125, "Color", "", false, Plain<&S::m_Color>, ByText},
+    {C::Imprint, str::kTitleImprint, 125, "Imprint", "", false, Plain<&S::m_Imprint>, nullptr},
+    {C::FaceDesign, str::kTitleFaceDesign, 125, "FaceDesign", "", false, Plain<&S::m_FaceDesign>, nullptr},
+    {C::BackDesign, str::kTitleBackDesign, 125, "BackDesign", "", false, Plain<&S::m_BackDesign>, ByText},
+    {C::Defects, str::kTitleDefects, 100, "Defects", "BankNote.Defects", false, Plain<&S::m_Defects>, ByText,
+     Copied<&S::m_Defects>("BankNote.Defects")},
+    {C::DateIssued, str::kTitleDateIssued, 45, "", "", false, Plain<&S::m_YearsPrinted>, ByText},
+    {C::BankSignatures, str::kTitleBankSignatures, 145, "BankSignatures", "BankNote.BankSignatures", false,
+     Plain<&S::m_BankSignatures>, ByText, Stored<&S::m_BankSignatures>("BankNote.BankSignatures")},
+    {C::Bank, str::kTitleBank, 85, "Bank", "", false, Plain<&S::m_Bank>, ByText,
+     Stored<&S::m_Bank>("BankNote.Bank")},
+    {C::City, str::kTitleCity, 85, "City", "", false, Plain<&S::m_City>, ByText,
+     Stored<&S::m_City>("BankNote.City")},
+    {C::Rarity, str::kTitleRarity, 45, "Rarity", "", false, Plain<&S::m_Rarity>, nullptr},
+    {C::Printer, str::kTitlePrinter, 75, "Printer", "", false, Plain<&S::m_Printer>, nullptr,
+     Stored<&S::m_Printer>("BankNote.Printer")},
+    {C::State, str::kTitleState, 105, "State", "", false, Plain<&S::m_State>, ByText,
+     Copied<&S::m_State>("BankNote.State")},
+    {C::CollectibleType, str::kTitleCollectibleType, 45, "", "", false, NoText, nullptr},
+    {C::Signatures, str::kTitleSignatures, 105, "Signatures", "", false, Plain<&S::m_Signatures>, ByText,
+     Stored<&S::m_Signatures>("BankNote.Signatures")},
+    {C::VarietyDenomination, str::kTitleVarietyDenomination, 105, "VarietyDenomination", "", false,
+     Plain<&S::m_VarietyDenomination>, nullptr,
+     Stored<&S::m_VarietyDenomination>("BankNote.VarietyDenomination")},
+    {C::OtherCatalogNumber, str::kTitleOtherCatalogNumber, 45, "CatNum", "BankNote.CatalogNumber", false,
+     Plain<&S::m_CatNum>, ByCatalogNumber<&S::m_CatNum>, Stored<&S::m_CatNum>("BankNote.CatalogNumber")},
+    {C::VarietyType, str::kTitleVarietyType, 105, "Type", "BankNote.Type", false, Plain<&S::m_Type>, nullptr},
+    {C::ContactCountry,
+     str::kTitleContactCountry,
+     105,
+     "",
+     "",
+     false,
+     Plain<&S::m_Country>,
+     ByText,
+     {},
+     false},
+    {C::NationalCity, str::kTitleNationalCity, 105, "NationalCity", "", false, Plain<&S::m_NationalCity>,
+     nullptr, Copied<&S::m_NationalCity>("BankNote.NationalCity")},
+    {C::NationalBank, str::kTitleNationalBank, 105, "NationalBank", "", false, Plain<&S::m_NationalBank>,
+     nullptr, Copied<&S::m_NationalBank>("BankNote.NationalBank")},
+    {C::Set1, str::kTitleSet1, 85, "", "", false, SetName<&S::m_SetId>, ByText, Copied<&S::m_SetId>()},
+    {C::Set2, str::kTitleSet2, 85, "", "", false, SetName<&S::m_SetId2>, ByText, Copied<&S::m_SetId2>()},
+    {C::Set3, str::kTitleSet3, 85, "", "", false, SetName<&S::m_SetId3>, ByText, Copied<&S::m_SetId3>()},
+    {C::UserField1, str::kTitleUserField1, 105, "UDF1", "", false, Plain<&S::m_UDF1>, ByText,
+     Copied<&S::m_UDF1>("BankNote.UDF1")},
+    {C::UserField2, str::kTitleUserField2, 105, "UDF2", "", false, Plain<&S::m_UDF2>, ByText,
+     Copied<&S::m_UDF2>("BankNote.UDF2")},
+    {C::NationalState, str::kTitleNationalState, 95, "NationalState", "", false, Plain<&S::m_NationalState>,
+     nullptr, Copied<&S::m_NationalState>("BankNote.NationalState")},
+    {C::Signature1, str::kTitleSignature1, 125, "Signature1", "BankNote.Signature1", false,
+     Plain<&S::m_Signature1>, ByText, Copied<&S::m_Signature1>("BankNote.Signature1")},
+    {C::Signature2, str::kTitleSignature2, 125, "Signature2", "BankNote.Signature2", false,
+     Plain<&S::m_Signature2>, ByText, Copied<&S::m_Signature2>("BankNote.Signature2")},
+    {C::SerialNumber1, str::kTitleSerialNumber1, 125, "[Serial Number]", "BankNote.SerialNumber1", false,
+     Plain<&S::m_Serial_Number>, nullptr, Copied<&S::m_Serial_Number>("BankNote.SerialNumber1")},
+    {C::SerialNumber2, str::kTitleSerialNumber2, 125, "SerialNumber2", "BankNote.SerialNumber2", false,
+     Plain<&S::m_SerialNumber2>, ByText, Copied<&S::m_SerialNumber2>("BankNote.SerialNumber2")},
+    {C::GraphicFile, str::kTitleGraphicFile, 105, "", "", false, Plain<&S::m_UseGraphic>, ByText,
+     Copied<&S::m_UseGraphic>()},
+    {C::MyCatalogNumber, str::kTitleMyCatalogNumber, 65, "CatalogNumber", "", false,
+     Plain<&S::m_CatalogNumber>, ByCatalogNumber<&S::m_CatalogNumber>,
+     Copied<&S::m_CatalogNumber>("BankNote.MyCatNum")},
+    {C::Path, str::kTitlePath, 275, "", "", false, nullptr, nullptr},
+    {C::ItemDate, str::kTitleItemDate, 65, "", "", false, nullptr, nullptr},
+    {C::ItemDescription, str::kTitleItemDescription, 275, "", "", false, nullptr, nullptr},
+    {C::ItemType, str::kTitleItemType, 75, "", "", false, nullptr, nullptr},
+    {C::ItemCost, str::kTitleItemCost, 65, "", "", false, nullptr, nullptr},
+    {C::BarCode, str::kTitleBarCode, 90, "BarCode", "", false, Plain<&S::m_BarCode>, nullptr,
+     Copied<&S::m_BarCode>()},
+    {C::Notes, str::kTitleNotes, 90, "Notes", "", false, nullptr, nullptr},
+    // The key comes across too: a caller adding a row puts its own key back.
+    {C::ID, str::kTitleId, 36, "[ID]", "BankNote.ID", false, IdText, nullptr, Copied<&S::m_ID>()},
+    {C::Owned, str::kTitleOwned, 35, "", "", false, nullptr, nullptr},
+    {C::Status, str::kTitleStatus, 65, "Status", "BankNote.Status", false, Plain<&S::m_Status>, ByText,
+     Copied<&S::m_Status>("BankNote.Status")},
+};
+
+constexpr int kCodeLimit = 100;
+
+constexpr bool AscendingBelowLimit()
+{
+    int previous = -1;
+    for (const NoteColumnDef& row : kRows) {
+        if (int(row.code) <= previous || int(row.code) >= kCodeLimit)
+            return false;
+        previous = int(row.code);
+    }
+    return true;
+}
+static_assert(AscendingBelowLimit(), "rows ascend by code, each code once");
+
+// A copied member needs the member; a report field prints a text, an amount
+// or a date, and is printed by one row only.
+constexpr bool StoredMembersFit()
+{
+    using Stored = NoteColumnStored;
+    for (const NoteColumnDef& row : kRows) {
+        const Stored& stored = row.stored;
+        if (stored.copied && std::holds_alternative<std::monostate>(stored.member))
+            return false;
+        if (!stored.reportField)
+            continue;
+        if (!std::holds_alternative<QString S::*>(stored.member) &&
+            !std::holds_alternative<COleCurrency S::*>(stored.member) &&
+            !std::holds_alternative<COleDateTime S::*>(stored.member))
+            return false;
+        for (const NoteColumnDef& other : kRows)
+            if (&other != &row && other.stored.reportField &&
+                std::string_view(other.stored.reportField) == stored.reportField)
+                return false;
+    }
+    return true;
+}
+static_assert(StoredMembersFit(), "stored members fit their copy and report field");
+
+constexpr std::array<const NoteColumnDef*, kCodeLimit> kByCode = [] {
+    std::array<const NoteColumnDef*, kCodeLimit> index{};
+    for (const NoteColumnDef& row : kRows)
+        index[size_t(row.code)] = &row;
+    return index;
+}();
+
+} // namespace
+
+std::span<const NoteColumnDef> NoteColumnDefs()
+{
+    return kRows;
+}
+
+const NoteColumnDef* FindNoteColumn(int code)
+{
+    return code >= 0 && code < kCodeLimit ? kByCode[size_t(code)] : nullptr;
+}
+
+bool IsGradeColumnCode(int code)
+{
+    return grades::IndexOfColumnCode(code) >= 0;
+}
+
+bool IsMoneyColumnCode(int code)
+{
+    if (IsGradeColumnCode(code))
+        return true;
+    const NoteColumnDef* row = FindNoteColumn(code);
+    return row && row->money;
+}

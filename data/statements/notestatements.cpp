@@ -1,0 +1,288 @@
+#include "data/statements/notestatements.h"
+
+#include "data/records/collectionitemsset.h"
+#include "data/statements/boundsql.h"
+#include "data/statements/scopedtransaction.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/jetsql/jetsql.h"
+#include "res/schema/storedfields.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace notestatements {
+
+namespace {
+
+std::optional<NotePlace> FirstNote(CDaoDatabase& db, const QString& condition, const QVariant& value)
+{
+    std::optional<NotePlace> found;
+    boundsql::ForEachRow(db,
+                         QStringLiteral("SELECT [My Collection].[ID], [My Collection].[CollectionId], "
+                                        "[My Collection].[TypeID] FROM ") +
+                             CCollectionItemsSet::NotesJoin() + QStringLiteral(" WHERE ") + condition +
+                             QStringLiteral(" ORDER BY [My Collection].[ID]"),
+                         {value}, [&](const dao::Statement& st) {
+                             if (found)
+                                 return;
+                             const auto number = [&st](int col) {
+                                 return st.IsNull(col) ? qint32(0) : st.Int(col);
+                             };
+                             found = NotePlace{number(0), number(1), number(2)};
+                         });
+    return found;
+}
+
+// Ids per statement: short enough for any statement limit, long enough that
+// a hundred thousand take a hundred statements.
+constexpr int kIdsPerStatement = 1000;
+
+// Runs head followed by "(?, ?, ...)" once per chunk of ids, the ids bound;
+// answers the rows changed in all.
+int RunChunked(CDaoDatabase& db, const QString& head, const QList<qint32>& ids)
+{
+    int changed = 0;
+    for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kIdsPerStatement, ids.size() - from);
+        changed += boundsql::Execute(db, head + u'(' + boundsql::Placeholders(count) + u')',
+                                     boundsql::IdValues(ids.mid(from, count)));
+    }
+    return changed;
+}
+
+} // namespace
+
+int AddIdsOf(CDaoDatabase& db, const QString& idTable, const QString& idsSql, const QList<QVariant>& values)
+{
+    return boundsql::Execute(
+        db, QStringLiteral("INSERT INTO ") + jet::quoteName(idTable) + QStringLiteral(" ([ID]) ") + idsSql,
+        values);
+}
+
+int AddNoteIds(CDaoDatabase& db, const QString& idTable, const QList<qint32>& noteIds)
+{
+    return RunChunked(db,
+                      QStringLiteral("INSERT INTO ") + jet::quoteName(idTable) +
+                          QStringLiteral(" ([ID]) SELECT [ID] FROM [My Collection] WHERE [ID] In "),
+                      noteIds);
+}
+
+int RemoveIds(CDaoDatabase& db, const QString& idTable, const QList<qint32>& ids)
+{
+    return RunChunked(
+        db, QStringLiteral("DELETE * FROM ") + jet::quoteName(idTable) + QStringLiteral(" WHERE [ID] In "),
+        ids);
+}
+
+int RemoveAllIds(CDaoDatabase& db, const QString& idTable)
+{
+    return boundsql::Execute(db, QStringLiteral("DELETE * FROM ") + jet::quoteName(idTable), {});
+}
+
+QString DistinctNoteValuesSql(const QString& column)
+{
+    return QStringLiteral("SELECT DISTINCT [%1] FROM [My Collection] WHERE [CollectionId] <> ? "
+                          "AND [ID] >= ? AND [ID] <= ?")
+        .arg(column);
+}
+
+QString DistinctNoteDaysSql(const QString& column)
+{
+    return QStringLiteral("SELECT DISTINCT Fix([%1]) FROM [My Collection] WHERE [%1] IS NOT NULL "
+                          "AND [CollectionId] <> ? AND [ID] >= ? AND [ID] <= ?")
+        .arg(column);
+}
+
+QString DistinctOwnedVarietyValuesSql(const QString& column)
+{
+    return QStringLiteral(
+               "SELECT DISTINCT [%1] FROM [Varieties] WHERE EXISTS "
+               " (SELECT VarietyID FROM [My Collection] WHERE VarietyID = Varieties.VarietyID "
+               "  AND [My Collection].[CollectionId] <> ? AND [My Collection].[CollectionId] <> ?) "
+               "AND [Varieties].[VarietyID] >= ? AND [Varieties].[VarietyID] <= ?")
+        .arg(column);
+}
+
+qint64 LastNoteId(CDaoDatabase& db)
+{
+    return boundsql::FirstInt(db, QStringLiteral("SELECT MAX([ID]) FROM [My Collection]"), {});
+}
+
+int MoveToCollection(CDaoDatabase& db, qint32 collectionId, const QList<qint32>& noteIds)
+{
+    if (noteIds.isEmpty())
+        return 0;
+    QList<QVariant> values{collectionId};
+    values += boundsql::IdValues(noteIds);
+    return boundsql::Execute(db,
+                             QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [ID] In (") +
+                                 boundsql::Placeholders(noteIds.size()) + QStringLiteral(")"),
+                             values);
+}
+
+int AssignToNotesListedIn(CDaoDatabase& db, const QList<Assignment>& assignments, const QString& idTable)
+{
+    if (assignments.isEmpty())
+        return 0;
+    QStringList sets;
+    QList<QVariant> values;
+    sets.reserve(assignments.size());
+    values.reserve(assignments.size());
+    for (const Assignment& a : assignments) {
+        sets << jet::quoteName(a.column) + QStringLiteral(" = ?");
+        values << a.value;
+    }
+    return boundsql::Execute(db,
+                             QStringLiteral("UPDATE [My Collection] SET ") + sets.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" WHERE [ID] IN (SELECT [ID] FROM ") +
+                                 jet::quoteName(idTable) + QLatin1Char(')'),
+                             values);
+}
+
+std::optional<NotePlace> FirstWithBarCode(CDaoDatabase& db, const QString& barCode)
+{
+    return FirstNote(db, QStringLiteral("[My Collection].[BarCode] = ?"), barCode);
+}
+
+std::optional<NotePlace> WithId(CDaoDatabase& db, qint32 noteId)
+{
+    return FirstNote(db, QStringLiteral("[My Collection].[ID] = ?"), noteId);
+}
+
+QString AfterIdWhere()
+{
+    return QStringLiteral(" WHERE [My Collection].[ID] > ?");
+}
+
+QString ByIdWhere()
+{
+    return QStringLiteral(" WHERE [My Collection].[ID] = ?");
+}
+
+qint32 Count(CDaoDatabase& db)
+{
+    return qint32(boundsql::FirstInt(db, QStringLiteral("SELECT Count(*) FROM [My Collection]"), {}));
+}
+
+qint32 CountInCollection(CDaoDatabase& db, qint32 collectionId)
+{
+    return qint32(boundsql::FirstInt(
+        db, QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [CollectionId] = ?"), {collectionId}));
+}
+
+bool Exists(CDaoDatabase& db, qint32 noteId)
+{
+    return boundsql::FirstInt(
+               db, QStringLiteral("SELECT Count(*) FROM ") + CCollectionItemsSet::NotesJoin() + ByIdWhere(),
+               {noteId}) > 0;
+}
+
+qint32 CountOfVarietyIn(CDaoDatabase& db, qint32 collectionId, qint32 varietyId)
+{
+    return qint32(boundsql::FirstInt(db,
+                                     QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE "
+                                                    "[My Collection].[CollectionId] = ? AND [VarietyID] = ?"),
+                                     {collectionId, varietyId}));
+}
+
+QStringList StatusesOutside(CDaoDatabase& db, qint32 collectionId)
+{
+    QStringList statuses;
+    boundsql::ForEachRow(
+        db, QStringLiteral("SELECT DISTINCT [Status] FROM [My Collection] WHERE [CollectionId] <> ?"),
+        {collectionId},
+        [&](const dao::Statement& st) { statuses << (st.IsNull(0) ? QString() : st.Text(0)); });
+    return statuses;
+}
+
+namespace {
+
+// The three deletes, children first: parents, what the children's parent
+// ids are IN; notes, the condition on [My Collection]; both take the values.
+void DeleteNotesWhere(CDaoDatabase& db, const QString& parents, const QString& notes,
+                      const QList<QVariant>& values)
+{
+    services::InTransaction(db, [&] {
+        boundsql::Execute(db,
+                          QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (") +
+                              parents + QStringLiteral(")"),
+                          values);
+        boundsql::Execute(db,
+                          QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = 0 AND "
+                                         "[ParentItemID] IN (") +
+                              parents + QStringLiteral(")"),
+                          values);
+        boundsql::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE ") + notes, values);
+    });
+}
+
+} // namespace
+
+void DeleteWithChildren(CDaoDatabase& db, const QList<qint32>& noteIds)
+{
+    if (noteIds.isEmpty())
+        return;
+    const QString ids = boundsql::Placeholders(noteIds.size());
+    DeleteNotesWhere(db, ids, QStringLiteral("[ID] IN (") + ids + QStringLiteral(")"),
+                     boundsql::IdValues(noteIds));
+}
+
+void DeleteCollectionWithChildren(CDaoDatabase& db, qint32 collectionId)
+{
+    DeleteNotesWhere(db, QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = ?"),
+                     QStringLiteral("[CollectionId] = ?"), {collectionId});
+}
+
+void MoveDuplicatesTo(CDaoDatabase& db, qint32 collectionId)
+{
+    QStringList compared;
+    for (const QString& name : storedfields::NoteColumnsWith(storedfields::kCompared))
+        compared << jet::quoteName(name);
+    boundsql::Execute(db,
+                      QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE ID not in (select "
+                                     "min(ID) from [My Collection] group by ") +
+                          compared.join(QStringLiteral(", ")) + QStringLiteral(");"),
+                      {collectionId});
+}
+
+QString TotalsSql(const QString& notesSql, const QList<NoteTotal>& totals)
+{
+    QStringList terms;
+    for (const NoteTotal total : totals) {
+        switch (total) {
+        case NoteTotal::Rows:
+            terms << QStringLiteral("Count(*)");
+            break;
+        case NoteTotal::Quantity:
+            terms << QStringLiteral("Sum([Quantity])");
+            break;
+        case NoteTotal::Cost:
+            terms << QStringLiteral("Sum([Amount Paid])");
+            break;
+        case NoteTotal::Value:
+            terms << QStringLiteral("Sum([Current Value] * [Quantity])");
+            break;
+        case NoteTotal::Sales:
+            terms << QStringLiteral("Sum([Sold For])");
+            break;
+        }
+    }
+    return QStringLiteral("SELECT %1 FROM (%2)").arg(terms.join(QStringLiteral(", ")), notesSql);
+}
+
+QList<NoteTotal> DialogTotals()
+{
+    return {NoteTotal::Rows, NoteTotal::Quantity, NoteTotal::Cost, NoteTotal::Value, NoteTotal::Sales};
+}
+
+QList<NoteTotal> StatusTotals()
+{
+    return {NoteTotal::Quantity, NoteTotal::Cost, NoteTotal::Value};
+}
+
+QString RowCountSql(const QString& selectSql)
+{
+    return QStringLiteral("SELECT Count(*) FROM (") + selectSql + u')';
+}
+
+} // namespace notestatements

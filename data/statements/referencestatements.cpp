@@ -1,0 +1,140 @@
+#include "data/statements/referencestatements.h"
+
+#include "data/statements/boundsql.h"
+#include "data/statements/services_db.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/jetsql/jetsql.h"
+
+#include <QSet>
+
+namespace referencestatements {
+
+namespace {
+
+QString Quoted(const char* name)
+{
+    return jet::quoteName(QLatin1String(name));
+}
+
+// " In (?, ?)" for the keys.
+QString KeysIn(const QList<qint32>& keys)
+{
+    return QStringLiteral(" In (") + boundsql::Placeholders(keys.size()) + QLatin1Char(')');
+}
+
+} // namespace
+
+QString WholeTableSql(const ReferenceDescription& list)
+{
+    return QStringLiteral("SELECT * FROM ") + Quoted(list.table);
+}
+
+qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceDescription& list, qint32 key,
+                          std::optional<qint32> leaveOut)
+{
+    QStringList conditions;
+    for (const QString& column : list.noteColumns)
+        conditions << jet::quoteName(column) + QStringLiteral(" = ?");
+    QList<QVariant> values(conditions.size(), key);
+    QString sql = QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE (") +
+                  conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    if (leaveOut) {
+        sql += QStringLiteral(" AND [CollectionId] <> ?");
+        values << *leaveOut;
+    }
+    return qint32(boundsql::FirstInt(db, sql, values));
+}
+
+QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceDescription& list,
+                                          const QList<qint32>& keys)
+{
+    const QString inList = KeysIn(keys);
+    QStringList selected;
+    QStringList conditions;
+    QList<QVariant> values;
+    for (const QString& column : list.noteColumns) {
+        selected << jet::quoteName(column);
+        conditions << jet::quoteName(column) + inList;
+        values += boundsql::IdValues(keys);
+    }
+    CDaoRecordset notes(&db);
+    notes.OpenWithValues(dbOpenSnapshot,
+                         QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM [My Collection] WHERE ") +
+                             conditions.join(QStringLiteral(" OR ")),
+                         values, dbReadOnly | dbForwardOnly);
+    const QSet<qint32> wanted(keys.cbegin(), keys.cend());
+    QHash<qint32, qint32> counts;
+    for (; !notes.IsEOF(); notes.MoveNext()) {
+        QSet<qint32> named;
+        for (int i = 0; i < selected.size(); ++i) {
+            const qint32 key = services::VarLong(notes.GetFieldValue(i));
+            if (wanted.contains(key) && !named.contains(key)) {
+                named.insert(key);
+                ++counts[key];
+            }
+        }
+    }
+    notes.Close();
+    return counts;
+}
+
+QString Name(CDaoDatabase& db, const ReferenceDescription& list, qint32 key)
+{
+    CDaoRecordset set(&db);
+    set.OpenWithValues(dbOpenSnapshot,
+                       QStringLiteral("SELECT ") + Quoted(list.nameColumn) + QStringLiteral(" FROM ") +
+                           Quoted(list.table) + QStringLiteral(" WHERE ") + Quoted(list.keyColumn) +
+                           QStringLiteral(" = ?"),
+                       {key}, dbReadOnly | dbForwardOnly | dbSeeChanges);
+    const QString name = set.IsEOF() ? QString() : services::VarText(set.GetFieldValue(0));
+    set.Close();
+    return name;
+}
+
+QHash<qint32, QString> Names(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys)
+{
+    const QString key = Quoted(list.keyColumn);
+    CDaoRecordset set(&db);
+    set.OpenWithValues(dbOpenSnapshot,
+                       QStringLiteral("SELECT ") + key + QStringLiteral(", ") + Quoted(list.nameColumn) +
+                           QStringLiteral(" FROM ") + Quoted(list.table) + QStringLiteral(" WHERE ") + key +
+                           KeysIn(keys),
+                       boundsql::IdValues(keys), dbReadOnly | dbForwardOnly);
+    QHash<qint32, QString> names;
+    for (; !set.IsEOF(); set.MoveNext())
+        names.insert(services::VarLong(set.GetFieldValue(0)), services::VarText(set.GetFieldValue(1)));
+    set.Close();
+    return names;
+}
+
+void Delete(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys)
+{
+    if (keys.isEmpty())
+        return;
+    boundsql::Execute(db,
+                      QStringLiteral("DELETE * FROM ") + Quoted(list.table) + QStringLiteral(" WHERE ") +
+                          Quoted(list.keyColumn) + KeysIn(keys) + QStringLiteral(";"),
+                      boundsql::IdValues(keys));
+}
+
+QString EntriesSql(const QString& table, const QString& keyColumn, const QString& nameColumn)
+{
+    return QStringLiteral("SELECT ") + jet::quoteName(keyColumn) + QStringLiteral(", ") +
+           jet::quoteName(nameColumn) + QStringLiteral(" FROM ") + jet::quoteName(table);
+}
+
+QList<Entry> ReadEntries(CDaoDatabase& db, const QString& table, const QString& keyColumn,
+                         const QString& nameColumn)
+{
+    QList<Entry> entries;
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot, EntriesSql(table, keyColumn, nameColumn), dbReadOnly | dbForwardOnly);
+    for (; !set.IsEOF(); set.MoveNext())
+        entries.append({services::VarLong(set.GetFieldValue(0)), services::VarText(set.GetFieldValue(1))});
+    set.Close();
+    return entries;
+}
+
+} // namespace referencestatements

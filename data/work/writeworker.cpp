@@ -1,0 +1,99 @@
+#include "data/work/writeworker.h"
+
+#include "data/file/collectionfile.h"
+#include "data/file/databasepassword.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoworkspace.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace writeworker {
+
+namespace {
+
+// The window's events between two looks at the worker.
+constexpr int kTurnMs = 20;
+
+} // namespace
+
+std::unique_ptr<CDaoDatabase> OpenWriter(CCollectionFile& file, CDaoWorkspace& workspace,
+                                         const WriterMemory& memory)
+{
+    CDaoDatabase* pMain = file.GetDatabase();
+    if (!pMain || !pMain->IsOpen() || !pMain->connection() || pMain->connection()->readOnly())
+        return nullptr;
+    const QString password =
+        file.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : file.GetPasswordInEffect();
+    auto db = std::make_unique<CDaoDatabase>(&workspace);
+    try {
+        db->Open(pMain->GetName(), false, false,
+                 password.isEmpty() ? pMain->GetConnect() : QStringLiteral(";PWD=") + password);
+    } catch (CDaoException* e) {
+        e->Delete();
+        return nullptr;
+    }
+    // A long write transaction runs its statements a slice of rows at a
+    // time. In SQLite's default cache of 2 MB the pages a slice looks up were
+    // thrown out by the pages dirtied before it, and each spill of dirty
+    // pages syncs the journal: the job's cache is sized to its working set.
+    // A negative cache_size counts KiB, taken as pages are read. Settings of
+    // speed and memory only: the connection serves without them.
+    const QString pragmas[] = {
+        QStringLiteral("PRAGMA cache_size = -%1").arg(qMax(1, memory.cacheKiB)),
+        QStringLiteral("PRAGMA mmap_size = %1").arg(qMax<qint64>(0, memory.mmapBytes)),
+    };
+    for (const QString& pragma : pragmas) {
+        try {
+            db->connection()->Exec(pragma);
+        } catch (CDaoException* e) {
+            e->Delete();
+        }
+    }
+    return db;
+}
+
+Outcome Run(CDaoDatabase& writer, const std::function<void()>& work, const std::function<bool()>& turn)
+{
+    return RunTurning(work, turn, [&writer] { writer.connection()->Interrupt(); });
+}
+
+Outcome RunTurning(const std::function<void()>& work, const std::function<bool()>& turn,
+                   const std::function<void()>& stop)
+{
+    Outcome outcome;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (finished.wait_for(lock, std::chrono::milliseconds(kTurnMs), [&] { return done; }))
+                break;
+        }
+        if (!turn() && !outcome.cancelled) {
+            // Once: a second interrupt could reach the rollback.
+            outcome.cancelled = true;
+            if (stop)
+                stop();
+        }
+    }
+    worker.join();
+    return outcome;
+}
+
+} // namespace writeworker
