@@ -31,9 +31,11 @@ bool CAppCommands::OpenCollectionFile(const QString& path)
 {
     CWaitCursor wait;
     // A file that is not the program's own collection is refused before the
-    // open one closes, so nothing is switched or written.
-    if (const QString why = schemacompare::RefusalOfFile(path); !why.isEmpty()) {
-        AfxMessageBox(schemacompare::RefusalMessage(path, why), MB_OK | MB_ICONEXCLAMATION);
+    // open one closes, so nothing is switched or written. The open takes
+    // this check's answer while the file stays as it was.
+    const schemacompare::FileCheck check = schemacompare::CheckFile(path);
+    if (!check.refusal.isEmpty()) {
+        AfxMessageBox(schemacompare::RefusalMessage(path, check.refusal), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     const QString folder = QFileInfo(path).absolutePath();
@@ -46,7 +48,7 @@ bool CAppCommands::OpenCollectionFile(const QString& path)
     // The folder is the program's only while the file opens: the setting is
     // written once it did.
     m_app.Settings().UseDataDirectory(folder);
-    const bool opened = m_app.File().OpenDatabase(false);
+    const bool opened = m_app.File().OpenDatabase(false, &check);
     if (opened) {
         m_app.Settings().SetDataDirectory(folder);
         // A file waiting in the new folder's import folder joins it.

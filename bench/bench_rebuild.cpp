@@ -333,9 +333,11 @@ int ChildOpen(const QString& dir, const QString& name)
     ScopedScriptedPrompts prompts;
     prompts.SetFailureHandler([&](const QString& message) { said = message; });
     const auto t0 = Clock::now();
-    // As File > Open: the file's schema is looked at, then it opens.
-    QString why = schemacompare::RefusalOfFile(path);
-    const bool opened = why.isEmpty() && theApp().File().OpenDatabase(false);
+    // As File > Open: the file's schema is looked at, then it opens with that
+    // check handed over.
+    const schemacompare::FileCheck check = schemacompare::CheckFile(path);
+    const QString why = check.refusal;
+    const bool opened = why.isEmpty() && theApp().File().OpenDatabase(false, &check);
     const double ms = Millis(Clock::now() - t0);
     Answer(ms, opened ? QStringLiteral("opened") : QStringLiteral("refused: ") + why + said);
     return 0;

@@ -24,6 +24,9 @@ class CDaoException;
 class CProgressDlg;
 class CRunState;
 class ICollectionFileHost;
+namespace schemacompare {
+struct FileCheck;
+}
 
 class CCollectionFile
 {
@@ -84,7 +87,11 @@ public:
     QString GetPasswordInEffect() const { return m_strPasswordInEffect; }
 
     // ---- opening, upgrading, compacting and repairing
-    bool OpenDatabase(bool bCreate);
+    // checked: a check of the file the caller made just before (File >
+    // Open, which refuses a foreign file before the open one closes); it
+    // stands for the file opened when that is the same, unchanged file, and
+    // the file is checked again otherwise.
+    bool OpenDatabase(bool bCreate, const schemacompare::FileCheck* checked = nullptr);
     // Asks the missing-file question of OpenDatabase about path ahead of the
     // open, before start-up writes anything: false when the user answered
     // No. A Yes stands for the next open of that path, which then does not

@@ -172,7 +172,7 @@ void CCollectionFile::RepairFileKeepingDamaged(const QString& path)
     }
 }
 
-bool CCollectionFile::OpenDatabase(bool bCreate)
+bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck* checked)
 {
     if (bCreate || !m_pDatabase) {
         CloseDatabase(true);
@@ -199,11 +199,19 @@ bool CCollectionFile::OpenDatabase(bool bCreate)
         }
 
         // Checked before anything is written into it: a file that is not the
-        // program's own collection is refused with one message.
-        if (const QString why = schemacompare::RefusalOfFile(path); !why.isEmpty()) {
-            AfxMessageBox(schemacompare::RefusalMessage(path, why), MB_OK | MB_ICONEXCLAMATION);
+        // program's own collection is refused with one message. The check
+        // the caller just made stands while the file is as it was then; it
+        // serves the first pass only (a repair replaces the file).
+        const schemacompare::FileCheck check =
+            checked && schemacompare::StillHolds(*checked, path) ? *checked : schemacompare::CheckFile(path);
+        checked = nullptr;
+        if (!check.refusal.isEmpty()) {
+            AfxMessageBox(schemacompare::RefusalMessage(path, check.refusal), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
+        // Whether the check read the file the open met; taken before each
+        // try, as a password prompt lets time pass.
+        bool checkStands = false;
 
         QString password = GetStoredDatabasePassword();
         // A password typed earlier in this run is tried once, unasked, before
@@ -213,6 +221,7 @@ bool CCollectionFile::OpenDatabase(bool bCreate)
         bool retryPass = false;
         while (!retryPass) {
             try {
+                checkStands = check.read && schemacompare::StillHolds(check, path);
                 m_pDatabase->Open(path, false, false, ConnectString(password));
                 m_strPasswordInEffect = password;
                 break;
@@ -260,8 +269,11 @@ bool CCollectionFile::OpenDatabase(bool bCreate)
         if (retryPass)
             continue;
         // A file the check could not read before it opened (a hot journal,
-        // WAL mode) is checked now, and closed again when refused.
-        if (const QString why = schemacompare::RefusalOfOpenFile(m_pDatabase->connection()->handle());
+        // WAL mode), or one changed since, is checked now, and closed again
+        // when refused.
+        if (const QString why = checkStands
+                                    ? QString()
+                                    : schemacompare::RefusalOfOpenFile(m_pDatabase->connection()->handle());
             !why.isEmpty()) {
             RunReported(DaoReport::Own, [&] { m_pDatabase->Close(); });
             AfxMessageBox(

@@ -9,6 +9,7 @@
 #include "res/schema/storedfields.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <tuple>
 #include <utility>
 
@@ -558,18 +560,62 @@ QString RefusalOfOpenFile(sqlite3* db)
     return refusal;
 }
 
-QString RefusalOfFile(const QString& path)
+FileStamps StampsOf(const QString& path)
 {
-    if (QString why = RefusalOfKind(path); !why.isEmpty())
-        return why;
+    auto stamp = [](const QString& name) {
+        FileStamp s;
+        struct stat st = {};
+        if (::stat(QFile::encodeName(name).constData(), &st) != 0)
+            return s;
+        s.exists = true;
+        s.device = qint64(st.st_dev);
+        s.inode = qint64(st.st_ino);
+        s.size = qint64(st.st_size);
+        s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        // The change time cannot be set back by a writer, as the
+        // modification time can.
+        s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        // Only a plain file is read: opening a pipe waits for a writer.
+        QFile file(name);
+        if (S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly))
+            s.head = file.read(100);
+        return s;
+    };
+    return {stamp(path), stamp(path + QStringLiteral("-journal")), stamp(path + QStringLiteral("-wal"))};
+}
+
+FileCheck CheckFile(const QString& path)
+{
+    FileCheck check;
+    check.path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Taken before the file is read: a change while it is read leaves the
+    // stamps behind, and the check is made again.
+    check.stamps = StampsOf(check.path);
+    if (QString why = RefusalOfKind(path); !why.isEmpty()) {
+        check.read = true;
+        check.refusal = why;
+        return check;
+    }
     // A file that cannot be read is left to the open, which says so or
-    // repairs it.
+    // repairs it, and checks it once it is open.
     sqlite3* db = OpenForReading(path);
     if (!db)
-        return {};
-    const QString refusal = RefusalOfOpenFile(db);
+        return check;
+    check.read = true;
+    check.refusal = RefusalOfOpenFile(db);
     sqlite3_close_v2(db);
-    return refusal;
+    return check;
+}
+
+bool StillHolds(const FileCheck& check, const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return check.stamps.file.exists && check.path == absolute && StampsOf(absolute) == check.stamps;
+}
+
+QString RefusalOfFile(const QString& path)
+{
+    return CheckFile(path).refusal;
 }
 
 QString TableStatement(const QString& table)

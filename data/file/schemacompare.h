@@ -7,8 +7,10 @@
 // upgrades it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 struct sqlite3;
 
@@ -27,6 +29,40 @@ QString FirstDifference(sqlite3* db, const QString& schema = QStringLiteral("mai
 // damaged file). The file is only read: nothing is written into it, no
 // journal made.
 QString RefusalOfFile(const QString& path);
+
+// What a file was like when it was checked: its identity (device, inode),
+// size, times and header (SQLite counts its commits there, which a time
+// too coarse to tell two writes apart misses), and those of its journal and
+// WAL files. A file written, replaced or given a journal since has another
+// stamp.
+struct FileStamp
+{
+    bool exists = false;
+    qint64 device = 0, inode = 0, size = 0, modifiedNs = 0, changedNs = 0;
+    QByteArray head;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+struct FileStamps
+{
+    FileStamp file, journal, wal;
+    friend bool operator==(const FileStamps&, const FileStamps&) = default;
+};
+FileStamps StampsOf(const QString& path);
+
+// The check of one file: RefusalOfFile's answer, whether the schema could
+// be read at all (when it could not, the open checks the file once it is
+// open), and the file as it was before it was read.
+struct FileCheck
+{
+    QString path; // absolute, cleaned
+    FileStamps stamps;
+    bool read = false;
+    QString refusal;
+};
+FileCheck CheckFile(const QString& path);
+// Whether check was made on the file at path as it is now: the same path
+// and the same stamps. A file changed since must be checked again.
+bool StillHolds(const FileCheck& check, const QString& path);
 
 // The same on the open handle of the file (a file that could not be read
 // before it opened: one in the middle of a transaction or in WAL mode).

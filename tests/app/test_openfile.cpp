@@ -18,6 +18,7 @@
 #include "res/commands.h"
 #include "support/boundedchild.h"
 #include "support/rawsql.h"
+#include "support/readonlyopencount.h"
 
 #include <QDir>
 #include <QFile>
@@ -526,6 +527,44 @@ TEST_F(OpenFileTest, AFileOfAnOlderVersionStillOpensAndIsUpgraded)
               QList<qint32>{0});
     EXPECT_EQ(RawTexts(older, QStringLiteral("PRAGMA user_version")),
               QStringList{QString::number(dao::kStorageVersion)});
+}
+
+// File > Open reads the chosen file's schema once: the open takes the
+// answer of the check made before the open file closed, and a foreign file
+// is refused by that check.
+TEST_F(OpenFileTest, TheChosenFileIsCheckedOnceOnItsWayToOpen)
+{
+    struct Case
+    {
+        const char* what;
+        const char* reshape; // run on the file before it is chosen
+        bool opened;
+    };
+    const Case cases[] = {
+        {"a file of the program's layout", "", true},
+        {"a file of an older layout", "ALTER TABLE [My Collection] DROP COLUMN [UserValue]", true},
+        {"a file with an index the program does not make", "CREATE INDEX [Pick] ON [My Collection] ([Grade])",
+         false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString box = QStringLiteral("Checked Box %1").arg(++n);
+        const QString path = MakeCollectionFile(Elsewhere("Checked") + QString::number(n), box);
+        ASSERT_FALSE(path.isEmpty());
+        if (*c.reshape)
+            RawExec(path, QString::fromLatin1(c.reshape));
+        m_prompts.AnswerOpenFile(path);
+        if (!c.opened)
+            m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+        testsupport::ReadOnlyOpenCount checks(path);
+        ASSERT_TRUE(checks.Registered());
+        Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
+        EXPECT_EQ(checks.Count(), 1);
+        EXPECT_EQ(IsOpenOn(path), c.opened);
+        EXPECT_EQ(Collections().contains(box), c.opened);
+        EXPECT_TRUE(m_prompts.Satisfied());
+    }
 }
 
 // A pipe, or a link to one, chosen in File > Open is refused at once with

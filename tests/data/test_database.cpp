@@ -3,6 +3,7 @@
 // FrNum clean-up.
 #include "data/file/databasepassword.h"
 #include "data/file/idmarks.h"
+#include "data/file/schemacompare.h"
 #include "data/session/guarded.h"
 #include "data/work/keyslices.h"
 #include "platform/core/settings.h"
@@ -20,6 +21,7 @@
 #include "support/fixtures.h"
 #include "support/pagedamage.h"
 #include "support/rawsql.h"
+#include "support/readonlyopencount.h"
 #include "support/testdb.h"
 #include "support/testsession.h"
 #include "tests/data/appsettings_access.h"
@@ -31,6 +33,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -795,6 +798,91 @@ TEST_F(DatabaseOpen, APipeWhereTheCollectionFileShouldBeIsRefusedAtOnce)
         EXPECT_EQ(
             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("QUILLDB.MDB")});
+    }
+}
+
+// The check a caller made just before the open (File > Open) stands only for
+// the same file as it was then: a file written or replaced since, or another
+// file, is checked again and refused; one the check could not read is
+// checked once it is open.
+TEST_F(DatabaseOpen, ACheckHandedToTheOpenStandsOnlyForTheSameUnchangedFile)
+{
+    const QString foreignIndex = QStringLiteral("CREATE INDEX [Pick] ON [My Collection] ([Grade])");
+    const QString indexSaid =
+        QStringLiteral("It has an index \"Pick\" on its table \"My Collection\" the program does not make.");
+    struct Case
+    {
+        const char* what;
+        // Changes the file at path after it was checked as checked; may
+        // change the check itself.
+        std::function<void(const QString& path, schemacompare::FileCheck& checked)> after;
+        bool opened;
+        const char* said;    // the message's first sentence ends with it; empty: none
+        int checksOfTheFile; // read-only opens of the file by the open
+    };
+    const Case cases[] = {
+        {"the same file, unchanged", [](const QString&, schemacompare::FileCheck&) {}, true, "", 0},
+        {"the file written since",
+         [&](const QString& path, schemacompare::FileCheck&) { RawExec(path, foreignIndex); }, false,
+         "so it was not opened and nothing was written into it.", 1},
+        {"the file replaced by another since",
+         [&](const QString& path, schemacompare::FileCheck&) {
+             const QString other =
+                 testsupport::MakeTestDatabase(QDir(home().home()).filePath(QStringLiteral("other")), false);
+             ASSERT_FALSE(other.isEmpty());
+             RawExec(other, foreignIndex);
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(other, path));
+         },
+         false, "so it was not opened and nothing was written into it.", 1},
+        {"a check of another file",
+         [&](const QString& path, schemacompare::FileCheck& checked) {
+             const QString copy = QDir(home().home()).filePath(QStringLiteral("copy.MDB"));
+             ASSERT_TRUE(QFile::copy(path, copy));
+             checked = schemacompare::CheckFile(copy);
+             ASSERT_TRUE(checked.read && checked.refusal.isEmpty());
+             RawExec(path, foreignIndex);
+         },
+         false, "so it was not opened and nothing was written into it.", 1},
+        {"a check that could not read the file",
+         [&](const QString& path, schemacompare::FileCheck& checked) {
+             RawExec(path, foreignIndex);
+             checked = schemacompare::FileCheck{};
+             checked.path = QDir::cleanPath(path);
+             checked.stamps = schemacompare::StampsOf(path);
+             checked.read = false;
+         },
+         false, "so it was closed again.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App().File().CloseDatabase(true);
+        const QString path = MakeFile(false);
+        ASSERT_FALSE(path.isEmpty());
+        schemacompare::FileCheck checked = schemacompare::CheckFile(path);
+        ASSERT_TRUE(checked.read);
+        ASSERT_TRUE(checked.refusal.isEmpty()) << qPrintable(checked.refusal);
+        ASSERT_NO_FATAL_FAILURE(c.after(path, checked));
+        const qsizetype said = MessageTexts().size();
+        if (*c.said)
+            m_prompts.AnswerMessage(IDOK, QStringLiteral("is not a Marrowdale collection"));
+        testsupport::ReadOnlyOpenCount checks(path);
+        ASSERT_TRUE(checks.Registered());
+        EXPECT_EQ(App().File().OpenDatabase(false, &checked), c.opened);
+        EXPECT_EQ(checks.Count(), c.checksOfTheFile);
+        const QStringList texts = MessageTexts().mid(said);
+        if (*c.said) {
+            ASSERT_EQ(texts.size(), 1);
+            EXPECT_EQ(texts[0], QDir::toNativeSeparators(path) +
+                                    QStringLiteral(" is not a Marrowdale collection file that can be "
+                                                   "opened, ") +
+                                    QString::fromLatin1(c.said) + QStringLiteral("\n\n") + indexSaid);
+        } else {
+            EXPECT_TRUE(texts.isEmpty()) << qPrintable(texts.join(u'|'));
+        }
+        EXPECT_EQ(App().File().GetDatabase() && App().File().GetDatabase()->IsOpen(), c.opened);
+        App().File().CloseDatabase(false);
+        ASSERT_TRUE(QFile::remove(path));
     }
 }
 
