@@ -4,6 +4,7 @@
 #include "platform/core/regularfile.h"
 #include "platform/dao/daodefences.h"
 #include "platform/dao/daopassword.h"
+#include "platform/dao/daosqliterows.h"
 #include "platform/dao/daostorage.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"
@@ -57,31 +58,8 @@ struct Table
     QList<Index> indexes;
 };
 
-QString Text(sqlite3_stmt* st, int col)
-{
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
-}
-
-// Runs sql with texts bound, row for each row; false when it failed.
-template <typename Row> bool EachRow(sqlite3* db, const QByteArray& sql, const QStringList& texts, Row row)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return false;
-    }
-    QList<QByteArray> kept;
-    for (int i = 0; i < texts.size(); ++i) {
-        kept << texts[i].toUtf8();
-        sqlite3_bind_text(st, i + 1, kept.last().constData(), int(kept.last().size()), SQLITE_STATIC);
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        row(st);
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
-}
+using dao::ColumnText;
+using dao::EachRow;
 
 QString Quoted(const QString& name)
 {
@@ -134,10 +112,10 @@ std::optional<ColumnMeta> MetaOf(sqlite3* db, const QByteArray& schema, const QB
 Column ColumnOf(sqlite3_stmt* st, int first, const std::optional<ColumnMeta>& meta)
 {
     Column c;
-    c.name = Text(st, first);
-    c.type = Text(st, first + 1).simplified().toUpper();
+    c.name = ColumnText(st, first);
+    c.type = ColumnText(st, first + 1).simplified().toUpper();
     c.notNull = sqlite3_column_int(st, first + 2) != 0;
-    c.dflt = sqlite3_column_type(st, first + 3) == SQLITE_NULL ? QString() : Text(st, first + 3);
+    c.dflt = sqlite3_column_type(st, first + 3) == SQLITE_NULL ? QString() : ColumnText(st, first + 3);
     c.key = sqlite3_column_int(st, first + 4) != 0;
     c.generated = sqlite3_column_int(st, first + 5) != 0;
     if (meta) {
@@ -149,9 +127,9 @@ Column ColumnOf(sqlite3_stmt* st, int first, const std::optional<ColumnMeta>& me
 
 QString IndexKey(sqlite3_stmt* st, int first, bool olderStorage)
 {
-    const QString column =
-        sqlite3_column_int(st, first) < 0 ? QStringLiteral("<expression>") : Text(st, first + 1).toLower();
-    return column + u' ' + Collation(Text(st, first + 3), olderStorage) +
+    const QString column = sqlite3_column_int(st, first) < 0 ? QStringLiteral("<expression>")
+                                                             : ColumnText(st, first + 1).toLower();
+    return column + u' ' + Collation(ColumnText(st, first + 3), olderStorage) +
            (sqlite3_column_int(st, first + 2) ? QStringLiteral(" DESC") : QString());
 }
 
@@ -163,8 +141,8 @@ SchemaParts PartsOf(sqlite3* db, const QString& schema, bool olderStorage)
     const QByteArray tables = " WHERE m.type = 'table' AND m.rootpage <> 0";
     bool ok = EachRow(db, "SELECT name, wr, strict FROM pragma_table_list WHERE schema = ?1", {schema},
                       [&](sqlite3_stmt* st) {
-                          parts.options.insert(
-                              Text(st, 0), {sqlite3_column_int(st, 1) != 0, sqlite3_column_int(st, 2) != 0});
+                          parts.options.insert(ColumnText(st, 0), {sqlite3_column_int(st, 1) != 0,
+                                                                   sqlite3_column_int(st, 2) != 0});
                       });
     // A column's collation and key come from its table's definition: tables
     // defined alike (the price tables) are asked once, as each question
@@ -176,15 +154,15 @@ SchemaParts PartsOf(sqlite3* db, const QString& schema, bool olderStorage)
                 "SELECT m.name, c.name, c.type, c.\"notnull\", c.dflt_value, c.pk, c.hidden, m.sql FROM " +
                     master + ", pragma_table_xinfo(m.name, ?1) AS c" + tables,
                 {schema}, [&](sqlite3_stmt* st) {
-                    const QString sql = Text(st, 7);
-                    const QString key = sql.mid(sql.indexOf(u'(')) + u'\n' + Text(st, 1);
+                    const QString sql = ColumnText(st, 7);
+                    const QString key = sql.mid(sql.indexOf(u'(')) + u'\n' + ColumnText(st, 1);
                     auto meta = metas.constFind(key);
                     if (meta == metas.constEnd())
                         meta = metas.insert(
                             key, MetaOf(db, schemaUtf8,
                                         QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                                        Text(st, 1), olderStorage));
-                    parts.columns[Text(st, 0)] << ColumnOf(st, 1, *meta);
+                                        ColumnText(st, 1), olderStorage));
+                    parts.columns[ColumnText(st, 0)] << ColumnOf(st, 1, *meta);
                 });
     // Each index with its keys in order, one row a key.
     ok = ok &&
@@ -193,8 +171,8 @@ SchemaParts PartsOf(sqlite3* db, const QString& schema, bool olderStorage)
                      master + ", pragma_index_list(m.name, ?1) AS x, pragma_index_xinfo(x.name, ?1) AS k" +
                      tables + " AND k.key = 1 ORDER BY m.name, x.name, k.seqno",
                  {schema}, [&](sqlite3_stmt* st) {
-                     QList<Index>& list = parts.indexes[Text(st, 0)];
-                     const QString name = Text(st, 1);
+                     QList<Index>& list = parts.indexes[ColumnText(st, 0)];
+                     const QString name = ColumnText(st, 1);
                      if (list.isEmpty() || list.last().name != name) {
                          Index index;
                          index.name = name;
@@ -229,12 +207,12 @@ Table ReadTable(sqlite3* db, const QString& schema, const QString& name, bool ol
     EachRow(db, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?1, ?2)",
             {name, schema}, [&](sqlite3_stmt* st) {
                 table.columns << ColumnOf(st, 0,
-                                          MetaOf(db, schemaUtf8, tableUtf8, Text(st, 0), olderStorage));
+                                          MetaOf(db, schemaUtf8, tableUtf8, ColumnText(st, 0), olderStorage));
             });
     EachRow(db, "SELECT name, \"unique\", partial FROM pragma_index_list(?1, ?2) ORDER BY name",
             {name, schema}, [&](sqlite3_stmt* st) {
                 Index index;
-                index.name = Text(st, 0);
+                index.name = ColumnText(st, 0);
                 index.unique = sqlite3_column_int(st, 1) != 0;
                 index.partial = sqlite3_column_int(st, 2) != 0;
                 table.indexes << index;
@@ -253,7 +231,7 @@ QStringList TableNames(sqlite3* db, const QString& schema)
     QStringList names;
     const QByteArray sql = "SELECT name FROM \"" + schema.toUtf8().replace('"', "\"\"") +
                            "\".sqlite_master WHERE type = 'table' ORDER BY rowid";
-    EachRow(db, sql.constData(), {}, [&](sqlite3_stmt* st) { names << Text(st, 0); });
+    EachRow(db, sql.constData(), {}, [&](sqlite3_stmt* st) { names << ColumnText(st, 0); });
     return names;
 }
 
@@ -286,10 +264,10 @@ const QHash<QString, Table>& Reference()
                         db,
                         "SELECT type, sql FROM main.sqlite_master WHERE tbl_name = ?1 AND sql IS NOT NULL",
                         {name}, [&](sqlite3_stmt* st) {
-                            if (Text(st, 0) == QLatin1String("table"))
-                                table.sql = Text(st, 1);
-                            else if (Text(st, 0) == QLatin1String("index"))
-                                table.indexSql << Text(st, 1);
+                            if (ColumnText(st, 0) == QLatin1String("table"))
+                                table.sql = ColumnText(st, 1);
+                            else if (ColumnText(st, 0) == QLatin1String("index"))
+                                table.indexSql << ColumnText(st, 1);
                         });
                     made.insert(name.toLower(), table);
                 }

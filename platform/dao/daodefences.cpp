@@ -3,6 +3,7 @@
 #include "platform/core/shownname.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daopassword.h"
+#include "platform/dao/daosqliterows.h"
 #include "platform/jetsql/jetsql.h"
 
 #include <QFile>
@@ -28,32 +29,6 @@ bool MayHoldTriggersOrViews(sqlite3* db)
         none = sqlite3_step(st) == SQLITE_DONE;
     sqlite3_finalize(st);
     return !none;
-}
-
-QString Text(sqlite3_stmt* st, int col)
-{
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
-}
-
-// Runs sql with the texts bound in order, calling row for each result row.
-template <typename Row> bool EachRow(sqlite3* db, const QByteArray& sql, const QStringList& texts, Row row)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return false;
-    }
-    QList<QByteArray> kept;
-    for (int i = 0; i < texts.size(); ++i) {
-        kept << texts[i].toUtf8();
-        sqlite3_bind_text(st, i + 1, kept.last().constData(), int(kept.last().size()), SQLITE_STATIC);
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        row(st);
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
 }
 
 struct Object
@@ -92,19 +67,21 @@ QList<Object> Objects(sqlite3* db, const QString& schema)
     QList<Object> objects;
     const QByteArray sql = "SELECT type, name, sql FROM \"" + schema.toUtf8().replace('"', "\"\"") +
                            "\".sqlite_master ORDER BY rowid";
-    EachRow(db, sql, {}, [&](sqlite3_stmt* st) { objects.append({Text(st, 0), Text(st, 1), Text(st, 2)}); });
+    EachRow(db, sql, {}, [&](sqlite3_stmt* st) {
+        objects.append({ColumnText(st, 0), ColumnText(st, 1), ColumnText(st, 2)});
+    });
     return objects;
 }
 
 QList<Column> Columns(sqlite3* db, const QString& schema, const QString& table)
 {
     QList<Column> columns;
-    EachRow(db,
-            "SELECT name, \"notnull\", dflt_value IS NOT NULL, pk, hidden FROM pragma_table_xinfo(?1, ?2)",
-            {table, schema}, [&](sqlite3_stmt* st) {
-                columns.append({Text(st, 0), sqlite3_column_int(st, 1) != 0, sqlite3_column_int(st, 2) != 0,
-                                sqlite3_column_int(st, 3) != 0, sqlite3_column_int(st, 4) != 0});
-            });
+    EachRow(
+        db, "SELECT name, \"notnull\", dflt_value IS NOT NULL, pk, hidden FROM pragma_table_xinfo(?1, ?2)",
+        {table, schema}, [&](sqlite3_stmt* st) {
+            columns.append({ColumnText(st, 0), sqlite3_column_int(st, 1) != 0, sqlite3_column_int(st, 2) != 0,
+                            sqlite3_column_int(st, 3) != 0, sqlite3_column_int(st, 4) != 0});
+        });
     return columns;
 }
 
@@ -114,7 +91,7 @@ QList<Index> Indexes(sqlite3* db, const QString& schema, const QString& table)
     EachRow(db, "SELECT name, \"unique\", partial FROM pragma_index_list(?1, ?2)", {table, schema},
             [&](sqlite3_stmt* st) {
                 Index index;
-                index.name = Text(st, 0);
+                index.name = ColumnText(st, 0);
                 index.unique = sqlite3_column_int(st, 1) != 0;
                 index.partial = sqlite3_column_int(st, 2) != 0;
                 indexes.append(index);
@@ -124,7 +101,7 @@ QList<Index> Indexes(sqlite3* db, const QString& schema, const QString& table)
                 [&](sqlite3_stmt* st) {
                     if (sqlite3_column_int(st, 0) < 0)
                         index.expression = true;
-                    index.columns << Text(st, 1).toLower();
+                    index.columns << ColumnText(st, 1).toLower();
                 });
     }
     return indexes;
@@ -156,22 +133,23 @@ SchemaParts PartsOf(sqlite3* db, const QString& schema)
     SchemaParts parts;
     const QByteArray master = "\"" + schema.toUtf8().replace('"', "\"\"") + "\".sqlite_master AS m";
     const QByteArray tables = " WHERE m.type = 'table' AND m.rootpage <> 0";
-    bool ok = EachRow(db,
-                      "SELECT m.name, c.name, c.\"notnull\", c.dflt_value IS NOT NULL, c.pk, c.hidden FROM " +
-                          master + ", pragma_table_xinfo(m.name, ?1) AS c" + tables,
-                      {schema}, [&](sqlite3_stmt* st) {
-                          parts.columns[Text(st, 0)].append(
-                              {Text(st, 1), sqlite3_column_int(st, 2) != 0, sqlite3_column_int(st, 3) != 0,
-                               sqlite3_column_int(st, 4) != 0, sqlite3_column_int(st, 5) != 0});
-                      });
+    bool ok =
+        EachRow(db,
+                "SELECT m.name, c.name, c.\"notnull\", c.dflt_value IS NOT NULL, c.pk, c.hidden FROM " +
+                    master + ", pragma_table_xinfo(m.name, ?1) AS c" + tables,
+                {schema}, [&](sqlite3_stmt* st) {
+                    parts.columns[ColumnText(st, 0)].append(
+                        {ColumnText(st, 1), sqlite3_column_int(st, 2) != 0, sqlite3_column_int(st, 3) != 0,
+                         sqlite3_column_int(st, 4) != 0, sqlite3_column_int(st, 5) != 0});
+                });
     // Each index with its columns in order, one row a column.
     ok = ok && EachRow(db,
                        "SELECT m.name, x.name, x.\"unique\", x.partial, i.cid, i.name FROM " + master +
                            ", pragma_index_list(m.name, ?1) AS x, pragma_index_info(x.name, ?1) AS i" +
                            tables + " ORDER BY m.rowid, x.seq, i.seqno",
                        {schema}, [&](sqlite3_stmt* st) {
-                           QList<Index>& list = parts.indexes[Text(st, 0)];
-                           const QString name = Text(st, 1);
+                           QList<Index>& list = parts.indexes[ColumnText(st, 0)];
+                           const QString name = ColumnText(st, 1);
                            if (list.isEmpty() || list.last().name != name) {
                                Index index;
                                index.name = name;
@@ -181,12 +159,12 @@ SchemaParts PartsOf(sqlite3* db, const QString& schema)
                            }
                            if (sqlite3_column_int(st, 4) < 0)
                                list.last().expression = true;
-                           list.last().columns << Text(st, 5).toLower();
+                           list.last().columns << ColumnText(st, 5).toLower();
                        });
     ok = ok && EachRow(db,
                        "SELECT DISTINCT m.name FROM " + master +
                            ", pragma_foreign_key_list(m.name, ?1) AS f" + tables,
-                       {schema}, [&](sqlite3_stmt* st) { parts.withForeignKeys.insert(Text(st, 0)); });
+                       {schema}, [&](sqlite3_stmt* st) { parts.withForeignKeys.insert(ColumnText(st, 0)); });
     parts.complete = ok;
     return parts;
 }
@@ -414,7 +392,7 @@ bool DropPlannerStatistics(const QString& path)
     EachRow(
         db,
         "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name LIKE 'sqlite\\_stat%' ESCAPE '\\'",
-        {}, [&](sqlite3_stmt* st) { tables << Text(st, 0); });
+        {}, [&](sqlite3_stmt* st) { tables << ColumnText(st, 0); });
     bool ok = true;
     if (!tables.isEmpty()) {
         QByteArray sql = "BEGIN;";
