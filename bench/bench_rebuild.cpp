@@ -1,4 +1,4 @@
-// bench_rebuild [--dir FOLDER] [--cases NAME,...] [--ops NAME,...] [--timeout S] [--keep]
+// bench_rebuild [--dir FOLDER] [--cases NAME,...] [--ops NAME,...] [--timeout S] [--repeat N] [--keep]
 //
 // The rebuild of a collection file that comes from elsewhere, at the sizes
 // where its cost shows, against SQLite doing the same copy bare:
@@ -9,6 +9,8 @@
 //                            picture column.
 // The files (and a backup archive of each) are crafted once into FOLDER
 // (by default /work/benchdata/rebuild) and removed at the end unless --keep.
+// With --repeat N each operation and its bare side run N times in turn, and
+// the table shows the fastest run of each (the machine may be shared).
 //
 // Each operation runs in a child process of its own (this program with
 // --child), so that its peak resident size is its own (getrusage of the
@@ -336,10 +338,15 @@ int ChildOpen(const QString& dir, const QString& name)
     // As File > Open: the file's schema is looked at, then it opens with that
     // check handed over.
     const schemacompare::FileCheck check = schemacompare::CheckFile(path);
+    const auto checked = Clock::now();
     const QString why = check.refusal;
     const bool opened = why.isEmpty() && theApp().File().OpenDatabase(false, &check);
     const double ms = Millis(Clock::now() - t0);
-    Answer(ms, opened ? QStringLiteral("opened") : QStringLiteral("refused: ") + why + said);
+    // Where the time went: the look at the schema, then the open.
+    const QString split = QStringLiteral(" (check %1 s, open %2 s)")
+                              .arg(Millis(checked - t0) / 1000.0, 0, 'f', 2)
+                              .arg(Millis(Clock::now() - checked) / 1000.0, 0, 'f', 2);
+    Answer(ms, (opened ? QStringLiteral("opened") : QStringLiteral("refused: ") + why + said) + split);
     return 0;
 }
 
@@ -561,6 +568,7 @@ int main(int argc, char** argv)
         cases << QLatin1String(c.name);
     QStringList ops{QStringLiteral("restore"), QStringLiteral("import"), QStringLiteral("open")};
     int timeoutS = 900;
+    int repeat = 1;
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
@@ -574,9 +582,11 @@ int main(int argc, char** argv)
             ops = QString::fromLocal8Bit(argv[++i]).split(u',');
         } else if (i + 1 < argc && a == "--timeout") {
             timeoutS = std::atoi(argv[++i]);
+        } else if (i + 1 < argc && a == "--repeat") {
+            repeat = std::max(1, std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr, "usage: bench_rebuild [--dir FOLDER] [--cases NAME,...] [--ops "
-                                 "restore,import,open] [--timeout S] [--keep]\n");
+                                 "restore,import,open] [--timeout S] [--repeat N] [--keep]\n");
             return 2;
         }
     }
@@ -594,38 +604,50 @@ int main(int argc, char** argv)
             continue;
         const QString file = dir + u'/' + name + QStringLiteral(".mdb");
         for (const QString& op : ops) {
-            QDir(work).removeRecursively();
-            QDir().mkpath(work);
+            if (op != QLatin1String("restore") && op != QLatin1String("import") &&
+                op != QLatin1String("open"))
+                continue;
             Row row;
             row.what = QStringLiteral("%1 / %2").arg(QLatin1String(c.shown), op);
-            if (op == QLatin1String("restore")) {
-                row.program = RunChild({self, QStringLiteral("--child"), op, dir, name, work}, timeoutS);
+            // The two sides take turns; each keeps its fastest run, the one
+            // the other processes of a shared machine slowed least.
+            for (int turn = 0; turn < repeat; ++turn) {
                 QDir(work).removeRecursively();
                 QDir().mkpath(work);
-                const Run unzip = RunChild(
-                    {self, QStringLiteral("--child"), QStringLiteral("unzip"), dir, name, work}, timeoutS);
-                const Run copy = BareCopy(self, work + QStringLiteral("/QUILLDB.MDB"), work, timeoutS);
-                row.bare.ms = unzip.ms >= 0 && copy.ms >= 0 ? unzip.ms + copy.ms : -1;
-                row.bare.peakMb = std::max(unzip.peakMb, copy.peakMb);
-            } else if (op == QLatin1String("import")) {
-                row.program = RunChild({self, QStringLiteral("--child"), op, dir, name}, timeoutS);
-                row.bare = BareCopy(self, file, work, timeoutS);
-            } else if (op == QLatin1String("open")) {
-                row.program = RunChild({self, QStringLiteral("--child"), op, dir, name}, timeoutS);
-                row.bare = RunChild(
-                    {Sqlite3Tool(), QStringLiteral("file:%1?mode=ro").arg(file),
-                     QStringLiteral("SELECT count(*) FROM sqlite_schema AS m, "
-                                    "pragma_table_xinfo(m.name) AS c WHERE m.type = 'table'; "
-                                    "SELECT count(*) FROM sqlite_schema AS m, pragma_index_list(m.name) "
-                                    "AS x, pragma_index_xinfo(x.name) AS k WHERE m.type = 'table'")},
-                    timeoutS);
-            } else {
-                continue;
+                Run program, bare;
+                if (op == QLatin1String("restore")) {
+                    program = RunChild({self, QStringLiteral("--child"), op, dir, name, work}, timeoutS);
+                    QDir(work).removeRecursively();
+                    QDir().mkpath(work);
+                    const Run unzip =
+                        RunChild({self, QStringLiteral("--child"), QStringLiteral("unzip"), dir, name, work},
+                                 timeoutS);
+                    const Run copy = BareCopy(self, work + QStringLiteral("/QUILLDB.MDB"), work, timeoutS);
+                    bare.ms = unzip.ms >= 0 && copy.ms >= 0 ? unzip.ms + copy.ms : -1;
+                    bare.peakMb = std::max(unzip.peakMb, copy.peakMb);
+                } else if (op == QLatin1String("import")) {
+                    program = RunChild({self, QStringLiteral("--child"), op, dir, name}, timeoutS);
+                    bare = BareCopy(self, file, work, timeoutS);
+                } else {
+                    program = RunChild({self, QStringLiteral("--child"), op, dir, name}, timeoutS);
+                    bare = RunChild(
+                        {Sqlite3Tool(), QStringLiteral("file:%1?mode=ro").arg(file),
+                         QStringLiteral("SELECT count(*) FROM sqlite_schema AS m, "
+                                        "pragma_table_xinfo(m.name) AS c WHERE m.type = 'table'; "
+                                        "SELECT count(*) FROM sqlite_schema AS m, pragma_index_list(m.name) "
+                                        "AS x, pragma_index_xinfo(x.name) AS k WHERE m.type = 'table'")},
+                        timeoutS);
+                }
+                std::printf("%s: program %.1f ms (%.0f MB, %s), bare %.1f ms (%.0f MB)\n",
+                            qPrintable(row.what), program.ms, program.peakMb, qPrintable(program.outcome),
+                            bare.ms, bare.peakMb);
+                std::fflush(stdout);
+                // A run that failed stands: it is not hidden behind a later one.
+                if (turn == 0 || program.ms < 0 || (row.program.ms >= 0 && program.ms < row.program.ms))
+                    row.program = program;
+                if (turn == 0 || bare.ms < 0 || (row.bare.ms >= 0 && bare.ms < row.bare.ms))
+                    row.bare = bare;
             }
-            std::printf("%s: program %.1f ms (%.0f MB, %s), bare %.1f ms (%.0f MB)\n", qPrintable(row.what),
-                        row.program.ms, row.program.peakMb, qPrintable(row.program.outcome), row.bare.ms,
-                        row.bare.peakMb);
-            std::fflush(stdout);
             rows << row;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "data/file/programschema.h"
 #include "platform/core/regularfile.h"
+#include "platform/dao/daocatalogue.h"
 #include "platform/dao/daodefences.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daosqliterows.h"
@@ -15,13 +16,13 @@
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
-#include <optional>
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <tuple>
 #include <utility>
 
 namespace schemacompare {
@@ -76,162 +77,69 @@ QString Collation(const QString& name, bool olderStorage)
     return upper;
 }
 
-// The options, columns and indexes of every table of a schema, read in a
-// few statements rather than a few for each table: a file of many tables
-// is compared in time that grows with its tables. Virtual tables are left
-// out; complete is false when a read failed (each table is then read
-// alone).
-struct SchemaParts
-{
-    bool complete = false;
-    QHash<QString, std::pair<bool, bool>> options; // without rowid, strict
-    QHash<QString, QList<Column>> columns;
-    QHash<QString, QList<Index>> indexes;
-};
-
-// A column's collation and whether it is an AUTOINCREMENT key, as SQLite
-// reads them from its table's definition.
-struct ColumnMeta
-{
-    QString collation;
-    bool autoIncrement = false;
-};
-
-std::optional<ColumnMeta> MetaOf(sqlite3* db, const QByteArray& schema, const QByteArray& table,
-                                 const QString& column, bool olderStorage)
-{
-    const char* collation = nullptr;
-    int autoInc = 0;
-    if (sqlite3_table_column_metadata(db, schema.constData(), table.constData(), column.toUtf8().constData(),
-                                      nullptr, &collation, nullptr, nullptr, &autoInc) != SQLITE_OK)
-        return std::nullopt;
-    return ColumnMeta{Collation(QString::fromUtf8(collation ? collation : "BINARY"), olderStorage),
-                      autoInc != 0};
-}
-
-Column ColumnOf(sqlite3_stmt* st, int first, const std::optional<ColumnMeta>& meta)
+Column ColumnOf(const dao::CatalogueColumn& from, bool olderStorage)
 {
     Column c;
-    c.name = ColumnText(st, first);
-    c.type = ColumnText(st, first + 1).simplified().toUpper();
-    c.notNull = sqlite3_column_int(st, first + 2) != 0;
-    c.dflt = sqlite3_column_type(st, first + 3) == SQLITE_NULL ? QString() : ColumnText(st, first + 3);
-    c.key = sqlite3_column_int(st, first + 4) != 0;
-    c.generated = sqlite3_column_int(st, first + 5) != 0;
-    if (meta) {
-        c.collation = meta->collation;
-        c.autoIncrement = meta->autoIncrement;
+    c.name = from.name;
+    c.type = from.type.simplified().toUpper();
+    c.notNull = from.notNull;
+    c.dflt = from.dflt;
+    c.key = from.key;
+    c.generated = from.generated;
+    if (from.metaRead) {
+        c.collation = Collation(from.collation, olderStorage);
+        c.autoIncrement = from.autoIncrement;
     }
     return c;
 }
 
-QString IndexKey(sqlite3_stmt* st, int first, bool olderStorage)
+// An index's keys as "column COLLATION [DESC]".
+Index IndexOf(const dao::CatalogueIndex& from, bool olderStorage)
 {
-    const QString column = sqlite3_column_int(st, first) < 0 ? QStringLiteral("<expression>")
-                                                             : ColumnText(st, first + 1).toLower();
-    return column + u' ' + Collation(ColumnText(st, first + 3), olderStorage) +
-           (sqlite3_column_int(st, first + 2) ? QStringLiteral(" DESC") : QString());
+    Index index;
+    index.name = from.name;
+    index.unique = from.unique;
+    index.partial = from.partial;
+    for (const dao::CatalogueIndexKey& key : from.keys) {
+        const QString column = key.cid < 0 ? QStringLiteral("<expression>") : key.column.toLower();
+        index.keys << column + u' ' + Collation(key.collation, olderStorage) +
+                          (key.desc ? QStringLiteral(" DESC") : QString());
+    }
+    return index;
 }
 
-SchemaParts PartsOf(sqlite3* db, const QString& schema, bool olderStorage)
-{
-    SchemaParts parts;
-    const QByteArray schemaUtf8 = schema.toUtf8();
-    const QByteArray master = "\"" + QByteArray(schemaUtf8).replace('"', "\"\"") + "\".sqlite_master AS m";
-    const QByteArray tables = " WHERE m.type = 'table' AND m.rootpage <> 0";
-    bool ok = EachRow(db, "SELECT name, wr, strict FROM pragma_table_list WHERE schema = ?1", {schema},
-                      [&](sqlite3_stmt* st) {
-                          parts.options.insert(ColumnText(st, 0), {sqlite3_column_int(st, 1) != 0,
-                                                                   sqlite3_column_int(st, 2) != 0});
-                      });
-    // A column's collation and key come from its table's definition: tables
-    // defined alike (the price tables) are asked once, as each question
-    // looks the table up among all the file's tables.
-    QHash<QString, std::optional<ColumnMeta>> metas; // by definition and column
-    ok =
-        ok &&
-        EachRow(db,
-                "SELECT m.name, c.name, c.type, c.\"notnull\", c.dflt_value, c.pk, c.hidden, m.sql FROM " +
-                    master + ", pragma_table_xinfo(m.name, ?1) AS c" + tables,
-                {schema}, [&](sqlite3_stmt* st) {
-                    const QString sql = ColumnText(st, 7);
-                    const QString key = sql.mid(sql.indexOf(u'(')) + u'\n' + ColumnText(st, 1);
-                    auto meta = metas.constFind(key);
-                    if (meta == metas.constEnd())
-                        meta = metas.insert(
-                            key, MetaOf(db, schemaUtf8,
-                                        QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                                        ColumnText(st, 1), olderStorage));
-                    parts.columns[ColumnText(st, 0)] << ColumnOf(st, 1, *meta);
-                });
-    // Each index with its keys in order, one row a key.
-    ok = ok &&
-         EachRow(db,
-                 "SELECT m.name, x.name, x.\"unique\", x.partial, k.cid, k.name, k.\"desc\", k.coll FROM " +
-                     master + ", pragma_index_list(m.name, ?1) AS x, pragma_index_xinfo(x.name, ?1) AS k" +
-                     tables + " AND k.key = 1 ORDER BY m.name, x.name, k.seqno",
-                 {schema}, [&](sqlite3_stmt* st) {
-                     QList<Index>& list = parts.indexes[ColumnText(st, 0)];
-                     const QString name = ColumnText(st, 1);
-                     if (list.isEmpty() || list.last().name != name) {
-                         Index index;
-                         index.name = name;
-                         index.unique = sqlite3_column_int(st, 2) != 0;
-                         index.partial = sqlite3_column_int(st, 3) != 0;
-                         list.append(index);
-                     }
-                     list.last().keys << IndexKey(st, 4, olderStorage);
-                 });
-    parts.complete = ok;
-    return parts;
-}
-
-Table ReadTable(sqlite3* db, const QString& schema, const QString& name, bool olderStorage,
-                const SchemaParts* parts = nullptr)
+// A table of the catalogue, its indexes in the order of their names; its
+// options and columns only withShape.
+Table TableOf(const dao::Catalogue& catalogue, const QString& name, bool olderStorage, bool withShape = true)
 {
     Table table;
     table.name = name;
-    if (parts && parts->complete) {
-        std::tie(table.withoutRowid, table.strict) = parts->options.value(name);
-        table.columns = parts->columns.value(name);
-        table.indexes = parts->indexes.value(name);
+    const auto parts = catalogue.tables.constFind(name);
+    if (parts == catalogue.tables.constEnd())
         return table;
+    if (withShape) {
+        table.withoutRowid = parts->withoutRowid;
+        table.strict = parts->strict;
+        for (const dao::CatalogueColumn& column : parts->columns)
+            table.columns << ColumnOf(column, olderStorage);
     }
-    EachRow(db, "SELECT wr, strict FROM pragma_table_list(?1) WHERE schema = ?2", {name, schema},
-            [&](sqlite3_stmt* st) {
-                table.withoutRowid = sqlite3_column_int(st, 0) != 0;
-                table.strict = sqlite3_column_int(st, 1) != 0;
-            });
-    const QByteArray schemaUtf8 = schema.toUtf8();
-    const QByteArray tableUtf8 = name.toUtf8();
-    EachRow(db, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?1, ?2)",
-            {name, schema}, [&](sqlite3_stmt* st) {
-                table.columns << ColumnOf(st, 0,
-                                          MetaOf(db, schemaUtf8, tableUtf8, ColumnText(st, 0), olderStorage));
-            });
-    EachRow(db, "SELECT name, \"unique\", partial FROM pragma_index_list(?1, ?2) ORDER BY name",
-            {name, schema}, [&](sqlite3_stmt* st) {
-                Index index;
-                index.name = ColumnText(st, 0);
-                index.unique = sqlite3_column_int(st, 1) != 0;
-                index.partial = sqlite3_column_int(st, 2) != 0;
-                table.indexes << index;
-            });
-    for (Index& index : table.indexes) {
-        EachRow(
-            db,
-            "SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno",
-            {index.name, schema}, [&](sqlite3_stmt* st) { index.keys << IndexKey(st, 0, olderStorage); });
-    }
+    QList<dao::CatalogueIndex> indexes = parts->indexes;
+    std::stable_sort(indexes.begin(), indexes.end(),
+                     [](const dao::CatalogueIndex& a, const dao::CatalogueIndex& b) {
+                         return a.name.toUtf8() < b.name.toUtf8();
+                     });
+    for (const dao::CatalogueIndex& index : indexes)
+        table.indexes << IndexOf(index, olderStorage);
     return table;
 }
 
-QStringList TableNames(sqlite3* db, const QString& schema)
+QStringList TableNames(const dao::Catalogue& catalogue)
 {
     QStringList names;
-    const QByteArray sql = "SELECT name FROM \"" + schema.toUtf8().replace('"', "\"\"") +
-                           "\".sqlite_master WHERE type = 'table' ORDER BY rowid";
-    EachRow(db, sql.constData(), {}, [&](sqlite3_stmt* st) { names << ColumnText(st, 0); });
+    for (const dao::CatalogueObject& o : catalogue.objects) {
+        if (o.type == QLatin1String("table"))
+            names << o.name;
+    }
     return names;
 }
 
@@ -246,7 +154,7 @@ const QHash<QString, Table>& Reference()
             jet::registerFunctions(db);
             const dao::ProgramSchema schema = CollectionProgramSchema();
             bool ok = sqlite3_exec(db, schema.script.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-                      dao::SetPasswordVerifier(db, QStringLiteral("reference"));
+                      dao::SetPasswordVerifier(db, QString());
             for (const QString& statement : schema.jetStatements) {
                 try {
                     const QByteArray sql = jet::translate(statement).sql.toUtf8();
@@ -256,10 +164,11 @@ const QHash<QString, Table>& Reference()
                 }
             }
             if (ok) {
-                for (const QString& name : TableNames(db, QStringLiteral("main"))) {
+                const dao::Catalogue catalogue = dao::ReadCatalogue(db);
+                for (const QString& name : TableNames(catalogue)) {
                     if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                         continue;
-                    Table table = ReadTable(db, QStringLiteral("main"), name, false);
+                    Table table = TableOf(catalogue, name, false);
                     EachRow(
                         db,
                         "SELECT type, sql FROM main.sqlite_master WHERE tbl_name = ?1 AND sql IS NOT NULL",
@@ -391,7 +300,8 @@ QString IndexDifference(const Table& file, const QList<Index>& want, bool namesM
     return {};
 }
 
-QString TableDifference(const Table& file, const Table& want, bool isPriceTable)
+// The difference in a table's options and columns.
+QString ShapeDifference(const Table& file, const Table& want, bool isPriceTable)
 {
     if (file.withoutRowid != want.withoutRowid)
         return QStringLiteral("Its table %1 is %2 WITHOUT ROWID, where the program's is %3.")
@@ -430,7 +340,7 @@ QString TableDifference(const Table& file, const Table& want, bool isPriceTable)
             return QStringLiteral("Its table %1 has a column %2 the program does not make.")
                 .arg(Quoted(file.name), Quoted(c.name));
     }
-    return IndexDifference(file, want.indexes, !isPriceTable);
+    return {};
 }
 
 bool IsOlderStorage(sqlite3* db, const QString& schema)
@@ -484,28 +394,46 @@ sqlite3* OpenForReading(const QString& path)
     return db;
 }
 
-} // namespace
-
-QString FirstDifference(sqlite3* db, const QString& schema)
+// The first difference between the program's tables and those of the file
+// whose catalogue this is.
+QString DifferenceIn(const dao::Catalogue& file, bool olderStorage)
 {
     const QHash<QString, Table>& reference = Reference();
     if (reference.isEmpty())
         return QStringLiteral("The program's own schema could not be made to compare it with.");
-    const bool older = IsOlderStorage(db, schema);
-    const SchemaParts parts = PartsOf(db, schema, older);
     static const QRegularExpression priceTable(QStringLiteral("^mdval~[0-9]+$"));
-    for (const QString& name : TableNames(db, schema)) {
+    // Tables of one shape (the price tables) differ in options and columns
+    // alike: one that passed stands for the others.
+    QSet<QString> shapesPassed;
+    for (const QString& name : TableNames(file)) {
         const QString lower = name.toLower();
         const bool isPrice = priceTable.match(lower).hasMatch();
         const auto want = reference.constFind(isPrice ? QStringLiteral("valuetemplate") : lower);
         // A table the program does not make is never read by it.
         if (want == reference.constEnd())
             continue;
-        const Table file = ReadTable(db, schema, name, older, &parts);
-        if (const QString d = TableDifference(file, *want, isPrice); !d.isEmpty())
+        const auto parts = file.tables.constFind(name);
+        const int shape = parts == file.tables.constEnd() ? -1 : parts->shape;
+        const QString shapeKey = QStringLiteral("%1 %2 %3").arg(shape).arg(want->name).arg(isPrice);
+        const bool shapePassed = shape >= 0 && shapesPassed.contains(shapeKey);
+        const Table table = TableOf(file, name, olderStorage, !shapePassed);
+        if (!shapePassed) {
+            if (const QString d = ShapeDifference(table, *want, isPrice); !d.isEmpty())
+                return d;
+            if (shape >= 0)
+                shapesPassed.insert(shapeKey);
+        }
+        if (const QString d = IndexDifference(table, want->indexes, !isPrice); !d.isEmpty())
             return d;
     }
     return {};
+}
+
+} // namespace
+
+QString FirstDifference(sqlite3* db, const QString& schema)
+{
+    return DifferenceIn(dao::ReadCatalogue(db, schema), IsOlderStorage(db, schema));
 }
 
 QString RefusalOfWrittenFile(const QString& path)
@@ -522,9 +450,11 @@ QString RefusalOfWrittenFile(const QString& path)
 
 QString RefusalOfOpenFile(sqlite3* db)
 {
-    QString refusal = dao::ForeignSchemaObject(db, CollectionProgramSchema());
+    // One reading of the catalogue serves every part of the check.
+    const dao::Catalogue catalogue = dao::ReadCatalogue(db);
+    QString refusal = dao::ForeignSchemaObject(catalogue, CollectionProgramSchema());
     if (refusal.isEmpty()) {
-        const QStringList present = TableNames(db, QStringLiteral("main"));
+        const QStringList present = TableNames(catalogue);
         for (const storedfields::Table& table : storedfields::Tables()) {
             const QString name = QLatin1String(table.name);
             if (table.required && !present.contains(name, Qt::CaseInsensitive)) {
@@ -534,7 +464,7 @@ QString RefusalOfOpenFile(sqlite3* db)
         }
     }
     if (refusal.isEmpty())
-        refusal = FirstDifference(db);
+        refusal = DifferenceIn(catalogue, IsOlderStorage(db, QStringLiteral("main")));
     return refusal;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/dao/daodefences.h"
 
 #include "platform/core/shownname.h"
+#include "platform/dao/daocatalogue.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daosqliterows.h"
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStringList>
 #include <mutex>
 #include <sqlite3.h>
@@ -31,22 +31,7 @@ bool MayHoldTriggersOrViews(sqlite3* db)
     return !none;
 }
 
-struct Object
-{
-    QString type;
-    QString name;
-    QString sql;
-};
-
-struct Column
-{
-    QString name;
-    bool notNull = false;
-    bool hasDefault = false;
-    bool key = false;
-    bool generated = false;
-};
-
+// What of a table the check looks at.
 struct Index
 {
     QString name;
@@ -58,120 +43,18 @@ struct Index
 
 struct TableShape
 {
-    QHash<QString, Column> columns; // by lower-case name
-    QList<QStringList> uniques;     // the column lists of its unique indexes
+    QHash<QString, CatalogueColumn> columns; // by lower-case name
+    QList<QStringList> uniques;              // the column lists of its unique indexes
 };
 
-QList<Object> Objects(sqlite3* db, const QString& schema)
+Index IndexOf(const CatalogueIndex& x)
 {
-    QList<Object> objects;
-    const QByteArray sql = "SELECT type, name, sql FROM \"" + schema.toUtf8().replace('"', "\"\"") +
-                           "\".sqlite_master ORDER BY rowid";
-    EachRow(db, sql, {}, [&](sqlite3_stmt* st) {
-        objects.append({ColumnText(st, 0), ColumnText(st, 1), ColumnText(st, 2)});
-    });
-    return objects;
-}
-
-QList<Column> Columns(sqlite3* db, const QString& schema, const QString& table)
-{
-    QList<Column> columns;
-    EachRow(
-        db, "SELECT name, \"notnull\", dflt_value IS NOT NULL, pk, hidden FROM pragma_table_xinfo(?1, ?2)",
-        {table, schema}, [&](sqlite3_stmt* st) {
-            columns.append({ColumnText(st, 0), sqlite3_column_int(st, 1) != 0, sqlite3_column_int(st, 2) != 0,
-                            sqlite3_column_int(st, 3) != 0, sqlite3_column_int(st, 4) != 0});
-        });
-    return columns;
-}
-
-QList<Index> Indexes(sqlite3* db, const QString& schema, const QString& table)
-{
-    QList<Index> indexes;
-    EachRow(db, "SELECT name, \"unique\", partial FROM pragma_index_list(?1, ?2)", {table, schema},
-            [&](sqlite3_stmt* st) {
-                Index index;
-                index.name = ColumnText(st, 0);
-                index.unique = sqlite3_column_int(st, 1) != 0;
-                index.partial = sqlite3_column_int(st, 2) != 0;
-                indexes.append(index);
-            });
-    for (Index& index : indexes) {
-        EachRow(db, "SELECT cid, name FROM pragma_index_info(?1, ?2) ORDER BY seqno", {index.name, schema},
-                [&](sqlite3_stmt* st) {
-                    if (sqlite3_column_int(st, 0) < 0)
-                        index.expression = true;
-                    index.columns << ColumnText(st, 1).toLower();
-                });
+    Index index{x.name, x.unique, x.partial, false, {}};
+    for (const CatalogueIndexKey& key : x.keys) {
+        index.expression = index.expression || key.cid < 0;
+        index.columns << key.column.toLower();
     }
-    return indexes;
-}
-
-bool HasForeignKeys(sqlite3* db, const QString& schema, const QString& table)
-{
-    bool found = false;
-    EachRow(db, "SELECT 1 FROM pragma_foreign_key_list(?1, ?2)", {table, schema},
-            [&](sqlite3_stmt*) { found = true; });
-    return found;
-}
-
-// The columns, indexes and foreign keys of every table of a schema, read in
-// three statements rather than three for each table: a file of many tables
-// is looked at in time that grows with its tables. Virtual tables are left
-// out (their module may not be there); complete is false when a read
-// failed, and the tables are then read one by one.
-struct SchemaParts
-{
-    bool complete = false;
-    QHash<QString, QList<Column>> columns; // by the table's name
-    QHash<QString, QList<Index>> indexes;
-    QSet<QString> withForeignKeys;
-};
-
-SchemaParts PartsOf(sqlite3* db, const QString& schema)
-{
-    SchemaParts parts;
-    const QByteArray master = "\"" + schema.toUtf8().replace('"', "\"\"") + "\".sqlite_master AS m";
-    const QByteArray tables = " WHERE m.type = 'table' AND m.rootpage <> 0";
-    bool ok =
-        EachRow(db,
-                "SELECT m.name, c.name, c.\"notnull\", c.dflt_value IS NOT NULL, c.pk, c.hidden FROM " +
-                    master + ", pragma_table_xinfo(m.name, ?1) AS c" + tables,
-                {schema}, [&](sqlite3_stmt* st) {
-                    parts.columns[ColumnText(st, 0)].append(
-                        {ColumnText(st, 1), sqlite3_column_int(st, 2) != 0, sqlite3_column_int(st, 3) != 0,
-                         sqlite3_column_int(st, 4) != 0, sqlite3_column_int(st, 5) != 0});
-                });
-    // Each index with its columns in order, one row a column.
-    ok = ok && EachRow(db,
-                       "SELECT m.name, x.name, x.\"unique\", x.partial, i.cid, i.name FROM " + master +
-                           ", pragma_index_list(m.name, ?1) AS x, pragma_index_info(x.name, ?1) AS i" +
-                           tables + " ORDER BY m.rowid, x.seq, i.seqno",
-                       {schema}, [&](sqlite3_stmt* st) {
-                           QList<Index>& list = parts.indexes[ColumnText(st, 0)];
-                           const QString name = ColumnText(st, 1);
-                           if (list.isEmpty() || list.last().name != name) {
-                               Index index;
-                               index.name = name;
-                               index.unique = sqlite3_column_int(st, 2) != 0;
-                               index.partial = sqlite3_column_int(st, 3) != 0;
-                               list.append(index);
-                           }
-                           if (sqlite3_column_int(st, 4) < 0)
-                               list.last().expression = true;
-                           list.last().columns << ColumnText(st, 5).toLower();
-                       });
-    ok = ok && EachRow(db,
-                       "SELECT DISTINCT m.name FROM " + master +
-                           ", pragma_foreign_key_list(m.name, ?1) AS f" + tables,
-                       {schema}, [&](sqlite3_stmt* st) { parts.withForeignKeys.insert(ColumnText(st, 0)); });
-    parts.complete = ok;
-    return parts;
-}
-
-bool IsVirtual(const QString& sql)
-{
-    return sql.simplified().startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive);
+    return index;
 }
 
 // The first word of a table definition that brings a constraint the
@@ -219,18 +102,16 @@ QString ConstraintWord(const QString& sql)
     return {};
 }
 
-QHash<QString, TableShape> Shapes(sqlite3* db, const QString& schema)
+QHash<QString, TableShape> Shapes(const Catalogue& catalogue)
 {
     QHash<QString, TableShape> shapes;
-    for (const Object& o : Objects(db, schema)) {
-        if (o.type != QLatin1String("table") || IsVirtual(o.sql))
-            continue;
-        TableShape& shape = shapes[o.name.toLower()];
-        for (const Column& column : Columns(db, schema, o.name))
+    for (auto t = catalogue.tables.cbegin(); t != catalogue.tables.cend(); ++t) {
+        TableShape& shape = shapes[t.key().toLower()];
+        for (const CatalogueColumn& column : t->columns)
             shape.columns.insert(column.name.toLower(), column);
-        for (const Index& index : Indexes(db, schema, o.name)) {
+        for (const CatalogueIndex& index : t->indexes) {
             if (index.unique)
-                shape.uniques << index.columns;
+                shape.uniques << IndexOf(index).columns;
         }
     }
     return shapes;
@@ -261,7 +142,7 @@ QHash<QString, TableShape> Reference(const ProgramSchema& made)
             }
         }
         if (ok)
-            shapes = Shapes(db, QStringLiteral("main"));
+            shapes = Shapes(ReadCatalogue(db));
     }
     sqlite3_close_v2(db);
     madeFrom = made;
@@ -279,12 +160,12 @@ QString Constraint(const QString& kind, const QString& table)
 }
 
 // The first thing of a table the program would not have made.
-QString ForeignPartOfTable(sqlite3* db, const QString& schema, const Object& table,
-                           const QHash<QString, TableShape>& reference, const SchemaParts& parts)
+QString ForeignPartOfTable(const CatalogueObject& table, const CatalogueTable& parts,
+                           const QHash<QString, TableShape>& reference)
 {
     if (const QString word = ConstraintWord(table.sql); !word.isEmpty())
         return Constraint(word, table.name);
-    if (parts.complete ? parts.withForeignKeys.contains(table.name) : HasForeignKeys(db, schema, table.name))
+    if (parts.foreignKeys)
         return Constraint(QStringLiteral("REFERENCES"), table.name);
     // A price table ("MDVal~" and its number) is made in the shape of the
     // value template, and is held to it.
@@ -293,9 +174,7 @@ QString ForeignPartOfTable(sqlite3* db, const QString& schema, const Object& tab
                                   ? QStringLiteral("valuetemplate")
                                   : table.name.toLower();
     const auto known = reference.constFind(shapeName);
-    const QList<Column> columns =
-        parts.complete ? parts.columns.value(table.name) : Columns(db, schema, table.name);
-    for (const Column& column : columns) {
+    for (const CatalogueColumn& column : parts.columns) {
         if (column.generated)
             return QStringLiteral("It holds a generated column %1 in its table %2.")
                 .arg(Quoted(column.name), Quoted(table.name));
@@ -305,14 +184,13 @@ QString ForeignPartOfTable(sqlite3* db, const QString& schema, const Object& tab
         // makes it so; one it does not know only with a value to fall back on.
         const bool allowed = known != reference.constEnd() && known->columns.contains(column.name.toLower())
                                  ? known->columns.value(column.name.toLower()).notNull
-                                 : column.hasDefault;
+                                 : !column.dflt.isNull();
         if (!allowed)
             return QStringLiteral("It holds a constraint (NOT NULL) on the column %1 of its table %2.")
                 .arg(Quoted(column.name), Quoted(table.name));
     }
-    const QList<Index> indexes =
-        parts.complete ? parts.indexes.value(table.name) : Indexes(db, schema, table.name);
-    for (const Index& index : indexes) {
+    for (const CatalogueIndex& x : parts.indexes) {
+        const Index index = IndexOf(x);
         if (index.partial || index.expression)
             return QStringLiteral("It holds an index %1 the program does not make.").arg(Quoted(index.name));
         if (index.unique && known != reference.constEnd() && !known->uniques.contains(index.columns))
@@ -352,29 +230,28 @@ QString ForeignSchemaObject(Connection& c, const ProgramSchema& made, const QStr
 
 QString ForeignSchemaObject(sqlite3* db, const ProgramSchema& made, const QString& schema)
 {
+    return ForeignSchemaObject(ReadCatalogue(db, schema), made);
+}
+
+QString ForeignSchemaObject(const Catalogue& file, const ProgramSchema& made)
+{
     const QHash<QString, TableShape> reference = Reference(made);
-    const QList<Object> objects = Objects(db, schema);
-    // Triggers, views and virtual tables are refused before any table is
-    // read further.
-    SchemaParts parts;
-    bool plain = true;
-    for (const Object& o : objects)
-        plain = plain && o.type != QLatin1String("trigger") && o.type != QLatin1String("view") &&
-                !(o.type == QLatin1String("table") && IsVirtual(o.sql));
-    if (plain)
-        parts = PartsOf(db, schema);
-    for (const Object& o : objects) {
+    for (const CatalogueObject& o : file.objects) {
         if (o.type == QLatin1String("trigger"))
             return QStringLiteral("It holds a trigger %1.").arg(Quoted(o.name));
         if (o.type == QLatin1String("view"))
             return QStringLiteral("It holds a view %1.").arg(Quoted(o.name));
         if (o.type != QLatin1String("table"))
             continue; // indexes are looked at with their tables
-        if (IsVirtual(o.sql))
+        if (IsVirtualTable(o))
             return QStringLiteral("It holds a virtual table %1.").arg(Quoted(o.name));
         if (o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             continue; // the engine's own
-        if (const QString part = ForeignPartOfTable(db, schema, o, reference, parts); !part.isEmpty())
+        static const CatalogueTable kUnread;
+        const auto parts = file.tables.constFind(o.name);
+        if (const QString part =
+                ForeignPartOfTable(o, parts == file.tables.constEnd() ? kUnread : *parts, reference);
+            !part.isEmpty())
             return part;
     }
     return {};

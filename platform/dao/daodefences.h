@@ -13,6 +13,7 @@ struct sqlite3;
 namespace dao {
 
 class Connection;
+struct Catalogue;
 
 // SQLite's defensive configuration and an untrusted schema for every
 // connection; where the main file holds a trigger or a view (the program
@@ -54,6 +55,8 @@ QString ForeignSchemaObject(Connection& c, const ProgramSchema& made,
 // The same on a handle of SQLite's own (a file only read, before it opens).
 QString ForeignSchemaObject(sqlite3* db, const ProgramSchema& made,
                             const QString& schema = QStringLiteral("main"));
+// The same on a catalogue already read (ReadCatalogue).
+QString ForeignSchemaObject(const Catalogue& file, const ProgramSchema& made);
 
 // The program never writes the planner's statistics (sqlite_stat1 ...):
 // those of a file it opens came from elsewhere and would steer its plans.

@@ -714,6 +714,50 @@ TEST_F(DatabaseOpen, APriceTableIsHeldToTheShapeOfTheValueTemplate)
         << qPrintable(MessageTexts()[0]);
 }
 
+// Price tables made alike are compared once for their columns, yet each is
+// held to the value template: the one that differs is named, wherever it
+// stands among the others.
+TEST_F(DatabaseOpen, EachOfManyPriceTablesMadeAlikeIsHeldToTheTemplate)
+{
+    const QString alike = QStringLiteral(
+        "([TypeID] INTEGER4, [VarietyID] INTEGER4 NOT NULL, [ValueID] INTEGER4, [ValueTableID] "
+        "INTEGER4, [POOR] CURRENCY, [FAIR] CURRENCY, [G] CURRENCY, [VG] CURRENCY, [F] CURRENCY, "
+        "[VF] CURRENCY, [EF] CURRENCY, [AU] CURRENCY, [UNC] CURRENCY, [CH CU] CURRENCY, [GEM CU] "
+        "CURRENCY)");
+    const struct
+    {
+        const char* what;
+        QString last; // the statement of the third table, after its name
+        const char* extra;
+        const char* said; // the refusal; empty: opened
+    } cases[] = {
+        {"three alike", alike, "", ""},
+        {"the third with a default of its own",
+         QString(alike).replace("[POOR] CURRENCY", "[POOR] CURRENCY DEFAULT 5"), "",
+         "The column \"POOR\" of its table \"MDVal~1003\" has DEFAULT 5 where the program's has no default."},
+        {"the third without a column", QString(alike).replace(", [GEM CU] CURRENCY", ""), "",
+         "Its table \"MDVal~1003\" has no column \"GEM CU\"."},
+        {"the second with an index of its own", alike, "CREATE INDEX [Pick] ON [MDVal~1002] ([F]);",
+         "It has an index \"Pick\" on its table \"MDVal~1002\" the program does not make."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        App().File().CloseDatabase(true);
+        const QString path = MakeFile(false);
+        ASSERT_FALSE(path.isEmpty());
+        QString sql;
+        for (int id : {1001, 1002, 1003}) {
+            sql += QStringLiteral("CREATE TABLE [MDVal~%1] %2;CREATE UNIQUE INDEX [MDVal~%1.PrimaryKey] ON "
+                                  "[MDVal~%1] ([VarietyID]);")
+                       .arg(id)
+                       .arg(id == 1003 ? c.last : alike);
+        }
+        RawExec(path, sql + QString::fromLatin1(c.extra));
+        EXPECT_EQ(schemacompare::RefusalOfFile(path).toStdString(), std::string(c.said));
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
 // A file left in the middle of a write (a hot journal beside it) cannot be
 // read before it opens: it is checked once the open rolled the write back,
 // and closed again when it is not the program's own.
