@@ -7,11 +7,11 @@
 // each with its ratio.
 #include "app/collectapp.h"
 #include "bench/support/benchfixture.h"
+#include "collection/lists/noteselection.h"
+#include "collection/lists/notetotals.h"
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "notes/bulkchange.h"
-#include "notes/noteselection.h"
-#include "notes/notetotals.h"
 
 #include <QApplication>
 #include <QString>
