@@ -29,11 +29,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
-        static CHeaderMgrFactory columnModels;
-        if (!CCollectionModels::Of(theApp().Context()).Columns())
-            CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
+        UseDefaultColumns();
         CHeaderMgr* columns = CCollectionModels::Of(theApp().Context()).Columns();
-        columns->ResetToDefaults();
         // Two columns that fit across the page.
         columns->SetPrintColumns(11, {columns->FindMasterColumn(79), columns->FindMasterColumn(0)});
         m_previous = QLocale();
