@@ -267,14 +267,6 @@ void DeleteTypeFromValueTables(CDaoDatabase& db, CCollectionFile& file, qint32 t
 
 } // namespace catalogstatements
 
-bool CCatalogStatements::DeleteTypeFromTable(qint32 typeId, const QString& tableName)
-{
-    return ReportFailures(m_context.File(), false, [&] {
-        catalogstatements::DeleteTypeFromTable(OpenDb(m_context.File()), m_context.File(), typeId, tableName);
-        return true;
-    });
-}
-
 bool CCatalogStatements::RenameTable(const QString& oldName, const QString& newName)
 {
     if (m_context.File().TableExists(newName))

@@ -36,8 +36,6 @@ public:
     bool MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName);
 
     // ---- types and value tables
-    // Only value tables (named in [ValueTables]) lose rows here.
-    bool DeleteTypeFromTable(qint32 typeId, const QString& tableName);
     bool RenameTable(const QString& oldName, const QString& newName);
     // One transaction: the type's notes (with their notebook items and
     // attachments), varieties, value rows and attachments go; the value rows

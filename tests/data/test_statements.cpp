@@ -140,13 +140,16 @@ TEST_F(Statements, DeleteTypeFromTableDeletesPriceRowsOnly)
     Exec(
         QStringLiteral("INSERT INTO [Farmers' Notes] ([TypeID], [Grade]) VALUES (%1, 'VF')").arg(kIvoryType));
     ScopedScriptedPrompts prompts;
-    EXPECT_TRUE(m_catalog.DeleteTypeFromTable(kIvoryType, QStringLiteral("MDVal~1")));
+    const auto deleteFrom = [&](const char* table) {
+        catalogstatements::DeleteTypeFromTable(Db(), m_app.File(), kIvoryType, QString::fromUtf8(table));
+    };
+    EXPECT_NO_THROW(deleteFrom("MDVal~1"));
     EXPECT_EQ(Count(QStringLiteral("[MDVal~1] WHERE [TypeID] = %1").arg(kIvoryType)), 0);
     EXPECT_EQ(Count("[MDVal~1]"), 2);
     EXPECT_EQ(Count("[MDVal~2]"), 4);
-    EXPECT_TRUE(m_catalog.DeleteTypeFromTable(kIvoryType, QStringLiteral("Farmers' Notes")));
+    EXPECT_NO_THROW(deleteFrom("Farmers' Notes"));
     EXPECT_EQ(Count("[Farmers' Notes]"), 1);
-    EXPECT_TRUE(m_catalog.DeleteTypeFromTable(kIvoryType, QStringLiteral("Not a table")));
+    EXPECT_NO_THROW(deleteFrom("Not a table"));
     EXPECT_TRUE(prompts.Questions().isEmpty());
 }
 
