@@ -302,11 +302,6 @@ private:
     bool CreateCaptionBar();
     bool OnCreateClient();
     void SetPaneText(int paneId, const QString& text);
-    // Sums the quantity, cost and value of every row of a notes list with one
-    // aggregate statement over the list's own query and stores them in the
-    // list's totals; false when the list is no notes list, has no query or the
-    // statement cannot run (the list's own UpdateTotals is used then).
-    bool ComputeNoteTotals(CMDListView* pList);
     // The aggregate statement of those sums, and each sum alone; empty when
     // the list has none.
     static notetotals::SumsStatements NoteTotalsSql(CMDListView* pList);

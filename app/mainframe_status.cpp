@@ -7,6 +7,7 @@
 #include "app/mainframe.h"
 #include "app/totalsworker.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/notetotals.h"
 #include "collection/model/notesquery.h"
 #include "data/file/readerconnect.h"
 #include "data/records/collectionitemsset.h"
@@ -15,7 +16,6 @@
 #include "data/session/view.h"
 #include "data/statements/notestatements.h"
 #include "data/values/money.h"
-#include "notes/notetotals.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "res/commands.h"
@@ -131,9 +131,9 @@ void CMainFrame::OnUpdateItemCountPane()
         SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(0));
         return;
     }
-    // The real count whatever the list's size: the totals are summed by the
-    // database, not row by row.
-    if (!ComputeNoteTotals(pList) && pList->UpdateTotals() == 0)
+    // The real count whatever the list's size: a notes list is summed by the
+    // database where its statement can be, not row by row.
+    if (pList->UpdateTotals() == 0)
         return;
     SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(pList->m_nTotalQuantity));
 }
@@ -153,34 +153,6 @@ notetotals::SumsStatements CMainFrame::NoteTotalsSql(const NotesQuery& query)
     if (listSql.isEmpty())
         return {};
     return notetotals::StatementsOf(listSql, notestatements::StatusTotals());
-}
-
-bool CMainFrame::ComputeNoteTotals(CMDListView* pList)
-{
-    auto* pNotes = pList ? dynamic_cast<CCollectionItemsSet*>(pList->GetRecordSet()) : nullptr;
-    CDaoDatabase* pDatabase = m_context.Database();
-    if (!pNotes || !pDatabase || !pNotes->IsOpen())
-        return false;
-    // No rows yet while a sort's keys are read is not an empty folder.
-    if (pList->GetItemCount() == 0 && pList->HasAllRows()) {
-        pList->ClearTotals();
-        return true;
-    }
-    const notetotals::SumsStatements sql = NoteTotalsSql(pList);
-    if (sql.all.isEmpty())
-        return false;
-    // A statement the database cannot run wrapped: the list sums its own rows.
-    return ReportFailures(DaoReport::Quiet, false, [&] {
-        const notetotals::SumsRow sums = notetotals::RunSums(*pDatabase, sql, pList->GetQuery().GetValues());
-        if (sums.sums.isEmpty())
-            return false;
-        pList->m_nTotalQuantity = static_cast<qint32>(sums.Whole(0));
-        // The sums start from a valid zero (an empty sum is zero, not null),
-        // as UpdateTotals' do; a sum past the range is invalid ("---").
-        pList->m_curTotalCost = sums.Amount(1);
-        pList->m_curTotalValue = sums.Amount(2);
-        return true;
-    });
 }
 
 bool CMainFrame::StartNoteTotals(CMDListView* pList)

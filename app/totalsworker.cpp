@@ -1,6 +1,6 @@
 #include "app/totalsworker.h"
 
-#include "notes/notetotals.h"
+#include "collection/lists/notetotals.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"

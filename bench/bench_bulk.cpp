@@ -4,14 +4,16 @@
 // on a generated collection file (100,000 notes by default) with every note
 // of the list selected: the bulk property change against one bare UPDATE of
 // the same rows, and the Totals against bare SUM aggregates of the same rows,
-// each with its ratio.
+// each with its ratio; then the list's own sums of every row (ComputeTotals)
+// against the same bare sums and against a walk over the list's rows.
 #include "app/collectapp.h"
 #include "bench/support/benchfixture.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/lists/noteselection.h"
+#include "collection/lists/notetotals.h"
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "notes/bulkchange.h"
-#include "notes/noteselection.h"
-#include "notes/notetotals.h"
 
 #include <QApplication>
 #include <QString>
@@ -92,6 +94,38 @@ int main(int argc, char** argv)
             const NoteTotals selected = notetotals::SumSelection(selection, &all);
             const double totals = Millis(Clock::now() - t0);
             rows.Close();
+
+            // The list's own sums of every row (ComputeTotals), against the
+            // walk over its rows that summed them before.
+            CCoinListView list(theApp().Context());
+            auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), &again);
+            auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), &again);
+            query.Open(*display, dbOpenDynaset);
+            sel->ShareKeysetOnNextOpen(display.get());
+            query.Open(*sel, dbOpenDynaset);
+            CCollectionItemsSet* pWalked = display.get();
+            list.SetRecordSets(display.release(), sel.release(), query);
+            list.SetItemCount(count);
+            t0 = Clock::now();
+            list.ComputeTotals();
+            const double listSums = Millis(Clock::now() - t0);
+            t0 = Clock::now();
+            qint64 walkedQuantity = 0;
+            COleCurrency walkedCost(0, 0);
+            COleCurrency walkedValue(0, 0);
+            COleCurrency walkedSales(0, 0);
+            for (pWalked->MoveFirst(); !pWalked->IsEOF(); pWalked->MoveNext()) {
+                const qint32 q = pWalked->m_Quantity;
+                walkedQuantity += q;
+                if (pWalked->GetAmountPaid()->GetStatus() == COleCurrency::valid)
+                    walkedCost += *pWalked->GetAmountPaid();
+                if (pWalked->GetCurrentValue()->GetStatus() == COleCurrency::valid)
+                    walkedValue += *pWalked->GetCurrentValue() * qint64(q);
+                if (pWalked->GetSoldFor()->GetStatus() == COleCurrency::valid)
+                    walkedSales += *pWalked->GetSoldFor();
+            }
+            const double walk = Millis(Clock::now() - t0);
+            list.SetRecordSets(nullptr, nullptr);
             again.Close();
             const double bareSums =
                 Bare(path, "SELECT Count(*), Sum(m.Quantity), Sum(m.[Amount Paid]), Sum(m.[Current Value] * "
@@ -106,6 +140,13 @@ int main(int argc, char** argv)
                         bareUpdate, bulk / bareUpdate);
             std::printf("%-44s %9.1f ms %11.1f ms %7.2fx\n", "totals of every selected note", totals,
                         bareSums, totals / bareSums);
+            std::printf("%-44s %9.1f ms %11.1f ms %7.2fx\n", "the list's sums of every row", listSums,
+                        bareSums, listSums / bareSums);
+            std::printf("%-44s %9.1f ms %11.1f ms %7.2fx\n", "  against the walk over its rows", listSums,
+                        walk, listSums / walk);
+            std::printf("the list's sums: %lld pieces, the walk's: %lld\n",
+                        static_cast<long long>(list.m_nTotalQuantity),
+                        static_cast<long long>(walkedQuantity));
             return 0;
         });
 }

@@ -261,11 +261,6 @@ bool CValueTable::HasTypeNode(qint32 typeId) const
     return false;
 }
 
-bool CValueTable::DeleteTypeRows(qint32 typeId)
-{
-    return m_pMgr && m_pMgr->Context().Statements().DeleteTypeFromTable(typeId, m_strTableName);
-}
-
 // ---------------------------------------------------------------- the manager
 
 CValuesMgr::CValuesMgr(CAppContext& context) : m_context(context)

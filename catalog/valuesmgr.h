@@ -81,7 +81,6 @@ public:
     void ClearChildren();
     // The table's root item, last among the roots.
     void AddTableToTree(ITreeControl* pTree);
-    bool DeleteTypeRows(qint32 typeId);
 
 protected:
     // A table's nodes are of its manager's run.
@@ -124,6 +123,9 @@ public:
     // ---- IValueTables
     QString GetTableCaption(const QString& tableName) const override;
     bool AppendVarietyValuesHtml(qint32 varietyId, QString& html) override;
+    // A deleted type's rows go from every table listed in the file, also one
+    // whose storage is not laid out as the manager shows it.
+    bool DeleteTypeFromTables(qint32 typeId) override;
     // The same block in two steps, for a caller that reads off the window's
     // thread: the statement of the variety's prices in the current table (one
     // column per grade, in grade order; empty without a current table or a
@@ -170,7 +172,6 @@ public:
     bool UpdateTable(const QString& tableName);
     // Drops the storage table and the [ValueTables] row in one transaction.
     bool DropValueTable(qint32 number, const QString& tableName);
-    void DeleteTypeFromTables(qint32 typeId);
     bool EditTableProperties(CValueTable* pTable, QWidget* pParent);
     // Writes a new name and description of a table (storage unchanged).
     bool RenameTable(CValueTable* pTable, const QString& name, const QString& description);

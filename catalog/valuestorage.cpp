@@ -16,6 +16,7 @@
 #include "data/session/guarded.h"
 #include "data/session/view.h"
 #include "data/statements/boundsql.h"
+#include "data/statements/catalogstatements.h"
 #include "data/statements/scopedtransaction.h"
 #include "data/statements/services_db.h"
 #include "data/work/keyslices.h"
@@ -208,10 +209,13 @@ bool CValuesMgr::DropValueTable(qint32 number, const QString& tableName)
     });
 }
 
-void CValuesMgr::DeleteTypeFromTables(qint32 typeId)
+bool CValuesMgr::DeleteTypeFromTables(qint32 typeId)
 {
-    for (CValueTable* pTable : std::as_const(m_Tables))
-        pTable->DeleteTypeRows(typeId);
+    CDaoDatabase* pDb = m_context.Database();
+    if (!pDb)
+        return false;
+    catalogstatements::DeleteTypeFromValueTables(*pDb, m_context.File(), typeId);
+    return true;
 }
 
 bool CValuesMgr::RenameTable(CValueTable* pTable, const QString& name, const QString& description)

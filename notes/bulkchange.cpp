@@ -1,12 +1,12 @@
 #include "notes/bulkchange.h"
 
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/noteselection.h"
 #include "data/session/appcontext.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"
 #include "data/statements/scopedtransaction.h"
-#include "notes/noteselection.h"
 #include "notes/propertiesdlg.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/waitcursor.h"

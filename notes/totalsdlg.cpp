@@ -1,13 +1,13 @@
 #include "notes/totalsdlg.h"
 
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/noteselection.h"
 #include "data/file/collectionfile.h"
 #include "data/file/databasepassword.h"
 #include "data/file/readerconnect.h"
 #include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
-#include "notes/noteselection.h"
 #include "notes/totalsdlgrun.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/dialoghelp.h"
@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <numeric>
 
 namespace {
 
@@ -43,15 +42,7 @@ void ComputeHere(CMDListView* pList, const NoteTotals* listedBeside, NoteTotals&
         return;
     CWaitCursor wait;
     RunReported(DaoReport::Own, [&] {
-        NoteTotals listed;
-        if (listedBeside) {
-            listed = *listedBeside;
-        } else if (!notetotals::SumStatement(*pDatabase, selection.query, listed)) {
-            // A statement the database cannot sum: the rows one by one.
-            QList<int> every(selection.itemCount);
-            std::iota(every.begin(), every.end(), 0);
-            listed = notetotals::SumRows(*selection.pRows, every);
-        }
+        const NoteTotals listed = listedBeside ? *listedBeside : notetotals::SumList(*pDatabase, selection);
         selected = notetotals::SumSelection(selection, &listed);
         all = listed;
     });

@@ -3,7 +3,7 @@
 // list and of all its notes.
 #pragma once
 
-#include "notes/notetotals.h"
+#include "collection/lists/notetotals.h"
 
 #include <QDialog>
 #include <QString>

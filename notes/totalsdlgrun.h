@@ -4,7 +4,7 @@
 // moment a progress window with Cancel comes up over the window.
 #pragma once
 
-#include "notes/notetotals.h"
+#include "collection/lists/notetotals.h"
 
 #include <QString>
 #include <functional>

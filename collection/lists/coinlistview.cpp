@@ -128,42 +128,9 @@ void CCoinListView::ClearList()
 
 int CCoinListView::UpdateTotals()
 {
-    if (!m_pRecordSet)
+    if (!dynamic_cast<CCollectionItemsSet*>(m_pRecordSet))
         return 0;
-    if (GetItemCount() == 0) {
-        ClearTotals();
-        return 1;
-    }
-    auto* notes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet);
-    if (!notes)
-        return 0;
-    return ReportFailures(
-        DaoReport::Own, 0,
-        [&] {
-            COleCurrency cost(0, 0);
-            COleCurrency value(0, 0);
-            qint32 quantity = 0;
-            const qint32 position = notes->GetAbsolutePosition();
-            notes->MoveFirst();
-            while (!notes->IsEOF()) {
-                const qint32 q = notes->m_Quantity;
-                quantity += q;
-                if (notes->GetAmountPaid()->GetStatus() == COleCurrency::valid)
-                    cost += *notes->GetAmountPaid();
-                if (notes->GetCurrentValue()->GetStatus() == COleCurrency::valid)
-                    value += *notes->GetCurrentValue() * qint64(q);
-                notes->MoveNext();
-            }
-            if (position != -1)
-                notes->SetAbsolutePosition(position);
-            else
-                m_lCrntRecord = -1;
-            m_curTotalCost = cost;
-            m_curTotalValue = value;
-            m_nTotalQuantity = quantity;
-            return 1;
-        },
-        [&] { m_lCrntRecord = -1; });
+    return StoreTotals() ? 1 : 0;
 }
 
 // ------------------------------------------------------------ trash a node

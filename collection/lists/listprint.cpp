@@ -9,7 +9,6 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
-#include "data/records/collectionitemsset.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appcontext.h"
 #include "data/session/appsettings.h"
@@ -204,8 +203,10 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     m_lPrintSavedPosition = -1;
     if (m_pRecordSet && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() && !m_pRecordSet->IsBOF())
         m_lPrintSavedPosition = m_pRecordSet->GetAbsolutePosition();
+    // One sum for the job, through the list's own.
+    m_PrintTotals = {};
     if (m_bPrintTotals)
-        ComputePrintTotals();
+        m_PrintTotals = m_bPrintSelection ? SumSelectedRows() : SumAllRows();
 }
 
 QList<const CColumnInfo*> CMDListView::PrintableColumns()
@@ -278,26 +279,6 @@ void CMDListView::MoveDisplaySetToRow(int row)
 QString CMDListView::PrintCellText(int code, int size)
 {
     return CurrentCellText(code, size);
-}
-
-void CMDListView::ComputePrintTotals()
-{
-    m_PrintTotals = PrintTotals();
-    m_PrintTotals.cost = m_PrintTotals.value = m_PrintTotals.sales = COleCurrency(0, 0);
-    auto* notes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet);
-    if (!notes || !notes->IsOpen())
-        return;
-    for (int i = 0; i < m_PrintRows.size(); ++i) {
-        PositionForPrint(i);
-        const qint32 quantity = notes->m_Quantity;
-        m_PrintTotals.quantity += quantity;
-        if (notes->GetAmountPaid()->GetStatus() == COleCurrency::valid)
-            m_PrintTotals.cost += *notes->GetAmountPaid();
-        if (notes->GetCurrentValue()->GetStatus() == COleCurrency::valid)
-            m_PrintTotals.value += *notes->GetCurrentValue() * qint64(quantity);
-        if (notes->GetSoldFor()->GetStatus() == COleCurrency::valid)
-            m_PrintTotals.sales += *notes->GetSoldFor();
-    }
 }
 
 // ------------------------------------------------------------------- pages

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "collection/lists/listmodel.h"
+#include "collection/lists/notetotals.h"
 #include "collection/lists/rowcache.h"
 #include "collection/model/notesquery.h"
 #include "data/session/view.h"
@@ -248,8 +249,11 @@ public:
     // One attachment, as the dialog fills it, for every selected row.
     void AddAttachmentToSelected();
     // Sums of the notes' [Quantity], [Amount Paid], [Current Value] x
-    // [Quantity] and [Sold For], over all rows or the selected ones. The
-    // display set's position is kept.
+    // [Quantity] and [Sold For], over all rows or the selected ones: the
+    // database sums the list's statement where it can, else the rows are
+    // read one by one (the sets' positions are kept). An empty quantity
+    // counts nothing and gives no value. A failure is reported (zeros).
+    // ComputeTotals keeps the count, cost and value for the status bar.
     COleCurrency ComputeTotals();
     qint32 GetTotalQuantity();
     COleCurrency GetTotalValue();
@@ -334,6 +338,9 @@ public:
     COleCurrency m_curTotalValue;
     qint32 m_nTotalQuantity = 0;
     void ClearTotals();
+    // Sums every row into the three members above; false after a reported
+    // failure (they keep their last values).
+    bool StoreTotals();
 
     // ---- CView
     void OnInitialUpdate() override;
@@ -427,16 +434,15 @@ private:
     bool m_bSelectFirstWhenKnown = false;
     void SelectFirstRow();
 
+    // ---- sums (mdlistview_commands.cpp)
+    // Every row, and the selected rows, of a notes list (zeros for another
+    // list); they throw what the database throws.
+    NoteTotals SumAllRows();
+    NoteTotals SumSelectedRows();
+    // The same, a failure reported (zeros then).
+    NoteTotals ReportedSums(bool bSelected);
+
     // ---- printing
-    struct PrintTotals
-    {
-        qint32 quantity = 0;
-        COleCurrency cost;
-        COleCurrency value;
-        COleCurrency sales;
-    };
-    // The sums of the printed rows (all, or the selection).
-    void ComputePrintTotals();
     void PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows);
     // The header on page 1 and the footer of every page.
     void PrintPageFrame(IPrintPage* pPage, CPrintInfo* pInfo);
@@ -456,7 +462,8 @@ private:
     int m_nPrintPages = 0;
     qint32 m_lPrintSavedPosition = -1;
     QString m_strPrintFontFace;
-    PrintTotals m_PrintTotals;
+    // The sums of the printed rows (all, or the selection).
+    NoteTotals m_PrintTotals;
     // A cell or picture that could not be read: the painting cursor starts
     // again and the status bar tells why (the field, then the description).
     void OnPaintError(const QString& description, const QString& fieldName);

@@ -1,8 +1,9 @@
 // The commands of a list that walk its selected rows: cloning notes, quick
 // adding a value row's variety, a picture or an attachment for many notes,
-// and the sums over all or the selected rows. Every walk puts the display
-// set back where it stood, on every path.
+// and the sums over all or the selected rows (collection/lists/notetotals).
+// Every walk puts the set it moves back where it stood, on every path.
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/noteselection.h"
 #include "data/pictures/pictures.h"
 #include "data/records/attachmentsset.h"
 #include "data/records/collectionitemsset.h"
@@ -57,27 +58,6 @@ private:
     bool m_bRedraw = false;
 };
 
-// The sums of one walk over notes rows.
-struct NoteSums
-{
-    qint32 quantity = 0;
-    COleCurrency cost{0, 0};
-    COleCurrency value{0, 0};
-    COleCurrency sales{0, 0};
-
-    void Add(CCollectionItemsSet& note)
-    {
-        const qint32 q = note.m_Quantity;
-        quantity += q;
-        if (note.GetAmountPaid()->GetStatus() == COleCurrency::valid)
-            cost += *note.GetAmountPaid();
-        if (note.GetCurrentValue()->GetStatus() == COleCurrency::valid)
-            value += *note.GetCurrentValue() * qint64(q);
-        if (note.GetSoldFor()->GetStatus() == COleCurrency::valid)
-            sales += *note.GetSoldFor();
-    }
-};
-
 // The progress window of a walk over more than five rows.
 std::unique_ptr<CProgressDlg> MakeProgress(QWidget* pOwner, int titleId, int rows)
 {
@@ -111,99 +91,91 @@ constexpr int kStringAttachmentRecord = str::kAttachmentRecordOf;
 
 // ------------------------------------------------------------------ sums
 
-namespace {
-
-// Walks rows (all when rows is null) of a notes display set.
-bool SumRows(CMDListView& list, const QList<int>* rows, NoteSums& sums)
+NoteTotals CMDListView::SumAllRows()
 {
-    auto* pNotes = dynamic_cast<CCollectionItemsSet*>(list.GetRecordSet());
-    if (!pNotes)
-        return false;
-    WalkGuard guard(list, pNotes, true);
+    CDaoDatabase* pDatabase = m_context.Database();
+    NoteSelection list = NoteSelection::FromList(*this);
+    if (!pDatabase || !list.pRows)
+        return {};
+    // Summed row by row, every row's key is needed.
+    if (!list.HasRowStatement() && !HasAllRows()) {
+        EnsureAllRows();
+        list.itemCount = GetItemCount();
+    }
+    return notetotals::SumList(*pDatabase, list);
+}
+
+NoteTotals CMDListView::SumSelectedRows()
+{
+    CDaoDatabase* pDatabase = m_context.Database();
+    const NoteSelection selection = NoteSelection::FromList(*this);
+    if (!pDatabase || !selection.pRows)
+        return {};
+    return notetotals::SumSelected(*pDatabase, selection);
+}
+
+NoteTotals CMDListView::ReportedSums(bool bSelected)
+{
+    return ReportFailures(DaoReport::Own, NoteTotals(),
+                          [&] { return bSelected ? SumSelectedRows() : SumAllRows(); });
+}
+
+bool CMDListView::StoreTotals()
+{
+    // No rows yet while a sort's keys are read is not an empty list.
+    if (GetItemCount() == 0 && HasAllRows()) {
+        ClearTotals();
+        return true;
+    }
     return ReportFailures(DaoReport::Own, false, [&] {
-        if (rows) {
-            for (int row : *rows) {
-                pNotes->SetAbsolutePosition(row);
-                sums.Add(*pNotes);
-            }
-        } else if (list.GetItemCount() > 0) {
-            for (pNotes->MoveFirst(); !pNotes->IsEOF(); pNotes->MoveNext())
-                sums.Add(*pNotes);
-        }
+        const NoteTotals totals = SumAllRows();
+        m_nTotalQuantity = qint32(totals.quantity);
+        m_curTotalCost = totals.cost;
+        m_curTotalValue = totals.value;
         return true;
     });
 }
 
-} // namespace
-
 COleCurrency CMDListView::ComputeTotals()
 {
-    if (GetItemCount() == 0) {
-        ClearTotals();
+    if (!StoreTotals() || m_curTotalCost.GetStatus() == COleCurrency::null)
         return COleCurrency(0, 0);
-    }
-    NoteSums sums;
-    if (!SumRows(*this, nullptr, sums))
-        return sums.cost;
-    m_curTotalCost = sums.cost;
-    m_curTotalValue = sums.value;
-    m_nTotalQuantity = sums.quantity;
-    // The painting cursor starts again from the restored position.
-    m_lCrntRecord = -1;
-    return sums.cost;
+    return m_curTotalCost;
 }
 
 qint32 CMDListView::GetTotalQuantity()
 {
-    NoteSums sums;
-    SumRows(*this, nullptr, sums);
-    return sums.quantity;
+    return qint32(ReportedSums(false).quantity);
 }
 
 COleCurrency CMDListView::GetTotalValue()
 {
-    NoteSums sums;
-    SumRows(*this, nullptr, sums);
-    return sums.value;
+    return ReportedSums(false).value;
 }
 
 COleCurrency CMDListView::GetTotalSales()
 {
-    NoteSums sums;
-    SumRows(*this, nullptr, sums);
-    return sums.sales;
+    return ReportedSums(false).sales;
 }
 
 qint32 CMDListView::GetSelectedQuantity()
 {
-    const QList<int> rows = GetSelectedRows();
-    NoteSums sums;
-    SumRows(*this, &rows, sums);
-    return sums.quantity;
+    return qint32(ReportedSums(true).quantity);
 }
 
 COleCurrency CMDListView::GetSelectedValue()
 {
-    const QList<int> rows = GetSelectedRows();
-    NoteSums sums;
-    SumRows(*this, &rows, sums);
-    return sums.value;
+    return ReportedSums(true).value;
 }
 
 COleCurrency CMDListView::GetSelectedCost()
 {
-    const QList<int> rows = GetSelectedRows();
-    NoteSums sums;
-    SumRows(*this, &rows, sums);
-    return sums.cost;
+    return ReportedSums(true).cost;
 }
 
 COleCurrency CMDListView::GetSelectedSales()
 {
-    const QList<int> rows = GetSelectedRows();
-    NoteSums sums;
-    SumRows(*this, &rows, sums);
-    return sums.sales;
+    return ReportedSums(true).sales;
 }
 
 // ------------------------------------------------------------------ cloning

@@ -119,6 +119,14 @@ public:
         Q_UNUSED(html);
         return false;
     }
+    // Deletes a type's rows from every value table, inside the caller's
+    // transaction, and throws what the database throws. False: nothing was
+    // deleted here (the caller deletes them from the file's value tables).
+    virtual bool DeleteTypeFromTables(qint32 typeId)
+    {
+        Q_UNUSED(typeId);
+        return false;
+    }
 };
 
 class CView;

@@ -135,11 +135,11 @@ void DeleteTypeRows(const CAppContext& app, CDaoDatabase& db, qint32 typeId)
                           .arg(boundsql::Placeholders(kNoteAttachmentKinds.size()), notes),
                       kNoteAttachmentKinds + id);
     boundsql::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE [TypeID] = ?"), id);
-    for (const QString& table : ValueTableNames(db)) {
-        if (app.File().TableExists(table))
-            boundsql::Execute(
-                db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = ?").arg(jet::quoteName(table)), id);
-    }
+    // The value-table manager deletes its rows; where none is installed
+    // (tests, start-up) the file's value tables lose them here.
+    IValueTables* pTables = app.Run().GetValueTables();
+    if (!pTables || !pTables->DeleteTypeFromTables(typeId))
+        catalogstatements::DeleteTypeFromValueTables(db, app.File(), typeId);
     boundsql::Execute(
         db,
         QStringLiteral("DELETE * FROM [Attachments] WHERE ([AttachmentType] = ? AND [ParentItemID] IN "
@@ -247,20 +247,25 @@ bool CCatalogStatements::MoveVarietyToTrashCan(qint32 varietyId, const QString& 
     });
 }
 
-bool CCatalogStatements::DeleteTypeFromTable(qint32 typeId, const QString& tableName)
+namespace catalogstatements {
+
+void DeleteTypeFromTable(CDaoDatabase& db, CCollectionFile& file, qint32 typeId, const QString& tableName)
 {
-    return ReportFailures(m_context.File(), false, [&] {
-        CDaoDatabase& db = OpenDb(m_context.File());
-        // A table merely named like a collection may hold notes: only price
-        // rows are ever deleted here.
-        if (!m_context.File().TableExists(tableName) || !IsValueTable(db, tableName))
-            return true;
-        boundsql::Execute(
-            db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = ?").arg(jet::quoteName(tableName)),
-            {typeId});
-        return true;
-    });
+    // A table merely named like a collection may hold notes: only price rows
+    // are ever deleted here. A listed table whose storage is gone holds none.
+    if (!file.TableExists(tableName) || !IsValueTable(db, tableName))
+        return;
+    boundsql::Execute(
+        db, QStringLiteral("DELETE * FROM %1 WHERE [TypeID] = ?").arg(jet::quoteName(tableName)), {typeId});
 }
+
+void DeleteTypeFromValueTables(CDaoDatabase& db, CCollectionFile& file, qint32 typeId)
+{
+    for (const QString& table : ValueTableNames(db))
+        DeleteTypeFromTable(db, file, typeId, table);
+}
+
+} // namespace catalogstatements
 
 bool CCatalogStatements::RenameTable(const QString& oldName, const QString& newName)
 {

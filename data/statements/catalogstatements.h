@@ -36,11 +36,11 @@ public:
     bool MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName);
 
     // ---- types and value tables
-    // Only value tables (named in [ValueTables]) lose rows here.
-    bool DeleteTypeFromTable(qint32 typeId, const QString& tableName);
     bool RenameTable(const QString& oldName, const QString& newName);
     // One transaction: the type's notes (with their notebook items and
-    // attachments), varieties, value rows and attachments go. The question
+    // attachments), varieties, value rows and attachments go; the value rows
+    // through the installed value tables (IValueTables), else through
+    // catalogstatements::DeleteTypeFromValueTables. The question
     // names the number of notes. The node model hears of each deleted type
     // once the change is committed.
     bool DeleteType(qint32 typeId, bool bConfirm);
@@ -76,5 +76,11 @@ namespace catalogstatements {
 // The expanded types' rows in the table's order: each type id with its
 // collection id. Throws CDaoException* on failure (the caller reports it).
 void ReadTypesToExpand(CDaoDatabase& db, QList<quint32>& typeIds, QList<quint32>& collectionIds);
+
+// A type's rows of one value table (a table not listed in [ValueTables], or
+// whose storage is gone, is left alone), and of every table listed there.
+// No transaction of their own; they throw what the database throws.
+void DeleteTypeFromTable(CDaoDatabase& db, CCollectionFile& file, qint32 typeId, const QString& tableName);
+void DeleteTypeFromValueTables(CDaoDatabase& db, CCollectionFile& file, qint32 typeId);
 
 } // namespace catalogstatements

@@ -7,6 +7,7 @@
 #include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/splitter.h"
+#include "collection/columns/headermgr.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
@@ -92,6 +93,15 @@ protected:
     }
 
     int ClientHeight() const { return frame->GetOuterSplitter()->height(); }
+
+    // The lists get the default columns, so that their rows can be selected.
+    static void UseDefaultColumns()
+    {
+        static CHeaderMgrFactory columnModels;
+        if (!CCollectionModels::Of(theApp().Context()).Columns())
+            CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
+        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
+    }
 
     std::unique_ptr<CCollectDoc> doc;
     std::unique_ptr<CMainFrame> frame;

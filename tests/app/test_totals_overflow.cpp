@@ -46,11 +46,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
-        // The lists get their default columns, so rows can be selected.
-        static CHeaderMgrFactory columnModels;
-        if (!CCollectionModels::Of(theApp().Context()).Columns())
-            CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
-        CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
+        UseDefaultColumns();
         m_previous = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // In the empty box: a note worth the most a value holds, three of

@@ -3,15 +3,19 @@
 
 #include "data/file/collectionfile.h"
 #include "data/session/appcontext.h"
+#include "data/session/appinterfaces.h"
+#include "data/session/runstate.h"
 #include "data/statements/catalogstatements.h"
 #include "data/values/catalognumber.h"
 #include "platform/dao/daoconnection.h"
+#include "platform/dao/daoexception.h"
 #include "platform/dao/daoquerydef.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fakemodels.h"
 #include "support/statementtrace.h"
 #include "test_services_fixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -136,13 +140,16 @@ TEST_F(Statements, DeleteTypeFromTableDeletesPriceRowsOnly)
     Exec(
         QStringLiteral("INSERT INTO [Farmers' Notes] ([TypeID], [Grade]) VALUES (%1, 'VF')").arg(kIvoryType));
     ScopedScriptedPrompts prompts;
-    EXPECT_TRUE(m_catalog.DeleteTypeFromTable(kIvoryType, QStringLiteral("MDVal~1")));
+    const auto deleteFrom = [&](const char* table) {
+        catalogstatements::DeleteTypeFromTable(Db(), m_app.File(), kIvoryType, QString::fromUtf8(table));
+    };
+    EXPECT_NO_THROW(deleteFrom("MDVal~1"));
     EXPECT_EQ(Count(QStringLiteral("[MDVal~1] WHERE [TypeID] = %1").arg(kIvoryType)), 0);
     EXPECT_EQ(Count("[MDVal~1]"), 2);
     EXPECT_EQ(Count("[MDVal~2]"), 4);
-    EXPECT_TRUE(m_catalog.DeleteTypeFromTable(kIvoryType, QStringLiteral("Farmers' Notes")));
+    EXPECT_NO_THROW(deleteFrom("Farmers' Notes"));
     EXPECT_EQ(Count("[Farmers' Notes]"), 1);
-    EXPECT_TRUE(m_catalog.DeleteTypeFromTable(kIvoryType, QStringLiteral("Not a table")));
+    EXPECT_NO_THROW(deleteFrom("Not a table"));
     EXPECT_TRUE(prompts.Questions().isEmpty());
 }
 
@@ -255,6 +262,74 @@ TEST_F(Statements, DeleteTypeRollsEverythingBackWhenAStepFails)
     Exec("DELETE * FROM [ValueTables] WHERE [TableID] = 3");
     EXPECT_TRUE(m_catalog.DeleteType(kIvoryType, false));
     EXPECT_EQ(Count("[My Collection]"), 0);
+}
+
+// Value tables installed for the data side, asked for a type's rows.
+class PlantedValueTables : public IValueTables
+{
+public:
+    explicit PlantedValueTables(ITestSession& app) : m_app(app) { app.Run().SetValueTables(this); }
+    ~PlantedValueTables() override { m_app.Run().SetValueTables(nullptr); }
+    PlantedValueTables(const PlantedValueTables&) = delete;
+    PlantedValueTables& operator=(const PlantedValueTables&) = delete;
+
+    QString GetCurrentTableName() const override { return {}; }
+    bool DeleteTypeFromTables(qint32 typeId) override
+    {
+        asked.append(typeId);
+        if (fail)
+            dao::ThrowDaoError(3000, QStringLiteral("planted"));
+        return false;
+    }
+
+    QList<qint32> asked;
+    bool fail = false;
+
+private:
+    ITestSession& m_app;
+};
+
+TEST_F(Statements, TheInstalledValueTablesDeleteATypesRowsInsideItsTransaction)
+{
+    const qint32 note = AddNote(kMine, kIvoryType, kIvoryVariety);
+    const qint32 note2 = AddNote(kMine, kIvoryType2, kIvory2Variety);
+    const struct
+    {
+        const char* label;
+        std::function<bool()> remove;
+        QList<qint32> types;
+    } kCases[] = {
+        {"a type", [&] { return m_catalog.DeleteType(kIvoryType, false); }, {kIvoryType}},
+        {"a country", [&] { return m_catalog.DeleteCountry(kIvory, false); }, {kIvoryType, kIvoryType2}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        PlantedValueTables tables(m_app);
+        tables.fail = true;
+        ScopedScriptedPrompts prompts;
+        prompts.AnswerMessage(IDOK); // the error report
+        EXPECT_FALSE(c.remove());
+        EXPECT_TRUE(prompts.Satisfied());
+        // Asked once, for the first type deleted, and its failure undid everything.
+        ASSERT_EQ(tables.asked.size(), 1);
+        EXPECT_TRUE(c.types.contains(tables.asked.first()));
+        EXPECT_EQ(Count("[Types]"), 3);
+        EXPECT_EQ(Count("[Varieties]"), 4);
+        EXPECT_EQ(CollectionOf(note), QString::number(kMine));
+        EXPECT_EQ(CollectionOf(note2), QString::number(kMine));
+        EXPECT_EQ(Count("[MDVal~1]"), 4);
+        EXPECT_EQ(Count("[MDVal~2]"), 4);
+    }
+    // Tables that keep none of their own: the file's value tables lose the rows.
+    PlantedValueTables tables(m_app);
+    ScopedScriptedPrompts prompts;
+    EXPECT_TRUE(kCases[1].remove());
+    std::sort(tables.asked.begin(), tables.asked.end());
+    EXPECT_EQ(tables.asked, kCases[1].types);
+    EXPECT_EQ(Column("SELECT [TypeID] FROM [Types]"), QStringList{QString::number(kUsType)});
+    for (const char* table : {"[MDVal~1]", "[MDVal~2]"})
+        EXPECT_EQ(Column(QStringLiteral("SELECT [TypeID] FROM %1").arg(QLatin1String(table))),
+                  QStringList{QString::number(kUsType)});
 }
 
 TEST_F(Statements, DeleteCountryAndDenominationDeleteTheirTypesWithTheirNotes)

@@ -2,13 +2,13 @@
 // assignments, the one statement over exactly the selected notes, and the
 // Properties command on a list.
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/noteselection.h"
+#include "collection/lists/notetotals.h"
 #include "data/file/tabledefs.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/contactsets.h"
 #include "notes/bulkchange.h"
 #include "notes/limitedtextedit.h"
-#include "notes/noteselection.h"
-#include "notes/notetotals.h"
 #include "notes/propertiesdlg.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "platform/values/oledatetime.h"

@@ -1,8 +1,8 @@
 // The Totals dialog of a notes list and the bar-code look-up.
+#include "collection/lists/notetotals.h"
 #include "data/file/databasepassword.h"
 #include "data/session/appinterfaces.h"
 #include "notes/barcodelookupdlg.h"
-#include "notes/notetotals.h"
 #include "notes/totalsdlg.h"
 #include "notes/totalsdlgrun.h"
 #include "platform/ui/progressdlg.h"

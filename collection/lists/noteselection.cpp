@@ -1,4 +1,4 @@
-#include "notes/noteselection.h"
+#include "collection/lists/noteselection.h"
 
 #include "collection/lists/mdlistview.h"
 #include "data/file/tabledefs.h"

@@ -77,6 +77,16 @@ bool SumStatement(CDaoDatabase& db, const NotesQuery& query, NoteTotals& out);
 // back on the row it stood on. A set of anything but notes sums to nothing.
 NoteTotals SumRows(CDisplayRecord& rows, const QList<int>& positions);
 
+// Every row of a notes list: the statement's sums, or its rows one by one
+// where the statement cannot be summed (a saved query's own text). Throws
+// what the database throws, but an overflow.
+NoteTotals SumList(CDaoDatabase& db, const NoteSelection& list);
+
+// The selected rows of a notes list: the statement's sums less the rows left
+// out when most rows are chosen and the statement can be summed, else the
+// chosen rows one by one. Throws as SumList.
+NoteTotals SumSelected(CDaoDatabase& db, const NoteSelection& selection);
+
 // The totals of the selected rows: the statement's when every row is chosen,
 // the statement's less the rows left out when most are, else the rows' own.
 // all: the statement's totals when they could be taken (null otherwise); they

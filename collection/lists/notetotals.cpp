@@ -1,11 +1,13 @@
-#include "notes/notetotals.h"
+#include "collection/lists/notetotals.h"
 
+#include "collection/lists/noteselection.h"
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "data/statements/notestatements.h"
-#include "notes/noteselection.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
+
+#include <numeric>
 
 namespace {
 
@@ -177,6 +179,28 @@ NoteTotals SumRows(CDisplayRecord& rows, const QList<int>& positions)
         Add(totals.sales, pNotes->m_Sold_For);
     });
     return totals;
+}
+
+NoteTotals SumList(CDaoDatabase& db, const NoteSelection& list)
+{
+    NoteTotals totals;
+    if (!list.pRows || SumStatement(db, list.query, totals))
+        return totals;
+    QList<int> every(list.itemCount);
+    std::iota(every.begin(), every.end(), 0);
+    return SumRows(*list.pRows, every);
+}
+
+NoteTotals SumSelected(CDaoDatabase& db, const NoteSelection& selection)
+{
+    if (selection.IsEmpty() || !selection.pRows)
+        return {};
+    // Only where the list's sums can stand for most of the rows is the
+    // statement worth its run.
+    NoteTotals all;
+    const bool listed =
+        selection.rows.size() * 2 > selection.itemCount && SumStatement(db, selection.query, all);
+    return SumSelection(selection, listed ? &all : nullptr);
 }
 
 NoteTotals SumSelection(const NoteSelection& selection, const NoteTotals* all)
