@@ -35,6 +35,8 @@ namespace {
 constexpr qint32 kNoteAttachment = 0;
 constexpr qint32 kVarietyAttachment = 9;
 constexpr qint32 kTypeAttachment = 10;
+// The first slice of notes a paced copy writes.
+constexpr qint64 kFirstNotesSlice = 256;
 
 // A reference list merged by name.
 struct ReferenceList
@@ -359,9 +361,15 @@ void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
     }
     // Each slice's notes get their rows of the key map and have their
     // pictures read with it (the notes of the old layout take no map rows).
+    // A paced run starts from a smaller first slice: each note writes every
+    // index of the notes, and on a large file the default first slice alone
+    // may hold the window's events for a quarter of a second.
+    SlicePacing pacing = DefaultSlicePacing();
+    if (pacing.sliceMs > 0)
+        pacing.firstSlice = std::min<qint64>(pacing.firstSlice, kFirstNotesSlice);
     slices::Query copy(m_db, insert + QStringLiteral(" WHERE s.[ID] >= ? AND s.[ID] <= ? ORDER BY s.[ID]"));
     slices::ForEach(
-        m_db, source, QStringLiteral("[ID]"), DefaultSlicePacing(),
+        m_db, source, QStringLiteral("[ID]"), pacing,
         [&](qint64 lo, qint64 hi) {
             const qint32 after = LastNoteId();
             copy.Run(QVariantList(bound) << lo << hi);

@@ -6,6 +6,7 @@
 #include "import_fixture.h"
 #include "platform/dao/daoconnection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <limits>
@@ -152,11 +153,20 @@ const char* const kLongSteps[] = {
     "Importing Table 'Locations'",
     "Importing Table 'Types'",
     "Moving Want List Items to new Want List",
+    // The other installation's pictures folder is looked through note by
+    // note (here it is there, and empty).
+    "Copying Pictures",
 };
 
 class ImportRowSlicesTest : public ImportTest
 {
 protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ImportTest::SetUp());
+        ASSERT_TRUE(QDir().mkpath(m_otherDir + QStringLiteral("/NoteImages")));
+    }
+
     // A slice of one row, whatever it takes.
     ScopedSlicePacing m_pacing{SlicePacing{1, 0, 0, 0}};
 };
@@ -235,6 +245,11 @@ TEST_F(ImportRowSlicesTest, ACancelAtATurnInsideALongStepLeavesTheFileAsItWas)
         EXPECT_THROW(Import(&progress), import::ImportCancelled) << step;
         EXPECT_EQ(progress.TurnsIn(QLatin1String(step)), 1) << step;
         EXPECT_TRUE(FileContent(m_path) == before) << step;
+        // Nothing staged is left in the pictures folder.
+        EXPECT_EQ(
+            QDir(m_options.imagesFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList())
+            << step;
     }
 }
 
