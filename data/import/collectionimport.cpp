@@ -17,9 +17,12 @@
 #include "platform/jetsql/jetsql.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 using services::VarLong;
@@ -32,6 +35,8 @@ namespace {
 constexpr qint32 kNoteAttachment = 0;
 constexpr qint32 kVarietyAttachment = 9;
 constexpr qint32 kTypeAttachment = 10;
+// The first slice of notes a paced copy writes.
+constexpr qint64 kFirstNotesSlice = 256;
 
 // A reference list merged by name.
 struct ReferenceList
@@ -130,6 +135,35 @@ qint32 FindOrAddCollection(CDaoDatabase& db, const QString& name, qint32 type)
     return id;
 }
 
+// Turns between the rows of a loop that may be long: once the pacing's
+// sliceMs has passed since the last turn, or after every firstSlice rows
+// when it sets no pace.
+class RowTurns
+{
+public:
+    RowTurns(const SlicePacing& pacing, std::function<void()> turn)
+        : m_pacing(pacing), m_turn(std::move(turn))
+    {
+        m_clock.start();
+    }
+    void Row()
+    {
+        ++m_rows;
+        if (m_pacing.sliceMs > 0 ? m_clock.elapsed() < m_pacing.sliceMs
+                                 : m_rows < std::max<qint64>(1, m_pacing.firstSlice))
+            return;
+        m_turn();
+        m_rows = 0;
+        m_clock.start();
+    }
+
+private:
+    SlicePacing m_pacing;
+    std::function<void()> m_turn;
+    QElapsedTimer m_clock;
+    qint64 m_rows = 0;
+};
+
 class ImportRun
 {
 public:
@@ -170,6 +204,26 @@ private:
             m_db, QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] > ? AND [ID] <= ?"),
             {first, last}));
     }
+    // work(after, upTo) over the notes in (first, last], a slice of ids at
+    // a time, each slice followed by a turn.
+    void EachNoteSlice(qint32 first, qint32 last, const std::function<void(qint32 after, qint32 upTo)>& work)
+    {
+        slices::ForEachIn(
+            m_db, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), qint64(first) + 1, last,
+            DefaultSlicePacing(), [&](qint64 lo, qint64 hi) { work(qint32(lo - 1), qint32(hi)); },
+            [this](int) {
+                Turn();
+                return true;
+            });
+    }
+    // The notes in (first, last] take the new keys of the column's
+    // references (RekeyNotes), a slice at a time.
+    void Rekey(KeyKind kind, const QString& column, qint32 last, bool clearUnknown)
+    {
+        EachNoteSlice(m_range.before, last, [&](qint32 after, qint32 upTo) {
+            RekeyNotes(m_db, kind, column, after, upTo, clearUnknown);
+        });
+    }
     void CopyNotes(const QString& table, qint32 collectionId);
     void ReadLegacyPictures(const QString& table, qint32 first, qint32 last);
     void MergeReferenceList(const ReferenceList& list);
@@ -202,7 +256,6 @@ void ImportRun::Run()
         CopyNotes(QStringLiteral("My Collection"), 0);
     m_range.mainLast = LastNoteId();
     m_summary.notes = NotesAfter(m_range.before, m_range.mainLast);
-    MapNotesAfter(m_db, m_range.before);
 
     // Notes of the old one-table-per-collection layout join a collection
     // named after their table.
@@ -236,8 +289,8 @@ void ImportRun::Run()
     // each note once.
     Step(QStringLiteral("Importing Table 'Types'"));
     ImportTypesAndVarieties(m_db, m_source, m_summary, false);
-    RekeyNotes(m_db, KeyKind::Type, QStringLiteral("TypeID"), m_range.before, m_range.last, false);
-    RekeyNotes(m_db, KeyKind::Variety, QStringLiteral("VarietyID"), m_range.before, m_range.last, false);
+    Rekey(KeyKind::Type, QStringLiteral("TypeID"), m_range.last, false);
+    Rekey(KeyKind::Variety, QStringLiteral("VarietyID"), m_range.last, false);
 
     Step(QStringLiteral("Importing Table 'ValueTables'"));
     ImportValueTables(m_db, m_source, m_summary);
@@ -297,21 +350,39 @@ void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
     const QString insert = QStringLiteral("INSERT INTO [My Collection] (%1) SELECT %2 FROM %3 AS s")
                                .arg(columns, values, source);
     // A table of the old layout keeps whatever its ids are: one statement.
-    if (table != QLatin1String("My Collection"))
+    if (table != QLatin1String("My Collection")) {
         Exec(m_db, insert + QStringLiteral(" ORDER BY s.[ID]"), bound);
-    else {
-        slices::Query copy(m_db,
-                           insert + QStringLiteral(" WHERE s.[ID] >= ? AND s.[ID] <= ? ORDER BY s.[ID]"));
-        slices::ForEach(
-            m_db, source, QStringLiteral("[ID]"), DefaultSlicePacing(),
-            [&](qint64 lo, qint64 hi) { copy.Run(QVariantList(bound) << lo << hi); },
-            [&](int) {
-                Turn();
-                return true;
-            });
+        RefuseIdsPastLargest(m_db, QStringLiteral("My Collection"), QStringLiteral("ID"));
+        if (std::any_of(kPictureColumns.cbegin(), kPictureColumns.cend(),
+                        [&](const QString& c) { return ContainsColumn(other, c); }))
+            EachNoteSlice(first, LastNoteId(),
+                          [&](qint32 after, qint32 upTo) { ReadLegacyPictures(table, after, upTo); });
+        return;
     }
+    // Each slice's notes get their rows of the key map and have their
+    // pictures read with it (the notes of the old layout take no map rows).
+    // A paced run starts from a smaller first slice: each note writes every
+    // index of the notes, and on a large file the default first slice alone
+    // may hold the window's events for a quarter of a second.
+    SlicePacing pacing = DefaultSlicePacing();
+    if (pacing.sliceMs > 0)
+        pacing.firstSlice = std::min<qint64>(pacing.firstSlice, kFirstNotesSlice);
+    slices::Query copy(m_db, insert + QStringLiteral(" WHERE s.[ID] >= ? AND s.[ID] <= ? ORDER BY s.[ID]"));
+    slices::ForEach(
+        m_db, source, QStringLiteral("[ID]"), pacing,
+        [&](qint64 lo, qint64 hi) {
+            const qint32 after = LastNoteId();
+            copy.Run(QVariantList(bound) << lo << hi);
+            RefuseIdsPastLargest(m_db, QStringLiteral("My Collection"), QStringLiteral("ID"));
+            const qint32 upTo = LastNoteId();
+            MapNotesAfter(m_db, after);
+            ReadLegacyPictures(table, after, upTo);
+        },
+        [&](int) {
+            Turn();
+            return true;
+        });
     RefuseIdsPastLargest(m_db, QStringLiteral("My Collection"), QStringLiteral("ID"));
-    ReadLegacyPictures(table, first, LastNoteId());
 }
 
 void ImportRun::ReadLegacyPictures(const QString& table, qint32 first, qint32 last)
@@ -362,6 +433,7 @@ void ImportRun::MergeReferenceList(const ReferenceList& list)
         const QStringList local = ColumnsOf(m_db, table);
         const QStringList copied = CommonColumns(local, other, {key, localName});
 
+        RowTurns turns(DefaultSlicePacing(), [this] { Turn(); });
         // The local names, first key wins (names compare without case).
         QHash<QString, qint32> byName;
         {
@@ -374,6 +446,7 @@ void ImportRun::MergeReferenceList(const ReferenceList& list)
                 const QString name = Folded(VarText(rs.GetFieldValue(1)));
                 if (!name.isEmpty() && !byName.contains(name))
                     byName.insert(name, VarLong(rs.GetFieldValue(0)));
+                turns.Row();
             }
             rs.Close();
         }
@@ -419,14 +492,14 @@ void ImportRun::MergeReferenceList(const ReferenceList& list)
                 }
             }
             AddKey(m_db, list.kind, oldKey, newKey);
+            turns.Row();
         }
         target.Close();
         src.Close();
     }
     for (const QString& column : list.noteColumns) {
         // The collections of legacy notes are their tables' own.
-        const qint32 last = collections ? m_range.mainLast : m_range.last;
-        RekeyNotes(m_db, list.kind, column, m_range.before, last, true);
+        Rekey(list.kind, column, collections ? m_range.mainLast : m_range.last, true);
     }
 }
 
@@ -487,18 +560,25 @@ void ImportRun::CopyNotebookItems()
 
 void ImportRun::WantListAndOrphans()
 {
-    const qint32 first = m_range.before;
-    const qint32 last = m_range.last;
-    if (HasWantedNotes(m_db, first, last)) {
-        qint32 want = services::CollectionIdOfType(m_db, kWantListType);
-        if (want == 0)
-            want = FindOrAddCollection(m_db, QStringLiteral("Want List"), kWantListType);
-        MoveWantedNotes(m_db, want, first, last);
-    }
-    if (HasOrphansIn(m_db, first, last)) {
-        const qint32 id = FindOrAddCollection(m_db, QStringLiteral("Orphaned Records"), 0);
-        MoveOrphansIn(m_db, id, first, last);
-    }
+    // Two passes over the imported notes, a slice at a time; each finds (or
+    // adds) its collection at the first slice that needs it.
+    qint32 want = 0;
+    EachNoteSlice(m_range.before, m_range.last, [&](qint32 after, qint32 upTo) {
+        if (want == 0 && HasWantedNotes(m_db, after, upTo)) {
+            want = services::CollectionIdOfType(m_db, kWantListType);
+            if (want == 0)
+                want = FindOrAddCollection(m_db, QStringLiteral("Want List"), kWantListType);
+        }
+        if (want != 0)
+            MoveWantedNotes(m_db, want, after, upTo);
+    });
+    qint32 orphans = 0;
+    EachNoteSlice(m_range.before, m_range.last, [&](qint32 after, qint32 upTo) {
+        if (orphans == 0 && HasOrphansIn(m_db, after, upTo))
+            orphans = FindOrAddCollection(m_db, QStringLiteral("Orphaned Records"), 0);
+        if (orphans != 0)
+            MoveOrphansIn(m_db, orphans, after, upTo);
+    });
 }
 
 } // namespace

@@ -32,9 +32,9 @@ namespace import {
 
 // What the import tells its caller between steps. Step answers false when
 // the user asked to stop; the import then rolls back. Turn comes between
-// the slices of a long step (the notes, the marks of an earlier import), so
-// that a caller on the window's thread lets its events through; it answers
-// as Step does.
+// the slices of a long step (a slice of the notes or a few rows of a list),
+// so that a caller on the window's thread lets its events through; it
+// answers as Step does.
 class IImportProgress
 {
 public:

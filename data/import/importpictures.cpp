@@ -9,6 +9,7 @@
 #include "data/import/importsource.h"
 #include "data/pictures/pictures.h"
 #include "data/pictures/picturewrite.h"
+#include "data/work/keyslices.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daodatabase.h"
@@ -240,19 +241,18 @@ std::unique_ptr<PictureStage> PictureStage::Make(CDaoDatabase& db, const Importe
     const bool sameFolder =
         QFileInfo(sourceFolder).canonicalFilePath() == QFileInfo(options.imagesFolder).canonicalFilePath();
 
-    // Old and new identifier of every note copied from the other file's
-    // notes table; only those have picture files of their own there.
-    QList<std::pair<qint32, qint32>> notes;
-    if (QFileInfo(sourceFolder).isDir() && range.mainLast > range.before)
-        notes = ImportedNoteIds(db, range.before, range.mainLast);
-    if (notes.isEmpty() && legacy.isEmpty())
-        return nullptr;
-
-    std::unique_ptr<PictureStage> stage(new PictureStage);
-    stage->m_folder =
-        std::make_unique<CWorkFolder>(options.imagesFolder, QLatin1String(workfolder::kPictureImport));
-    const QString staged = stage->m_folder->filePath(QLatin1String(workfolder::kStagedPictures));
-    const bool usable = stage->m_folder->isValid() && QDir().mkpath(staged);
+    std::unique_ptr<PictureStage> stage;
+    QString staged;
+    bool usable = false;
+    const auto makeStage = [&] {
+        if (stage)
+            return;
+        stage.reset(new PictureStage);
+        stage->m_folder =
+            std::make_unique<CWorkFolder>(options.imagesFolder, QLatin1String(workfolder::kPictureImport));
+        staged = stage->m_folder->filePath(QLatin1String(workfolder::kStagedPictures));
+        usable = stage->m_folder->isValid() && QDir().mkpath(staged);
+    };
 
     // Every source file is read into the stage before any file is put, so
     // one note's new name can be another note's old name.
@@ -260,24 +260,41 @@ std::unique_ptr<PictureStage> PictureStage::Make(CDaoDatabase& db, const Importe
     // (old id, number) of the other installation's files read from this
     // very folder.
     QSet<std::pair<qint32, int>> stagedSources;
-    for (const auto& [oldId, newId] : notes) {
-        for (int n = 1; n <= 4; ++n) {
-            const QString from = NotePicturePath(sourceFolder, oldId, n);
-            if (!QFileInfo::exists(from))
-                continue;
-            if (!usable || !CopyPlainFile(from, NotePicturePath(staged, newId, n))) {
-                ++summary.picturesSkipped;
-                continue;
+    // Only the notes copied from the other file's notes table have picture
+    // files of their own there: a slice of them at a time.
+    const auto stageNotes = [&](qint64 lo, qint64 hi) {
+        for (const auto& [oldId, newId] : ImportedNoteIds(db, qint32(lo - 1), qint32(hi))) {
+            makeStage();
+            for (int n = 1; n <= 4; ++n) {
+                const QString from = NotePicturePath(sourceFolder, oldId, n);
+                if (!QFileInfo::exists(from))
+                    continue;
+                if (!usable || !CopyPlainFile(from, NotePicturePath(staged, newId, n))) {
+                    ++summary.picturesSkipped;
+                    continue;
+                }
+                list.puts.append({newId, n, false});
+                // In the open file's own pictures folder an old name belongs
+                // to the other installation only when no local note had that
+                // id.
+                const bool localNote = oldId <= range.before && HasNote(db, oldId);
+                if (sameFolder && !localNote)
+                    stagedSources.insert({oldId, n});
+                between();
             }
-            list.puts.append({newId, n, false});
-            // In the open file's own pictures folder an old name belongs to
-            // the other installation only when no local note had that id.
-            const bool localNote = oldId <= range.before && HasNote(db, oldId);
-            if (sameFolder && !localNote)
-                stagedSources.insert({oldId, n});
-            between();
         }
-    }
+    };
+    if (QFileInfo(sourceFolder).isDir() && range.mainLast > range.before)
+        slices::ForEachIn(db, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"),
+                          qint64(range.before) + 1, range.mainLast, DefaultSlicePacing(), stageNotes,
+                          [&](int) {
+                              between();
+                              return true;
+                          });
+    if (!stage && legacy.isEmpty())
+        return nullptr;
+    makeStage();
+
     for (PutList::Put& put : list.puts)
         put.replace = stagedSources.remove({put.noteId, put.number});
     list.drops = stagedSources.values();

@@ -8,6 +8,8 @@
 #include "platform/dao/daoconst.h"
 #include "platform/jetsql/jetsql.h"
 
+#include <tuple>
+
 namespace import {
 
 void Exec(CDaoDatabase& db, const QString& sql, const QList<QVariant>& values)
@@ -52,20 +54,22 @@ void DropKeyMap(CDaoDatabase& db)
 
 void ClearImportMarks(CDaoDatabase& db, const SlicePacing& pacing, const std::function<void()>& between)
 {
-    // A pass over every note: a slice of them at a time.
-    slices::Query clear(db, QStringLiteral("UPDATE [My Collection] SET [ImportOldID] = 0 WHERE [ID] >= ? AND "
-                                           "[ID] <= ? AND [ImportOldID] <> 0"));
-    slices::ForEach(
-        db, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"), pacing,
-        [&](qint64 lo, qint64 hi) {
-            clear.Run({lo, hi});
-        },
-        [&](int) {
-            between();
-            return true;
-        });
-    Exec(db, QStringLiteral("UPDATE [NotebookItems] SET [Imported] = 0 WHERE [Imported] <> 0"));
-    Exec(db, QStringLiteral("UPDATE [Attachments] SET [Imported] = 0 WHERE [Imported] <> 0"));
+    // A pass over every note and every child row: a slice of them at a time.
+    for (const auto& [table, key, mark] : {std::tuple{"[My Collection]", "[ID]", "[ImportOldID]"},
+                                           std::tuple{"[NotebookItems]", "[ItemID]", "[Imported]"},
+                                           std::tuple{"[Attachments]", "[ItemID]", "[Imported]"}}) {
+        slices::Query clear(db, QStringLiteral("UPDATE %1 SET %3 = 0 WHERE %2 >= ? AND %2 <= ? AND %3 <> 0")
+                                    .arg(QLatin1String(table), QLatin1String(key), QLatin1String(mark)));
+        slices::ForEach(
+            db, QLatin1String(table), QLatin1String(key), pacing,
+            [&](qint64 lo, qint64 hi) {
+                clear.Run({lo, hi});
+            },
+            [&](int) {
+                between();
+                return true;
+            });
+    }
 }
 
 void MapNotesAfter(CDaoDatabase& db, qint32 after)

@@ -32,8 +32,8 @@ void CreateKeyMap(CDaoDatabase& db);
 void AddKey(CDaoDatabase& db, KeyKind kind, qint32 oldId, qint32 newId, bool added = false);
 void DropKeyMap(CDaoDatabase& db);
 
-// The marks of an earlier import go from the notes and their child rows; the
-// notes a slice at a time as pacing sets, between() after each slice.
+// The marks of an earlier import go from the notes and their child rows, a
+// slice at a time as pacing sets, between() after each slice.
 void ClearImportMarks(CDaoDatabase& db, const SlicePacing& pacing, const std::function<void()>& between);
 // Maps the old id of every note added after the id to its new one.
 void MapNotesAfter(CDaoDatabase& db, qint32 after);

@@ -18,15 +18,34 @@ SlicePacing& DefaultSlicePacing()
 
 namespace slices {
 
-bool KeySpan(CDaoDatabase& db, const QString& table, const QString& column, qint64& first, qint64& last)
+namespace {
+
+// The bounds of the rows a pass reads: the whole table, or the keys in
+// [from, to].
+struct Bounds
+{
+    bool whole = true;
+    qint64 from = 0;
+    qint64 to = 0;
+
+    QString Where(const QString& column) const
+    {
+        return whole ? QString() : QStringLiteral(" WHERE %1 >= ? AND %1 <= ?").arg(column);
+    }
+    QVariantList Values() const { return whole ? QVariantList() : QVariantList{from, to}; }
+};
+
+bool Span(CDaoDatabase& db, const QString& table, const QString& column, const Bounds& bounds, qint64& first,
+          qint64& last)
 {
     // One extreme a statement: SQLite reads either from the key's index,
     // both together from every row.
     bool found = true;
     for (const auto& [function, key] : {std::pair{"Min", &first}, std::pair{"Max", &last}}) {
         Query extreme(db,
-                      QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(function), column, table));
-        extreme.Start({});
+                      QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(function), column, table) +
+                          bounds.Where(column));
+        extreme.Start(bounds.Values());
         found = found && extreme.Next() && !extreme.Row().IsNull(0);
         if (found)
             *key = extreme.Row().Int64(0);
@@ -34,17 +53,19 @@ bool KeySpan(CDaoDatabase& db, const QString& table, const QString& column, qint
     return found;
 }
 
-bool ForEach(CDaoDatabase& db, const QString& table, const QString& column, const SlicePacing& pacing,
-             const std::function<void(qint64 lo, qint64 hi)>& work,
-             const std::function<bool(int permille)>& step)
+bool Slices(CDaoDatabase& db, const QString& table, const QString& column, const Bounds& bounds,
+            const SlicePacing& pacing, const std::function<void(qint64 lo, qint64 hi)>& work,
+            const std::function<bool(int permille)>& step)
 {
     qint64 first = 0;
     qint64 last = 0;
-    if (!KeySpan(db, table, column, first, last))
+    if (!Span(db, table, column, bounds, first, last))
         return true;
     // The keys in order: a slice ends at the key of its last row, so that
     // keys spread thinly or in clusters still give slices of like size.
-    Query keys(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1").arg(column, table));
+    Query keys(
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ?%3 ORDER BY %1")
+                .arg(column, table, bounds.whole ? QString() : QStringLiteral(" AND %1 <= ?").arg(column)));
     const double span = double(last) - double(first) + 1;
     const auto bounded = [&](qint64 rows) {
         return pacing.maxSlice > 0 ? std::min(rows, pacing.maxSlice) : rows;
@@ -54,7 +75,7 @@ bool ForEach(CDaoDatabase& db, const QString& table, const QString& column, cons
         QElapsedTimer clock;
         clock.start();
         qint64 hi = last;
-        keys.Start({lo});
+        keys.Start(bounds.whole ? QVariantList{lo} : QVariantList{lo, last});
         for (qint64 rows = 0; rows < size && keys.Next(); ++rows)
             hi = keys.Row().Int64(0);
         keys.Stop();
@@ -72,6 +93,27 @@ bool ForEach(CDaoDatabase& db, const QString& table, const QString& column, cons
             size = bounded(std::max<qint64>(1, qint64(double(size) * factor)));
         }
     }
+}
+
+} // namespace
+
+bool KeySpan(CDaoDatabase& db, const QString& table, const QString& column, qint64& first, qint64& last)
+{
+    return Span(db, table, column, Bounds{}, first, last);
+}
+
+bool ForEach(CDaoDatabase& db, const QString& table, const QString& column, const SlicePacing& pacing,
+             const std::function<void(qint64 lo, qint64 hi)>& work,
+             const std::function<bool(int permille)>& step)
+{
+    return Slices(db, table, column, Bounds{}, pacing, work, step);
+}
+
+bool ForEachIn(CDaoDatabase& db, const QString& table, const QString& column, qint64 from, qint64 to,
+               const SlicePacing& pacing, const std::function<void(qint64 lo, qint64 hi)>& work,
+               const std::function<bool(int permille)>& step)
+{
+    return from > to || Slices(db, table, column, Bounds{false, from, to}, pacing, work, step);
 }
 
 Query::Query(CDaoDatabase& db, const QString& jetSql)

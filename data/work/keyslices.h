@@ -63,6 +63,11 @@ bool KeySpan(CDaoDatabase& db, const QString& table, const QString& column, qint
 bool ForEach(CDaoDatabase& db, const QString& table, const QString& column, const SlicePacing& pacing,
              const std::function<void(qint64 lo, qint64 hi)>& work,
              const std::function<bool(int permille)>& step);
+// As ForEach, over the rows whose key lies in [from, to] only: a pass over
+// part of a large table reads no key outside it.
+bool ForEachIn(CDaoDatabase& db, const QString& table, const QString& column, qint64 from, qint64 to,
+               const SlicePacing& pacing, const std::function<void(qint64 lo, qint64 hi)>& work,
+               const std::function<bool(int permille)>& step);
 
 // A statement of the program's own, in Jet SQL, prepared once and run for
 // each slice with values bound to its parameters in order. Throws
