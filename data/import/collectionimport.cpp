@@ -8,8 +8,10 @@
 #include "data/import/importsource.h"
 #include "data/statements/services_db.h"
 #include "data/work/keyslices.h"
+#include "data/work/writeworker.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/shownname.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -688,8 +690,38 @@ void RefuseNonPlainFile(const QString& path)
                                 .toStdString());
 }
 
-ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const QString& otherPath,
-                                const ImportOptions& options, IImportProgress* progress)
+namespace {
+
+std::function<void()>& SyncHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The commit of a large import syncs every page it wrote, long enough to
+// hold a caller that turns its events: what is written so far is synced on
+// a thread of its own first, the caller turning meanwhile, and the commit
+// finds little left.
+void SyncBeside(CDaoDatabase& db, IImportProgress* progress)
+{
+    const std::shared_ptr<dao::Connection> connection = db.connection();
+    if (!connection)
+        return;
+    const writeworker::Outcome outcome = writeworker::RunTurning(
+        [&] {
+            if (SyncHook())
+                SyncHook()();
+            connection->SyncWritten();
+        },
+        [&] { return !progress || progress->Turn(); });
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    if (outcome.cancelled)
+        throw ImportCancelled();
+}
+
+ImportResult RunImport(CCollectionFile& file, CDaoDatabase& db, const QString& otherPath,
+                       const ImportOptions& options, IImportProgress* progress, bool syncBeside)
 {
     RefuseNonPlainFile(otherPath);
     if (QFileInfo(otherPath).canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath())
@@ -712,10 +744,25 @@ ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const Q
         idmarks::RaiseToCounters(db, file);
         run.Run();
         pictures = run.StagePictures(options, otherPath);
+        if (syncBeside)
+            SyncBeside(db, progress);
     });
     result.range = run.m_range;
     result.pictures = std::move(pictures);
     return result;
+}
+
+} // namespace
+
+void SetCommitSyncHookForTests(std::function<void()> hook)
+{
+    SyncHook() = std::move(hook);
+}
+
+ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const QString& otherPath,
+                                const ImportOptions& options, IImportProgress* progress)
+{
+    return RunImport(file, db, otherPath, options, progress, false);
 }
 
 ImportSummary FinishImport(CCollectionFile& file, ImportResult& result)
@@ -731,7 +778,7 @@ ImportSummary FinishImport(CCollectionFile& file, ImportResult& result)
 ImportSummary ImportCollectionFile(CCollectionFile& file, const QString& otherPath,
                                    const ImportOptions& options, IImportProgress* progress)
 {
-    ImportResult result = ImportIntoDatabase(file, services::OpenDb(file), otherPath, options, progress);
+    ImportResult result = RunImport(file, services::OpenDb(file), otherPath, options, progress, true);
     return FinishImport(file, result);
 }
 

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -118,7 +119,9 @@ QString NotePicturePath(const QString& folder, qint32 noteId, int number);
 // file: a folder, a pipe or a device is never read.
 void RefuseNonPlainFile(const QString& path);
 
-// Runs the whole import of otherPath into the open collection file. Throws
+// Runs the whole import of otherPath into the open collection file, on the
+// caller's thread (progress turns its events between slices; before the
+// commit the pages written are synced beside it). Throws
 // (CDaoException*, ImportCancelled, ImportRefused or another
 // std::exception) when nothing was changed; answers what was done.
 ImportSummary ImportCollectionFile(CCollectionFile& file, const QString& otherPath,
@@ -140,6 +143,10 @@ struct ImportResult
 ImportResult ImportIntoDatabase(CCollectionFile& file, CDaoDatabase& db, const QString& otherPath,
                                 const ImportOptions& options, IImportProgress* progress);
 ImportSummary FinishImport(CCollectionFile& file, ImportResult& result);
+
+// Called on the thread that syncs the pages an import on the caller's
+// thread wrote, before the sync (a test holds it there).
+void SetCommitSyncHookForTests(std::function<void()> hook);
 
 // Finishes what killed imports left in imagesFolder for the collection file
 // open on db: their pictures are put when the notes they belong to are in

@@ -610,6 +610,22 @@ void Connection::Interrupt()
         sqlite3_interrupt(m_db);
 }
 
+void Connection::SyncWritten()
+{
+    if (!m_db)
+        return;
+    // The connection's own mutex: a statement from another thread waits
+    // until the syncs are done.
+    sqlite3_mutex* mutex = sqlite3_db_mutex(m_db);
+    sqlite3_mutex_enter(mutex);
+    for (const int op : {SQLITE_FCNTL_JOURNAL_POINTER, SQLITE_FCNTL_FILE_POINTER}) {
+        sqlite3_file* pFile = nullptr;
+        if (sqlite3_file_control(m_db, "main", op, &pFile) == SQLITE_OK && pFile && pFile->pMethods)
+            pFile->pMethods->xSync(pFile, SQLITE_SYNC_NORMAL);
+    }
+    sqlite3_mutex_leave(mutex);
+}
+
 Statement Connection::Prepare(const QString& sql, Access access, jet::StatementKind kind)
 {
     const QByteArray utf8 = sql.toUtf8();

@@ -159,6 +159,12 @@ public:
     // it fails with 3218.
     void Interrupt();
 
+    // Syncs to disk what an open transaction has written to the file and its
+    // journal so far, so that its commit finds little left to sync. From any
+    // thread; the connection is held meanwhile. The commit syncs as ever, so
+    // nothing rests on it; a failure is left for the commit to meet.
+    void SyncWritten();
+
     // Reads every page of the main file: true when it is sound. Time grows
     // with the file; for the road after a damage error, not for every open.
     bool PagesAreSound();

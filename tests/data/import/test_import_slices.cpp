@@ -7,10 +7,14 @@
 #include "platform/dao/daoconnection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <atomic>
+#include <chrono>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
 #include <utility>
 
 using namespace importtest;
@@ -300,3 +304,52 @@ TEST_F(ImportRowSlicesTest, SlicesOfARowLeaveTheRowsOfOneSlice)
 }
 
 } // namespace
+
+// Before its commit, an import on the caller's thread has the pages it wrote
+// synced on a thread of its own while the caller keeps turning; a cancel
+// there rolls the import back.
+TEST_F(ImportTest, TheCommitsSyncRunsBesideTheCallerWhoTurnsMeanwhile)
+{
+    class CountingProgress : public import::IImportProgress
+    {
+    public:
+        bool Step(const QString&) override { return true; }
+        bool Turn() override
+        {
+            ++turns;
+            return !(cancel && syncing);
+        }
+        std::atomic<int> turns{0};
+        std::atomic<bool> syncing{false};
+        bool cancel = false;
+    };
+
+    const QStringList before = FileContent(m_path);
+    for (const bool cancel : {true, false}) {
+        CountingProgress progress;
+        progress.cancel = cancel;
+        bool turnedMeanwhile = false;
+        bool besideTheCaller = false;
+        const std::thread::id caller = std::this_thread::get_id();
+        import::SetCommitSyncHookForTests([&] {
+            besideTheCaller = std::this_thread::get_id() != caller;
+        const int turnsBefore = progress.turns;
+        progress.syncing = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (progress.turns <= turnsBefore + 1 && waited.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        turnedMeanwhile = progress.turns > turnsBefore + 1;
+    });
+    if (cancel) {
+        EXPECT_THROW(Import(&progress), import::ImportCancelled);
+        EXPECT_EQ(FileContent(m_path), before);
+    } else {
+        EXPECT_EQ(Import(&progress).notes, 4);
+        EXPECT_NE(FileContent(m_path), before);
+    }
+    import::SetCommitSyncHookForTests({});
+    EXPECT_TRUE(besideTheCaller) << cancel;
+    EXPECT_TRUE(turnedMeanwhile) << cancel;
+}
+}
