@@ -431,11 +431,6 @@ QString DifferenceIn(const dao::Catalogue& file, bool olderStorage)
 
 } // namespace
 
-QString FirstDifference(sqlite3* db, const QString& schema)
-{
-    return DifferenceIn(dao::ReadCatalogue(db, schema), IsOlderStorage(db, schema));
-}
-
 QString RefusalOfWrittenFile(const QString& path)
 {
     if (QString why = RefusalOfKind(path); !why.isEmpty())

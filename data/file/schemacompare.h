@@ -16,11 +16,6 @@ struct sqlite3;
 
 namespace schemacompare {
 
-// A sentence naming the first difference between the tables the program
-// makes in schema ("main" or an alias) of db and the program's own, or an
-// empty text. Tables the program does not make are left to the caller.
-QString FirstDifference(sqlite3* db, const QString& schema = QStringLiteral("main"));
-
 // Why the file at path cannot be opened as the collection: it is a folder,
 // a pipe or a device (never opened), or it holds a schema object the
 // program never makes, lacks a table or column it needs, or differs from

@@ -97,11 +97,6 @@ bool Slices(CDaoDatabase& db, const QString& table, const QString& column, const
 
 } // namespace
 
-bool KeySpan(CDaoDatabase& db, const QString& table, const QString& column, qint64& first, qint64& last)
-{
-    return Span(db, table, column, Bounds{}, first, last);
-}
-
 bool ForEach(CDaoDatabase& db, const QString& table, const QString& column, const SlicePacing& pacing,
              const std::function<void(qint64 lo, qint64 hi)>& work,
              const std::function<bool(int permille)>& step)

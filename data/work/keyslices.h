@@ -51,10 +51,6 @@ private:
 
 namespace slices {
 
-// The smallest and largest value of an integer key column; false when the
-// table has no row with one.
-bool KeySpan(CDaoDatabase& db, const QString& table, const QString& column, qint64& first, qint64& last);
-
 // Calls work(lo, hi) for slices of the table's rows in the order of an
 // integer key column with unique values (hi included; rows without a key
 // are in none), then step with the thousandths of the key span done; false
