@@ -56,10 +56,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMap>
 #include <QPrinter>
 #include <QPushButton>
@@ -453,7 +455,16 @@ void ChooseTheCollectionFile(QDialog& dialog)
 {
     auto* files = qobject_cast<QFileDialog*>(&dialog);
     ASSERT_NE(files, nullptr) << dialog.windowTitle().toStdString();
-    files->selectFile(theApp().Context().Database()->GetName());
+    // Typed into the name field, as a user types the file's path: a file
+    // selected in the list waits for the chooser's thread to read the folder.
+    auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    const QString path = theApp().Context().Database()->GetName();
+    name->setText(path);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QStringList chosen = files->selectedFiles();
+        return chosen.size() == 1 && QFileInfo(chosen.first()) == QFileInfo(path);
+    }));
     // As the Open button does.
     dialog.accept();
 }
@@ -830,6 +841,7 @@ TEST_F(DialogHelpTest, F1InEveryChooserOpensItsSectionOfTheGuide)
         opened.clear();
         bool pressed = false;
         QStringList passed;
+        QElapsedTimer sincePassed;
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -846,10 +858,17 @@ TEST_F(DialogHelpTest, F1InEveryChooserOpensItsSectionOfTheGuide)
                 dialog->reject();
                 return;
             }
-            // Once per dialog on the way.
-            if (passed.contains(dialog->windowTitle() + QString::number(quintptr(dialog))))
+            // Once per dialog on the way; one that stays up long after it was
+            // passed on fails the case instead of holding it.
+            if (passed.contains(dialog->windowTitle() + QString::number(quintptr(dialog)))) {
+                if (sincePassed.elapsed() > 20000) {
+                    ADD_FAILURE() << "the dialog stayed up: " << dialog->windowTitle().toStdString();
+                    dialog->reject();
+                }
                 return;
+            }
             passed << dialog->windowTitle() + QString::number(quintptr(dialog));
+            sincePassed.start();
             if (c.passOn) {
                 c.passOn(*dialog);
             } else {
