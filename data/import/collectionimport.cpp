@@ -384,7 +384,6 @@ void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
             Turn();
             return true;
         });
-    RefuseIdsPastLargest(m_db, QStringLiteral("My Collection"), QStringLiteral("ID"));
 }
 
 void ImportRun::ReadLegacyPictures(const QString& table, qint32 first, qint32 last)
