@@ -207,6 +207,14 @@ Expr Translator::function(const Token& nameToken)
     QString sqlite = QLatin1String(info->sqlite);
     ValueType type = info->result;
     const bool currency = !args.isEmpty() && args.first().type == Currency;
+    if (upper == u"CCUR" && currency) {
+        // Already a count of ten-thousandths: CCur keeps it.
+        Expr amount = args.first();
+        amount.sql = u'(' + amount.sql + u')';
+        amount.prec = kPrimary;
+        amount.column = false;
+        return amount;
+    }
     if (upper == u"NZ") {
         if (args.size() == 1) {
             // Nz(Null) in a query is "": the result has no one type.

@@ -173,6 +173,34 @@ TEST_F(JetListedQueries, ALaterFieldMayNameAnEarlierAlias)
     });
 }
 
+TEST_F(JetListedQueries, CCurOfAnAmountIsThatAmount)
+{
+    Exec(QStringLiteral("UPDATE [My Collection] SET Price = 0.3333 WHERE ID = 4"));
+    Exec(QStringLiteral("CREATE TABLE Holdings (ID COUNTER, Grade TEXT(10), [Current Value] CURRENCY, "
+                        "Quantity LONG)"));
+    for (const char* row :
+         {"('VF', 0.3333, 3)", "('XF', 12.5, 2)", "('AU', NULL, 1)", "('UNC', 922337203685, 10)"})
+        Exec(QStringLiteral("INSERT INTO Holdings (Grade, [Current Value], Quantity) VALUES %1")
+                 .arg(QLatin1String(row)));
+    Check({
+        {"SELECT CCur(Price) FROM [My Collection] WHERE ID = 4", "0.3333"},
+        {"SELECT CCur(Price * 3), CCur(Price) * 3 FROM [My Collection] WHERE ID = 4", "0.9999,0.9999"},
+        {"SELECT CCur(CCur(1.5)), CCur(CCur(CCur(Price))) FROM [My Collection] WHERE ID = 1",
+         "1.5000,1.5000"},
+        {"SELECT Name FROM [My Collection] WHERE CCur(Price * 3) = 0.9999", "D"},
+        {"SELECT Name FROM [My Collection] WHERE CCur(Price) > 2 ORDER BY CCur(Price) DESC", "C|B"},
+        // Of a number or a text, the amount it reads as.
+        {"SELECT CCur(Qty), CCur(Qty / 3), CCur('1,234.50'), CCur('0.3333') FROM [My Collection] WHERE ID = "
+         "2",
+         "2.0000,0.6667,1234.5000,0.3333"},
+        // A worth column, as collectors write it.
+        {"SELECT Grade, CCur([Current Value] * [Quantity]) AS Worth FROM Holdings ORDER BY ID",
+         "VF,0.9999|XF,25.0000|AU,<null>|UNC,9223372036850.0000"},
+        {"SELECT Sum(CCur([Current Value] * [Quantity])) FROM Holdings WHERE ID < 3", "25.9999"},
+        {"SELECT Grade FROM Holdings WHERE CCur([Current Value] * [Quantity]) > 1 ORDER BY 1", "UNC|XF"},
+    });
+}
+
 TEST_F(JetListedQueries, TextFunctionsKeepEachLetterAndIsNumericReadsAmountsAndRadixTexts)
 {
     Exec(QStringLiteral("CREATE TABLE Words (W TEXT(20))"));
