@@ -220,6 +220,21 @@ TEST_F(JetUserSql, TransformGivesAColumnForEachPivotValue)
          "1) "
          "PIVOT Flag",
          "C,3,1"},
+        // A named value (as Access writes every crosstab) gives the same.
+        {"TRANSFORM Sum(Qty) SELECT Flag FROM Stock GROUP BY Flag PIVOT Format(Bought, 'mmm') IN ('Jan', "
+         "'Feb', 'Dec')",
+         "True,<null>,<null>,3|False,1,5,<null>"},
+        {"TRANSFORM Sum(Qty) AS S SELECT Flag FROM Stock GROUP BY Flag PIVOT Format(Bought, 'mmm') IN "
+         "('Jan', "
+         "'Feb', 'Dec')",
+         "True,<null>,<null>,3|False,1,5,<null>"},
+        {"TRANSFORM Count(*) AS [Count Of Notes] SELECT Flag FROM Stock WHERE Qty > 2 GROUP BY Flag PIVOT "
+         "Qty",
+         "True,1,<null>,<null>|False,<null>,1,1"},
+        {"TRANSFORM Sum(Price) AS SumOfPrice SELECT Left(Name, 1) AS Initial FROM Stock WHERE Name < 'D' "
+         "GROUP "
+         "BY Left(Name, 1) PIVOT Flag",
+         "C,1.5000,0.2500"},
         // The headings come from the rows the WHERE keeps only.
         {"TRANSFORM Count(*) SELECT Flag FROM Stock WHERE Qty > 2 GROUP BY Flag PIVOT Qty",
          "True,1,<null>,<null>|False,<null>,1,1"},
