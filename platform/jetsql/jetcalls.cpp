@@ -119,6 +119,10 @@ Expr Translator::function(const Token& nameToken)
         name.chop(1);
     const QString upper = name.toUpper();
     expectSymbol("(");
+    // Jet's aggregates take no DISTINCT: the word stands where an operator
+    // should.
+    if (peek().isWord("DISTINCT"))
+        missingOperator(m_inExpr ? m_exprStart : m_i - 2);
 
     if (upper == u"COUNT" && peek().isSymbol("*") && peek(1).isSymbol(")")) {
         take();

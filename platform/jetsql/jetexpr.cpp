@@ -47,6 +47,7 @@ Expr Translator::expr()
     // reports it.
     const int start = m_i;
     m_inExpr = true;
+    m_exprStart = start;
     Expr e = impExpr();
     m_inExpr = false;
     if (m_badString)
@@ -56,6 +57,34 @@ Expr Translator::expr()
         throw SqlError(
             3075, QStringLiteral("Syntax error in date in query expression '%1'.").arg(sourceFrom(start)));
     return e;
+}
+
+void Translator::missingOperator(int from) const
+{
+    // The expression runs to the ',' or ')' that closes it, or to the
+    // next clause.
+    int end = from;
+    int depth = 0;
+    for (; end < m_t.size(); ++end) {
+        const Token& t = m_t.at(end);
+        if (t.kind == TokenKind::End || t.isSymbol(";"))
+            break;
+        if (t.isSymbol("(")) {
+            ++depth;
+        } else if (t.isSymbol(")")) {
+            if (--depth < 0)
+                break;
+        } else if (depth == 0 &&
+                   (t.isSymbol(",") || t.isWord("AS") || t.isWord("FROM") || t.isWord("INTO") ||
+                    t.isWord("WHERE") || t.isWord("GROUP") || t.isWord("HAVING") || t.isWord("ORDER") ||
+                    t.isWord("UNION") || t.isWord("PIVOT") || t.isWord("SELECT"))) {
+            break;
+        }
+    }
+    const int first = m_t.at(from).pos;
+    const int last = end > from ? m_t.at(end - 1).end : first;
+    throw SqlError(3075, QStringLiteral("Syntax error (missing operator) in query expression '%1'.")
+                             .arg(m_source.mid(first, last - first)));
 }
 
 namespace {

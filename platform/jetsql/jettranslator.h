@@ -320,6 +320,9 @@ private:
 
     // --- expressions
     Expr expr();
+    // Jet's 3075 for two operands with no operator between them, naming
+    // the expression being read (from its first token to where it ends).
+    [[noreturn]] void missingOperator(int from) const;
     Expr impExpr();
     Expr eqvExpr();
     Expr xorExpr();
@@ -506,6 +509,7 @@ private:
     const QList<ItemAlias>* m_itemAliases = nullptr;     // the aliases a SELECT list's items may name
     QHash<QString, QList<ColumnInfo>> m_tableColumns;    // "schema.table" in lower case
     bool m_inExpr = false;                               // an expression is being read
+    int m_exprStart = 0;                                 // and its first token
     bool m_badDate = false;                              // and it holds a date literal that is no date
     bool m_badString = false;                            // or a text literal left open
     bool m_joinOn = false;                               // a JOIN's ON condition is being read
