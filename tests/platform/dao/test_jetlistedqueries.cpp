@@ -170,6 +170,12 @@ TEST_F(JetListedQueries, ALaterFieldMayNameAnEarlierAlias)
          "DealerId ORDER BY DealerId",
          "1,1,2|2,1,2|9,1,2"},
         {"SELECT Qty * 2 AS Dbl, Dbl + 1 AS Plus FROM [My Collection] ORDER BY Plus DESC", "8,9|6,7|4,5|2,3"},
+        // An alias that is a column's name: a later field still reads the
+        // column (Jet refuses it as a circular reference; the program
+        // keeps answering such a query as it always did).
+        {"SELECT Qty * 2 AS Qty, Qty + 1 AS Q1 FROM [My Collection] WHERE ID = 2", "4,3"},
+        {"SELECT Qty * 10 AS Qty, Qty AS Q, Name FROM [My Collection] WHERE ID < 3 ORDER BY ID",
+         "10,1,A|20,2,B"},
     });
 }
 
@@ -288,6 +294,16 @@ TEST_F(JetListedQueries, AValueForATypedParameterIsTakenAsItsType)
         {"PARAMETERS [N] Short; SELECT Name FROM [My Collection] WHERE Qty = [N]",
          {QStringLiteral(" 2.0 ")},
          "B"},
+        // INTEGER is Jet SQL's Long; SHORT and SMALLINT the 16-bit one.
+        {"PARAMETERS [N] Integer; SELECT [N] * 2, Name FROM [My Collection] WHERE ID = 1",
+         {40000},
+         "80000,A"},
+        {"PARAMETERS [N] INTEGER; SELECT Name FROM [My Collection] WHERE Qty * 10000 < [N] ORDER BY Name",
+         {QStringLiteral("40000")},
+         "A|B|C"},
+        {"PARAMETERS [N] Short; SELECT [N]", {40000}, "error 3464"},
+        {"PARAMETERS [N] SmallInt; SELECT [N]", {40000}, "error 3464"},
+        {"PARAMETERS [N] SmallInt; SELECT [N]", {-32768}, "-32768"},
         {"PARAMETERS [P] Currency; SELECT Name FROM [My Collection] WHERE Price >= [P] ORDER BY Name",
          {QStringLiteral("$2.50")},
          "B|C"},
