@@ -119,6 +119,7 @@ Expr Translator::function(const Token& nameToken)
         name.chop(1);
     const QString upper = name.toUpper();
     expectSymbol("(");
+    const Nesting level(m_nesting);
     // Jet's aggregates take no DISTINCT: the word stands where an operator
     // should.
     if (peek().isWord("DISTINCT"))

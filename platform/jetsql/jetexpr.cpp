@@ -156,6 +156,7 @@ Expr Translator::andExpr()
 Expr Translator::notExpr()
 {
     if (acceptWord("NOT")) {
+        const Nesting level(m_nesting);
         Expr inner = notExpr();
         return truth(QLatin1String("NOT ") + condition(inner, kNot), kNot);
     }
@@ -222,6 +223,7 @@ Expr Translator::comparison()
                 peek(1).isSymbol("(") && peek(2).isWord("SELECT")) {
                 const bool all = take().isWord("ALL");
                 take();
+                const Nesting level(m_nesting);
                 left = quantified(left, op, all);
                 continue;
             }
@@ -281,6 +283,7 @@ Expr Translator::comparison()
         }
         if (acceptWord("IN")) {
             expectSymbol("(");
+            const Nesting level(m_nesting);
             QString list;
             Expr value = left;
             if (peek().isWord("SELECT")) {
@@ -370,6 +373,7 @@ Expr Translator::unary()
 {
     if (peek().isSymbol("-") || peek().isSymbol("+")) {
         const QString op = take().text;
+        const Nesting level(m_nesting);
         const Expr inner = unary();
         return op == u"-" ? negated(inner) : inner;
     }
@@ -493,6 +497,7 @@ Expr Translator::primary()
     case TokenKind::Symbol:
         if (t.isSymbol("(")) {
             take();
+            const Nesting level(m_nesting);
             if (peek().isWord("SELECT"))
                 return subquery(SubqueryUse::Scalar);
             Expr inner = expr();
@@ -528,6 +533,7 @@ Expr Translator::primary()
             expectSymbol("(");
             if (!peek().isWord("SELECT"))
                 fail(QStringLiteral("expected SELECT after EXISTS ("));
+            const Nesting level(m_nesting);
             return truth(QLatin1String("EXISTS ") + subquery(SubqueryUse::Exists).sql, kPrimary);
         }
         // Left( Right( Asc( are functions although LEFT, RIGHT and ASC are keywords.

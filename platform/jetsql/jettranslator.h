@@ -139,6 +139,12 @@ struct ColumnType
     bool text = false;
 };
 
+// How deep a statement may nest parentheses, function calls, NOT, signs
+// and subqueries: deeper, Jet's 3360. The parser recurses once or more for
+// each level, and SQLite's own parser refuses little more.
+inline constexpr int kMaxNesting = 64;
+inline constexpr const char* kTooComplex = "Query is too complex.";
+
 class Translator
 {
 public:
@@ -154,6 +160,26 @@ public:
     int missingNames() const { return int(m_missing.size()); }
 
 private:
+    // One level of nesting while it lives; past kMaxNesting the statement
+    // is refused before the stack can run out.
+    class Nesting
+    {
+    public:
+        explicit Nesting(int& depth) : m_depth(depth)
+        {
+            if (++m_depth > kMaxNesting) {
+                --m_depth;
+                throw SqlError(3360, QLatin1String(kTooComplex));
+            }
+        }
+        ~Nesting() { --m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int& m_depth;
+    };
+
     // --- tokens
     const Token& peek(int k = 0) const
     {
@@ -514,6 +540,7 @@ private:
     bool m_badString = false;                            // or a text literal left open
     bool m_joinOn = false;                               // a JOIN's ON condition is being read
     int m_aggregateDepth = 0;                            // inside an aggregate function's arguments
+    int m_nesting = 0;                                   // the levels of nesting entered (Nesting)
     QList<LooseColumn>* m_loose = nullptr;               // where loose column references go
     QString m_valueAlias;                                // the name the next SELECT's first item takes
     bool m_valueAliasTaken = false;                      // and whether it took it
