@@ -139,9 +139,11 @@ struct ColumnType
     bool text = false;
 };
 
-// How deep a statement may nest parentheses, function calls, NOT, signs
-// and subqueries: deeper, Jet's 3360. The parser recurses once or more for
-// each level, and SQLite's own parser refuses little more.
+// How deep a statement may nest parentheses, function calls, NOT, signs,
+// subqueries and joins in parentheses; deeper is Jet's 3360. A level costs
+// the parser at most some 14 KB of stack, so the deepest statement stays
+// near 1 MB, well inside a thread's default 8 MB. SQLite's own parser
+// stops nested calls and CASEs sooner (3360 as well, see daoerrors).
 inline constexpr int kMaxNesting = 64;
 inline constexpr const char* kTooComplex = "Query is too complex.";
 
