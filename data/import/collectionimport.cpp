@@ -665,6 +665,9 @@ QString ImportSummary::Text() const
     if (!queriesSkipped.isEmpty())
         lines << QStringLiteral("Saved queries not imported (only single read-only queries are): %1")
                      .arg(queriesSkipped.join(QLatin1String(", ")));
+    if (!queriesUnread.isEmpty())
+        lines << QStringLiteral("Saved queries that could not be read and were not imported: %1")
+                     .arg(queriesUnread.join(QLatin1String("; ")));
     if (!columnsSkipped.isEmpty()) {
         QStringList shown;
         for (const QString& column : columnsSkipped)

@@ -87,6 +87,8 @@ struct ImportSummary
     QStringList queriesImported;
     // Saved queries that are not a single read-only SELECT.
     QStringList queriesSkipped;
+    // Saved queries the import could not read, each with the reason.
+    QStringList queriesUnread;
     // "Table.Column" of the other file with no place in the open file.
     QStringList columnsSkipped;
     // Tables of the other file passed over (name or layout not trusted).

@@ -380,7 +380,13 @@ void ImportQueries(CDaoDatabase& db, ImportSource& source, ImportSummary& summar
         try {
             readOnlySelect = dao::Translate(info.m_strSQL).kind == jet::StatementKind::Select;
         } catch (CDaoException* e) {
+            // One the engine cannot read (too complex, broken) is named
+            // with the reason; the import goes on.
+            QString reason;
+            e->GetErrorMessage(reason);
             e->Delete();
+            summary.queriesUnread << QStringLiteral("%1 (%2)").arg(info.m_strName, reason);
+            continue;
         }
         if (!readOnlySelect) {
             summary.queriesSkipped << info.m_strName;

@@ -105,6 +105,13 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
         e.code = 3349;
         return e;
     }
+    // A statement nested deeper than SQLite's parser reads: nested calls
+    // and CASEs stop below the translator's own limit.
+    if (message == QLatin1String("parser stack overflow") ||
+        message.startsWith(QLatin1String("Expression tree is too large"), Qt::CaseInsensitive)) {
+        e.code = 3360;
+        return e;
+    }
     if (message.startsWith(QLatin1String("Data type mismatch"), Qt::CaseInsensitive)) {
         e.code = 3464;
         return e;

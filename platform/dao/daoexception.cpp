@@ -93,6 +93,7 @@ const QHash<int, QString>& Messages()
                         "match.")},
         {3349, QStringLiteral("Numeric field overflow.")},
         {3354, QStringLiteral("At most one record can be returned by this subquery.")},
+        {3360, QStringLiteral("Query is too complex.")},
         {3372, QStringLiteral("No such index '|' on table '|'.")},
         {3375, QStringLiteral("Table '|' already has an index named '|'.")},
         {3380, QStringLiteral("Field '|' already exists in table '|'.")},

@@ -119,6 +119,11 @@ Expr Translator::function(const Token& nameToken)
         name.chop(1);
     const QString upper = name.toUpper();
     expectSymbol("(");
+    const Nesting level(m_nesting);
+    // Jet's aggregates take no DISTINCT: the word stands where an operator
+    // should.
+    if (peek().isWord("DISTINCT"))
+        missingOperator(m_inExpr ? m_exprStart : m_i - 2);
 
     if (upper == u"COUNT" && peek().isSymbol("*") && peek(1).isSymbol(")")) {
         take();
@@ -207,6 +212,14 @@ Expr Translator::function(const Token& nameToken)
     QString sqlite = QLatin1String(info->sqlite);
     ValueType type = info->result;
     const bool currency = !args.isEmpty() && args.first().type == Currency;
+    if (upper == u"CCUR" && currency) {
+        // Already a count of ten-thousandths: CCur keeps it.
+        Expr amount = args.first();
+        amount.sql = u'(' + amount.sql + u')';
+        amount.prec = kPrimary;
+        amount.column = false;
+        return amount;
+    }
     if (upper == u"NZ") {
         if (args.size() == 1) {
             // Nz(Null) in a query is "": the result has no one type.

@@ -47,6 +47,7 @@ Expr Translator::expr()
     // reports it.
     const int start = m_i;
     m_inExpr = true;
+    m_exprStart = start;
     Expr e = impExpr();
     m_inExpr = false;
     if (m_badString)
@@ -56,6 +57,34 @@ Expr Translator::expr()
         throw SqlError(
             3075, QStringLiteral("Syntax error in date in query expression '%1'.").arg(sourceFrom(start)));
     return e;
+}
+
+void Translator::missingOperator(int from) const
+{
+    // The expression runs to the ',' or ')' that closes it, or to the
+    // next clause.
+    int end = from;
+    int depth = 0;
+    for (; end < m_t.size(); ++end) {
+        const Token& t = m_t.at(end);
+        if (t.kind == TokenKind::End || t.isSymbol(";"))
+            break;
+        if (t.isSymbol("(")) {
+            ++depth;
+        } else if (t.isSymbol(")")) {
+            if (--depth < 0)
+                break;
+        } else if (depth == 0 &&
+                   (t.isSymbol(",") || t.isWord("AS") || t.isWord("FROM") || t.isWord("INTO") ||
+                    t.isWord("WHERE") || t.isWord("GROUP") || t.isWord("HAVING") || t.isWord("ORDER") ||
+                    t.isWord("UNION") || t.isWord("PIVOT") || t.isWord("SELECT"))) {
+            break;
+        }
+    }
+    const int first = m_t.at(from).pos;
+    const int last = end > from ? m_t.at(end - 1).end : first;
+    throw SqlError(3075, QStringLiteral("Syntax error (missing operator) in query expression '%1'.")
+                             .arg(m_source.mid(first, last - first)));
 }
 
 namespace {
@@ -127,6 +156,7 @@ Expr Translator::andExpr()
 Expr Translator::notExpr()
 {
     if (acceptWord("NOT")) {
+        const Nesting level(m_nesting);
         Expr inner = notExpr();
         return truth(QLatin1String("NOT ") + condition(inner, kNot), kNot);
     }
@@ -193,6 +223,7 @@ Expr Translator::comparison()
                 peek(1).isSymbol("(") && peek(2).isWord("SELECT")) {
                 const bool all = take().isWord("ALL");
                 take();
+                const Nesting level(m_nesting);
                 left = quantified(left, op, all);
                 continue;
             }
@@ -252,6 +283,7 @@ Expr Translator::comparison()
         }
         if (acceptWord("IN")) {
             expectSymbol("(");
+            const Nesting level(m_nesting);
             QString list;
             Expr value = left;
             if (peek().isWord("SELECT")) {
@@ -341,6 +373,7 @@ Expr Translator::unary()
 {
     if (peek().isSymbol("-") || peek().isSymbol("+")) {
         const QString op = take().text;
+        const Nesting level(m_nesting);
         const Expr inner = unary();
         return op == u"-" ? negated(inner) : inner;
     }
@@ -464,6 +497,7 @@ Expr Translator::primary()
     case TokenKind::Symbol:
         if (t.isSymbol("(")) {
             take();
+            const Nesting level(m_nesting);
             if (peek().isWord("SELECT"))
                 return subquery(SubqueryUse::Scalar);
             Expr inner = expr();
@@ -499,6 +533,7 @@ Expr Translator::primary()
             expectSymbol("(");
             if (!peek().isWord("SELECT"))
                 fail(QStringLiteral("expected SELECT after EXISTS ("));
+            const Nesting level(m_nesting);
             return truth(QLatin1String("EXISTS ") + subquery(SubqueryUse::Exists).sql, kPrimary);
         }
         // Left( Right( Asc( are functions although LEFT, RIGHT and ASC are keywords.

@@ -55,6 +55,17 @@ QString formatSkeleton(const QString& format)
     return out;
 }
 
+// A time as the long time format writes it (2:05:09 PM).
+QString longTime(const QTime& t)
+{
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QStringLiteral("%1:%2:%3 %4")
+        .arg(h12)
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.second(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+}
+
 QString generalDate(double serial)
 {
     QDate d;
@@ -69,12 +80,7 @@ QString generalDate(double serial)
     if (hasTime) {
         if (!s.isEmpty())
             s += u' ';
-        const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-        s += QStringLiteral("%1:%2:%3 %4")
-                 .arg(h12)
-                 .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                 .arg(t.second(), 2, 10, QLatin1Char('0'))
-                 .arg(t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+        s += longTime(t);
     }
     return s;
 }
@@ -107,12 +113,18 @@ struct NumberPattern
     int exponentDigits = 0;
     QString suffix;
     int percent = 0;
+    // Commas right before the decimal point, or after the last digit
+    // placeholder: each divides the value by a thousand.
+    int thousands = 0;
 };
 
 NumberPattern parsePattern(const QString& section)
 {
     NumberPattern p;
     int state = 0; // 0 prefix, 1 integer, 2 fraction, 3 exponent, 4 suffix
+    // Commas after a digit placeholder, not yet known to group the digits
+    // (a digit placeholder follows) or to scale the value.
+    int commas = 0;
     auto literal = [&](const QString& text) {
         switch (state) {
         case 0:
@@ -141,6 +153,9 @@ NumberPattern parsePattern(const QString& section)
         } else if (c == u'0' || c == u'#') {
             if (state == 0)
                 state = 1;
+            if (commas > 0 && state == 1)
+                p.group = true;
+            commas = 0;
             if (state == 1) {
                 p.integer += c;
                 p.integerLiteral.append(false);
@@ -154,8 +169,10 @@ NumberPattern parsePattern(const QString& section)
         } else if (c == u'.' && state <= 1) {
             state = 2;
             p.point = true;
-        } else if (c == u',' && state == 1) {
-            p.group = true;
+            p.thousands += commas;
+            commas = 0;
+        } else if (c == u',' && (state == 1 || state == 2)) {
+            ++commas;
         } else if ((c == u'E' || c == u'e') && (state == 1 || state == 2) && i + 1 < section.size() &&
                    (section.at(i + 1) == u'+' || section.at(i + 1) == u'-')) {
             p.scientific = true;
@@ -167,6 +184,7 @@ NumberPattern parsePattern(const QString& section)
             literal(QString(c));
         }
     }
+    p.thousands += commas;
     // Literals after the last integer placeholder belong to the suffix.
     while (!p.integerLiteral.isEmpty() && p.integerLiteral.last() && !p.point) {
         p.suffix.prepend(p.integer.at(p.integer.size() - 1));
@@ -176,10 +194,20 @@ NumberPattern parsePattern(const QString& section)
     return p;
 }
 
-QString renderPattern(double value, const NumberPattern& p)
+// The value a pattern shows: scaled by its percent signs and its
+// thousands commas.
+double patternValue(double value, const NumberPattern& p)
 {
     for (int k = 0; k < p.percent; ++k)
         value *= 100;
+    for (int k = 0; k < p.thousands; ++k)
+        value /= 1000;
+    return value;
+}
+
+QString renderPattern(double value, const NumberPattern& p)
+{
+    value = patternValue(value, p);
     int exponent = 0;
     if (p.scientific && value != 0) {
         int intPlaces = 0;
@@ -354,7 +382,8 @@ bool isDateFormat(const QString& format)
         if (QStringLiteral("dmyhnswqc").contains(c))
             return true;
     }
-    return skeleton.contains(QLatin1String("am/pm")) || skeleton.contains(QLatin1String("a/p"));
+    return skeleton.contains(QLatin1String("am/pm")) || skeleton.contains(QLatin1String("a/p")) ||
+           skeleton.contains(QLatin1String("ttttt"));
 }
 
 bool isNumberFormat(const QString& format)
@@ -398,7 +427,7 @@ QString formatNumber(double value, const QString& format)
     const NumberPattern p = parsePattern(section);
     QString s = renderPattern(value, p);
     // A negative that rounds to zero shows no sign.
-    if (sign && roundHalfAway(std::fabs(value) * std::pow(100.0, p.percent), p.fraction.size()) != 0)
+    if (sign && roundHalfAway(std::fabs(patternValue(value, p)), p.fraction.size()) != 0)
         s.prepend(u'-');
     return s;
 }
@@ -508,6 +537,8 @@ QString formatDate(double serial, const QString& format)
             out += QString::number((d.month() - 1) / 3 + 1);
         } else if (lc == u'c') {
             out += generalDate(serial);
+        } else if (lc == u't' && run == 5) {
+            out += longTime(t);
         } else {
             out += pattern.mid(i, run);
             i += run;

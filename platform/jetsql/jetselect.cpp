@@ -744,6 +744,7 @@ Translator::JoinChain Translator::tablePrimary(SelectParts* parts, bool* plain, 
     JoinChain item;
     item.firstTable = item.endTable = parts->tables.size();
     if (acceptSymbol("(")) {
+        const Nesting level(m_nesting);
         if (peek().isWord("SELECT")) {
             *plain = false;
             const bool outerAggregate = m_aggregate;

@@ -120,6 +120,10 @@ QString Translator::pivotColumns(SelectParts* parts, Core* core)
     const bool aggregate = m_aggregate;
     m_aggregate = false;
     const Expr value = expr();
+    // Access names the value (TRANSFORM Sum(x) AS SumOfx); the pivot
+    // columns take their names from the pivot values all the same.
+    if (acceptWord("AS"))
+        takeName("a name for the TRANSFORM value");
     if (m_i != t.valueEnd)
         fail(QStringLiteral("expected SELECT after the TRANSFORM value"));
     if (!m_aggregate || !isOneCall(value.sql))

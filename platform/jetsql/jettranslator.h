@@ -139,6 +139,14 @@ struct ColumnType
     bool text = false;
 };
 
+// How deep a statement may nest parentheses, function calls, NOT, signs,
+// subqueries and joins in parentheses; deeper is Jet's 3360. A level costs
+// the parser at most some 14 KB of stack, so the deepest statement stays
+// near 1 MB, well inside a thread's default 8 MB. SQLite's own parser
+// stops nested calls and CASEs sooner (3360 as well, see daoerrors).
+inline constexpr int kMaxNesting = 64;
+inline constexpr const char* kTooComplex = "Query is too complex.";
+
 class Translator
 {
 public:
@@ -154,6 +162,26 @@ public:
     int missingNames() const { return int(m_missing.size()); }
 
 private:
+    // One level of nesting while it lives; past kMaxNesting the statement
+    // is refused before the stack can run out.
+    class Nesting
+    {
+    public:
+        explicit Nesting(int& depth) : m_depth(depth)
+        {
+            if (++m_depth > kMaxNesting) {
+                --m_depth;
+                throw SqlError(3360, QLatin1String(kTooComplex));
+            }
+        }
+        ~Nesting() { --m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int& m_depth;
+    };
+
     // --- tokens
     const Token& peek(int k = 0) const
     {
@@ -320,6 +348,9 @@ private:
 
     // --- expressions
     Expr expr();
+    // Jet's 3075 for two operands with no operator between them, naming
+    // the expression being read (from its first token to where it ends).
+    [[noreturn]] void missingOperator(int from) const;
     Expr impExpr();
     Expr eqvExpr();
     Expr xorExpr();
@@ -506,10 +537,12 @@ private:
     const QList<ItemAlias>* m_itemAliases = nullptr;     // the aliases a SELECT list's items may name
     QHash<QString, QList<ColumnInfo>> m_tableColumns;    // "schema.table" in lower case
     bool m_inExpr = false;                               // an expression is being read
+    int m_exprStart = 0;                                 // and its first token
     bool m_badDate = false;                              // and it holds a date literal that is no date
     bool m_badString = false;                            // or a text literal left open
     bool m_joinOn = false;                               // a JOIN's ON condition is being read
     int m_aggregateDepth = 0;                            // inside an aggregate function's arguments
+    int m_nesting = 0;                                   // the levels of nesting entered (Nesting)
     QList<LooseColumn>* m_loose = nullptr;               // where loose column references go
     QString m_valueAlias;                                // the name the next SELECT's first item takes
     bool m_valueAliasTaken = false;                      // and whether it took it

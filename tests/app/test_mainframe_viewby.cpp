@@ -169,6 +169,39 @@ TEST_F(ViewByFrameTest, DeletingQueriesFromTheListReadsTheOpenBranchAgain)
     EXPECT_EQ(pList->GetListMode(), COtherListView::kModeQueries);
 }
 
+TEST_F(ViewByFrameTest, AQueryNestedTooDeepForTheEngineStillListsAndKeepsItsText)
+{
+    CCollectionItemsSet notes(theApp().Context(), nullptr);
+    const QString fine = querybuilder::Statement(
+        notes, {kMine}, querybuilder::Match::All,
+        {{QStringLiteral("Quantity"), QStringLiteral("= (Equals)"), QStringLiteral("3")}});
+    savedqueries::Create(*theApp().File().GetDatabase(), QStringLiteral("Fine"), fine);
+    // As a file from elsewhere holds it: written into the file, not
+    // through the layer that refuses it.
+    const QString deep = QStringLiteral("SELECT * FROM [My Collection] WHERE ") + QString(1000, u'(') +
+                         QStringLiteral("[Quantity] = 3") + QString(1000, u')');
+    Exec(
+        QStringLiteral("INSERT INTO MSysQueryDefs (Name, SQL, Id) VALUES ('Too Deep', '%1', 900)").arg(deep));
+
+    COtherFolderTree* pTree = frame->GetOtherFolderTree();
+    ASSERT_NE(pTree, nullptr);
+    const auto root = pTree->GetBranchItem(COtherFolderTree::kQueries);
+    frame->ShowViewByPane(true);
+    pTree->SelectItem(root);
+    pTree->Expand(root);
+    QStringList names;
+    for (auto item = pTree->GetChildItem(root); item; item = pTree->GetNextSiblingItem(item))
+        names << pTree->GetItemText(item);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Fine"), QStringLiteral("Too Deep")}));
+    ASSERT_NE(ViewByList(), nullptr);
+    EXPECT_EQ(ViewByList()->GetListMode(), COtherListView::kModeQueries);
+    EXPECT_EQ(ViewByList()->GetItemCount(), 2);
+    // The query keeps its text.
+    savedqueries::SavedQuery query;
+    ASSERT_TRUE(savedqueries::Find(*theApp().File().GetDatabase(), QStringLiteral("Too Deep"), query));
+    EXPECT_EQ(query.sql, deep);
+}
+
 // Two saved queries over different notes, their branch read and open; the
 // item of each query by its name.
 class QueriesFrameTest : public ViewByFrameTest

@@ -174,6 +174,24 @@ TEST_F(ImportMergeTest, NotesArriveWithTheirReferencesMovedToLocalRows)
     EXPECT_EQ(col(1, "CollectionId"), 1);
 }
 
+TEST_F(ImportMergeTest, ASavedQueryNestedTooDeepIsNamedAndTheImportGoesOn)
+{
+    // Written into the other file as a file from elsewhere holds it.
+    const QString deep = QStringLiteral("SELECT * FROM [Types] WHERE ") + QString(1000, u'(') +
+                         QStringLiteral("[TypeID] > 0") + QString(1000, u')');
+    AddToOther({QStringLiteral("INSERT INTO MSysQueryDefs (Name, SQL, Id) VALUES ('Deep Query', '%1', 900)")
+                    .arg(deep)});
+    const import::ImportSummary summary = Import();
+    EXPECT_EQ(summary.queriesImported, QStringList{QStringLiteral("Good Query")});
+    EXPECT_EQ(summary.queriesSkipped, QStringList{QStringLiteral("Purge Types")});
+    EXPECT_EQ(summary.queriesUnread, QStringList{QStringLiteral("Deep Query (Query is too complex.)")});
+    EXPECT_TRUE(summary.Text().contains(QStringLiteral("Deep Query (Query is too complex.)")))
+        << qPrintable(summary.Text());
+    // The rest came over; the query did not.
+    EXPECT_EQ(summary.notes + summary.legacyNotes, 5);
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM MSysQueryDefs WHERE Name = 'Deep Query'")), 0);
+}
+
 TEST_F(ImportMergeTest, CollidingUserIdsGoAboveIdsTheOpenFileHandedOutAndDeleted)
 {
     // Each counter hands out the id one above the highest key of either

@@ -251,6 +251,33 @@ TEST_F(JetBehaviour, TextAndNumberFunctions)
     });
 }
 
+TEST_F(JetBehaviour, FormatsWriteTheLongTimeAndScaleByThousands)
+{
+    Check({
+        // ttttt: the time as the long time format writes it.
+        {"SELECT Format(Bought, 'ttttt'), Format(Bought, 'ddddd ttttt') FROM Stock WHERE Name = 'Croatia'",
+         "1:45:10 PM,1/31/2024 1:45:10 PM"},
+        {"SELECT Format(Bought, 'ttttt') FROM Stock WHERE Name = 'Éire'", "8:00:00 AM"},
+        {"SELECT Format(TimeSerial(14, 5, 9), 'ttttt'), Format('14:05:09', 'ttttt'), Format(Null, 'ttttt')",
+         "2:05:09 PM,2:05:09 PM,<null>"},
+        {"SELECT Name FROM Stock WHERE Format(Bought, 'ttttt') = '12:00:00 AM' AND Qty > 2 ORDER BY Name",
+         "Zambia"},
+        // A comma before the decimal point, or after the last digit, scales
+        // by a thousand; between digits it groups them.
+        {"SELECT Format(1234567, '#,##0,'), Format(1234567, '#,##0,,'), Format(1234567, '0,'), "
+         "Format(1234567, '#,##0')",
+         "1,235,1,1235,1,234,567"},
+        {"SELECT Format(1234567, '0.0,'), Format(1234567, '0,.0'), Format(1234567, '#,##0.00,,'), "
+         "Format(987654321, '#,##0,,\\M')",
+         "1234.6,1234.6,1.23,988M"},
+        {"SELECT Format(-1234567, '#,##0,;(#,##0,)'), Format(Price * 1000, '0,\"K\"') FROM Stock WHERE Name "
+         "= "
+         "'Zambia'",
+         "(1,235),12K"},
+        {"SELECT Format(Qty * 1000000, '0.0,,') FROM Stock WHERE Qty > 3 ORDER BY Qty", "4.0|5.0"},
+    });
+}
+
 TEST_F(JetBehaviour, TestAndConversionFunctions)
 {
     Check({

@@ -170,6 +170,40 @@ TEST_F(JetListedQueries, ALaterFieldMayNameAnEarlierAlias)
          "DealerId ORDER BY DealerId",
          "1,1,2|2,1,2|9,1,2"},
         {"SELECT Qty * 2 AS Dbl, Dbl + 1 AS Plus FROM [My Collection] ORDER BY Plus DESC", "8,9|6,7|4,5|2,3"},
+        // An alias that is a column's name: a later field still reads the
+        // column (Jet refuses it as a circular reference; the program
+        // keeps answering such a query as it always did).
+        {"SELECT Qty * 2 AS Qty, Qty + 1 AS Q1 FROM [My Collection] WHERE ID = 2", "4,3"},
+        {"SELECT Qty * 10 AS Qty, Qty AS Q, Name FROM [My Collection] WHERE ID < 3 ORDER BY ID",
+         "10,1,A|20,2,B"},
+    });
+}
+
+TEST_F(JetListedQueries, CCurOfAnAmountIsThatAmount)
+{
+    Exec(QStringLiteral("UPDATE [My Collection] SET Price = 0.3333 WHERE ID = 4"));
+    Exec(QStringLiteral("CREATE TABLE Holdings (ID COUNTER, Grade TEXT(10), [Current Value] CURRENCY, "
+                        "Quantity LONG)"));
+    for (const char* row :
+         {"('VF', 0.3333, 3)", "('XF', 12.5, 2)", "('AU', NULL, 1)", "('UNC', 922337203685, 10)"})
+        Exec(QStringLiteral("INSERT INTO Holdings (Grade, [Current Value], Quantity) VALUES %1")
+                 .arg(QLatin1String(row)));
+    Check({
+        {"SELECT CCur(Price) FROM [My Collection] WHERE ID = 4", "0.3333"},
+        {"SELECT CCur(Price * 3), CCur(Price) * 3 FROM [My Collection] WHERE ID = 4", "0.9999,0.9999"},
+        {"SELECT CCur(CCur(1.5)), CCur(CCur(CCur(Price))) FROM [My Collection] WHERE ID = 1",
+         "1.5000,1.5000"},
+        {"SELECT Name FROM [My Collection] WHERE CCur(Price * 3) = 0.9999", "D"},
+        {"SELECT Name FROM [My Collection] WHERE CCur(Price) > 2 ORDER BY CCur(Price) DESC", "C|B"},
+        // Of a number or a text, the amount it reads as.
+        {"SELECT CCur(Qty), CCur(Qty / 3), CCur('1,234.50'), CCur('0.3333') FROM [My Collection] WHERE ID = "
+         "2",
+         "2.0000,0.6667,1234.5000,0.3333"},
+        // A worth column, as collectors write it.
+        {"SELECT Grade, CCur([Current Value] * [Quantity]) AS Worth FROM Holdings ORDER BY ID",
+         "VF,0.9999|XF,25.0000|AU,<null>|UNC,9223372036850.0000"},
+        {"SELECT Sum(CCur([Current Value] * [Quantity])) FROM Holdings WHERE ID < 3", "25.9999"},
+        {"SELECT Grade FROM Holdings WHERE CCur([Current Value] * [Quantity]) > 1 ORDER BY 1", "UNC|XF"},
     });
 }
 
@@ -260,6 +294,16 @@ TEST_F(JetListedQueries, AValueForATypedParameterIsTakenAsItsType)
         {"PARAMETERS [N] Short; SELECT Name FROM [My Collection] WHERE Qty = [N]",
          {QStringLiteral(" 2.0 ")},
          "B"},
+        // INTEGER is Jet SQL's Long; SHORT and SMALLINT the 16-bit one.
+        {"PARAMETERS [N] Integer; SELECT [N] * 2, Name FROM [My Collection] WHERE ID = 1",
+         {40000},
+         "80000,A"},
+        {"PARAMETERS [N] INTEGER; SELECT Name FROM [My Collection] WHERE Qty * 10000 < [N] ORDER BY Name",
+         {QStringLiteral("40000")},
+         "A|B|C"},
+        {"PARAMETERS [N] Short; SELECT [N]", {40000}, "error 3464"},
+        {"PARAMETERS [N] SmallInt; SELECT [N]", {40000}, "error 3464"},
+        {"PARAMETERS [N] SmallInt; SELECT [N]", {-32768}, "-32768"},
         {"PARAMETERS [P] Currency; SELECT Name FROM [My Collection] WHERE Price >= [P] ORDER BY Name",
          {QStringLiteral("$2.50")},
          "B|C"},

@@ -120,7 +120,18 @@ TEST_F(JetUserSql, MisspeltOrBrokenSqlGetsJetsNumberAndWords)
          "The number of columns in the two selected tables or queries of a union query do not match."},
         {"SELECT Name, Qty FROM Stock UNION ALL SELECT Code FROM Codes", true, 3307,
          "The number of columns in the two selected tables or queries of a union query do not match."},
+        // Jet's aggregates take no DISTINCT: the whole expression is named.
+        {"SELECT Count(DISTINCT Name) FROM Stock", true, 3075,
+         "Syntax error (missing operator) in query expression 'Count(DISTINCT Name)'."},
+        {"SELECT Flag, Count(DISTINCT Name) AS N FROM Stock GROUP BY Flag", true, 3075,
+         "Syntax error (missing operator) in query expression 'Count(DISTINCT Name)'."},
+        {"SELECT Flag, 1 + Sum(DISTINCT (Qty)) * 2 FROM Stock GROUP BY Flag", true, 3075,
+         "Syntax error (missing operator) in query expression '1 + Sum(DISTINCT (Qty)) * 2'."},
+        {"SELECT Flag FROM Stock GROUP BY Flag HAVING Max(DISTINCT Qty) > 1", true, 3075,
+         "Syntax error (missing operator) in query expression 'Max(DISTINCT Qty) > 1'."},
     });
+    // The count of distinct values as Jet writes it.
+    Check({{"SELECT Count(*) FROM (SELECT DISTINCT Flag FROM Stock)", "2"}});
 }
 
 TEST_F(JetUserSql, AggregatesOfSpreadAndOfTheFirstAndLastRow)
@@ -220,6 +231,21 @@ TEST_F(JetUserSql, TransformGivesAColumnForEachPivotValue)
          "1) "
          "PIVOT Flag",
          "C,3,1"},
+        // A named value (as Access writes every crosstab) gives the same.
+        {"TRANSFORM Sum(Qty) SELECT Flag FROM Stock GROUP BY Flag PIVOT Format(Bought, 'mmm') IN ('Jan', "
+         "'Feb', 'Dec')",
+         "True,<null>,<null>,3|False,1,5,<null>"},
+        {"TRANSFORM Sum(Qty) AS S SELECT Flag FROM Stock GROUP BY Flag PIVOT Format(Bought, 'mmm') IN "
+         "('Jan', "
+         "'Feb', 'Dec')",
+         "True,<null>,<null>,3|False,1,5,<null>"},
+        {"TRANSFORM Count(*) AS [Count Of Notes] SELECT Flag FROM Stock WHERE Qty > 2 GROUP BY Flag PIVOT "
+         "Qty",
+         "True,1,<null>,<null>|False,<null>,1,1"},
+        {"TRANSFORM Sum(Price) AS SumOfPrice SELECT Left(Name, 1) AS Initial FROM Stock WHERE Name < 'D' "
+         "GROUP "
+         "BY Left(Name, 1) PIVOT Flag",
+         "C,1.5000,0.2500"},
         // The headings come from the rows the WHERE keeps only.
         {"TRANSFORM Count(*) SELECT Flag FROM Stock WHERE Qty > 2 GROUP BY Flag PIVOT Qty",
          "True,1,<null>,<null>|False,<null>,1,1"},
