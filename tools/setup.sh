@@ -30,15 +30,19 @@ run_packages=(
 )
 # What only the tests and benchmarks use: the test framework, the format
 # check, the FTP server, the readers of written PDF, workbook, bar code and
-# HTML files, the scanner's command-line peer, a symbol font and a private
-# session bus for the keyring; and what tools/firststartshot.sh takes the
-# first start's picture with (a virtual display, its input and a grab).
+# HTML files, the scanner's command-line peer, a symbol font, a private
+# session bus for the keyring and the C library's locale data; and what
+# tools/firststartshot.sh takes the first start's picture with (a virtual
+# display, its input and a grab).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
   python3 python3-pyftpdlib python3-openssl python3-openpyxl poppler-utils unzip
-  zxing-cpp-tools fonts-opensymbol chromium sane-utils dbus-daemon
+  zxing-cpp-tools fonts-opensymbol chromium sane-utils dbus-daemon locales
   xvfb xdotool imagemagick
 )
+# The C locales the tests write files under, as a German or French user's
+# system sets them (a decimal comma); a test whose locale is missing fails.
+test_locales=(de_DE.UTF-8 fr_FR.UTF-8)
 
 packages=("${build_packages[@]}" "${run_packages[@]}")
 if [ "$mode" = test ]; then packages+=("${test_packages[@]}"); fi
@@ -59,6 +63,24 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$mode" = test ]; then
+  generate=0
+  for l in "${test_locales[@]}"; do
+    # locale -a names them in lower case without the dash: de_DE.utf8.
+    if ! locale -a 2>/dev/null | grep -qix "${l%%.*}.utf8"; then
+      generate=1
+      if ! grep -qx "$l UTF-8" /etc/locale.gen; then
+        "${sudo_cmd[@]}" sed -i "s/^# *\(${l//./\\.} UTF-8\)$/\1/" /etc/locale.gen
+        grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+      fi
+    fi
+  done
+  if [ "$generate" = 1 ]; then
+    echo "Generating the locales ${test_locales[*]}"
+    "${sudo_cmd[@]}" locale-gen
+  fi
 fi
 
 jobs="$(nproc)"

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -37,6 +38,96 @@ QString CurrencyText(const QString& number, const QString& symbol)
         grouped += whole.at(i);
     }
     return (negative ? QStringLiteral("-") : QString()) + symbol + grouped + locale.decimalPoint() + fraction;
+}
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+// The typed text with the separators of its digit groups taken out of the
+// whole part of its number; nothing when a separator stands anywhere else.
+// A group separator is the locale's or a blank (an ordinary, no-break or
+// narrow no-break space: users type a plain blank where the locale groups
+// with a no-break one); one kind of separator through the number, each
+// between groups of three digits ("1.234.567,5", "1 234,56"). Taking a
+// separator anywhere else reads "1234.56" or "12.5" typed under a German
+// locale, where "." groups, as 100 or 10 times the amount. Blanks outside
+// the number (around a sign or a symbol) are left out.
+std::optional<QString> WithoutGroups(const QString& text, const QLocale& locale)
+{
+    const QString decimal = locale.decimalPoint();
+    QString group = locale.groupSeparator();
+    if (group.size() == 1 && IsBlank(group[0]))
+        group = QStringLiteral(" ");
+    QString s = text;
+    for (QChar& c : s) {
+        if (IsBlank(c))
+            c = u' ';
+    }
+    const auto isDigit = [&](qsizetype i) { return i < s.size() && s[i].isDigit() && s[i].unicode() < 128; };
+    const auto at = [&](qsizetype i, const QString& what) {
+        return !what.isEmpty() && s.mid(i, what.size()) == what;
+    };
+
+    // The number: from its first digit, digits, separators and the decimal
+    // separator, up to its last digit.
+    qsizetype start = 0;
+    while (start < s.size() && !isDigit(start))
+        ++start;
+    if (start == s.size())
+        return s;
+    qsizetype end = start;
+    qsizetype last = start;
+    while (end < s.size()) {
+        if (isDigit(end)) {
+            last = end++;
+        } else if (s[end] == u' ') {
+            ++end;
+        } else if (at(end, group)) {
+            end += group.size();
+        } else if (at(end, decimal)) {
+            end += decimal.size();
+        } else {
+            break;
+        }
+    }
+    const QString number = s.mid(start, last + 1 - start);
+    const bool startsInFraction = start >= decimal.size() && at(start - decimal.size(), decimal);
+    qsizetype point = number.indexOf(decimal);
+    if (startsInFraction || decimal.isEmpty())
+        point = 0;
+    const QString whole = point < 0 ? number : number.left(point);
+    const QString rest = point < 0 ? QString() : number.mid(point);
+    if (rest.contains(u' ') || (group != decimal && !group.isEmpty() && rest.contains(group)))
+        return std::nullopt;
+
+    QString digits;
+    QString separator;
+    int run = 0;
+    bool first = true;
+    for (qsizetype i = 0; i < whole.size();) {
+        if (whole[i].isDigit()) {
+            digits += whole[i++];
+            ++run;
+            continue;
+        }
+        const QString sep = whole[i] == u' ' ? QStringLiteral(" ") : group;
+        // One kind of separator, after a first group of one to three digits
+        // and between groups of exactly three.
+        if ((!separator.isEmpty() && sep != separator) || run == 0 || run > 3 || (!first && run != 3))
+            return std::nullopt;
+        separator = sep;
+        first = false;
+        run = 0;
+        i += sep.size();
+    }
+    if (!first && run != 3)
+        return std::nullopt;
+    // Blanks elsewhere in the text are no part of the number.
+    QString before = s.left(start);
+    QString after = s.mid(last + 1);
+    return before.remove(u' ') + digits + rest + after.remove(u' ');
 }
 
 } // namespace
@@ -107,21 +198,21 @@ bool Money::Profit(const Money& cost, const Money& soldFor, COleCurrency& profit
 
 bool Money::Parse(const QString& text, COleCurrency& amount)
 {
+    const QLocale locale;
     QString plain = text.trimmed();
     if (plain.isEmpty()) {
         amount = COleCurrency();
         amount.SetStatus(COleCurrency::null);
         return true;
     }
-    const QLocale locale;
     plain.remove(locale.currencySymbol(QLocale::CurrencySymbol));
-    plain.remove(QLatin1Char(' '));
-    plain.remove(QChar(0x00A0));
-    plain.remove(QChar(0x202F));
+    const std::optional<QString> ungrouped = WithoutGroups(plain, locale);
+    if (!ungrouped)
+        return false;
     // Read as decimal digits, never through a double: every amount the
     // column holds, to its last ten-thousandth, reads back as itself.
     COleCurrency parsed;
-    if (!parsed.ParseCurrency(plain, 0, locale))
+    if (!parsed.ParseCurrency(*ungrouped, 0, locale))
         return false;
     amount = parsed;
     return true;

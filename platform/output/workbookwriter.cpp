@@ -1,5 +1,7 @@
 #include "platform/output/workbookwriter.h"
 
+#include "platform/core/filenumbers.h"
+
 #include <QDate>
 #include <QFile>
 #include <cerrno>
@@ -40,6 +42,7 @@ QString CauseOf(lxw_error error, int cause)
 
 CWorkbookWriter::CWorkbookWriter(const QString& path, Rows rows) : m_path(path)
 {
+    const CFileNumbers numbers;
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook_options options{};
     options.constant_memory = rows == Rows::InOrder ? LXW_TRUE : LXW_FALSE;
@@ -55,6 +58,7 @@ CWorkbookWriter::CWorkbookWriter(const QString& path, Rows rows) : m_path(path)
 
 CWorkbookWriter::~CWorkbookWriter()
 {
+    const CFileNumbers numbers;
     if (m_book)
         workbook_close(m_book);
 }
@@ -82,6 +86,7 @@ bool CWorkbookWriter::AddSheet(const QString& label)
 {
     if (!m_book)
         return false;
+    const CFileNumbers numbers;
     const QByteArray name = SheetName(label, m_sheetNames).toUtf8();
     m_sheet = workbook_add_worksheet(m_book, name.constData());
     return m_sheet != nullptr;
@@ -100,12 +105,14 @@ lxw_format* CWorkbookWriter::Format(Look look)
 
 void CWorkbookWriter::SetColumnWidth(int col, double width)
 {
+    const CFileNumbers numbers;
     if (m_sheet)
         worksheet_set_column(m_sheet, lxw_col_t(col), lxw_col_t(col), width, nullptr);
 }
 
 void CWorkbookWriter::Text(int row, int col, const QString& text, Look look)
 {
+    const CFileNumbers numbers;
     if (m_sheet)
         worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(),
                                Format(look));
@@ -113,12 +120,14 @@ void CWorkbookWriter::Text(int row, int col, const QString& text, Look look)
 
 void CWorkbookWriter::Number(int row, int col, double value, Look look)
 {
+    const CFileNumbers numbers;
     if (m_sheet)
         worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, Format(look));
 }
 
 void CWorkbookWriter::Money(int row, int col, double value, Look look)
 {
+    const CFileNumbers numbers;
     if (!m_sheet)
         return;
     lxw_format*& format = look == Look::Bold ? m_boldMoney : m_money;
@@ -133,12 +142,14 @@ void CWorkbookWriter::Money(int row, int col, double value, Look look)
 
 void CWorkbookWriter::Bool(int row, int col, bool value)
 {
+    const CFileNumbers numbers;
     if (m_sheet)
         worksheet_write_boolean(m_sheet, lxw_row_t(row), lxw_col_t(col), value ? 1 : 0, nullptr);
 }
 
 void CWorkbookWriter::Date(int row, int col, double serial)
 {
+    const CFileNumbers numbers;
     if (!m_sheet)
         return;
     if (!m_date) {
@@ -169,6 +180,7 @@ CWorkbookWriter::Closed CWorkbookWriter::Close(const TurnFn& turn)
     int cause = 0;
     // errno on the thread that closed, read at once.
     const auto close = [book, &error, &cause] {
+        const CFileNumbers numbers;
         errno = 0;
         error = workbook_close(book);
         cause = errno;

@@ -1,17 +1,17 @@
 #include "platform/ui/optionaldatectrl.h"
 
+#include "platform/ui/dateedit.h"
+
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 
 COptionalDateCtrl::COptionalDateCtrl(QWidget* parent) : QWidget(parent)
 {
     m_pCheck = new QCheckBox(this);
     m_pCheck->setObjectName(QStringLiteral("hasDate"));
-    m_pDate = new QDateEdit(QDate::currentDate(), this);
+    m_pDate = new CDateEdit(QDate::currentDate(), this);
     m_pDate->setObjectName(QStringLiteral("date"));
     m_pDate->setCalendarPopup(true);
-    m_pDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);

@@ -1,6 +1,7 @@
 // A date picker that can also hold no date: a check box in front of the date
-// field, as the editing dialogs offer it for dates a record may lack (a date
-// bought, a date sold, the date of a notebook entry).
+// field (a CDateEdit), as the editing dialogs offer it for dates a record may
+// lack (a date bought, a date sold, the date of a notebook entry, the ends of
+// a report's range).
 #pragma once
 
 #include <QDate>
@@ -8,7 +9,7 @@
 #include <QWidget>
 
 class QCheckBox;
-class QDateEdit;
+class CDateEdit;
 
 class COptionalDateCtrl : public QWidget
 {
@@ -32,7 +33,7 @@ signals:
 
 private:
     QCheckBox* m_pCheck = nullptr;
-    QDateEdit* m_pDate = nullptr;
+    CDateEdit* m_pDate = nullptr;
     // The time of day of a value set by the program, kept while the user
     // changes only the date.
     QTime m_time;

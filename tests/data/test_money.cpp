@@ -194,3 +194,68 @@ TEST_F(MoneyText, ParseIsExactAcrossTheWholeRange)
         EXPECT_EQ(amount.m_cur, c.units);
     }
 }
+
+// What a user types under a German, French or American locale: a group
+// separator (the locale's, or a blank of any kind) is taken only between
+// groups of three digits of the whole part; anywhere else the text is no
+// amount, never one 10 or 100 times over.
+TEST_F(MoneyText, ParseTakesAGroupSeparatorOnlyBetweenGroupsOfThreeDigits)
+{
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale fr(QLocale::French, QLocale::France);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const struct
+    {
+        QLocale locale;
+        const char* text;
+        std::optional<qint64> units; // nothing: refused
+    } cases[] = {
+        {de, "1.234,56", 12345600},
+        {de, "0,99", 9900},
+        {de, "1 234,56", 12345600},
+        {de, "-5,00", -50000},
+        {de, "1.234,56 \u20AC", 12345600},
+        {de, "\u20AC1.234,56", 12345600},
+        {de, "-1.234,56\u20AC", -12345600},
+        {de, "1.234", 12340000},
+        {de, "1.234.567,5", 12345675000},
+        {de, "12,5", 125000},
+        {de, ",5", 5000},
+        {de, "1234.56", std::nullopt},
+        {de, "12.5", std::nullopt},
+        {de, "0.99", std::nullopt},
+        {de, "1.23.456", std::nullopt},
+        {de, "1.2345", std::nullopt},
+        {de, "1234.567", std::nullopt},
+        {de, "1.234,5.6", std::nullopt},
+        {de, "12 34,5", std::nullopt},
+        {de, "1.234 567", std::nullopt},
+        {de, "1..234", std::nullopt},
+        {de, "1.234,5 6", std::nullopt},
+        {fr, "1 234,56", 12345600},
+        {fr, "1\u00A0234,56", 12345600},
+        {fr, "1\u202F234,56", 12345600},
+        {fr, "1 234 567,5 \u20AC", 12345675000},
+        {fr, "0,99", 9900},
+        {fr, "-5,00", -50000},
+        {fr, "12 5,5", std::nullopt},
+        {fr, "1 2345", std::nullopt},
+        {fr, "1234.56", std::nullopt},
+        {fr, "1.234,56", std::nullopt},
+        {us, "1,234.56", 12345600},
+        {us, "1,234,567.5", 12345675000},
+        {us, "$1,234.56", 12345600},
+        {us, "12,5", std::nullopt},
+        {us, "1,23,456", std::nullopt},
+        {us, "1,2345.5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.text);
+        QLocale::setDefault(c.locale);
+        COleCurrency amount = Units(777);
+        const bool read = Money::Parse(QString::fromUtf8(c.text), amount);
+        EXPECT_EQ(read, c.units.has_value());
+        EXPECT_EQ(amount.GetStatus(), COleCurrency::valid);
+        EXPECT_EQ(amount.m_cur, c.units.value_or(777));
+    }
+}

@@ -6,15 +6,22 @@
 #include "data/session/appcontext.h"
 #include "notes/coin2page.h"
 #include "notes/limitedtextedit.h"
+#include "notes/notebookitemdlgs.h"
+#include "notes/propertiesdlg.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "tests/notes/notepagesfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -335,3 +342,78 @@ TEST_F(AdditionalInfoPage, HistoryFileIsReadWhenSoundAndReportedWhenDamaged)
 }
 
 } // namespace
+
+namespace {
+
+// Tabs into a date field, types keys and tabs on.
+void TypeDate(COptionalDateCtrl& picker, const QString& keys)
+{
+    if (!picker.HasDate())
+        picker.GetCheckBox()->click();
+    QDateEdit* editor = picker.findChild<QDateEdit*>(QStringLiteral("date"));
+    ASSERT_NE(editor, nullptr);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(editor, &in);
+    QTest::keyClicks(editor, keys);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(editor, &out);
+}
+
+} // namespace
+
+// A date typed in the user's locale, separators and a year of four or two
+// digits included, is the date stored.
+TEST_F(AdditionalInfoPage, ADateTypedInTheUsersLocaleIsTheDateStored)
+{
+    const struct
+    {
+        QLocale locale;
+        const char* bought;
+        const char* sold;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "24.12.2023", "2.1.25"},
+        {QLocale(QLocale::French, QLocale::France), "24/12/2023", "02/01/2025"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/24/2023", "1/2/25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        CCoin2Page* page = ShowEdit(1);
+        ASSERT_NO_FATAL_FAILURE(TypeDate(*page->GetDateBought(), QString::fromLatin1(c.bought)));
+        ASSERT_NO_FATAL_FAILURE(TypeDate(*page->GetDateSold(), QString::fromLatin1(c.sold)));
+        ASSERT_TRUE(sheet->SavePages());
+        EXPECT_EQ(set->m_Date_Purchased.toQDate().toString(Qt::ISODate), QStringLiteral("2023-12-24"));
+        EXPECT_EQ(set->m_Date_Sold.toQDate().toString(Qt::ISODate), QStringLiteral("2025-01-02"));
+        sheet.reset();
+    }
+}
+
+// Every date field of the editing dialogs is the shared one: the note
+// sheet's, the Properties dialog's, the notebook entry's and the report
+// range's, each showing the year in full.
+TEST_F(AdditionalInfoPage, EveryDateFieldIsTheSharedOneWithTheYearInFull)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CCoin2Page* page = ShowEdit(1);
+    CPropertiesDlg properties(theSession().Context(), 2);
+    CNotebookItemPropsDlg entry(theSession().Context());
+    CNotebookItemReportDlg range;
+    const struct
+    {
+        const char* name;
+        QWidget* dialog;
+        int fields;
+    } cases[] = {{"note sheet", page, 2},
+                 {"Properties", &properties, 2},
+                 {"notebook entry", &entry, 1},
+                 {"report range", &range, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QDateEdit*> fields = c.dialog->findChildren<QDateEdit*>();
+        EXPECT_EQ(fields.size(), c.fields);
+        for (QDateEdit* field : fields) {
+            EXPECT_NE(qobject_cast<CDateEdit*>(field), nullptr);
+            EXPECT_EQ(field->displayFormat().toStdString(), "dd.MM.yyyy");
+        }
+    }
+}

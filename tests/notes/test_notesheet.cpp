@@ -351,6 +351,15 @@ TEST_F(NoteSheetTest, MoneyIsReadInTheUsersLocaleAndNonsenseIsRefused)
         {QLocale(QLocale::English, QLocale::UnitedStates), "12.50", true, 1250},
         {QLocale(QLocale::English, QLocale::UnitedStates), "abc", false, 0},
         {QLocale(QLocale::German, QLocale::Germany), "1,2,3x", false, 0},
+        // A group separator only between groups of three digits: never an
+        // amount read 10 or 100 times over.
+        {QLocale(QLocale::German, QLocale::Germany), "1.234,56 \u20AC", true, 123456},
+        {QLocale(QLocale::German, QLocale::Germany), "1234.56", false, 0},
+        {QLocale(QLocale::German, QLocale::Germany), "12.5", false, 0},
+        {QLocale(QLocale::French, QLocale::France), "1 234,56", true, 123456},
+        {QLocale(QLocale::French, QLocale::France), "12 5,5", false, 0},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,234.56", true, 123456},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12,5", false, 0},
     };
     const QLocale previous;
     for (const auto& c : cases) {
@@ -359,11 +368,12 @@ TEST_F(NoteSheetTest, MoneyIsReadInTheUsersLocaleAndNonsenseIsRefused)
         CCoinFormSheet* pSheet = OpenAdd();
         ASSERT_NE(pSheet, nullptr);
         ASSERT_NO_FATAL_FAILURE(Choose(pSheet, kType, {3}));
-        General(pSheet)->GetCostEdit()->setText(QString::fromLatin1(c.cost));
+        General(pSheet)->GetCostEdit()->setText(QString::fromUtf8(c.cost));
         const qint32 before = NoteCount();
         if (!c.accepted)
-            m_prompts.AnswerMessage(IDOK, QStringLiteral("The Cost \"%1\" is not an amount of money.")
-                                              .arg(QString::fromLatin1(c.cost)));
+            m_prompts.AnswerMessage(
+                IDOK,
+                QStringLiteral("The Cost \"%1\" is not an amount of money.").arg(QString::fromUtf8(c.cost)));
         pSheet->DoOK();
         Flush();
         if (c.accepted) {

@@ -439,6 +439,7 @@ TEST(SetUp, TheRunModeInstallsNoPeerOfTheTests)
         QStringLiteral("fonts-opensymbol"),
         QStringLiteral("sane-utils"),
         QStringLiteral("unzip"),
+        QStringLiteral("locales"),
     };
     for (const QString& package : testOnly) {
         EXPECT_FALSE(run.contains(package)) << package.toStdString();

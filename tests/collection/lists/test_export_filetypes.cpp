@@ -9,11 +9,13 @@
 #include "platform/output/workbookwriter.h"
 #include "platform/ui/scriptedprompts.h"
 #include "test_listview_fixture.h"
+#include "tests/platform/output/processlocale.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 using namespace listtest;
 
@@ -93,6 +95,48 @@ TEST_F(ListFixture, CollectionsWorkbookKeepsKindsAndLooks)
                           "Amount Paid|float|12.5|#,##0.00\n"
                           "Date Purchased|datetime|2001-02-03 00:00:00|mmm dd yyyy\n"
                           "Country|str|C\xC3\xB4te d'Ivoire|General\n"));
+}
+
+// File > Export... to a workbook under a German or French user's locale
+// (the C library's decimal comma): openpyxl, run in that locale, reads the
+// money, the count and the date as stored.
+TEST_F(ListFixture, CollectionsWorkbookKeepsItsNumbersUnderAUsersLocale)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 4, [Amount Paid] = 2500.75, "
+                            "[Date Purchased] = #2023-12-24# WHERE [ID] = 5")));
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(name);
+        const ScopedProcessLocale locale(name);
+        ASSERT_TRUE(locale.IsSet()) << name << " is not installed: tools/setup.sh test generates it";
+        const QString path =
+            QDir(home().dataDir()).filePath(QStringLiteral("%1.xlsx").arg(QLatin1String(name)));
+        CollectionExport choice;
+        choice.path = path;
+        choice.collections = {{1, QStringLiteral("My Collection")}};
+        ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
+        QProcess py;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QLatin1String(name));
+        py.setProcessEnvironment(env);
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys\n"
+                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "rows=list(ws.iter_rows())\n"
+                                 "head=[c.value for c in rows[0]]\n"
+                                 "for r in rows[1:]:\n"
+                                 "  if r[head.index('ID')].value != 5: continue\n"
+                                 "  for name in ('Quantity','Amount Paid','Date Purchased'):\n"
+                                 "    print(name, repr(r[head.index(name)].value), sep='|')\n"),
+                  path});
+        ASSERT_TRUE(py.waitForFinished(60000));
+        ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).toStdString(),
+                  std::string("Quantity|4\n"
+                              "Amount Paid|2500.75\n"
+                              "Date Purchased|datetime.datetime(2023, 12, 24, 0, 0)\n"));
+    }
 }
 
 TEST(WorkbookSheetNames, AreNamesExcelAccepts)

@@ -1,14 +1,18 @@
 // The shared file writers: an HTML page written out a slice at a time is the
 // page built whole; a workbook written row by row reads back as one kept in
-// memory; a close on a worker is awaited, and a cancelled one leaves no file.
+// memory; a close on a worker is awaited, and a cancelled one leaves no file;
+// a workbook's numbers keep the format's notation under a user's locale.
 #include "platform/output/htmlpage.h"
 #include "platform/output/workbookwriter.h"
+#include "tests/platform/output/processlocale.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -218,5 +222,66 @@ TEST_F(OutputFiles, AWorkbookThatCannotBeWrittenNamesTheSystemsCause)
         EXPECT_TRUE(text.startsWith(Path(c.name))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(c.cause)))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Usually"))) << text.toStdString();
+    }
+}
+
+// A workbook's numbers are written in the format's notation whatever the
+// user's locale says: under a German or French LC_NUMERIC, where the C
+// library writes 2500,75, the cells, the date and the column width read
+// back as written, in either order of rows and with the close on a worker.
+TEST_F(OutputFiles, AWorkbookKeepsItsNumbersUnderAUsersDecimalComma)
+{
+    using Look = CWorkbookWriter::Look;
+    enum class Close { InOrder, AnyOrder, AnyOrderOnAWorker };
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(name);
+        const ScopedProcessLocale locale(name);
+        ASSERT_TRUE(locale.IsSet()) << name << " is not installed: tools/setup.sh test generates it";
+        char probe[32];
+        std::snprintf(probe, sizeof probe, "%.2f", 2500.75);
+        ASSERT_STREQ(probe, "2500,75") << "the locale's decimal comma is not in effect";
+        for (const Close close : {Close::InOrder, Close::AnyOrder, Close::AnyOrderOnAWorker}) {
+            SCOPED_TRACE(int(close));
+            const QString path =
+                m_dir.filePath(QStringLiteral("%1-%2.xlsx").arg(QLatin1String(name)).arg(int(close)));
+            CWorkbookWriter book(path, close == Close::InOrder ? CWorkbookWriter::Rows::InOrder
+                                                               : CWorkbookWriter::Rows::AnyOrder);
+            ASSERT_TRUE(book.AddSheet(QStringLiteral("Amounts")));
+            book.SetColumnWidth(0, 20.5);
+            book.Number(0, 0, 2500.75);
+            book.Money(0, 1, 1234.5678);
+            book.Number(0, 2, -0.125, Look::Bold);
+            book.Date(0, 3, CWorkbookWriter::DateSerial(2023, 12, 24) + 0.5);
+            book.Number(1, 0, 1.5e-7);
+            book.Money(1, 1, 922337203685477.5);
+            if (close == Close::AnyOrderOnAWorker)
+                ASSERT_EQ(book.Close([] { return true; }), CWorkbookWriter::Closed::Written);
+            else
+                ASSERT_TRUE(book.Close()) << book.ErrorText().toStdString();
+
+            // Read back by openpyxl in the same locale.
+            QProcess py;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LC_ALL"), QLatin1String(name));
+            py.setProcessEnvironment(env);
+            py.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import openpyxl,sys\n"
+                                     "ws=openpyxl.load_workbook(sys.argv[1])['Amounts']\n"
+                                     "for a in ('A1','B1','C1','D1','A2','B2'):\n"
+                                     "  print(a, repr(ws[a].value))\n"
+                                     "print('width', ws.column_dimensions['A'].width)\n"),
+                      path});
+            ASSERT_TRUE(py.waitForFinished(60000));
+            ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+            EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).toStdString(),
+                      std::string("A1 2500.75\n"
+                                  "B1 1234.5678\n"
+                                  "C1 -0.125\n"
+                                  "D1 datetime.datetime(2023, 12, 24, 12, 0)\n"
+                                  "A2 1.5e-07\n"
+                                  "B2 922337203685477.5\n"
+                                  "width 21.28515625\n"));
+        }
     }
 }

@@ -1,0 +1,55 @@
+// CDateEdit: the date field of every dialog that edits a date. It shows the
+// locale's short date with the year in full ("24.12.2023", "12/24/2023")
+// and takes a date typed as text: once a digit is typed, the field is a
+// plain text from the start of the part under the cursor on, so that the
+// date typed in the locale's order, its separators included, is the date
+// typed at any pace (the spin box's own sections move on by themselves
+// once a part is full, and a separator typed then would skip the next
+// part). The text is read when the field loses the focus or on Enter: a
+// year of two digits follows the program's window (1930-2029), a part not
+// typed keeps what the field showed, and a text that is no date leaves the
+// date as it was.
+#pragma once
+
+#include <QDate>
+#include <QDateEdit>
+#include <QLocale>
+#include <QString>
+
+class CDateEdit : public QDateEdit
+{
+    Q_OBJECT
+public:
+    explicit CDateEdit(const QDate& date, QWidget* parent = nullptr);
+    ~CDateEdit() override;
+
+    // The locale's short date format with a year of four digits.
+    static QString FullYearFormat(const QLocale& locale);
+    // The date text stands for when typed in locale's order: a day and a
+    // month of one or two digits and a year of two or four; the numbers
+    // left out at its end are shown's. Invalid when it is no date.
+    static QDate TypedDate(const QString& text, const QString& shown, const QLocale& locale);
+
+    void stepBy(int steps) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+
+private:
+    void StartTyping();
+    // Reads the typed text (or, cancelled, drops it) and shows the date.
+    void FinishTyping(bool cancelled = false);
+
+    bool m_typing = false;
+    // The text shown when the typing began.
+    QString m_shown;
+};
