@@ -13,6 +13,7 @@
 #include "res/stringids.h"
 #include "res/strings.h"
 #include "tests/catalog/catalog_fixture.h"
+#include "tests/support/typing.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -208,4 +209,21 @@ TEST_F(ManagerTest, ATypeJustSavedCanBeRemoved)
     EXPECT_EQ(TypeCount(), 3);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [Country] = 'Peru'")), 0);
     manager->OnCancel();
+}
+
+// Type Info's Country keeps a typed country that is the start of another.
+TEST_F(ManagerTest, ACountryTypedAsTheStartOfAnotherStaysAsTyped)
+{
+    CAddTypePage* page = manager->GetInfoPage();
+    ASSERT_GE(page->GetCountryCombo()->findText(QStringLiteral("United States")), 0);
+    ASSERT_TRUE(typing::TypeIntoComboAndTab(*page->GetCountryCombo(), QStringLiteral("United")));
+    EXPECT_EQ(page->GetCountryCombo()->currentText(), QStringLiteral("United"));
+    ASSERT_TRUE(
+        typing::TypeIntoComboAndTab(*page->GetDenominationCombo(), QStringLiteral("5 dollars l'<b>or</b>")));
+    EXPECT_EQ(page->GetDenominationCombo()->currentText(), QStringLiteral("5 Dollars l'<b>Or</b>"));
+    page->GetNameEdit()->setText(QStringLiteral("Kingdom Note"));
+    manager->OnOK();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [Country] = 'United' AND "
+                                    "[Denomination] = '5 Dollars l''<b>Or</b>'")),
+              1);
 }
