@@ -195,6 +195,12 @@ bool CAddTypePage::SaveToRecord(bool bValidate)
     return true;
 }
 
+bool CAddTypePage::ShowsCompleteType() const
+{
+    return !m_pCountry->currentText().isEmpty() && !m_pDenomination->currentText().isEmpty() &&
+           !m_pName->text().isEmpty();
+}
+
 void CAddTypePage::OnNameChanged()
 {
     if (!m_pSet)
