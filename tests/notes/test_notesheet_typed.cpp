@@ -6,7 +6,6 @@
 #include "tests/notes/notesheetfixture.h"
 #include "tests/support/typing.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 
@@ -72,9 +71,10 @@ TEST_F(NoteSheetTyped, TheConditionKeepsWhatIsTypedAndSelectsOnlyAnEqualEntry)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         qint32 id = 0;
-        EXPECT_EQ(SaveTyped(0, &Condition, QString::fromLatin1(c.typed), id), QString::fromLatin1(c.kept));
-        EXPECT_EQ(Text(QStringLiteral("SELECT [Grade] FROM [My Collection] WHERE [ID] = %1").arg(id)),
-                  QString::fromLatin1(c.kept));
+        EXPECT_EQ(SaveTyped(0, &Condition, QString::fromLatin1(c.typed), id).toStdString(), c.kept);
+        EXPECT_EQ(
+            Text(QStringLiteral("SELECT [Grade] FROM [My Collection] WHERE [ID] = %1").arg(id)).toStdString(),
+            c.kept);
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(NoteSheetTyped, ADealerTypedAsTheStartOfAnotherBecomesItsOwnDealer)
         const QString kept = QString::fromLatin1(c.kept);
         const qint32 dealers = Count(QStringLiteral("SELECT COUNT(*) FROM [Dealers]"));
         qint32 id = 0;
-        EXPECT_EQ(SaveTyped(1, &Dealer, QString::fromLatin1(c.typed), id), kept);
+        EXPECT_EQ(SaveTyped(1, &Dealer, QString::fromLatin1(c.typed), id).toStdString(), c.kept);
         EXPECT_EQ(Text(QStringLiteral("SELECT [Dealer] FROM [My Collection] WHERE [ID] = %1").arg(id)), kept);
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [Dealers]")), dealers + (c.bNew ? 1 : 0));
         EXPECT_EQ(Count(QStringLiteral("SELECT [DealerId] FROM [My Collection] WHERE [ID] = %1").arg(id)),
@@ -121,7 +121,7 @@ TEST_F(NoteSheetTyped, EveryEditableComboOfTheSheetKeepsATypedPrefix)
             ++editable;
             pCombo->insertItem(0, QStringLiteral("Zeta Longer Name"));
             ASSERT_TRUE(typing::TypeIntoComboAndTab(*pCombo, QStringLiteral("Zeta")));
-            EXPECT_EQ(pCombo->currentText(), QStringLiteral("Zeta"));
+            EXPECT_EQ(pCombo->currentText().toStdString(), "Zeta");
         }
     }
     // Condition, dealer, sold to, graded by, status, location, three sets.
@@ -145,12 +145,13 @@ TEST_F(NoteSheetTyped, CompletionsAreOfferedInAListAndTakenWhenChosen)
     EXPECT_EQ(pCombo->currentText().toStdString(), "F") << "nothing is completed in the field";
     QCompleter* completer = pCombo->completer();
     ASSERT_NE(completer, nullptr);
-    ASSERT_TRUE(completer->popup()->isVisible());
+    QWidget* offered = QApplication::activePopupWidget();
+    ASSERT_NE(offered, nullptr) << "a list is offered";
     EXPECT_EQ(completer->completionCount(), 2) << "Fair and F";
     // Down to the first offer, Return: the collector chose "Fair".
     typing::Press(Qt::Key_Down);
     typing::Press(Qt::Key_Return);
-    EXPECT_FALSE(completer->popup()->isVisible());
+    EXPECT_FALSE(offered->isVisible());
     EXPECT_EQ(pCombo->currentText().toStdString(), "Fair");
     EXPECT_EQ(pCombo->currentIndex(), pCombo->findText(QStringLiteral("Fair")));
 }

@@ -29,7 +29,7 @@ protected:
             ++editable;
             pCombo->insertItem(0, QStringLiteral("Zeta Longer Name"));
             EXPECT_TRUE(typing::TypeIntoComboAndTab(*pCombo, QStringLiteral("Zeta")));
-            EXPECT_EQ(pCombo->currentText(), QStringLiteral("Zeta"));
+            EXPECT_EQ(pCombo->currentText().toStdString(), "Zeta");
         }
         return editable;
     }
