@@ -172,6 +172,17 @@ bool CAddTypeDlg::IsTypeComplete() const
     return IsComplete(m_pSet.get());
 }
 
+bool CAddTypeDlg::IsTypeToSaveComplete(const CAddTypePage* pPage) const
+{
+    if (!m_pSet || !m_pSet->IsOpen())
+        return false;
+    // A record of a type just removed may still hold its names; the fresh
+    // record is what would be written.
+    if (!m_pCurrentType && m_pSet->GetEditMode() == dbEditNone)
+        return pPage && pPage->ShowsCompleteType();
+    return IsTypeComplete();
+}
+
 void CAddTypeDlg::ShowTypePages()
 {
     if (m_pSheet->GetPageCount() != 1)
@@ -223,7 +234,7 @@ void CAddTypeDlg::ForgetCurrentType()
 
 bool CAddTypeDlg::SaveType(CAddTypePage* pPage, bool bClear)
 {
-    if (!m_bSavingAllowed || !IsTypeComplete())
+    if (!m_bSavingAllowed || !IsTypeToSaveComplete(pPage))
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
         if (!m_pCurrentType && m_pSet->GetEditMode() == dbEditNone) {
@@ -253,7 +264,7 @@ bool CAddTypeDlg::SaveType(CAddTypePage* pPage, bool bClear)
 
 bool CAddTypeDlg::CommitNewType(CAddTypePage* pPage)
 {
-    if (!IsTypeComplete() || m_pCurrentType)
+    if (m_pCurrentType || !IsTypeToSaveComplete(pPage))
         return false;
     return ReportFailures(DaoReport::Own, false, [&] {
         if (m_pSet->GetEditMode() == dbEditNone) {

@@ -62,6 +62,10 @@ public:
     // str::kTypesManager, then " - " and the type's name when given.
     void SetTitle(const CTypesSet* pRecord);
     bool IsTypeComplete() const;
+    // Whether what a save would write is complete: the pending record, or,
+    // with none pending and no current type, the page's texts a fresh
+    // record would take (none without a page).
+    bool IsTypeToSaveComplete(const CAddTypePage* pPage) const;
     bool HasCurrentType() const { return m_pCurrentType != nullptr; }
     CCoinCollObject* GetCurrentType() const { return m_pCurrentType; }
     // Adds (or takes out) the five pages after "Type Info".

@@ -9,6 +9,7 @@
 #include "collection/model/collectionmodels.h"
 #include "data/values/nullnumbers.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/typedcombo.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -64,12 +65,10 @@ void CAddTypePage::EnsureControls()
         return e;
     };
     m_pCountry = new QComboBox(this);
-    m_pCountry->setEditable(true);
-    m_pCountry->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedCombo(*m_pCountry);
     m_pCountry->lineEdit()->setMaxLength(50);
     m_pDenomination = new QComboBox(this);
-    m_pDenomination->setEditable(true);
-    m_pDenomination->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedCombo(*m_pDenomination);
     m_pDenomination->lineEdit()->setMaxLength(50);
     m_pName = edit(255);
     m_pYears = edit(50);
@@ -194,6 +193,12 @@ bool CAddTypePage::SaveToRecord(bool bValidate)
         }
     }
     return true;
+}
+
+bool CAddTypePage::ShowsCompleteType() const
+{
+    return !m_pCountry->currentText().isEmpty() && !m_pDenomination->currentText().isEmpty() &&
+           !m_pName->text().isEmpty();
 }
 
 void CAddTypePage::OnNameChanged()

@@ -43,6 +43,9 @@ public:
     // whole number is reported, gets the focus and refuses the save (an
     // empty weight counts as 0).
     bool SaveToRecord(bool bValidate);
+    // Whether the controls name a complete type: country, denomination and
+    // type name all given.
+    bool ShowsCompleteType() const;
     // A new type under a country: its text set, every other control emptied.
     void PrefillCountry(const QString& country);
     // A new type under a denomination: its text set; name, years, type

@@ -23,6 +23,7 @@
 #include "notes/notebookitemdlgs.h"
 #include "platform/core/settings.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/typedcombo.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QComboBox>
@@ -81,7 +82,7 @@ void CCoin1Page::BuildControls()
     m_pMyCat->setReadOnly(true);
     m_pOther = NewEdit(this, 50);
     m_pCondition = new QComboBox(this);
-    m_pCondition->setEditable(true);
+    MakeTypedCombo(*m_pCondition);
     for (const char* condition : kConditions)
         m_pCondition->addItem(QString::fromLatin1(condition));
     m_pCondition->lineEdit()->setPlaceholderText(QStringLiteral("Condition"));

@@ -13,6 +13,7 @@
 #include "platform/archive/archiveexception.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/typedcombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,8 +39,7 @@ QSize g_builtMinimumSize;
 QComboBox* NamesCombo(QWidget* parent, int limit)
 {
     auto* combo = new QComboBox(parent);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedCombo(*combo);
     combo->lineEdit()->setMaxLength(limit);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(14);

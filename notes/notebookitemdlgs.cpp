@@ -9,6 +9,7 @@
 #include "platform/ui/optionaldatectrl.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/titlewidth.h"
+#include "platform/ui/typedcombo.h"
 #include "res/strings.h"
 
 #include <QApplication>
@@ -34,8 +35,7 @@ CNotebookItemPropsDlg::CNotebookItemPropsDlg(CAppContext& context, QWidget* pare
     setWindowIcon(QApplication::windowIcon());
     m_pDate = new COptionalDateCtrl(this);
     m_pType = new QComboBox(this);
-    m_pType->setEditable(true);
-    m_pType->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedCombo(*m_pType);
     m_pCost = new QLineEdit(this);
     m_pCost->setObjectName(QStringLiteral("cost"));
     m_pDescription = new CLimitedTextEdit(this);

@@ -5,6 +5,7 @@
 #include "notes/limitedtextedit.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/optionaldatectrl.h"
+#include "platform/ui/typedcombo.h"
 #include "platform/values/oledatetime.h"
 #include "res/stringids.h"
 #include "res/strings.h"
@@ -41,8 +42,7 @@ CPropertiesDlg::~CPropertiesDlg() = default;
 QComboBox* CPropertiesDlg::MakeCombo()
 {
     auto* combo = new QComboBox(this);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    MakeTypedCombo(*combo);
     combo->setMinimumContentsLength(18);
     return combo;
 }

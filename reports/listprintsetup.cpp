@@ -3,6 +3,7 @@
 #include "reports/listprintsetup.h"
 
 #include "platform/ui/dialoghelp.h"
+#include "platform/ui/typedcombo.h"
 #include "reports/listctrlprint.h"
 #include "reports/printsetupdlg.h"
 
@@ -78,7 +79,6 @@ void CListPrintPage1::FillSizeCombo(QComboBox* combo, int size)
     combo->clear();
     for (int s : {6, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22})
         combo->addItem(QString::number(s));
-    combo->setEditable(true);
     combo->setEditText(QString::number(size));
 }
 
@@ -90,6 +90,7 @@ CListPrintPage1::CListPrintPage1(QWidget* parent) : QWidget(parent)
         face->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         face->setMinimumContentsLength(18);
         size = new QComboBox(box);
+        MakeTypedCombo(*size);
         size->setMinimumContentsLength(3);
         auto* row = new QHBoxLayout;
         row->addWidget(face, 1);

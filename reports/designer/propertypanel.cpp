@@ -1,5 +1,6 @@
 #include "reports/designer/propertypanel.h"
 
+#include "platform/ui/typedcombo.h"
 #include "reports/designer/designeredits.h"
 #include "reports/designer/formulaedit.h"
 
@@ -178,6 +179,13 @@ QWidget* CPropertyPanel::Build()
     tf->addRow(paraLabel, contentsRow);
     m_family = new QFontComboBox(m_textBox);
     m_family->setAccessibleName(QStringLiteral("Font"));
+    // A font is taken when the typed text names a family; any other text
+    // gives way to the font the paragraph keeps.
+    MakeTypedCombo(*m_family);
+    connect(m_family->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (m_family->findText(m_family->currentText(), Qt::MatchFixedString) < 0)
+            m_family->setEditText(m_family->currentFont().family());
+    });
     tf->addRow(QStringLiteral("F&ont:"), m_family);
     m_size = new QDoubleSpinBox(m_textBox);
     m_size->setRange(4, 144);
@@ -304,8 +312,11 @@ QWidget* CPropertyPanel::Build()
     });
     connect(upPara, &QToolButton::clicked, this, [this] { MoveParagraph(-1); });
     connect(downPara, &QToolButton::clicked, this, [this] { MoveParagraph(1); });
-    connect(m_family, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
-        const QString family = f.family();
+    // An entry chosen or typed whole; the text typed on the way is no font.
+    connect(m_family, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0)
+            return;
+        const QString family = m_family->itemText(index);
         EditParagraph(QStringLiteral("Font"), kFamily, [family](Paragraph& p) { p.font.family = family; });
     });
     connect(m_size, &QDoubleSpinBox::valueChanged, this, [this](double v) {

@@ -9,10 +9,13 @@
 #include "catalog/typesset.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/coincollobject.h"
+#include "collection/model/collectionmgr.h"
+#include "collection/model/collectionmodels.h"
 #include "platform/ui/propertysheet.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 #include "tests/catalog/catalog_fixture.h"
+#include "tests/support/typing.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -208,4 +211,152 @@ TEST_F(ManagerTest, ATypeJustSavedCanBeRemoved)
     EXPECT_EQ(TypeCount(), 3);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [Country] = 'Peru'")), 0);
     manager->OnCancel();
+}
+
+// A type is written only when complete: whatever leaves the set on a fresh
+// record (a removed type, a removed variety, New...) and a click on another
+// type after it writes no row without its names.
+class ManagerBlankTypes : public ManagerTest
+{
+protected:
+    // A second type without notes beside the five dollars' one: removing
+    // either leaves a type selected.
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ManagerTest::SetUp());
+        manager.reset();
+        Exec(QStringLiteral("INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description], "
+                            "[TypeWeight], [DenomWeight], [SortColumn]) VALUES (103, 'United States', "
+                            "'5 Dollars l''<b>Or</b>', 'Gold Certificate', 3, 5, -1)"));
+        CCollectionMgr* pMgr = CCollectionModels::Of(theSession().Context()).Manager();
+        ASSERT_NE(pMgr, nullptr);
+        pMgr->LoadCatalog();
+        manager = std::make_unique<CAddTypeDlg>(theSession().Context(), Hooks());
+        manager->SetClosedHandler([this] { ++closed; });
+        manager->show();
+        ASSERT_TRUE(manager->IsInitialised());
+    }
+    static qint32 BlankTypes()
+    {
+        return Scalar(
+            QStringLiteral("SELECT Count(*) FROM [Types] WHERE [Country] IS NULL OR [Country] = '' OR "
+                           "[Denomination] IS NULL OR [Denomination] = '' OR [Description] IS NULL OR "
+                           "[Description] = ''"));
+    }
+    QTreeWidgetItem* Ivory()
+    {
+        return Item(QStringLiteral("Côte d'Ivoire"), QStringLiteral("500 Francs"),
+                    QStringLiteral("Bank Note"));
+    }
+    QTreeWidgetItem* Dollar()
+    {
+        return Item(QStringLiteral("United States"), QStringLiteral("1 Dollar d'<b>Argent</b>"),
+                    QStringLiteral("Silver Certificate <i>O'Hara</i>"));
+    }
+    QTreeWidgetItem* Gold()
+    {
+        return Item(QStringLiteral("United States"), QStringLiteral("5 Dollars l'<b>Or</b>"),
+                    QStringLiteral("Gold Certificate"));
+    }
+    QTreeWidgetItem* Five()
+    {
+        return Item(QStringLiteral("United States"), QStringLiteral("5 Dollars l'<b>Or</b>"),
+                    QStringLiteral("Federal Reserve Note <i>Farmers'</i>"));
+    }
+    // Picks the other types in turn, then OK: nothing blank is written at
+    // any step, and the types are the expected number.
+    void ExpectNoBlankTypeAfterPicks(const QList<QTreeWidgetItem*>& picks, qint32 types)
+    {
+        for (QTreeWidgetItem* item : picks) {
+            ASSERT_NE(item, nullptr);
+            Pick(item);
+            EXPECT_EQ(BlankTypes(), 0) << item->text(0).toStdString();
+            EXPECT_EQ(TypeCount(), types) << item->text(0).toStdString();
+        }
+        manager->OnOK();
+        EXPECT_EQ(BlankTypes(), 0);
+        EXPECT_EQ(TypeCount(), types);
+    }
+};
+
+TEST_F(ManagerBlankTypes, RemovingATypeWithoutNotesThenPickingAnotherWritesNone)
+{
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE [TypeID] IN (102, 103)")), 0);
+    ASSERT_NE(Five(), nullptr);
+    Pick(Five());
+    prompts.AnswerMessage(IDYES);
+    QTest::mouseClick(manager->GetRemoveButton(), Qt::LeftButton);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [TypeID] = 102")), 0);
+    EXPECT_EQ(BlankTypes(), 0);
+    EXPECT_EQ(TypeCount(), 3);
+    ExpectNoBlankTypeAfterPicks({Ivory(), Gold(), Dollar()}, 3);
+}
+
+TEST_F(ManagerBlankTypes, RemovingAVarietyThenPickingAnotherTypeWritesNone)
+{
+    ASSERT_NE(Ivory(), nullptr);
+    Pick(Ivory());
+    COVPropertySheet* sheet = manager->GetSheet();
+    ASSERT_TRUE(sheet->SetActivePage(sheet->GetPageIndex(manager->GetVarietiesPage())));
+    CYearsListCtrl* list = manager->GetVarietiesPage()->GetList();
+    ASSERT_EQ(list->GetItemCount(), 5);
+    list->SelectRow(4);
+    prompts.AnswerMessage(IDYES);
+    QTest::mouseClick(manager->GetVarietiesPage()->GetRemoveButton(), Qt::LeftButton);
+    ASSERT_EQ(list->GetItemCount(), 4);
+    ExpectNoBlankTypeAfterPicks({Dollar(), Five(), Gold(), Ivory()}, 4);
+}
+
+TEST_F(ManagerBlankTypes, NewThenAClickElsewhereWritesNoIncompleteType)
+{
+    const struct
+    {
+        const char* label;
+        const char* country;
+        const char* denomination;
+        const char* name;
+    } cases[] = {
+        {"nothing typed", "", "", ""},
+        {"a country only", "Peru", "", ""},
+        {"no type name", "Peru", "10 Soles", ""},
+        {"no country", "", "10 Soles", "Bank Note"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NE(Ivory(), nullptr);
+        Pick(Ivory());
+        QTest::mouseClick(manager->GetNewButton(), Qt::LeftButton);
+        ASSERT_FALSE(manager->HasCurrentType());
+        Fill(QString::fromUtf8(c.country), QString::fromUtf8(c.denomination), QString::fromUtf8(c.name));
+        Pick(Dollar());
+        EXPECT_EQ(BlankTypes(), 0);
+        EXPECT_EQ(TypeCount(), 4);
+        // A click on a country after New... starts a type under it: still
+        // nothing written until the type is complete.
+        QTest::mouseClick(manager->GetNewButton(), Qt::LeftButton);
+        Pick(Item(QStringLiteral("United States"), QString(), QStringLiteral("United States")));
+        Pick(Five());
+        EXPECT_EQ(BlankTypes(), 0);
+        EXPECT_EQ(TypeCount(), 4);
+    }
+    manager->OnOK();
+    EXPECT_EQ(BlankTypes(), 0);
+    EXPECT_EQ(TypeCount(), 4);
+}
+
+// Type Info's Country keeps a typed country that is the start of another.
+TEST_F(ManagerTest, ACountryTypedAsTheStartOfAnotherStaysAsTyped)
+{
+    CAddTypePage* page = manager->GetInfoPage();
+    ASSERT_GE(page->GetCountryCombo()->findText(QStringLiteral("United States")), 0);
+    ASSERT_TRUE(typing::TypeIntoComboAndTab(*page->GetCountryCombo(), QStringLiteral("United")));
+    EXPECT_EQ(page->GetCountryCombo()->currentText(), QStringLiteral("United"));
+    ASSERT_TRUE(
+        typing::TypeIntoComboAndTab(*page->GetDenominationCombo(), QStringLiteral("5 dollars l'<b>or</b>")));
+    EXPECT_EQ(page->GetDenominationCombo()->currentText(), QStringLiteral("5 Dollars l'<b>Or</b>"));
+    page->GetNameEdit()->setText(QStringLiteral("Kingdom Note"));
+    manager->OnOK();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [Types] WHERE [Country] = 'United' AND "
+                                    "[Denomination] = '5 Dollars l''<b>Or</b>'")),
+              1);
 }

@@ -9,6 +9,7 @@
 #include "reports/modal.h"
 #include "reports/printsetupdlg.h"
 #include "test_print_support.h"
+#include "tests/support/typing.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -278,6 +279,29 @@ TEST(ListPrintSetup, LoadAndSave)
     EXPECT_EQ(job.m_nMarginBottom, 300);
     EXPECT_EQ(job.m_nMarginLeft, 12);
     EXPECT_EQ(job.m_strPageFormat, QStringLiteral("Page %d of %d"));
+}
+
+// A size typed as the start of a listed one stays as typed: "1" is not 10.
+TEST(ListPrintSetup, ATypedSizeStaysAsTyped)
+{
+    CListCtrlPrint job;
+    CListPrintSetup setup;
+    setup.Load(job);
+    CListPrintPage1& p1 = *setup.m_pPage1;
+    const struct
+    {
+        QComboBox* combo;
+        const char* typed;
+    } cases[] = {{p1.m_pHeaderSize, "1"}, {p1.m_pContentSize, "2"}, {p1.m_pFooterSize, "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(typing::TypeIntoComboAndTab(*c.combo, QString::fromLatin1(c.typed)));
+        EXPECT_EQ(c.combo->currentText().toStdString(), c.typed);
+    }
+    setup.Save(job);
+    EXPECT_EQ(job.m_nHeaderSize, 1);
+    EXPECT_EQ(job.m_nContentSize, 2);
+    EXPECT_EQ(job.m_nFooterSize, 1);
 }
 
 TEST(PrintSetup, EditsTheApplicationPrinter)

@@ -13,11 +13,13 @@
 #include "reports/designer/propertypanel.h"
 #include "reports/designer/tableeditor.h"
 #include "reports/engine/shippedprojects.h"
+#include "tests/support/typing.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -483,4 +485,37 @@ TEST_F(DesignerWindow, TabWalksThroughTheObjects)
     EXPECT_EQ(w->Document()->CurrentSelection(), Selection{ItemRef::Object(1)});
     EXPECT_FALSE(w->View()->accessibleName().isEmpty());
     EXPECT_FALSE(w->FieldList()->View()->accessibleName().isEmpty());
+}
+
+// The paragraph's font is taken only when the typed text names an installed
+// family (case ignored); the start of a family's name is not completed to it
+// and leaves the paragraph's font as it was.
+TEST_F(DesignerWindow, ATypedFontIsTakenOnlyWhenItNamesAFamily)
+{
+    auto w = OpenWindow(QString(), ProjectKind::Label);
+    ASSERT_TRUE(w);
+    w->Action(QStringLiteral("insertText"))->trigger();
+    auto* family = w->Properties()->findChild<QFontComboBox*>();
+    ASSERT_NE(family, nullptr);
+    const QString before = w->Document()->Project().objects[0].paragraphs[0].font.family;
+    // A family other than the paragraph's whose name less its last letter
+    // names no family.
+    QString other;
+    for (int i = 0; i < family->count() && other.isEmpty(); ++i) {
+        const QString name = family->itemText(i);
+        if (name.size() > 3 && name.compare(family->currentText(), Qt::CaseInsensitive) != 0 &&
+            family->findText(name.chopped(1), Qt::MatchFixedString) < 0)
+            other = name;
+    }
+    ASSERT_FALSE(other.isEmpty()) << "no font to try";
+
+    ASSERT_TRUE(typing::TypeIntoComboAndTab(*family, other.chopped(1)));
+    EXPECT_EQ(w->Document()->Project().objects[0].paragraphs[0].font.family.toStdString(),
+              before.toStdString());
+    EXPECT_EQ(family->currentText().toStdString(), family->currentFont().family().toStdString())
+        << "the field shows the paragraph's font again";
+
+    ASSERT_TRUE(typing::TypeIntoComboAndTab(*family, other.toLower()));
+    EXPECT_EQ(w->Document()->Project().objects[0].paragraphs[0].font.family.toStdString(),
+              other.toStdString());
 }
