@@ -1,6 +1,7 @@
 #include "data/file/schemacompare.h"
 
 #include "data/file/programschema.h"
+#include "platform/core/companions.h"
 #include "platform/core/regularfile.h"
 #include "platform/dao/daocatalogue.h"
 #include "platform/dao/daodefences.h"
@@ -352,17 +353,14 @@ bool IsOlderStorage(sqlite3* db, const QString& schema)
 }
 
 // The name of a file as SQLite reads it read-only: nothing is written. A
-// file with nothing beside it is read as it is, so that no WAL files are
-// left next to a file in WAL mode; one with a journal or WAL files is read
-// through them (a hot journal makes it unreadable until the open rolls it
-// back).
+// file with nothing beside it (beside the file a link leads to) is read as
+// it is, so that no WAL files are left next to a file in WAL mode; one with
+// a journal or WAL files is read through them (a hot journal makes it
+// unreadable until the open rolls it back).
 QByteArray ReadOnlyUri(const QString& path)
 {
     QByteArray uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toUtf8() + "?mode=ro";
-    bool alone = true;
-    for (const char* beside : {"-journal", "-wal", "-shm"})
-        alone = alone && !QFileInfo::exists(path + QLatin1String(beside));
-    if (alone)
+    if (!companions::AnyOf(path))
         uri += "&immutable=1";
     return uri;
 }
@@ -484,7 +482,8 @@ FileStamps StampsOf(const QString& path)
             s.head = file.read(100);
         return s;
     };
-    return {stamp(path), stamp(path + QStringLiteral("-journal")), stamp(path + QStringLiteral("-wal"))};
+    return {stamp(path), stamp(companions::Of(path, companions::kJournal)),
+            stamp(companions::Of(path, companions::kLog))};
 }
 
 FileCheck CheckFile(const QString& path)

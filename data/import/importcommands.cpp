@@ -15,6 +15,7 @@
 #include "data/session/runstate.h"
 #include "data/statements/catalogstatements.h"
 #include "data/statements/services_db.h"
+#include "platform/core/companions.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/progressdlg.h"
@@ -115,20 +116,37 @@ bool CCollectionFile::ScanImportFolder(bool bAfterUpgrade)
             .arg(QDir::toNativeSeparators(path));
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES && ImportUpdateDatabase(path) &&
         name != kKeptImportFileName) {
-        // The merged file is kept under the name later scans look for; the
-        // copy is made beside it first, so a failed copy loses nothing.
+        // The merged file is kept under the name later scans look for, as
+        // one file holding what was merged (a write a killed run left
+        // unfinished rolled back, the rows of a -wal moved in); the copy is
+        // made beside it first, so a failed copy loses nothing.
         const QString kept = folder.filePath(kKeptImportFileName);
         const QString partial = kept + QStringLiteral(".part");
-        QFile::remove(partial);
-        bool copied = QFile::copy(path, partial);
-        if (copied && QFileInfo::exists(kept))
+        import::RemoveWithCompanions(partial);
+        bool copied = ReportFailures(
+            DaoReport::Own, false,
+            [&] {
+                import::CopyStandalone(path, partial);
+                return true;
+            },
+            [&] { import::RemoveWithCompanions(partial); });
+        // Companions of an earlier kept file would be read with this one.
+        if (copied && QFileInfo::exists(kept)) {
             copied = QFile::remove(kept);
+            for (const char* beside : companions::kAll)
+                QFile::remove(kept + QLatin1String(beside));
+        }
         copied = copied && QFile::rename(partial, kept);
-        QFile::remove(partial);
+        import::RemoveWithCompanions(partial);
         if (copied) {
+            // What SQLite kept beside the merged file goes with it; beside
+            // the file a link leads to it stays with that file.
+            const bool link = QFileInfo(path).isSymLink();
             QFile read(path);
             if (!read.remove())
                 AfxMessageBox(QStringLiteral("Failed to delete file %1\n").arg(int(read.error())), MB_OK);
+            else if (!link)
+                import::RemoveWithCompanions(path);
         }
     }
     EnsureWantListCollection();

@@ -4,6 +4,7 @@
 #include "data/statements/scopedtransaction.h"
 #include "data/statements/services_db.h"
 #include "data/work/writeworker.h"
+#include "platform/core/companions.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/shownname.h"
 #include "platform/core/workfolder.h"
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -175,26 +177,36 @@ void CopyInto(const QString& from, const QString& to, const QString& shown)
     out.close();
 }
 
-// The user's file and, where SQLite keeps rows not yet in it, its -wal,
-// copied into copy: the import sees the rows SQLite sees in the file, and
-// nothing is ever written beside it. A -wal that cannot be read, or a
-// file that changes while it is copied, refuses the file.
-void CopyWithLog(const QString& path, const QString& copy)
+// The user's file (where a link leads) copied into copy with the companions
+// SQLite reads it with: its -wal, where rows not yet in the file are kept,
+// and the journal of a write a killed run left unfinished, which rolls the
+// copy back before it is read. The import sees the rows SQLite sees in the
+// file, and nothing is ever written beside it. A companion that cannot be
+// read, or a file that changes while it is copied, refuses the file.
+void CopyWithCompanions(const QString& path, const QString& copy)
 {
-    const QString log = path + QLatin1String("-wal");
-    const FileMark fileBefore = MarkOf(path);
-    const FileMark logBefore = MarkOf(log);
-    CopyInto(path, copy, path);
-    if (logBefore.exists) {
+    const QString file = companions::FileOf(path);
+    const char* const taken[] = {companions::kJournal, companions::kLog};
+    FileMark before[std::size(taken)];
+    const FileMark fileBefore = MarkOf(file);
+    for (size_t i = 0; i < std::size(taken); ++i)
+        before[i] = MarkOf(file + QLatin1String(taken[i]));
+    CopyInto(file, copy, path);
+    for (size_t i = 0; i < std::size(taken); ++i) {
+        if (!before[i].exists)
+            continue;
+        const QString companion = file + QLatin1String(taken[i]);
         QString why;
-        if (!regularfile::IsPlainFile(log, &why))
-            Refuse(QStringLiteral(
-                       "%1 cannot be imported: the log of rows written to it, %2, cannot be read (%3), "
-                       "so nothing was imported.")
-                       .arg(Native(path), Native(log), why));
-        CopyInto(log, copy + QLatin1String("-wal"), path);
+        if (!regularfile::IsPlainFile(companion, &why))
+            Refuse(QStringLiteral("%1 cannot be imported: %2, %3, cannot be read (%4), so nothing was "
+                                  "imported.")
+                       .arg(Native(path), companions::Described(taken[i]), Native(companion), why));
+        CopyInto(companion, copy + QLatin1String(taken[i]), path);
     }
-    if (MarkOf(path) != fileBefore || MarkOf(log) != logBefore)
+    bool changed = MarkOf(file) != fileBefore;
+    for (size_t i = 0; i < std::size(taken); ++i)
+        changed = changed || MarkOf(file + QLatin1String(taken[i])) != before[i];
+    if (changed)
         Refuse(
             QStringLiteral("%1 changed while it was read: another program is writing it. Close that program "
                            "and import again; nothing was imported.")
@@ -216,6 +228,21 @@ QHash<QString, QStringList> ColumnsOfAll(CDaoDatabase& db)
 }
 
 } // namespace
+
+void CopyStandalone(const QString& path, const QString& to)
+{
+    CopyWithCompanions(path, to);
+    dao::Connection::SettleCopy(to);
+    if (companions::AnyOf(to))
+        Refuse(QStringLiteral("The copy of %1 could not be made to hold its rows alone.").arg(Native(path)));
+}
+
+void RemoveWithCompanions(const QString& path)
+{
+    QFile::remove(path);
+    for (const char* beside : companions::kAll)
+        QFile::remove(path + QLatin1String(beside));
+}
 
 ImportSource::ImportSource(const QString& path, const QString& password, IImportProgress* progress)
     : m_path(path), m_workspace(std::make_unique<CDaoWorkspace>())
@@ -251,7 +278,10 @@ void ImportSource::Read(const QString& password)
     // The layer may bring an older file's storage up to date when it attaches
     // it; that happens to the copy only.
     m_copy = m_copyDir->filePath(QStringLiteral("IMPORT.MDB"));
-    CopyWithLog(m_path, m_copy);
+    CopyWithCompanions(m_path, m_copy);
+    // A read-only open refuses a file with a hot journal: the copy takes
+    // its companions in first.
+    dao::Connection::SettleCopy(m_copy);
     // A workspace of its own: the open file's transaction never reaches it.
     m_workspace->Open();
     m_db = std::make_unique<CDaoDatabase>(m_workspace.get());
@@ -277,8 +307,7 @@ void ImportSource::Read(const QString& password)
         Refuse(QStringLiteral("%1 cannot be imported: %2, so nothing was imported.")
                    .arg(Native(m_path), collectionrebuild::FaultText(e.fault())));
     }
-    for (const char* beside : {"", "-wal", "-shm"})
-        QFile::remove(m_copy + QLatin1String(beside));
+    RemoveWithCompanions(m_copy);
     m_copy = rebuilt;
     m_db->Open(m_copy, false, true, QString());
     const QHash<QString, QStringList> columns = ColumnsOfAll(*m_db);

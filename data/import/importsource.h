@@ -45,9 +45,10 @@ bool IsAcceptableLegacyName(const QString& name);
 class ImportSource
 {
 public:
-    // Reads a private copy of path (with its -wal, where SQLite keeps rows
-    // not yet written into it), so nothing can change the user's file and
-    // nothing is written beside it; the copy is opened read-only with
+    // Reads a private copy of path (of the file a link leads to, with the
+    // -wal where SQLite keeps rows not yet written into it and the journal
+    // that rolls back a write a killed run left unfinished), so nothing can
+    // change the user's file and nothing is written beside it; the copy is opened read-only with
     // password (throws what the layer throws for a damaged file or a wrong
     // password), checked for schema objects the program never makes, and
     // rebuilt on the program's schema (ImportRefused naming the first value
@@ -94,6 +95,14 @@ private:
     QStringList m_columnsLeftOut;
     CDaoDatabase* m_attachedTo = nullptr;
 };
+
+// Copies the file path names (where a link leads) with its companions to
+// the new file to, which then stands alone as SQLite reads the file: a hot
+// journal rolled back into it, the rows of a -wal moved in. Throws
+// ImportRefused (or what the layer throws) when it cannot.
+void CopyStandalone(const QString& path, const QString& to);
+// Removes the file at path and the companions SQLite keeps beside it.
+void RemoveWithCompanions(const QString& path);
 
 // The check of the other file when it is opened (sourcechecks.cpp): a file
 // holding a schema object the program never makes is refused whole

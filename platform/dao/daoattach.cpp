@@ -1,6 +1,7 @@
 // The files a connection attaches beside its own: for reading (an older
 // file through an upgraded copy) or for writing (only the program's own
 // collection files), and the guard that detaches them again.
+#include "platform/core/companions.h"
 #include "platform/core/regularfile.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoerrors.h"
@@ -37,7 +38,8 @@ void CheckAlias(const QString& alias)
 }
 
 // The URI name that opens the file at path only for reading. A file in WAL
-// mode with no companions beside it is opened as unchanging: a reader would
+// mode with neither log nor index beside it (beside the file a link leads
+// to, where SQLite looks for them) is opened as unchanging: a reader would
 // otherwise leave a -wal and a -shm file beside another program's file.
 QString ReadOnlyName(const QString& path)
 {
@@ -48,8 +50,9 @@ QString ReadOnlyName(const QString& path)
         return name;
     const QByteArray header = file.read(20);
     const bool wal = header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
-    if (wal && !QFileInfo::exists(absolute + QLatin1String("-wal")) &&
-        !QFileInfo::exists(absolute + QLatin1String("-shm")))
+    const QString target = companions::FileOf(absolute);
+    if (wal && !QFileInfo::exists(target + QLatin1String(companions::kLog)) &&
+        !QFileInfo::exists(target + QLatin1String(companions::kLogIndex)))
         name += QLatin1String("&immutable=1");
     return name;
 }

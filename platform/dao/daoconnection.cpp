@@ -1,5 +1,6 @@
 #include "platform/dao/daoconnection.h"
 
+#include "platform/core/companions.h"
 #include "platform/core/regularfile.h"
 #include "platform/dao/daocolumncache.h"
 #include "platform/dao/daodefences.h"
@@ -401,6 +402,36 @@ void Connection::EndStaleJournal(Connection& c)
     sqlite3_exec(c.m_db, "PRAGMA main.journal_mode = DELETE", nullptr, nullptr, nullptr);
 }
 
+void Connection::SettleCopy(const QString& path)
+{
+    if (!QFileInfo::exists(path + QLatin1String(companions::kJournal)) &&
+        !QFileInfo::exists(path + QLatin1String(companions::kLog)))
+        return;
+    const std::shared_ptr<Connection> c = OpenHandle(path, SQLITE_OPEN_READWRITE, true);
+    sqlite3_stmt* st = nullptr;
+    const bool read =
+        sqlite3_prepare_v2(c->m_db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!read)
+        ThrowDaoError(3049, QStringList{path});
+    EndStaleJournal(*c);
+    LeaveWalMode(*c);
+}
+
+void Connection::LeaveWalMode(Connection& c)
+{
+    sqlite3_stmt* jm = nullptr;
+    if (sqlite3_prepare_v2(c.m_db, "PRAGMA journal_mode", -1, &jm, nullptr) == SQLITE_OK &&
+        sqlite3_step(jm) == SQLITE_ROW &&
+        qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(jm, 0)), "wal") == 0) {
+        sqlite3_finalize(jm);
+        jm = nullptr;
+        sqlite3_exec(c.m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(jm);
+}
+
 void Connection::Configure()
 {
     sqlite3_extended_result_codes(m_db, 1);
@@ -432,17 +463,8 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool readOnly,
     if (!readOnly)
         EndStaleJournal(*c);
     // A file left in WAL mode by some other tool goes back to a single file.
-    if (!readOnly) {
-        sqlite3_stmt* jm = nullptr;
-        if (sqlite3_prepare_v2(c->m_db, "PRAGMA journal_mode", -1, &jm, nullptr) == SQLITE_OK &&
-            sqlite3_step(jm) == SQLITE_ROW &&
-            qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(jm, 0)), "wal") == 0) {
-            sqlite3_finalize(jm);
-            jm = nullptr;
-            sqlite3_exec(c->m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-        }
-        sqlite3_finalize(jm);
-    }
+    if (!readOnly)
+        LeaveWalMode(*c);
     if (StorageVersion(*c) < kStorageVersion) {
         // A file of an earlier storage is upgraded once; one that may not
         // be written (asked so, or write-protected) is read from an

@@ -108,6 +108,12 @@ public:
     // password does not match the file's verifier. Never creates a file. A file of an earlier storage
     // is upgraded (daostorage.h).
     static std::shared_ptr<Connection> Open(const QString& path, bool readOnly, const QString& password);
+    // Makes the file at path, a copy the program made of a file from
+    // elsewhere with its companions, stand alone as SQLite reads it: a hot
+    // journal rolled back into it (a read-only open refuses a file with
+    // one), the rows of a -wal moved in and the file left in rollback mode.
+    // Nothing when neither lies beside it; 3049 when it cannot be read.
+    static void SettleCopy(const QString& path);
     // Creates a new file: 3204 when one exists already.
     static std::shared_ptr<Connection> Create(const QString& path, const QString& password);
 
@@ -220,6 +226,8 @@ private:
     // Has SQLite remove a journal a killed run left that it does not take
     // for hot, on a connection that may write.
     static void EndStaleJournal(Connection& c);
+    // Moves the rows of a -wal into the file and leaves WAL mode.
+    static void LeaveWalMode(Connection& c);
     // Goes on with a copy of the file on disk, which may be changed; a file
     // too large to copy is refused.
     void ReadFromCopy();

@@ -17,6 +17,7 @@
 #include "platform/jetsql/jetsql.h"
 #include "res/commands.h"
 #include "support/boundedchild.h"
+#include "support/companionfiles.h"
 #include "support/rawsql.h"
 #include "support/readonlyopencount.h"
 
@@ -468,6 +469,52 @@ TEST_F(OpenFileTest, AFileWhoseSchemaIsNotTheProgramsOwnIsRefusedAndChangesNothi
         EXPECT_EQ(FileBytes(path), before) << "the refused file is unchanged";
         for (const char* beside : {"-journal", "-wal", "-shm"})
             EXPECT_FALSE(QFileInfo::exists(path + QLatin1String(beside))) << beside;
+    }
+}
+
+// A file opened through a link in another folder is checked as SQLite reads
+// it, with the companions beside the file the link leads to: the write a
+// killed run left unfinished (adding an index the program does not make,
+// and notes) is rolled back, the rows a -wal holds (dropping that index)
+// are read; it opens with its committed rows only.
+TEST_F(OpenFileTest, AFileOpenedThroughALinkIsCheckedWithTheCompanionsOfItsTarget)
+{
+    const std::string uncommitted =
+        std::string("CREATE INDEX [Pick] ON [My Collection] ([Grade]); ") + testsupport::kUncommittedNotes;
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& path)> craft;
+    };
+    const Case cases[] = {
+        {"a hot journal whose write adds an index",
+         [&](const QString& path) { testsupport::LeaveHotJournal(path, uncommitted.c_str()); }},
+        {"a -wal whose rows drop an index",
+         [](const QString& path) {
+             RawExec(path, QStringLiteral("CREATE INDEX [Pick] ON [My Collection] ([Grade])"));
+             testsupport::LeaveInLog(path, "DROP INDEX [Pick]");
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        const QString path =
+            MakeCollectionFile(Elsewhere("Target") + QString::number(n), QStringLiteral("Linked Box"));
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(c.craft(path));
+        const QString link = Elsewhere("Link") + QString::number(n) + QStringLiteral("/QUILLDB.MDB");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+        ASSERT_TRUE(QFile::link(path, link));
+        m_prompts.AnswerOpenFile(link);
+        Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
+
+        EXPECT_TRUE(IsOpenOn(link));
+        EXPECT_EQ(Collections(),
+                  (QStringList{QStringLiteral("Deleted Items"), QStringLiteral("Linked Box")}));
+        EXPECT_EQ(RawTexts(path, QStringLiteral("SELECT count(*) FROM [My Collection] WHERE [Comments] LIKE "
+                                                "'UNCOMMITTED'")),
+                  QStringList{QStringLiteral("0")});
     }
 }
 

@@ -1,5 +1,7 @@
 // The import's own copy of the other file: it holds the rows SQLite keeps in
-// the file's -wal, nothing is written beside the user's file, a temporary
+// the file's -wal and none a killed write left in it, whose journal rolls
+// them back (beside the file a link leads to), nothing is written beside
+// the user's file, a temporary
 // folder that is full or read-only and a disk that fills while the file is
 // rebuilt are named with their cause, and the file is read while the
 // caller's thread turns.
@@ -7,6 +9,7 @@
 #include "import_fixture.h"
 #include "platform/dao/daoexception.h"
 #include "platform/jetsql/jetsql.h"
+#include "support/companionfiles.h"
 #include "support/smalldisk.h"
 
 #include <QCryptographicHash>
@@ -60,18 +63,19 @@ const char kLoggedDealer[] = "Dealer Only In The Log";
 // The other file switched to WAL mode by another tool, which then wrote a
 // dealer and ended without moving it into the file: the dealer is only in
 // the -wal.
-void WriteDealerIntoLog(const QString& path)
+void WriteDealerIntoLog(const QString& path,
+                        const char* insert = "INSERT INTO Dealers (DealerId, DealerName) VALUES (90, "
+                                             "'Dealer Only In The Log')")
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
               SQLITE_OK);
     jet::registerFunctions(db);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    const int rc =
-        sqlite3_exec(db,
-                     "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; INSERT INTO Dealers "
-                     "(DealerId, DealerName) VALUES (90, 'Dealer Only In The Log')",
-                     nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr,
+                          nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, insert, nullptr, nullptr, nullptr);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK);
 }
@@ -178,6 +182,7 @@ struct UnreadableLog
 {
     const char* what;
     bool (*make)(const QString& path);
+    const char* suffix = "-wal";
 };
 
 class ImportUnreadableLogTest : public ImportCopyTest, public ::testing::WithParamInterface<UnreadableLog>
@@ -187,7 +192,7 @@ class ImportUnreadableLogTest : public ImportCopyTest, public ::testing::WithPar
 TEST_P(ImportUnreadableLogTest, RefusesTheFileNamingTheLog)
 {
     SCOPED_TRACE(GetParam().what);
-    const QString log = m_otherPath + QStringLiteral("-wal");
+    const QString log = m_otherPath + QLatin1String(GetParam().suffix);
     ASSERT_TRUE(GetParam().make(log));
     const QStringList before = FolderState(m_otherDir);
     const qint64 dealers = Count(QStringLiteral("Dealers"));
@@ -201,9 +206,126 @@ TEST_P(ImportUnreadableLogTest, RefusesTheFileNamingTheLog)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ImportUnreadableLogTest,
     ::testing::Values(UnreadableLog{"a folder", [](const QString& path) { return QDir().mkdir(path); }},
-                      UnreadableLog{"a pipe", [](const QString& path) {
+                      UnreadableLog{"a pipe",
+                                    [](const QString& path) {
                                         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-                                    }}));
+                                    }},
+                      UnreadableLog{"a folder for a journal",
+                                    [](const QString& path) { return QDir().mkdir(path); }, "-journal"},
+                      UnreadableLog{"a pipe for a journal",
+                                    [](const QString& path) {
+                                        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+                                    },
+                                    "-journal"}));
+
+// The other file as the import is given it: the file itself, or a link to
+// it in a folder of its own.
+QString GivenAs(const QString& path, bool throughLink, const QString& linkFolder)
+{
+    if (!throughLink)
+        return path;
+    QDir().mkpath(linkFolder);
+    const QString link = linkFolder + QStringLiteral("/OTHER.MDB");
+    return QFile::link(path, link) ? link : QString();
+}
+
+struct JournalCase
+{
+    const char* what;
+    bool throughLink;
+};
+
+class ImportHotJournalTest : public ImportCopyTest, public ::testing::WithParamInterface<JournalCase>
+{
+};
+
+// A run killed in the middle of adding twenty notes left their pages in
+// the file and its journal beside it: SQLite rolls them back, and so does
+// the import, which reads the other four notes and changes nothing there.
+TEST_P(ImportHotJournalTest, OnlyTheCommittedRowsAreImported)
+{
+    SCOPED_TRACE(GetParam().what);
+    ASSERT_NO_FATAL_FAILURE(testsupport::LeaveHotJournal(m_otherPath));
+    const QString given =
+        GivenAs(m_otherPath, GetParam().throughLink, home().home() + QStringLiteral("/linked"));
+    ASSERT_FALSE(given.isEmpty());
+    const QStringList before = FolderState(m_otherDir);
+    m_otherPath = given;
+
+    import::ImportSummary summary;
+    const QString text = FailureText([&] { summary = Import(); });
+    EXPECT_TRUE(text.isEmpty()) << qPrintable(text);
+    EXPECT_EQ(summary.notes, 4);
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [Comments] = 'UNCOMMITTED'")),
+              0);
+    EXPECT_EQ(FolderState(m_otherDir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ImportHotJournalTest,
+                         ::testing::Values(JournalCase{"the file itself", false},
+                                           JournalCase{"a link to the file", true}));
+
+// A journal SQLite does not take for hot (its header never written) is
+// left alone: the file is read as it is.
+TEST_F(ImportCopyTest, AJournalThatIsNotHotChangesNothing)
+{
+    {
+        QFile journal(m_otherPath + QStringLiteral("-journal"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        ASSERT_EQ(journal.write(QByteArray(4096, '\0')), 4096);
+    }
+    const QStringList before = FolderState(m_otherDir);
+
+    EXPECT_EQ(Import().notes, 4);
+    EXPECT_EQ(FolderState(m_otherDir), before);
+}
+
+struct LinkCase
+{
+    const char* what;
+    bool staleLogBesideLink;
+};
+
+class ImportThroughLinkTest : public ImportCopyTest, public ::testing::WithParamInterface<LinkCase>
+{
+};
+
+// The -wal read is the one beside the file the link leads to, never one
+// beside the link.
+TEST_P(ImportThroughLinkTest, TheLogBesideTheLinkedFileIsRead)
+{
+    SCOPED_TRACE(GetParam().what);
+    const QString linkFolder = home().home() + QStringLiteral("/linked");
+    if (GetParam().staleLogBesideLink) {
+        // A log of the same file from another time, with another dealer.
+        const QString stale = home().home() + QStringLiteral("/stale/OTHER.MDB");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(stale).path()));
+        ASSERT_TRUE(QFile::copy(m_otherPath, stale));
+        ASSERT_NO_FATAL_FAILURE(WriteDealerIntoLog(
+            stale, "INSERT INTO Dealers (DealerId, DealerName) VALUES (91, 'Dealer Of A Stale Log')"));
+        ASSERT_TRUE(QDir().mkpath(linkFolder));
+        ASSERT_TRUE(
+            QFile::copy(stale + QStringLiteral("-wal"), linkFolder + QStringLiteral("/OTHER.MDB-wal")));
+    }
+    ASSERT_NO_FATAL_FAILURE(WriteDealerIntoLog(m_otherPath));
+    const QString link = GivenAs(m_otherPath, true, linkFolder);
+    ASSERT_FALSE(link.isEmpty());
+    const QStringList before = FolderState(m_otherDir);
+    const QStringList beforeLink = FolderState(linkFolder);
+    m_otherPath = link;
+
+    Import();
+    EXPECT_EQ(LoggedDealers(), 1);
+    EXPECT_EQ(
+        Long(QStringLiteral("SELECT COUNT(*) FROM [Dealers] WHERE [DealerName] = 'Dealer Of A Stale Log'")),
+        0);
+    EXPECT_EQ(FolderState(m_otherDir), before);
+    EXPECT_EQ(FolderState(linkFolder), beforeLink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Companions, ImportThroughLinkTest,
+                         ::testing::Values(LinkCase{"nothing beside the link", false},
+                                           LinkCase{"a stale -wal beside the link", true}));
 
 // The temporary folder the import copies the file into, on a small disk
 // of its own.

@@ -7,6 +7,7 @@
 #include "platform/ui/scriptedprompts.h"
 #include "res/schema/storedfields.h"
 #include "tests/support/cancelwhenheld.h"
+#include "tests/support/companionfiles.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -125,6 +126,37 @@ TEST_F(ImportFolderTest, AnAgreedMergeBringsTheCatalogueAndKeepsTheFileUnderItsN
     EXPECT_EQ(Count(QStringLiteral("Types")), types);
     EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [ValueTables]")), 3);
     EXPECT_TRUE(QFileInfo::exists(Kept()));
+    EXPECT_TRUE(m_daoErrors.isEmpty()) << qPrintable(m_daoErrors.join(u'\n'));
+}
+
+// A catalogue file left by a run killed in the middle of adding types (and
+// notes whose pages reached the file) with its journal: the merge takes the
+// committed rows only, the kept file holds them alone, and nothing of the
+// merged file stays in the folder.
+TEST_F(ImportFolderTest, AFileAKilledWriteLeftIsMergedAndKeptWithItsCommittedRowsOnly)
+{
+    const QString path = MakeCatalogueFile(QStringLiteral("QUILLDB.MDB"));
+    const std::string uncommitted =
+        std::string(
+            "WITH RECURSIVE n(i) AS (SELECT 700 UNION ALL SELECT i + 1 FROM n WHERE i < 719) INSERT "
+            "INTO [Types] (TypeID, Description, Country) SELECT i, 'UNCOMMITTED type', 'USA' FROM n; ") +
+        testsupport::kUncommittedNotes;
+    ASSERT_NO_FATAL_FAILURE(testsupport::LeaveHotJournal(path, uncommitted.c_str()));
+    const QString uncommittedTypes =
+        QStringLiteral("SELECT COUNT(*) FROM [Types] WHERE [Description] = 'UNCOMMITTED type'");
+
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("QUILLDB.MDB"));
+    EXPECT_TRUE(theSession().File().ScanImportFolder(false));
+    EXPECT_EQ(Long(uncommittedTypes), 0);
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Description] FROM [Types] WHERE [TypeID] = 500")),
+              "Old catalogue type");
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("QUILLDB2024.MDB")});
+
+    // The kept file, merged again after an upgrade, holds no more.
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("QUILLDB2024.MDB"));
+    EXPECT_TRUE(theSession().File().ScanImportFolder(true));
+    EXPECT_EQ(Long(uncommittedTypes), 0);
     EXPECT_TRUE(m_daoErrors.isEmpty()) << qPrintable(m_daoErrors.join(u'\n'));
 }
 

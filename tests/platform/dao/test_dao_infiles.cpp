@@ -2,6 +2,7 @@
 // byte of it as it was (even when the layer needs it in its own storage to
 // read it), and a statement that writes into one still does.
 #include "platform/dao/daostorage.h"
+#include "support/companionfiles.h"
 #include "test_dao_support.h"
 
 #include <QCryptographicHash>
@@ -285,6 +286,40 @@ TEST_F(InFiles, ReadingAWalFileLeavesNothingBesideIt)
         EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
         EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-shm")));
         EXPECT_EQ(Digest(file), before);
+    }
+}
+
+// A file read through a link in another folder is read with the -wal
+// beside the file the link leads to, never with one beside the link.
+TEST_F(InFiles, AFileInWalModeIsReadThroughALinkWithItsOwnLog)
+{
+    for (const bool staleLog : {false, true}) {
+        for (const QString& file : {foreign, current}) {
+            SCOPED_TRACE((file + (staleLog ? " with a stale -wal beside the link" : "")).toStdString());
+            const QString folder =
+                dir.filePath(QStringLiteral("run%1-%2").arg(int(staleLog)).arg(file == current));
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/target")));
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/linked")));
+            const QString target = folder + QStringLiteral("/target/") + QFileInfo(file).fileName();
+            const QString link = folder + QStringLiteral("/linked/") + QFileInfo(file).fileName();
+            ASSERT_TRUE(QFile::copy(file, target));
+            if (staleLog) {
+                const QString stale = folder + QStringLiteral("/stale");
+                ASSERT_TRUE(QFile::copy(file, stale));
+                ASSERT_NO_FATAL_FAILURE(
+                    testsupport::LeaveInLog(stale, "INSERT INTO Places VALUES ('Stale', 9)"));
+                ASSERT_TRUE(QFile::copy(stale + QStringLiteral("-wal"), link + QStringLiteral("-wal")));
+            }
+            ASSERT_NO_FATAL_FAILURE(testsupport::LeaveInLog(target, "INSERT INTO Places VALUES ('Peru', 4)"));
+            ASSERT_TRUE(QFile::link(target, link));
+            const QByteArray before = Digest(target);
+
+            EXPECT_EQ(Column(db, QStringLiteral("SELECT Qty FROM Places IN '%1' WHERE Country IN ('Peru', "
+                                                "'Stale') ORDER BY Qty")
+                                     .arg(link)),
+                      QStringList{"4"});
+            EXPECT_EQ(Digest(target), before);
+        }
     }
 }
 
