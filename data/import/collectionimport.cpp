@@ -655,6 +655,9 @@ QString ImportSummary::Text() const
     if (valueTablesAdded > 0)
         lines << QStringLiteral("Value tables added: %1").arg(valueTablesAdded);
     lines << QStringLiteral("Pictures copied: %1").arg(picturesCopied);
+    if (notesWithoutPictures > 0)
+        lines << QStringLiteral("Notes without a picture in the folder chosen for the pictures: %1")
+                     .arg(notesWithoutPictures);
     if (picturesSkipped > 0)
         lines << QStringLiteral("Pictures left out (a file of that name exists or it could not be read): %1")
                      .arg(picturesSkipped);
