@@ -63,7 +63,7 @@ void OnImportFile(CAppContext& context)
         });
         initial = untried != proposed.cend() ? *untried : *folder;
     }
-    context.File().ImportFromFile(path, *folder);
+    context.File().ImportFromFile(path, *folder, probe.Source());
 }
 
 } // namespace

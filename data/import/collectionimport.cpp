@@ -730,7 +730,10 @@ ImportResult RunImport(CCollectionFile& file, CDaoDatabase& db, const QString& o
         throw ImportRefused("The open collection file cannot be imported into itself.");
     const QString password =
         file.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : file.GetPasswordInEffect();
-    ImportSource source(otherPath, password, progress);
+    std::unique_ptr<ImportSource> read;
+    if (!options.source)
+        read = std::make_unique<ImportSource>(otherPath, password, progress);
+    ImportSource& source = options.source ? *options.source : *read;
     for (const char* needed : {"Types", "Varieties"}) {
         if (!source.Has(QLatin1String(needed)))
             throw ImportRefused(QStringLiteral("%1 does not appear to be a Marrowdale collection file.")

@@ -59,6 +59,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class ImportSource;
+
 struct ImportOptions
 {
     // Where the other installation's pictures are (BankNote<old id>(n).jpg);
@@ -66,6 +68,9 @@ struct ImportOptions
     QString pictureSourceFolder;
     // The open file's pictures folder (the new names go there).
     QString imagesFolder;
+    // The other file as the look for its pictures read it; null: the
+    // import reads it.
+    std::shared_ptr<ImportSource> source;
 };
 
 struct ImportSummary

@@ -139,7 +139,7 @@ PictureFolderStep PictureFolderProbe::Check(const QString& folder)
                 dlg.setWindowTitle(QDir::toNativeSeparators(m_otherPath));
                 dlg.SetStatus(QStringLiteral("Looking for the notes' pictures"));
                 ReadProgress progress(dlg);
-                auto source = std::make_unique<ImportSource>(m_otherPath, password, &progress);
+                auto source = std::make_shared<ImportSource>(m_otherPath, password, &progress);
                 if (dlg.m_bCancelled)
                     return found;
                 m_source = std::move(source);

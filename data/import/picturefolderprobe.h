@@ -61,11 +61,14 @@ public:
     // asked whether to choose again. Stop when the other file cannot be read
     // (reported) or its read was cancelled.
     PictureFolderStep Check(const QString& folder);
+    // The other file as the checks read it (null before the first), for the
+    // import: the file is read once for the whole command.
+    const std::shared_ptr<ImportSource>& Source() const { return m_source; }
 
 private:
     CCollectionFile& m_file;
     QString m_otherPath;
-    std::unique_ptr<ImportSource> m_source;
+    std::shared_ptr<ImportSource> m_source;
 };
 
 } // namespace import

@@ -209,6 +209,20 @@ TEST_F(PictureFolderTest, TheCommandsProbeAsksAboutAFolderWithoutThePictures)
               import::PictureFolderStep::Stop);
 }
 
+TEST_F(PictureFolderTest, TheImportTakesTheFileAsTheLookAtItsPicturesReadIt)
+{
+    const QString right = Home(QStringLiteral("right"));
+    WritePicture(right + QStringLiteral("/BankNote11(1).jpg"), Qt::red);
+    import::PictureFolderProbe probe(theSession().File(), m_otherPath);
+    ASSERT_EQ(probe.Check(right), import::PictureFolderStep::Import);
+    // A note the other file gets after it was read is not read again.
+    AddToOther(
+        {QStringLiteral("INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (14, 1, 1)")});
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("Notes imported: 5\n"));
+    EXPECT_TRUE(theSession().File().ImportFromFile(m_otherPath, right, probe.Source()));
+    EXPECT_EQ(Count(QStringLiteral("My Collection")), 6);
+}
+
 TEST_F(PictureFolderTest, TheSummaryCountsTheNotesWithoutAPictureInTheFolder)
 {
     // Of the notes 10 to 13, only 10 has a picture in the folder.
