@@ -4,6 +4,7 @@
 
 #include "app/collectapp.h"
 #include "app/mainframe.h"
+#include "data/import/picturefolderprobe.h"
 #include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/dataservices.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -37,15 +40,30 @@ void OnImportFile(CAppContext& context)
         AfxMessageBox(QStringLiteral("Marrowdale cannot import files of this type"), MB_OK);
         return;
     }
-    // The other installation's note pictures, by default in the folder
-    // "NoteImages" beside its file.
-    const QString pictures = file.absoluteDir().filePath(QStringLiteral("NoteImages"));
-    const std::optional<QString> folder = Prompts().ChooseFolder(
-        QStringLiteral("Folder of the imported notes' pictures"),
-        QFileInfo(pictures).isDir() ? pictures : file.absolutePath(), HelpContext::ImportFile);
-    if (!folder)
-        return;
-    context.File().ImportFromFile(file.absoluteFilePath(), *folder);
+    // The other installation's note pictures: its layout's folder, or the
+    // one beside the file; a folder that holds none of them is chosen again.
+    const QString path = file.absoluteFilePath();
+    const QStringList proposed = import::ProposedPictureFolders(path);
+    QString initial = proposed.isEmpty() ? file.absolutePath() : proposed.first();
+    import::PictureFolderProbe probe(context.File(), path);
+    std::optional<QString> folder;
+    for (;;) {
+        folder = Prompts().ChooseFolder(QStringLiteral("Folder of the imported notes' pictures"), initial,
+                                        HelpContext::ImportFile);
+        if (!folder)
+            return;
+        const import::PictureFolderStep step = probe.Check(*folder);
+        if (step == import::PictureFolderStep::Stop)
+            return;
+        if (step == import::PictureFolderStep::Import)
+            break;
+        // Again from a proposed folder other than the one chosen.
+        const auto untried = std::find_if(proposed.cbegin(), proposed.cend(), [&](const QString& candidate) {
+            return QDir(candidate) != QDir(*folder);
+        });
+        initial = untried != proposed.cend() ? *untried : *folder;
+    }
+    context.File().ImportFromFile(path, *folder, probe.Source());
 }
 
 } // namespace

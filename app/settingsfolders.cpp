@@ -50,13 +50,18 @@ QString ReadFolder(const QString& entry)
     return *text;
 }
 
-// documents/Marrowdale/<name>/, created when missing. A failure is silent:
-// the file operations in it report their own errors later.
-QString DefaultFolder(const QString& name)
+// The folder, created when missing. A failure is silent: the file
+// operations in it report their own errors later.
+QString MadeFolder(const QString& folder)
 {
-    const QString folder = GetDocumentsFolder() + QStringLiteral("/Marrowdale/") + name + u'/';
     QDir().mkpath(folder);
     return folder;
+}
+
+// documents/Marrowdale/<name>/, created when missing.
+QString DefaultFolder(const QString& name)
+{
+    return MadeFolder(GetProductFolderPath() + u'/' + name + u'/');
 }
 
 // A stored DWORD: nothing when missing or not a whole number.
@@ -101,15 +106,17 @@ bool CShell::LoadDataDirectory()
 QString CShell::DataDirectoryToLoad() const
 {
     const QString stored = KeyCanBeOpened() ? ReadFolder(kDataDirectory) : QString();
-    return stored.isEmpty() ? GetDocumentsFolder() + QStringLiteral("/Marrowdale/Data/") : stored;
+    return stored.isEmpty() ? InstallationFolder(GetProductFolderPath(), InstallationPart::Data) : stored;
 }
 
 bool CShell::LoadImagesDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kImagesDirectory) : QString();
-    m_app.Settings().UseImagesDirectory(stored.isEmpty() ? DefaultFolder(QStringLiteral("NoteImages"))
-                                                         : stored);
+    // The layout by which an import looks for another installation's pictures.
+    m_app.Settings().UseImagesDirectory(
+        stored.isEmpty() ? MadeFolder(InstallationFolder(GetProductFolderPath(), InstallationPart::Pictures))
+                         : stored);
     return keyOpen;
 }
 

@@ -24,6 +24,9 @@ class CDaoException;
 class CProgressDlg;
 class CRunState;
 class ICollectionFileHost;
+namespace import {
+class ImportSource;
+}
 namespace schemacompare {
 struct FileCheck;
 }
@@ -126,9 +129,11 @@ public:
 
     // ---- importing another collection file (data/import/)
     // Merges the other file into the open one in one transaction, copies its
-    // notes' pictures from pictureFolder (empty: "NoteImages" beside it) and
-    // shows one summary; false (nothing changed) after a failure or a cancel.
-    bool ImportFromFile(const QString& path, const QString& pictureFolder = QString());
+    // notes' pictures from pictureFolder (empty: the folder proposed for
+    // them) and shows one summary; false (nothing changed) after a failure or
+    // a cancel. source: the other file as already read for the same command.
+    bool ImportFromFile(const QString& path, const QString& pictureFolder = QString(),
+                        const std::shared_ptr<import::ImportSource>& source = nullptr);
     // documents/Marrowdale/Import.
     QString GetImportFolder();
     // Looks for "QUILLDB2024.MDB" (bAfterUpgrade) or "QUILLDB.MDB" in the

@@ -655,6 +655,9 @@ QString ImportSummary::Text() const
     if (valueTablesAdded > 0)
         lines << QStringLiteral("Value tables added: %1").arg(valueTablesAdded);
     lines << QStringLiteral("Pictures copied: %1").arg(picturesCopied);
+    if (notesWithoutPictures > 0)
+        lines << QStringLiteral("Notes without a picture in the folder chosen for the pictures: %1")
+                     .arg(notesWithoutPictures);
     if (picturesSkipped > 0)
         lines << QStringLiteral("Pictures left out (a file of that name exists or it could not be read): %1")
                      .arg(picturesSkipped);
@@ -730,7 +733,10 @@ ImportResult RunImport(CCollectionFile& file, CDaoDatabase& db, const QString& o
         throw ImportRefused("The open collection file cannot be imported into itself.");
     const QString password =
         file.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : file.GetPasswordInEffect();
-    ImportSource source(otherPath, password, progress);
+    std::unique_ptr<ImportSource> read;
+    if (!options.source)
+        read = std::make_unique<ImportSource>(otherPath, password, progress);
+    ImportSource& source = options.source ? *options.source : *read;
     for (const char* needed : {"Types", "Varieties"}) {
         if (!source.Has(QLatin1String(needed)))
             throw ImportRefused(QStringLiteral("%1 does not appear to be a Marrowdale collection file.")

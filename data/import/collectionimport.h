@@ -59,13 +59,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class ImportSource;
+
 struct ImportOptions
 {
     // Where the other installation's pictures are (BankNote<old id>(n).jpg);
-    // empty: "NoteImages" beside the other file.
+    // empty: the first folder proposed for them (picturefolderprobe.h).
     QString pictureSourceFolder;
     // The open file's pictures folder (the new names go there).
     QString imagesFolder;
+    // The other file as the look for its pictures read it; null: the
+    // import reads it.
+    std::shared_ptr<ImportSource> source;
 };
 
 struct ImportSummary
@@ -82,6 +87,9 @@ struct ImportSummary
     // Pictures left out: a local file of that name exists already, the copy
     // failed or a legacy picture could not be decoded.
     int picturesSkipped = 0;
+    // Notes of the other file's notes table without a picture file in the
+    // folder chosen for their pictures.
+    int notesWithoutPictures = 0;
     // Child rows whose parent the other file does not have.
     int childRowsSkipped = 0;
     QStringList queriesImported;

@@ -42,14 +42,15 @@ QString CCollectionFile::GetImportFolder()
     return GetDocumentsFolder() + QStringLiteral("/Marrowdale/Import");
 }
 
-bool CCollectionFile::ImportFromFile(const QString& path, const QString& pictureFolder)
+bool CCollectionFile::ImportFromFile(const QString& path, const QString& pictureFolder,
+                                     const std::shared_ptr<import::ImportSource>& source)
 {
     CProgressDlg dlg(str::kImportCaption);
     dlg.Create();
     dlg.setWindowTitle(QDir::toNativeSeparators(path));
     dlg.SetRange(0, kImportSteps);
     import::ImportSummary summary;
-    const import::ImportOptions options{pictureFolder, m_host.ImagesFolder()};
+    const import::ImportOptions options{pictureFolder, m_host.ImagesFolder(), source};
     const bool imported =
         RunReported(DaoReport::Own, [&] { summary = import::ImportWithProgress(*this, path, options, dlg); });
     dlg.DestroyWindow();

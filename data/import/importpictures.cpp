@@ -7,6 +7,7 @@
 #include "data/import/importpictures.h"
 
 #include "data/import/importsource.h"
+#include "data/import/picturefolderprobe.h"
 #include "data/pictures/pictures.h"
 #include "data/pictures/picturewrite.h"
 #include "data/work/keyslices.h"
@@ -235,9 +236,7 @@ std::unique_ptr<PictureStage> PictureStage::Make(CDaoDatabase& db, const Importe
         return nullptr;
     }
     const QString sourceFolder =
-        options.pictureSourceFolder.isEmpty()
-            ? QFileInfo(otherPath).absoluteDir().filePath(QStringLiteral("NoteImages"))
-            : options.pictureSourceFolder;
+        options.pictureSourceFolder.isEmpty() ? DefaultPictureFolder(otherPath) : options.pictureSourceFolder;
     const bool sameFolder =
         QFileInfo(sourceFolder).canonicalFilePath() == QFileInfo(options.imagesFolder).canonicalFilePath();
 
@@ -265,10 +264,12 @@ std::unique_ptr<PictureStage> PictureStage::Make(CDaoDatabase& db, const Importe
     const auto stageNotes = [&](qint64 lo, qint64 hi) {
         for (const auto& [oldId, newId] : ImportedNoteIds(db, qint32(lo - 1), qint32(hi))) {
             makeStage();
+            bool found = false;
             for (int n = 1; n <= 4; ++n) {
                 const QString from = NotePicturePath(sourceFolder, oldId, n);
                 if (!QFileInfo::exists(from))
                     continue;
+                found = true;
                 if (!usable || !CopyPlainFile(from, NotePicturePath(staged, newId, n))) {
                     ++summary.picturesSkipped;
                     continue;
@@ -282,9 +283,13 @@ std::unique_ptr<PictureStage> PictureStage::Make(CDaoDatabase& db, const Importe
                     stagedSources.insert({oldId, n});
                 between();
             }
+            if (!found)
+                ++summary.notesWithoutPictures;
         }
     };
-    if (QFileInfo(sourceFolder).isDir() && range.mainLast > range.before)
+    if (!QFileInfo(sourceFolder).isDir())
+        summary.notesWithoutPictures += summary.notes;
+    else if (range.mainLast > range.before)
         slices::ForEachIn(db, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"),
                           qint64(range.before) + 1, range.mainLast, DefaultSlicePacing(), stageNotes,
                           [&](int) {

@@ -97,6 +97,14 @@ bool HasNote(CDaoDatabase& db, qint32 noteId)
            0;
 }
 
+bool HasAnyNote(CDaoDatabase& db)
+{
+    // The lowest id is read from the key's index, whatever the count.
+    return QueryNumber(db,
+                       QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] = (SELECT MIN([ID]) "
+                                      "FROM [My Collection])")) > 0;
+}
+
 void RekeyNotes(CDaoDatabase& db, KeyKind kind, const QString& column, qint32 first, qint32 last,
                 bool clearUnknown)
 {

@@ -41,6 +41,8 @@ void MapNotesAfter(CDaoDatabase& db, qint32 after);
 QList<std::pair<qint32, qint32>> ImportedNoteIds(CDaoDatabase& db, qint32 first, qint32 last);
 // Whether the file has a note of that id.
 bool HasNote(CDaoDatabase& db, qint32 noteId);
+// Whether the file has any note.
+bool HasAnyNote(CDaoDatabase& db);
 // The notes in (first, last] take the new keys of the column's references
 // of the kind; with clearUnknown a reference the map lacks becomes 0.
 void RekeyNotes(CDaoDatabase& db, KeyKind kind, const QString& column, qint32 first, qint32 last,

@@ -61,6 +61,49 @@ QString GetProductFolder(const QString& subFolder)
     return folder;
 }
 
+namespace {
+
+QString InstallationPartName(InstallationPart part)
+{
+    switch (part) {
+    case InstallationPart::Data:
+        return QStringLiteral("Data");
+    case InstallationPart::Pictures:
+        break;
+    }
+    return QStringLiteral("NoteImages");
+}
+
+QString WithoutSeparator(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+} // namespace
+
+QString GetProductFolderPath()
+{
+    return GetDocumentsFolder() + u'/' + kProductFolder;
+}
+
+QString InstallationFolder(const QString& productFolder, InstallationPart part)
+{
+    const QString folder = WithoutSeparator(productFolder);
+    return (folder == QLatin1String("/") ? folder : folder + u'/') + InstallationPartName(part) + u'/';
+}
+
+QString InstallationOfDataFolder(const QString& dataFolder)
+{
+    const QString folder = WithoutSeparator(QDir::cleanPath(dataFolder));
+    const QFileInfo data(folder);
+    if (folder == QLatin1String("/") ||
+        data.fileName().compare(InstallationPartName(InstallationPart::Data), Qt::CaseInsensitive) != 0)
+        return {};
+    return data.path();
+}
+
 QString CAppSettings::GetCatalogImagesFolder()
 {
     if (m_strCatalogImagesDir.isEmpty()) {

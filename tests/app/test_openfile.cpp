@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QRegularExpression>
 #include <functional>
@@ -249,6 +250,54 @@ TEST_F(OpenFileTest, TheImportCommandTakesHistoryFilesAndRefusesOtherTndFiles)
             << c.file;
         EXPECT_TRUE(IsOpenOn(Current())) << c.file;
     }
+}
+
+TEST_F(OpenFileTest, TheImportProposesTheOtherInstallationsPicturesAndAsksAgainWhenAFolderHasNone)
+{
+    // Another installation: its file in Marrowdale/Data, its pictures in
+    // Marrowdale/NoteImages.
+    const QString other = MakeCollectionFile(Elsewhere("Inst/Marrowdale/Data"), QStringLiteral("Their Box"));
+    ASSERT_FALSE(other.isEmpty());
+    {
+        CDaoDatabase db;
+        db.Open(other, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        testsupport::ExecOrAddFailure(
+            db, QStringLiteral("INSERT INTO [My Collection] (ID, Quantity, CollectionId) VALUES (5, 1, 1)"));
+        db.Close();
+    }
+    const QString pictures = Elsewhere("Inst/Marrowdale/NoteImages/");
+    QDir().mkpath(pictures);
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(pictures + QStringLiteral("BankNote5(1).jpg"), "JPG"));
+    // This installation's pictures folder.
+    const QString mine = Elsewhere("MyImages/");
+    QDir().mkpath(mine);
+    theApp().Settings().UseImagesDirectory(mine);
+    const qint32 notesBefore =
+        testsupport::IntColumn(*Db(), QStringLiteral("SELECT COUNT(*) FROM [My Collection]")).value(0, -1);
+
+    // The data folder is chosen first: it holds none of the pictures, and
+    // the collector chooses again before anything is imported.
+    m_prompts.AnswerOpenFile(other);
+    m_prompts.AnswerFolder(Elsewhere("Inst/Marrowdale/Data"));
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("None of the pictures of the notes in"));
+    m_prompts.AnswerFolder(pictures);
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("Pictures copied: 1"));
+    Trigger(cmd::ID_FILE_IMPORT);
+
+    QStringList proposed;
+    for (const ScriptedPrompts::Question& question : m_prompts.Questions()) {
+        if (question.kind == PromptKind::Folder)
+            proposed << question.initialDir;
+    }
+    EXPECT_EQ(proposed.join(u'|').toStdString(), (QStringList{pictures, pictures}).join(u'|').toStdString());
+    // The note came once, with its picture.
+    EXPECT_EQ(testsupport::IntColumn(*Db(), QStringLiteral("SELECT COUNT(*) FROM [My Collection]")),
+              QList<qint32>{notesBefore + 1});
+    const qint32 id =
+        testsupport::IntColumn(*Db(), QStringLiteral("SELECT MAX([ID]) FROM [My Collection]")).value(0, -1);
+    EXPECT_TRUE(QFileInfo::exists(mine + QStringLiteral("BankNote%1(1).jpg").arg(id)));
 }
 
 TEST_F(OpenFileTest, AFileThatFailsToOpenLeavesThePreviousOneOpen)
