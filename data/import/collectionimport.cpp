@@ -4,6 +4,7 @@
 #include "data/file/databasepassword.h"
 #include "data/file/idmarks.h"
 #include "data/file/specialcollections.h"
+#include "data/import/importlists.h"
 #include "data/import/importpictures.h"
 #include "data/import/importsource.h"
 #include "data/statements/services_db.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHash>
 #include <QMap>
 #include <algorithm>
 #include <functional>
@@ -39,132 +39,6 @@ constexpr qint32 kVarietyAttachment = 9;
 constexpr qint32 kTypeAttachment = 10;
 // The first slice of notes a paced copy writes.
 constexpr qint64 kFirstNotesSlice = 256;
-
-// A reference list merged by name.
-struct ReferenceList
-{
-    KeyKind kind;
-    const char* table;
-    const char* key;
-    const char* localName;
-    // Name columns of the other file, tried in this order.
-    QStringList sourceNames;
-    QStringList noteColumns;
-    // Asterisks are taken out of the name (apostrophes stay: names are
-    // bound, never cut into a statement).
-    bool clean;
-};
-
-const QList<ReferenceList>& ReferenceLists()
-{
-    static const QList<ReferenceList> lists{
-        {KeyKind::Collection,
-         "Collections",
-         "CollectionID",
-         "Name",
-         {QStringLiteral("Name")},
-         {QStringLiteral("CollectionId")},
-         true},
-        {KeyKind::Dealer,
-         "Dealers",
-         "DealerId",
-         "DealerName",
-         {QStringLiteral("DealerName"), QStringLiteral("Name")},
-         {QStringLiteral("DealerId")},
-         true},
-        {KeyKind::GradingService,
-         "GradingServices",
-         "GradingServiceID",
-         "GradingServiceName",
-         {QStringLiteral("GradingServiceName"), QStringLiteral("Name")},
-         {QStringLiteral("GradingServiceId")},
-         true},
-        {KeyKind::Customer,
-         "Customers",
-         "CustomerID",
-         "CustomerName",
-         {QStringLiteral("CustomerName"), QStringLiteral("CompanyName"), QStringLiteral("Name")},
-         {QStringLiteral("CustomerId")},
-         false},
-        {KeyKind::Set,
-         "Sets",
-         "NameId",
-         "Name",
-         {QStringLiteral("Name")},
-         {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")},
-         true},
-        {KeyKind::Location,
-         "Locations",
-         "LocationId",
-         "LocationName",
-         {QStringLiteral("LocationName"), QStringLiteral("Name")},
-         {QStringLiteral("LocationId")},
-         true},
-    };
-    return lists;
-}
-
-QString Folded(const QString& name)
-{
-    return name.toCaseFolded();
-}
-
-// Finds a collection by name, compared without case (or adds it), inside
-// the running transaction. The name only travels as a value.
-qint32 FindOrAddCollection(CDaoDatabase& db, const QString& name, qint32 type)
-{
-    const QString folded = Folded(name);
-    CDaoRecordset set(&db);
-    set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections] ORDER BY [CollectionID]"));
-    for (; !set.IsEOF(); set.MoveNext()) {
-        if (Folded(VarText(set.GetFieldValue(QStringLiteral("Name")))) == folded)
-            break;
-    }
-    if (set.IsEOF()) {
-        set.AddNew();
-        set.SetFieldValue(QStringLiteral("Name"), COleVariant(name));
-        if (type != 0)
-            set.SetFieldValue(QStringLiteral("Type"), COleVariant(type));
-        set.Update();
-        set.SetBookmark(set.GetLastModifiedBookmark());
-        const qint32 id = VarLong(set.GetFieldValue(QStringLiteral("CollectionID")));
-        set.Close();
-        RefuseAddedId(db, QStringLiteral("Collections"), QStringLiteral("CollectionID"), id);
-        return id;
-    }
-    const qint32 id = VarLong(set.GetFieldValue(QStringLiteral("CollectionID")));
-    set.Close();
-    return id;
-}
-
-// Turns between the rows of a loop that may be long: once the pacing's
-// sliceMs has passed since the last turn, or after every firstSlice rows
-// when it sets no pace.
-class RowTurns
-{
-public:
-    RowTurns(const SlicePacing& pacing, std::function<void()> turn)
-        : m_pacing(pacing), m_turn(std::move(turn))
-    {
-        m_clock.start();
-    }
-    void Row()
-    {
-        ++m_rows;
-        if (m_pacing.sliceMs > 0 ? m_clock.elapsed() < m_pacing.sliceMs
-                                 : m_rows < std::max<qint64>(1, m_pacing.firstSlice))
-            return;
-        m_turn();
-        m_rows = 0;
-        m_clock.start();
-    }
-
-private:
-    SlicePacing m_pacing;
-    std::function<void()> m_turn;
-    QElapsedTimer m_clock;
-    qint64 m_rows = 0;
-};
 
 class ImportRun
 {
@@ -202,9 +76,10 @@ private:
     // have handed out (and the file deleted) ids above the largest one.
     qint32 NotesAfter(qint32 first, qint32 last)
     {
-        return qint32(QueryNumber(
-            m_db, QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] > ? AND [ID] <= ?"),
-            {first, last}));
+        return qint32(QueryNumber(m_db,
+                                  QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE "
+                                                 "[ID] > ? AND [ID] <= ?"),
+                                  {first, last}));
     }
     // work(after, upTo) over the notes in (first, last], a slice of ids at
     // a time, each slice followed by a turn.
@@ -228,7 +103,7 @@ private:
     }
     void CopyNotes(const QString& table, qint32 collectionId);
     void ReadLegacyPictures(const QString& table, qint32 first, qint32 last);
-    void MergeReferenceList(const ReferenceList& list);
+    void MergeList(const ReferenceList& list);
     void CopyNotebookItems();
     void WantListAndOrphans();
 
@@ -281,7 +156,7 @@ void ImportRun::Run()
 
     for (const ReferenceList& list : ReferenceLists()) {
         Step(QStringLiteral("Importing Table '%1'").arg(QLatin1String(list.table)));
-        MergeReferenceList(list);
+        MergeList(list);
     }
 
     // TODO: the notes are written again once for each key column moved
@@ -397,12 +272,13 @@ void ImportRun::ReadLegacyPictures(const QString& table, qint32 first, qint32 la
         if (!ContainsColumn(other, column))
             continue;
         CDaoRecordset rs(&m_db);
-        rs.OpenWithValues(
-            dbOpenSnapshot,
-            QStringLiteral("SELECT n.[ID], s.%1 FROM [My Collection] AS n INNER JOIN %2 AS s ON s.[ID] = "
-                           "n.[ImportOldID] WHERE n.[ID] > ? AND n.[ID] <= ? AND s.%1 IS NOT NULL")
-                .arg(jet::quoteName(column), m_source.Qualified(table)),
-            {first, last}, dbReadOnly | dbForwardOnly);
+        rs.OpenWithValues(dbOpenSnapshot,
+                          QStringLiteral("SELECT n.[ID], s.%1 FROM [My Collection] AS n INNER "
+                                         "JOIN %2 AS s ON s.[ID] = "
+                                         "n.[ImportOldID] WHERE n.[ID] > ? AND n.[ID] <= ? AND "
+                                         "s.%1 IS NOT NULL")
+                              .arg(jet::quoteName(column), m_source.Qualified(table)),
+                          {first, last}, dbReadOnly | dbForwardOnly);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const COleVariant bytes = rs.GetFieldValue(1);
             if (bytes.vt == (VT_ARRAY | VT_UI1) && !bytes.parray.isEmpty())
@@ -414,93 +290,12 @@ void ImportRun::ReadLegacyPictures(const QString& table, qint32 first, qint32 la
         m_legacyPictures.append({it.key().first, it.key().second, it.value()});
 }
 
-void ImportRun::MergeReferenceList(const ReferenceList& list)
+void ImportRun::MergeList(const ReferenceList& list)
 {
-    const QString table = QLatin1String(list.table);
-    const QString key = QLatin1String(list.key);
-    const QString localName = QLatin1String(list.localName);
-    const bool collections = list.kind == KeyKind::Collection;
-    if (m_source.Has(table)) {
-        const QStringList other = m_source.Columns(table);
-        QStringList nameColumns;
-        for (const QString& c : list.sourceNames) {
-            if (ContainsColumn(other, c))
-                nameColumns << c;
-        }
-        if (!ContainsColumn(other, key) || nameColumns.isEmpty())
-            throw ImportRefused(QStringLiteral("The table %1 of the other file has no key or name column.")
-                                    .arg(shownname::Quoted(table))
-                                    .toStdString());
-        const QStringList local = ColumnsOf(m_db, table);
-        const QStringList copied = CommonColumns(local, other, {key, localName});
-
-        RowTurns turns(DefaultSlicePacing(), [this] { Turn(); });
-        // The local names, first key wins (names compare without case).
-        QHash<QString, qint32> byName;
-        {
-            CDaoRecordset rs(&m_db);
-            rs.Open(dbOpenSnapshot,
-                    QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
-                        .arg(jet::quoteName(key), jet::quoteName(localName), jet::quoteName(table)),
-                    dbReadOnly | dbForwardOnly);
-            for (; !rs.IsEOF(); rs.MoveNext()) {
-                const QString name = Folded(VarText(rs.GetFieldValue(1)));
-                if (!name.isEmpty() && !byName.contains(name))
-                    byName.insert(name, VarLong(rs.GetFieldValue(0)));
-                turns.Row();
-            }
-            rs.Close();
-        }
-
-        CDaoRecordset src(&m_source.Db());
-        src.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM %1").arg(jet::quoteName(table)), dbReadOnly);
-        CDaoRecordset target(&m_db);
-        target.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1").arg(jet::quoteName(table)));
-        for (; !src.IsEOF(); src.MoveNext()) {
-            const qint32 oldKey = VarLong(src.GetFieldValue(key));
-            // The first name column that holds a name.
-            QString name;
-            for (const QString& c : nameColumns) {
-                name = VarText(src.GetFieldValue(c)).trimmed();
-                if (!name.isEmpty())
-                    break;
-            }
-            if (list.clean)
-                name.remove(QLatin1Char('*'));
-            qint32 newKey = 0;
-            const qint32 type = collections && ContainsColumn(other, QStringLiteral("Type"))
-                                    ? VarLong(src.GetFieldValue(QStringLiteral("Type")))
-                                    : 0;
-            if (type == kWantListType || type == kTrashCanType) {
-                // The special collections meet their local counterparts.
-                newKey = services::CollectionIdOfType(m_db, type);
-                if (newKey == 0)
-                    newKey = FindOrAddCollection(
-                        m_db, type == kWantListType ? QStringLiteral("Want List") : name, type);
-            } else if (!name.isEmpty()) {
-                newKey = byName.value(Folded(name), 0);
-                if (newKey == 0) {
-                    target.AddNew();
-                    for (const QString& c : copied)
-                        target.SetFieldValue(c, src.GetFieldValue(c));
-                    target.SetFieldValue(localName, COleVariant(name));
-                    target.Update();
-                    target.SetBookmark(target.GetLastModifiedBookmark());
-                    newKey = VarLong(target.GetFieldValue(key));
-                    RefuseAddedId(m_db, table, key, newKey);
-                    byName.insert(Folded(name), newKey);
-                    ++m_summary.referenceRowsAdded;
-                }
-            }
-            AddKey(m_db, list.kind, oldKey, newKey);
-            turns.Row();
-        }
-        target.Close();
-        src.Close();
-    }
+    MergeReferenceList(m_db, m_source, list, m_summary, [this] { Turn(); });
     for (const QString& column : list.noteColumns) {
         // The collections of legacy notes are their tables' own.
-        Rekey(list.kind, column, collections ? m_range.mainLast : m_range.last, true);
+        Rekey(list.kind, column, list.kind == KeyKind::Collection ? m_range.mainLast : m_range.last, true);
     }
 }
 
@@ -545,8 +340,10 @@ void ImportRun::CopyNotebookItems()
         qint32(QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_source.Qualified(table))));
     const qint32 before = qint32(QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM [NotebookItems]")));
     Exec(m_db,
-         QStringLiteral("INSERT INTO [NotebookItems] (%1[ParentItemID], [Imported]) SELECT %2m.[NewID], 0 "
-                        "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = s.[ParentItemID] WHERE "
+         QStringLiteral("INSERT INTO [NotebookItems] (%1[ParentItemID], "
+                        "[Imported]) SELECT %2m.[NewID], 0 "
+                        "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON "
+                        "m.[OldID] = s.[ParentItemID] WHERE "
                         "m.[Kind] = ? ORDER BY s.[ItemID]")
              .arg(columns.isEmpty() ? QString() : NameList(columns) + QStringLiteral(", "),
                   values.isEmpty() ? QString() : values.join(QLatin1String(", ")) + QStringLiteral(", "),
@@ -607,20 +404,23 @@ void CopyAttachments(CDaoDatabase& db, ImportSource& source, ImportSummary& summ
         QString where = QStringLiteral("m.[Kind] = ?");
         QList<QVariant> bound{qint32(kind)};
         if (typed) {
-            where += type == kNoteAttachment
-                         ? QStringLiteral(" AND (s.[AttachmentType] = 0 OR s.[AttachmentType] IS NULL)")
-                         : QStringLiteral(" AND s.[AttachmentType] = ?");
+            where += type == kNoteAttachment ? QStringLiteral(" AND (s.[AttachmentType] = 0 OR "
+                                                              "s.[AttachmentType] IS NULL)")
+                                             : QStringLiteral(" AND s.[AttachmentType] = ?");
             if (type != kNoteAttachment)
                 bound << type;
         }
         if (type != kNoteAttachment) {
-            where += QStringLiteral(
-                " AND NOT EXISTS (SELECT * FROM [Attachments] AS a WHERE a.[ParentItemID] = "
-                "m.[NewID] AND a.[AttachmentType] = s.[AttachmentType] AND a.[Path] = s.[Path])");
+            where += QStringLiteral(" AND NOT EXISTS (SELECT * FROM [Attachments] AS "
+                                    "a WHERE a.[ParentItemID] = "
+                                    "m.[NewID] AND a.[AttachmentType] = "
+                                    "s.[AttachmentType] AND a.[Path] = s.[Path])");
         }
         Exec(db,
-             QStringLiteral("INSERT INTO [Attachments] (%1[ParentItemID], [Imported]) SELECT %2m.[NewID], 0 "
-                            "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = s.[ParentItemID] "
+             QStringLiteral("INSERT INTO [Attachments] (%1[ParentItemID], "
+                            "[Imported]) SELECT %2m.[NewID], 0 "
+                            "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON "
+                            "m.[OldID] = s.[ParentItemID] "
                             "WHERE %4 ORDER BY s.[ItemID]")
                  .arg(columns.isEmpty() ? QString() : NameList(columns) + QStringLiteral(", "),
                       values.isEmpty() ? QString() : values.join(QLatin1String(", ")) + QStringLiteral(", "),
@@ -647,8 +447,8 @@ QString ImportSummary::Text() const
         lines << QStringLiteral("Notes from collection tables of the older layout: %1").arg(legacyNotes);
     lines << QStringLiteral("Notebook entries: %1, attachments: %2").arg(notebookItems).arg(attachments);
     if (referenceRowsAdded > 0)
-        lines << QStringLiteral(
-                     "Collections, dealers, customers, sets, locations and grading services added: %1")
+        lines << QStringLiteral("Collections, dealers, customers, sets, locations "
+                                "and grading services added: %1")
                      .arg(referenceRowsAdded);
     if (typesAdded + varietiesAdded > 0)
         lines << QStringLiteral("Types added: %1, varieties added: %2").arg(typesAdded).arg(varietiesAdded);
@@ -656,14 +456,16 @@ QString ImportSummary::Text() const
         lines << QStringLiteral("Value tables added: %1").arg(valueTablesAdded);
     lines << QStringLiteral("Pictures copied: %1").arg(picturesCopied);
     if (picturesSkipped > 0)
-        lines << QStringLiteral("Pictures left out (a file of that name exists or it could not be read): %1")
+        lines << QStringLiteral("Pictures left out (a file of that name exists or "
+                                "it could not be read): %1")
                      .arg(picturesSkipped);
     if (childRowsSkipped > 0)
-        lines << QStringLiteral(
-                     "Notebook entries and attachments left out (no such note, or already present): %1")
+        lines << QStringLiteral("Notebook entries and attachments left out (no "
+                                "such note, or already present): %1")
                      .arg(childRowsSkipped);
     if (!queriesSkipped.isEmpty())
-        lines << QStringLiteral("Saved queries not imported (only single read-only queries are): %1")
+        lines << QStringLiteral("Saved queries not imported (only single read-only "
+                                "queries are): %1")
                      .arg(queriesSkipped.join(QLatin1String(", ")));
     if (!columnsSkipped.isEmpty()) {
         QStringList shown;

@@ -9,8 +9,9 @@
 // move a note twice.
 //
 // Where the parts live:
-//   collectionimport.cpp   the run: checks, transaction, notes, reference
-//                          lists, child rows, want list, legacy tables
+//   collectionimport.cpp   the run: checks, transaction, notes, child rows,
+//                          want list, legacy tables
+//   importlists.cpp        the reference lists, merged by name
 //   importcatalog.cpp      types, varieties, value tables, saved queries
 //   importsource.cpp       the other file: its tables, columns and names
 //   importpictures.cpp     picture files of the imported notes, staged
