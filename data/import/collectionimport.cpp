@@ -7,6 +7,7 @@
 #include "data/import/importlists.h"
 #include "data/import/importpictures.h"
 #include "data/import/importsource.h"
+#include "data/pictures/picturelimits.h"
 #include "data/statements/services_db.h"
 #include "data/work/keyslices.h"
 #include "data/work/writeworker.h"
@@ -22,7 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -43,19 +44,19 @@ constexpr qint64 kFirstNotesSlice = 256;
 class ImportRun
 {
 public:
-    ImportRun(CCollectionFile& file, CDaoDatabase& db, ImportSource& source, IImportProgress* progress,
-              ImportSummary& summary)
-        : m_file(file), m_db(db), m_source(source), m_progress(progress), m_summary(summary)
+    ImportRun(CCollectionFile& file, CDaoDatabase& db, ImportSource& source, PictureStage& pictures,
+              IImportProgress* progress, ImportSummary& summary)
+        : m_file(file), m_db(db), m_source(source), m_pictures(pictures), m_progress(progress),
+          m_summary(summary)
     {
     }
 
     void Run();
     // The pictures of the notes added, read into their stage: the last
-    // step before the commit.
-    std::unique_ptr<PictureStage> StagePictures(const ImportOptions& options, const QString& otherPath);
+    // step before the commit. False when there are none to put.
+    bool StagePictures();
 
     ImportedRange m_range;
-    QList<LegacyPicture> m_legacyPictures;
 
 private:
     void Step(const QString& status)
@@ -76,10 +77,9 @@ private:
     // have handed out (and the file deleted) ids above the largest one.
     qint32 NotesAfter(qint32 first, qint32 last)
     {
-        return qint32(QueryNumber(m_db,
-                                  QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE "
-                                                 "[ID] > ? AND [ID] <= ?"),
-                                  {first, last}));
+        return qint32(QueryNumber(
+            m_db, QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] > ? AND [ID] <= ?"),
+            {first, last}));
     }
     // work(after, upTo) over the notes in (first, last], a slice of ids at
     // a time, each slice followed by a turn.
@@ -110,6 +110,8 @@ private:
     CCollectionFile& m_file;
     CDaoDatabase& m_db;
     ImportSource& m_source;
+    // Legacy pictures are staged as they are read.
+    PictureStage& m_pictures;
     IImportProgress* m_progress;
     ImportSummary& m_summary;
     QStringList m_noteColumns;
@@ -185,13 +187,10 @@ void ImportRun::Run()
     Step(QString());
 }
 
-std::unique_ptr<PictureStage> ImportRun::StagePictures(const ImportOptions& options, const QString& otherPath)
+bool ImportRun::StagePictures()
 {
     Step(QStringLiteral("Copying Pictures"));
-    std::unique_ptr<PictureStage> stage = PictureStage::Make(m_db, m_range, options, otherPath,
-                                                             m_legacyPictures, m_summary, [this] { Turn(); });
-    m_legacyPictures.clear();
-    return stage;
+    return m_pictures.Finish(m_db, m_range, m_summary, [this] { Turn(); });
 }
 
 void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
@@ -263,31 +262,44 @@ void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
 
 void ImportRun::ReadLegacyPictures(const QString& table, qint32 first, qint32 last)
 {
-    // Later columns win for the same picture: Bitmap2 replaces Bitmap1.
-    QMap<std::pair<qint32, int>, QByteArray> pictures;
+    // A picture may be tens of megabytes: each is read by itself, staged
+    // and let go before the next. Bitmap2 is read before Bitmap1, and wins
+    // for the same picture.
     const QStringList other = m_source.Columns(table);
+    const QString joined =
+        QStringLiteral("FROM [My Collection] AS n INNER JOIN %1 AS s ON s.[ID] = n.[ImportOldID] WHERE ")
+            .arg(m_source.Qualified(table));
+    QSet<std::pair<qint32, int>> read;
     for (const auto& [column, number] :
-         {std::pair{QStringLiteral("Bitmap"), 1}, std::pair{QStringLiteral("Bitmap1"), 2},
-          std::pair{QStringLiteral("Bitmap2"), 2}}) {
+         {std::pair{QStringLiteral("Bitmap"), 1}, std::pair{QStringLiteral("Bitmap2"), 2},
+          std::pair{QStringLiteral("Bitmap1"), 2}}) {
         if (!ContainsColumn(other, column))
             continue;
-        CDaoRecordset rs(&m_db);
-        rs.OpenWithValues(dbOpenSnapshot,
-                          QStringLiteral("SELECT n.[ID], s.%1 FROM [My Collection] AS n INNER "
-                                         "JOIN %2 AS s ON s.[ID] = "
-                                         "n.[ImportOldID] WHERE n.[ID] > ? AND n.[ID] <= ? AND "
-                                         "s.%1 IS NOT NULL")
-                              .arg(jet::quoteName(column), m_source.Qualified(table)),
-                          {first, last}, dbReadOnly | dbForwardOnly);
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const COleVariant bytes = rs.GetFieldValue(1);
-            if (bytes.vt == (VT_ARRAY | VT_UI1) && !bytes.parray.isEmpty())
-                pictures.insert({VarLong(rs.GetFieldValue(0)), number}, bytes.parray);
+        const QString value = QStringLiteral("s.") + jet::quoteName(column);
+        QList<qint32> notes;
+        slices::Query(
+            m_db,
+            QStringLiteral("SELECT n.[ID] ") + joined +
+                QStringLiteral("n.[ID] > ? AND n.[ID] <= ? AND %1 IS NOT NULL ORDER BY n.[ID]").arg(value))
+            .Each({first, last}, [&](const dao::Statement& row) { notes << row.Int(0); });
+        slices::Query picture(m_db, QStringLiteral("SELECT %1 ").arg(value) + joined +
+                                        QStringLiteral("n.[ID] = ?"));
+        for (const qint32 note : std::as_const(notes)) {
+            if (read.contains({note, number}))
+                continue;
+            QByteArray bytes;
+            picture.Start({note});
+            if (picture.Next() && picture.Row().ColumnStorage(0) == dao::Statement::Storage::Blob)
+                bytes = picture.Row().Blob(0);
+            // SQLite lets go of its copy of the row.
+            picture.Stop();
+            if (bytes.isEmpty())
+                continue;
+            read.insert({note, number});
+            m_pictures.AddLegacy(note, number, bytes, m_summary);
+            Turn();
         }
-        rs.Close();
     }
-    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
-        m_legacyPictures.append({it.key().first, it.key().second, it.value()});
 }
 
 void ImportRun::MergeList(const ReferenceList& list)
@@ -340,10 +352,8 @@ void ImportRun::CopyNotebookItems()
         qint32(QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_source.Qualified(table))));
     const qint32 before = qint32(QueryNumber(m_db, QStringLiteral("SELECT COUNT(*) FROM [NotebookItems]")));
     Exec(m_db,
-         QStringLiteral("INSERT INTO [NotebookItems] (%1[ParentItemID], "
-                        "[Imported]) SELECT %2m.[NewID], 0 "
-                        "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON "
-                        "m.[OldID] = s.[ParentItemID] WHERE "
+         QStringLiteral("INSERT INTO [NotebookItems] (%1[ParentItemID], [Imported]) SELECT %2m.[NewID], 0 "
+                        "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = s.[ParentItemID] WHERE "
                         "m.[Kind] = ? ORDER BY s.[ItemID]")
              .arg(columns.isEmpty() ? QString() : NameList(columns) + QStringLiteral(", "),
                   values.isEmpty() ? QString() : values.join(QLatin1String(", ")) + QStringLiteral(", "),
@@ -404,23 +414,20 @@ void CopyAttachments(CDaoDatabase& db, ImportSource& source, ImportSummary& summ
         QString where = QStringLiteral("m.[Kind] = ?");
         QList<QVariant> bound{qint32(kind)};
         if (typed) {
-            where += type == kNoteAttachment ? QStringLiteral(" AND (s.[AttachmentType] = 0 OR "
-                                                              "s.[AttachmentType] IS NULL)")
-                                             : QStringLiteral(" AND s.[AttachmentType] = ?");
+            where += type == kNoteAttachment
+                         ? QStringLiteral(" AND (s.[AttachmentType] = 0 OR s.[AttachmentType] IS NULL)")
+                         : QStringLiteral(" AND s.[AttachmentType] = ?");
             if (type != kNoteAttachment)
                 bound << type;
         }
         if (type != kNoteAttachment) {
-            where += QStringLiteral(" AND NOT EXISTS (SELECT * FROM [Attachments] AS "
-                                    "a WHERE a.[ParentItemID] = "
-                                    "m.[NewID] AND a.[AttachmentType] = "
-                                    "s.[AttachmentType] AND a.[Path] = s.[Path])");
+            where += QStringLiteral(
+                " AND NOT EXISTS (SELECT * FROM [Attachments] AS a WHERE a.[ParentItemID] = "
+                "m.[NewID] AND a.[AttachmentType] = s.[AttachmentType] AND a.[Path] = s.[Path])");
         }
         Exec(db,
-             QStringLiteral("INSERT INTO [Attachments] (%1[ParentItemID], "
-                            "[Imported]) SELECT %2m.[NewID], 0 "
-                            "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON "
-                            "m.[OldID] = s.[ParentItemID] "
+             QStringLiteral("INSERT INTO [Attachments] (%1[ParentItemID], [Imported]) SELECT %2m.[NewID], 0 "
+                            "FROM %3 AS s INNER JOIN [ImportKeyMap] AS m ON m.[OldID] = s.[ParentItemID] "
                             "WHERE %4 ORDER BY s.[ItemID]")
                  .arg(columns.isEmpty() ? QString() : NameList(columns) + QStringLiteral(", "),
                       values.isEmpty() ? QString() : values.join(QLatin1String(", ")) + QStringLiteral(", "),
@@ -447,8 +454,8 @@ QString ImportSummary::Text() const
         lines << QStringLiteral("Notes from collection tables of the older layout: %1").arg(legacyNotes);
     lines << QStringLiteral("Notebook entries: %1, attachments: %2").arg(notebookItems).arg(attachments);
     if (referenceRowsAdded > 0)
-        lines << QStringLiteral("Collections, dealers, customers, sets, locations "
-                                "and grading services added: %1")
+        lines << QStringLiteral(
+                     "Collections, dealers, customers, sets, locations and grading services added: %1")
                      .arg(referenceRowsAdded);
     if (typesAdded + varietiesAdded > 0)
         lines << QStringLiteral("Types added: %1, varieties added: %2").arg(typesAdded).arg(varietiesAdded);
@@ -456,16 +463,21 @@ QString ImportSummary::Text() const
         lines << QStringLiteral("Value tables added: %1").arg(valueTablesAdded);
     lines << QStringLiteral("Pictures copied: %1").arg(picturesCopied);
     if (picturesSkipped > 0)
-        lines << QStringLiteral("Pictures left out (a file of that name exists or "
-                                "it could not be read): %1")
+        lines << QStringLiteral("Pictures left out (a file of that name exists or it could not be read): %1")
                      .arg(picturesSkipped);
+    if (picturesLinkedOut > 0)
+        lines << QStringLiteral("Pictures left out (a link to a file outside the other pictures folder): %1")
+                     .arg(picturesLinkedOut);
+    if (picturesTooLarge > 0)
+        lines << QStringLiteral("Pictures left out (larger than %1, the most a restore takes): %2")
+                     .arg(regularfile::SizeText(picturelimits::kMaxFileSize))
+                     .arg(picturesTooLarge);
     if (childRowsSkipped > 0)
-        lines << QStringLiteral("Notebook entries and attachments left out (no "
-                                "such note, or already present): %1")
+        lines << QStringLiteral(
+                     "Notebook entries and attachments left out (no such note, or already present): %1")
                      .arg(childRowsSkipped);
     if (!queriesSkipped.isEmpty())
-        lines << QStringLiteral("Saved queries not imported (only single read-only "
-                                "queries are): %1")
+        lines << QStringLiteral("Saved queries not imported (only single read-only queries are): %1")
                      .arg(queriesSkipped.join(QLatin1String(", ")));
     if (!columnsSkipped.isEmpty()) {
         QStringList shown;
@@ -538,18 +550,20 @@ ImportResult RunImport(CCollectionFile& file, CDaoDatabase& db, const QString& o
     }
 
     ImportResult result;
-    ImportRun run(file, db, source, progress, result.summary);
-    // Gone with the transaction when it rolls back.
-    std::unique_ptr<PictureStage> pictures;
+    // Gone with what it holds when the transaction rolls back.
+    auto pictures = std::make_unique<PictureStage>(options, otherPath);
+    ImportRun run(file, db, source, *pictures, progress, result.summary);
+    bool staged = false;
     InImportTransaction(db, source, [&] {
         idmarks::RaiseToCounters(db, file);
         run.Run();
-        pictures = run.StagePictures(options, otherPath);
+        staged = run.StagePictures();
         if (syncBeside)
             SyncBeside(db, progress);
     });
     result.range = run.m_range;
-    result.pictures = std::move(pictures);
+    if (staged)
+        result.pictures = std::move(pictures);
     return result;
 }
 

@@ -83,6 +83,11 @@ struct ImportSummary
     // Pictures left out: a local file of that name exists already, the copy
     // failed or a legacy picture could not be decoded.
     int picturesSkipped = 0;
+    // Files of the other pictures folder left out under the restore's
+    // rules: a link to a file outside that folder, a file past the largest
+    // picture a restore takes.
+    int picturesLinkedOut = 0;
+    int picturesTooLarge = 0;
     // Child rows whose parent the other file does not have.
     int childRowsSkipped = 0;
     QStringList queriesImported;
@@ -95,14 +100,6 @@ struct ImportSummary
 
     // One message for the user.
     QString Text() const;
-};
-
-// A legacy picture column's bytes, to be written as a file after the commit.
-struct LegacyPicture
-{
-    qint32 noteId = 0;
-    int number = 1;
-    QByteArray packedDib;
 };
 
 // The identifier ranges of the notes one import added.
