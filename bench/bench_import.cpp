@@ -1,5 +1,7 @@
 // bench_import [--notes N] [--other M]
 // bench_import --make-memo-file PATH --memo-mb S [--other M]
+// bench_import --make-legacy-file PATH --pictures N --picture-mb S [--other M]
+// bench_import --make-dealers-file PATH --dealers N [--other M]
 // bench_import --import-file PATH [--notes N]
 //
 // Imports a generated collection file of 10,000 notes into a generated file
@@ -15,8 +17,11 @@
 // whether the progress box with Cancel was up.
 //
 // For the memory of an import: --make-memo-file writes a generated file whose
-// first note holds a memo of S MB; --import-file then only imports a file on
-// the command's road, so /usr/bin/time -v reads the import's peak.
+// first note holds a memo of S MB, --make-legacy-file one whose first N
+// notes each hold a picture of S MB in their Bitmap column (as files of the
+// older layout kept them), --make-dealers-file one with N dealers more;
+// --import-file then only imports a file on the command's road, so
+// /usr/bin/time -v reads the import's peak.
 #include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
@@ -376,6 +381,83 @@ int MakeMemoFile(const tools::GenOptions& other, const QString& path, int mb)
     return 0;
 }
 
+// Writes a generated file at path whose first count notes each hold a
+// packed 24-bit bitmap of about mb megabytes in their Bitmap column.
+int MakeLegacyFile(const tools::GenOptions& other, const QString& path, int count, int mb)
+{
+    QString error;
+    if (!tools::GenerateCollectionFile(path, other, &error)) {
+        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
+        return 1;
+    }
+    // A BITMAPINFOHEADER and rows of 3 bytes a pixel (4000 wide: no padding).
+    constexpr int kWidth = 4000;
+    const int height = std::max(1, int((qint64(mb) << 20) / (kWidth * 3)));
+    QByteArray dib(40 + qsizetype(kWidth) * 3 * height, Qt::Uninitialized);
+    const auto put32 = [&dib](int at, quint32 v) {
+        for (int b = 0; b < 4; ++b)
+            dib[at + b] = char((v >> (8 * b)) & 0xff);
+    };
+    std::fill(dib.begin(), dib.begin() + 40, '\0');
+    put32(0, 40);
+    put32(4, kWidth);
+    put32(8, quint32(height));
+    dib[12] = 1;
+    dib[14] = 24;
+    put32(20, quint32(dib.size() - 40));
+    // A gradient with some grain, so that the encoding has work to do.
+    quint32 grain = 12345;
+    for (qsizetype i = 40; i < dib.size(); ++i) {
+        grain = grain * 1103515245u + 12345u;
+        dib[i] = char(((i / 3) % kWidth) * 255 / kWidth + (grain >> 28));
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE \"My Collection\" SET Bitmap = ?1 WHERE ID IN (SELECT ID FROM \"My "
+                       "Collection\" ORDER BY ID LIMIT ?2)",
+                       -1, &st, nullptr);
+    sqlite3_bind_blob(st, 1, dib.constData(), int(dib.size()), SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, count);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "cannot write the pictures\n");
+        return 1;
+    }
+    return 0;
+}
+
+// Writes a generated file at path with count dealers more, each with a name
+// of its own.
+int MakeDealersFile(const tools::GenOptions& other, const QString& path, int count)
+{
+    QString error;
+    if (!tools::GenerateCollectionFile(path, other, &error)) {
+        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
+        return 1;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray sql =
+        "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        QByteArray::number(count) +
+        ") INSERT INTO Dealers (DealerId, DealerName, City, Country, Phone, Notes) SELECT "
+        "1000 + i, 'Dealer ' || i, 'City ' || (i % 977), 'Country ' || (i % 61), '+44 20 ' "
+        "|| (7000000 + i), 'Dealt with since ' || (1990 + i % 30) FROM n; COMMIT";
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        std::fprintf(stderr, "cannot add the dealers: %s\n", message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return rc == SQLITE_OK ? 0 : 1;
+}
+
 // Imports the file at otherPath on the import command's road (its
 // transaction on a connection of its own on a worker thread) into a fresh
 // local file; nothing else runs, so the process's peak is the import's.
@@ -400,7 +482,8 @@ int ImportFile(const tools::GenOptions& local, const QString& otherPath)
         const import::ImportSummary summary =
             import::ImportWithProgress(theApp().File(), otherPath, options, dlg);
         dlg.DestroyWindow();
-        std::printf("%d notes imported in %.1f ms\n", summary.notes, Millis(Clock::now() - t0));
+        std::printf("%d notes, %d pictures, %d reference rows imported in %.1f ms\n", summary.notes,
+                    summary.picturesCopied, summary.referenceRowsAdded, Millis(Clock::now() - t0));
         return 0;
     });
 }
@@ -420,6 +503,10 @@ int main(int argc, char** argv)
     int memoMb = 0;
     QString memoFile;
     QString importFile;
+    QString legacyFile;
+    QString dealersFile;
+    int pictures = 0;
+    int dealers = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray a = argv[i];
         if (a == "--notes") {
@@ -430,16 +517,32 @@ int main(int argc, char** argv)
             memoMb = std::atoi(argv[i + 1]);
         } else if (a == "--make-memo-file") {
             memoFile = QString::fromLocal8Bit(argv[i + 1]);
+        } else if (a == "--make-legacy-file") {
+            legacyFile = QString::fromLocal8Bit(argv[i + 1]);
+        } else if (a == "--pictures") {
+            pictures = std::atoi(argv[i + 1]);
+        } else if (a == "--picture-mb") {
+            memoMb = std::atoi(argv[i + 1]);
+        } else if (a == "--make-dealers-file") {
+            dealersFile = QString::fromLocal8Bit(argv[i + 1]);
+        } else if (a == "--dealers") {
+            dealers = std::atoi(argv[i + 1]);
         } else if (a == "--import-file") {
             importFile = QString::fromLocal8Bit(argv[i + 1]);
         } else {
             std::fprintf(stderr, "usage: bench_import [--notes N] [--other M] | --make-memo-file PATH "
-                                 "--memo-mb S [--other M] | --import-file PATH [--notes N]\n");
+                                 "--memo-mb S [--other M] | --make-legacy-file PATH --pictures N "
+                                 "--picture-mb S [--other M] | --make-dealers-file PATH --dealers N "
+                                 "[--other M] | --import-file PATH [--notes N]\n");
             return 2;
         }
     }
     if (!memoFile.isEmpty())
         return MakeMemoFile(other, memoFile, memoMb);
+    if (!legacyFile.isEmpty())
+        return MakeLegacyFile(other, legacyFile, pictures, memoMb);
+    if (!dealersFile.isEmpty())
+        return MakeDealersFile(other, dealersFile, dealers);
     if (!importFile.isEmpty())
         return ImportFile(local, importFile);
     QTemporaryDir dir;

@@ -21,9 +21,9 @@ class IBackupHost;
 class CZipBackup
 {
 public:
-    // Entries a restore refuses to unpack.
+    // A database entry a restore refuses to unpack (a picture's limit is
+    // picturelimits::kMaxFileSize).
     static constexpr qint64 kMaxDatabaseSize = qint64(4) << 30;
-    static constexpr qint64 kMaxPictureSize = qint64(64) << 20;
 
     explicit CZipBackup(IBackupHost& host);
 

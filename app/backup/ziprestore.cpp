@@ -12,6 +12,7 @@
 #include "app/backup/zipbackup.h"
 #include "app/staleworkfiles.h"
 #include "data/file/collectionrebuild.h"
+#include "data/pictures/picturelimits.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconnection.h"
@@ -211,7 +212,7 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     }
     RestorePlan plan;
     if (const std::optional<QString> refusal =
-            PlanRestore(zip, path, kMaxDatabaseSize, kMaxPictureSize, plan)) {
+            PlanRestore(zip, path, kMaxDatabaseSize, picturelimits::kMaxFileSize, plan)) {
         AfxMessageBox(*refusal, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

@@ -4,8 +4,10 @@
 #include "data/file/databasepassword.h"
 #include "data/file/idmarks.h"
 #include "data/file/specialcollections.h"
+#include "data/import/importlists.h"
 #include "data/import/importpictures.h"
 #include "data/import/importsource.h"
+#include "data/pictures/picturelimits.h"
 #include "data/statements/services_db.h"
 #include "data/work/keyslices.h"
 #include "data/work/writeworker.h"
@@ -21,8 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHash>
-#include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -40,148 +41,22 @@ constexpr qint32 kTypeAttachment = 10;
 // The first slice of notes a paced copy writes.
 constexpr qint64 kFirstNotesSlice = 256;
 
-// A reference list merged by name.
-struct ReferenceList
-{
-    KeyKind kind;
-    const char* table;
-    const char* key;
-    const char* localName;
-    // Name columns of the other file, tried in this order.
-    QStringList sourceNames;
-    QStringList noteColumns;
-    // Asterisks are taken out of the name (apostrophes stay: names are
-    // bound, never cut into a statement).
-    bool clean;
-};
-
-const QList<ReferenceList>& ReferenceLists()
-{
-    static const QList<ReferenceList> lists{
-        {KeyKind::Collection,
-         "Collections",
-         "CollectionID",
-         "Name",
-         {QStringLiteral("Name")},
-         {QStringLiteral("CollectionId")},
-         true},
-        {KeyKind::Dealer,
-         "Dealers",
-         "DealerId",
-         "DealerName",
-         {QStringLiteral("DealerName"), QStringLiteral("Name")},
-         {QStringLiteral("DealerId")},
-         true},
-        {KeyKind::GradingService,
-         "GradingServices",
-         "GradingServiceID",
-         "GradingServiceName",
-         {QStringLiteral("GradingServiceName"), QStringLiteral("Name")},
-         {QStringLiteral("GradingServiceId")},
-         true},
-        {KeyKind::Customer,
-         "Customers",
-         "CustomerID",
-         "CustomerName",
-         {QStringLiteral("CustomerName"), QStringLiteral("CompanyName"), QStringLiteral("Name")},
-         {QStringLiteral("CustomerId")},
-         false},
-        {KeyKind::Set,
-         "Sets",
-         "NameId",
-         "Name",
-         {QStringLiteral("Name")},
-         {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")},
-         true},
-        {KeyKind::Location,
-         "Locations",
-         "LocationId",
-         "LocationName",
-         {QStringLiteral("LocationName"), QStringLiteral("Name")},
-         {QStringLiteral("LocationId")},
-         true},
-    };
-    return lists;
-}
-
-QString Folded(const QString& name)
-{
-    return name.toCaseFolded();
-}
-
-// Finds a collection by name, compared without case (or adds it), inside
-// the running transaction. The name only travels as a value.
-qint32 FindOrAddCollection(CDaoDatabase& db, const QString& name, qint32 type)
-{
-    const QString folded = Folded(name);
-    CDaoRecordset set(&db);
-    set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Collections] ORDER BY [CollectionID]"));
-    for (; !set.IsEOF(); set.MoveNext()) {
-        if (Folded(VarText(set.GetFieldValue(QStringLiteral("Name")))) == folded)
-            break;
-    }
-    if (set.IsEOF()) {
-        set.AddNew();
-        set.SetFieldValue(QStringLiteral("Name"), COleVariant(name));
-        if (type != 0)
-            set.SetFieldValue(QStringLiteral("Type"), COleVariant(type));
-        set.Update();
-        set.SetBookmark(set.GetLastModifiedBookmark());
-        const qint32 id = VarLong(set.GetFieldValue(QStringLiteral("CollectionID")));
-        set.Close();
-        RefuseAddedId(db, QStringLiteral("Collections"), QStringLiteral("CollectionID"), id);
-        return id;
-    }
-    const qint32 id = VarLong(set.GetFieldValue(QStringLiteral("CollectionID")));
-    set.Close();
-    return id;
-}
-
-// Turns between the rows of a loop that may be long: once the pacing's
-// sliceMs has passed since the last turn, or after every firstSlice rows
-// when it sets no pace.
-class RowTurns
-{
-public:
-    RowTurns(const SlicePacing& pacing, std::function<void()> turn)
-        : m_pacing(pacing), m_turn(std::move(turn))
-    {
-        m_clock.start();
-    }
-    void Row()
-    {
-        ++m_rows;
-        if (m_pacing.sliceMs > 0 ? m_clock.elapsed() < m_pacing.sliceMs
-                                 : m_rows < std::max<qint64>(1, m_pacing.firstSlice))
-            return;
-        m_turn();
-        m_rows = 0;
-        m_clock.start();
-    }
-
-private:
-    SlicePacing m_pacing;
-    std::function<void()> m_turn;
-    QElapsedTimer m_clock;
-    qint64 m_rows = 0;
-};
-
 class ImportRun
 {
 public:
-    ImportRun(CCollectionFile& file, CDaoDatabase& db, ImportSource& source, IImportProgress* progress,
-              ImportSummary& summary)
-        : m_file(file), m_db(db), m_source(source), m_progress(progress), m_summary(summary)
+    ImportRun(CCollectionFile& file, CDaoDatabase& db, ImportSource& source, PictureStage& pictures,
+              IImportProgress* progress, ImportSummary& summary)
+        : m_file(file), m_db(db), m_source(source), m_pictures(pictures), m_progress(progress),
+          m_summary(summary)
     {
     }
 
     void Run();
     // The pictures of the notes added, read into their stage: the last
-    // step before the commit.
-    std::unique_ptr<PictureStage> StagePictures(const ImportOptions& options, const QString& otherPath);
+    // step before the commit. False when there are none to put.
+    bool StagePictures();
 
     ImportedRange m_range;
-    QList<LegacyPicture> m_legacyPictures;
 
 private:
     void Step(const QString& status)
@@ -228,13 +103,15 @@ private:
     }
     void CopyNotes(const QString& table, qint32 collectionId);
     void ReadLegacyPictures(const QString& table, qint32 first, qint32 last);
-    void MergeReferenceList(const ReferenceList& list);
+    void MergeList(const ReferenceList& list);
     void CopyNotebookItems();
     void WantListAndOrphans();
 
     CCollectionFile& m_file;
     CDaoDatabase& m_db;
     ImportSource& m_source;
+    // Legacy pictures are staged as they are read.
+    PictureStage& m_pictures;
     IImportProgress* m_progress;
     ImportSummary& m_summary;
     QStringList m_noteColumns;
@@ -281,7 +158,7 @@ void ImportRun::Run()
 
     for (const ReferenceList& list : ReferenceLists()) {
         Step(QStringLiteral("Importing Table '%1'").arg(QLatin1String(list.table)));
-        MergeReferenceList(list);
+        MergeList(list);
     }
 
     // TODO: the notes are written again once for each key column moved
@@ -310,13 +187,10 @@ void ImportRun::Run()
     Step(QString());
 }
 
-std::unique_ptr<PictureStage> ImportRun::StagePictures(const ImportOptions& options, const QString& otherPath)
+bool ImportRun::StagePictures()
 {
     Step(QStringLiteral("Copying Pictures"));
-    std::unique_ptr<PictureStage> stage = PictureStage::Make(m_db, m_range, options, otherPath,
-                                                             m_legacyPictures, m_summary, [this] { Turn(); });
-    m_legacyPictures.clear();
-    return stage;
+    return m_pictures.Finish(m_db, m_range, m_summary, [this] { Turn(); });
 }
 
 void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
@@ -388,119 +262,52 @@ void ImportRun::CopyNotes(const QString& table, qint32 collectionId)
 
 void ImportRun::ReadLegacyPictures(const QString& table, qint32 first, qint32 last)
 {
-    // Later columns win for the same picture: Bitmap2 replaces Bitmap1.
-    QMap<std::pair<qint32, int>, QByteArray> pictures;
+    // A picture may be tens of megabytes: each is read by itself, staged
+    // and let go before the next. Bitmap2 is read before Bitmap1, and wins
+    // for the same picture.
     const QStringList other = m_source.Columns(table);
+    const QString joined =
+        QStringLiteral("FROM [My Collection] AS n INNER JOIN %1 AS s ON s.[ID] = n.[ImportOldID] WHERE ")
+            .arg(m_source.Qualified(table));
+    QSet<std::pair<qint32, int>> read;
     for (const auto& [column, number] :
-         {std::pair{QStringLiteral("Bitmap"), 1}, std::pair{QStringLiteral("Bitmap1"), 2},
-          std::pair{QStringLiteral("Bitmap2"), 2}}) {
+         {std::pair{QStringLiteral("Bitmap"), 1}, std::pair{QStringLiteral("Bitmap2"), 2},
+          std::pair{QStringLiteral("Bitmap1"), 2}}) {
         if (!ContainsColumn(other, column))
             continue;
-        CDaoRecordset rs(&m_db);
-        rs.OpenWithValues(
-            dbOpenSnapshot,
-            QStringLiteral("SELECT n.[ID], s.%1 FROM [My Collection] AS n INNER JOIN %2 AS s ON s.[ID] = "
-                           "n.[ImportOldID] WHERE n.[ID] > ? AND n.[ID] <= ? AND s.%1 IS NOT NULL")
-                .arg(jet::quoteName(column), m_source.Qualified(table)),
-            {first, last}, dbReadOnly | dbForwardOnly);
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const COleVariant bytes = rs.GetFieldValue(1);
-            if (bytes.vt == (VT_ARRAY | VT_UI1) && !bytes.parray.isEmpty())
-                pictures.insert({VarLong(rs.GetFieldValue(0)), number}, bytes.parray);
+        const QString value = QStringLiteral("s.") + jet::quoteName(column);
+        QList<qint32> notes;
+        slices::Query(
+            m_db,
+            QStringLiteral("SELECT n.[ID] ") + joined +
+                QStringLiteral("n.[ID] > ? AND n.[ID] <= ? AND %1 IS NOT NULL ORDER BY n.[ID]").arg(value))
+            .Each({first, last}, [&](const dao::Statement& row) { notes << row.Int(0); });
+        slices::Query picture(m_db, QStringLiteral("SELECT %1 ").arg(value) + joined +
+                                        QStringLiteral("n.[ID] = ?"));
+        for (const qint32 note : std::as_const(notes)) {
+            if (read.contains({note, number}))
+                continue;
+            QByteArray bytes;
+            picture.Start({note});
+            if (picture.Next() && picture.Row().ColumnStorage(0) == dao::Statement::Storage::Blob)
+                bytes = picture.Row().Blob(0);
+            // SQLite lets go of its copy of the row.
+            picture.Stop();
+            if (bytes.isEmpty())
+                continue;
+            read.insert({note, number});
+            m_pictures.AddLegacy(note, number, bytes, m_summary);
+            Turn();
         }
-        rs.Close();
     }
-    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
-        m_legacyPictures.append({it.key().first, it.key().second, it.value()});
 }
 
-void ImportRun::MergeReferenceList(const ReferenceList& list)
+void ImportRun::MergeList(const ReferenceList& list)
 {
-    const QString table = QLatin1String(list.table);
-    const QString key = QLatin1String(list.key);
-    const QString localName = QLatin1String(list.localName);
-    const bool collections = list.kind == KeyKind::Collection;
-    if (m_source.Has(table)) {
-        const QStringList other = m_source.Columns(table);
-        QStringList nameColumns;
-        for (const QString& c : list.sourceNames) {
-            if (ContainsColumn(other, c))
-                nameColumns << c;
-        }
-        if (!ContainsColumn(other, key) || nameColumns.isEmpty())
-            throw ImportRefused(QStringLiteral("The table %1 of the other file has no key or name column.")
-                                    .arg(shownname::Quoted(table))
-                                    .toStdString());
-        const QStringList local = ColumnsOf(m_db, table);
-        const QStringList copied = CommonColumns(local, other, {key, localName});
-
-        RowTurns turns(DefaultSlicePacing(), [this] { Turn(); });
-        // The local names, first key wins (names compare without case).
-        QHash<QString, qint32> byName;
-        {
-            CDaoRecordset rs(&m_db);
-            rs.Open(dbOpenSnapshot,
-                    QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
-                        .arg(jet::quoteName(key), jet::quoteName(localName), jet::quoteName(table)),
-                    dbReadOnly | dbForwardOnly);
-            for (; !rs.IsEOF(); rs.MoveNext()) {
-                const QString name = Folded(VarText(rs.GetFieldValue(1)));
-                if (!name.isEmpty() && !byName.contains(name))
-                    byName.insert(name, VarLong(rs.GetFieldValue(0)));
-                turns.Row();
-            }
-            rs.Close();
-        }
-
-        CDaoRecordset src(&m_source.Db());
-        src.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM %1").arg(jet::quoteName(table)), dbReadOnly);
-        CDaoRecordset target(&m_db);
-        target.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM %1").arg(jet::quoteName(table)));
-        for (; !src.IsEOF(); src.MoveNext()) {
-            const qint32 oldKey = VarLong(src.GetFieldValue(key));
-            // The first name column that holds a name.
-            QString name;
-            for (const QString& c : nameColumns) {
-                name = VarText(src.GetFieldValue(c)).trimmed();
-                if (!name.isEmpty())
-                    break;
-            }
-            if (list.clean)
-                name.remove(QLatin1Char('*'));
-            qint32 newKey = 0;
-            const qint32 type = collections && ContainsColumn(other, QStringLiteral("Type"))
-                                    ? VarLong(src.GetFieldValue(QStringLiteral("Type")))
-                                    : 0;
-            if (type == kWantListType || type == kTrashCanType) {
-                // The special collections meet their local counterparts.
-                newKey = services::CollectionIdOfType(m_db, type);
-                if (newKey == 0)
-                    newKey = FindOrAddCollection(
-                        m_db, type == kWantListType ? QStringLiteral("Want List") : name, type);
-            } else if (!name.isEmpty()) {
-                newKey = byName.value(Folded(name), 0);
-                if (newKey == 0) {
-                    target.AddNew();
-                    for (const QString& c : copied)
-                        target.SetFieldValue(c, src.GetFieldValue(c));
-                    target.SetFieldValue(localName, COleVariant(name));
-                    target.Update();
-                    target.SetBookmark(target.GetLastModifiedBookmark());
-                    newKey = VarLong(target.GetFieldValue(key));
-                    RefuseAddedId(m_db, table, key, newKey);
-                    byName.insert(Folded(name), newKey);
-                    ++m_summary.referenceRowsAdded;
-                }
-            }
-            AddKey(m_db, list.kind, oldKey, newKey);
-            turns.Row();
-        }
-        target.Close();
-        src.Close();
-    }
+    MergeReferenceList(m_db, m_source, list, m_summary, [this] { Turn(); });
     for (const QString& column : list.noteColumns) {
         // The collections of legacy notes are their tables' own.
-        Rekey(list.kind, column, collections ? m_range.mainLast : m_range.last, true);
+        Rekey(list.kind, column, list.kind == KeyKind::Collection ? m_range.mainLast : m_range.last, true);
     }
 }
 
@@ -661,6 +468,13 @@ QString ImportSummary::Text() const
     if (picturesSkipped > 0)
         lines << QStringLiteral("Pictures left out (a file of that name exists or it could not be read): %1")
                      .arg(picturesSkipped);
+    if (picturesLinkedOut > 0)
+        lines << QStringLiteral("Pictures left out (a link to a file outside the other pictures folder): %1")
+                     .arg(picturesLinkedOut);
+    if (picturesTooLarge > 0)
+        lines << QStringLiteral("Pictures left out (larger than %1, the most a restore takes): %2")
+                     .arg(regularfile::SizeText(picturelimits::kMaxFileSize))
+                     .arg(picturesTooLarge);
     if (childRowsSkipped > 0)
         lines << QStringLiteral(
                      "Notebook entries and attachments left out (no such note, or already present): %1")
@@ -745,18 +559,20 @@ ImportResult RunImport(CCollectionFile& file, CDaoDatabase& db, const QString& o
     }
 
     ImportResult result;
-    ImportRun run(file, db, source, progress, result.summary);
-    // Gone with the transaction when it rolls back.
-    std::unique_ptr<PictureStage> pictures;
+    // Gone with what it holds when the transaction rolls back.
+    auto pictures = std::make_unique<PictureStage>(options, otherPath);
+    ImportRun run(file, db, source, *pictures, progress, result.summary);
+    bool staged = false;
     InImportTransaction(db, source, [&] {
         idmarks::RaiseToCounters(db, file);
         run.Run();
-        pictures = run.StagePictures(options, otherPath);
+        staged = run.StagePictures();
         if (syncBeside)
             SyncBeside(db, progress);
     });
     result.range = run.m_range;
-    result.pictures = std::move(pictures);
+    if (staged)
+        result.pictures = std::move(pictures);
     return result;
 }
 

@@ -9,8 +9,9 @@
 // move a note twice.
 //
 // Where the parts live:
-//   collectionimport.cpp   the run: checks, transaction, notes, reference
-//                          lists, child rows, want list, legacy tables
+//   collectionimport.cpp   the run: checks, transaction, notes, child rows,
+//                          want list, legacy tables
+//   importlists.cpp        the reference lists, merged by name
 //   importcatalog.cpp      types, varieties, value tables, saved queries
 //   importsource.cpp       the other file: its tables, columns and names
 //   importpictures.cpp     picture files of the imported notes, staged
@@ -90,6 +91,11 @@ struct ImportSummary
     // Notes of the other file's notes table without a picture file in the
     // folder chosen for their pictures.
     int notesWithoutPictures = 0;
+    // Files of the other pictures folder left out under the restore's
+    // rules: a link to a file outside that folder, a file past the largest
+    // picture a restore takes.
+    int picturesLinkedOut = 0;
+    int picturesTooLarge = 0;
     // Child rows whose parent the other file does not have.
     int childRowsSkipped = 0;
     QStringList queriesImported;
@@ -104,14 +110,6 @@ struct ImportSummary
 
     // One message for the user.
     QString Text() const;
-};
-
-// A legacy picture column's bytes, to be written as a file after the commit.
-struct LegacyPicture
-{
-    qint32 noteId = 0;
-    int number = 1;
-    QByteArray packedDib;
 };
 
 // The identifier ranges of the notes one import added.

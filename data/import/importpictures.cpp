@@ -8,6 +8,7 @@
 
 #include "data/import/importsource.h"
 #include "data/import/picturefolderprobe.h"
+#include "data/pictures/picturelimits.h"
 #include "data/pictures/pictures.h"
 #include "data/pictures/picturewrite.h"
 #include "data/work/keyslices.h"
@@ -144,26 +145,56 @@ std::optional<struct stat> Status(const QString& path)
     return st;
 }
 
-// Copies the plain file at from to a new file at to; a pipe or a device is
-// never opened.
-bool CopyPlainFile(const QString& from, const QString& to)
+// Why a picture of the other installation's folder was not copied.
+enum class CopyOutcome { Copied, Failed, LinkedOut, TooLarge };
+
+// The path of the file open on fd, where the system tells it.
+QString OpenedPath(int fd)
+{
+    const QFileInfo link(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    return link.isSymLink() ? QFileInfo(link.symLinkTarget()).absoluteFilePath() : QString();
+}
+
+// Copies the picture at from to a new file at to, under the rules a restore
+// keeps: only a plain file (a pipe or a device is never opened) that lies
+// inside folder (a canonical path) once its links are followed, of at most
+// picturelimits::kMaxFileSize. What was opened is what is checked, so a
+// link changed meanwhile takes nothing from outside the folder.
+CopyOutcome CopyPicture(const QString& from, const QString& folder, const QString& to)
 {
     QFile in;
     if (!regularfile::Open(in, from))
-        return false;
+        return CopyOutcome::Failed;
+    QString opened = OpenedPath(in.handle());
+    if (opened.isEmpty())
+        opened = QFileInfo(from).canonicalFilePath();
+    if (folder.isEmpty() || !opened.startsWith(folder + u'/'))
+        return CopyOutcome::LinkedOut;
+    if (in.size() > picturelimits::kMaxFileSize)
+        return CopyOutcome::TooLarge;
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
+        return CopyOutcome::Failed;
     char buffer[64 * 1024];
+    qint64 copied = 0;
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
-        if (n == 0)
-            return out.flush();
-        if (n < 0 || out.write(buffer, n) != n) {
+        if (n == 0 && out.flush())
+            return CopyOutcome::Copied;
+        copied += std::max<qint64>(n, 0);
+        // A file that grows while it is read is held to the limit as well.
+        if (n <= 0 || copied > picturelimits::kMaxFileSize || out.write(buffer, n) != n) {
             out.remove();
-            return false;
+            return copied > picturelimits::kMaxFileSize ? CopyOutcome::TooLarge : CopyOutcome::Failed;
         }
     }
+}
+
+// The name a legacy picture is staged under until the stage is finished:
+// beside the notes' names, never one of them.
+QString LegacyStagePath(const QString& staged, qint32 noteId, int number)
+{
+    return QDir(staged).filePath(QStringLiteral("Legacy%1(%2).jpg").arg(noteId).arg(number));
 }
 
 // Puts the staged pictures of list from stage into the folder the stage is
@@ -217,7 +248,12 @@ bool IsOpenFile(const PutList& list, CDaoDatabase& db)
 
 } // namespace
 
-PictureStage::PictureStage() = default;
+PictureStage::PictureStage(const ImportOptions& options, const QString& otherPath)
+    : m_imagesFolder(options.imagesFolder),
+      m_sourceFolder(options.pictureSourceFolder.isEmpty() ? DefaultPictureFolder(otherPath)
+                                                           : options.pictureSourceFolder)
+{
+}
 
 PictureStage::~PictureStage() = default;
 
@@ -226,32 +262,36 @@ void PictureStage::SetPutHookForTests(std::function<void(int)> hook)
     PutHook() = std::move(hook);
 }
 
-std::unique_ptr<PictureStage> PictureStage::Make(CDaoDatabase& db, const ImportedRange& range,
-                                                 const ImportOptions& options, const QString& otherPath,
-                                                 const QList<LegacyPicture>& legacy, ImportSummary& summary,
-                                                 const std::function<void()>& between)
+bool PictureStage::Ready()
 {
-    if (options.imagesFolder.isEmpty() || !QDir().mkpath(options.imagesFolder)) {
-        summary.picturesSkipped += int(legacy.size());
-        return nullptr;
-    }
-    const QString sourceFolder =
-        options.pictureSourceFolder.isEmpty() ? DefaultPictureFolder(otherPath) : options.pictureSourceFolder;
-    const bool sameFolder =
-        QFileInfo(sourceFolder).canonicalFilePath() == QFileInfo(options.imagesFolder).canonicalFilePath();
+    if (m_folder)
+        return m_usable;
+    if (m_imagesFolder.isEmpty() || !QDir().mkpath(m_imagesFolder))
+        return false;
+    m_folder = std::make_unique<CWorkFolder>(m_imagesFolder, QLatin1String(workfolder::kPictureImport));
+    m_staged = m_folder->filePath(QLatin1String(workfolder::kStagedPictures));
+    m_usable = m_folder->isValid() && QDir().mkpath(m_staged);
+    return m_usable;
+}
 
-    std::unique_ptr<PictureStage> stage;
-    QString staged;
-    bool usable = false;
-    const auto makeStage = [&] {
-        if (stage)
-            return;
-        stage.reset(new PictureStage);
-        stage->m_folder =
-            std::make_unique<CWorkFolder>(options.imagesFolder, QLatin1String(workfolder::kPictureImport));
-        staged = stage->m_folder->filePath(QLatin1String(workfolder::kStagedPictures));
-        usable = stage->m_folder->isValid() && QDir().mkpath(staged);
-    };
+void PictureStage::AddLegacy(qint32 noteId, int number, const QByteArray& packedDib, ImportSummary& summary)
+{
+    const QString to = Ready() ? LegacyStagePath(m_staged, noteId, number) : QString();
+    const QImage image = to.isEmpty() || QFileInfo::exists(to) ? QImage() : CreateBitmapFromDIB(packedDib);
+    if (image.isNull() || !picturewrite::WriteEncoded(image, to)) {
+        ++summary.picturesSkipped;
+        return;
+    }
+    m_legacy.append({noteId, number});
+}
+
+bool PictureStage::Finish(CDaoDatabase& db, const ImportedRange& range, ImportSummary& summary,
+                          const std::function<void()>& between)
+{
+    if (m_imagesFolder.isEmpty() || !QDir().mkpath(m_imagesFolder))
+        return false;
+    const QString sourceFolder = QFileInfo(m_sourceFolder).canonicalFilePath();
+    const bool sameFolder = sourceFolder == QFileInfo(m_imagesFolder).canonicalFilePath();
 
     // Every source file is read into the stage before any file is put, so
     // one note's new name can be another note's old name.
@@ -263,15 +303,19 @@ std::unique_ptr<PictureStage> PictureStage::Make(CDaoDatabase& db, const Importe
     // files of their own there: a slice of them at a time.
     const auto stageNotes = [&](qint64 lo, qint64 hi) {
         for (const auto& [oldId, newId] : ImportedNoteIds(db, qint32(lo - 1), qint32(hi))) {
-            makeStage();
             bool found = false;
             for (int n = 1; n <= 4; ++n) {
-                const QString from = NotePicturePath(sourceFolder, oldId, n);
+                const QString from = NotePicturePath(m_sourceFolder, oldId, n);
                 if (!QFileInfo::exists(from))
                     continue;
                 found = true;
-                if (!usable || !CopyPlainFile(from, NotePicturePath(staged, newId, n))) {
-                    ++summary.picturesSkipped;
+                const CopyOutcome outcome =
+                    Ready() ? CopyPicture(from, sourceFolder, NotePicturePath(m_staged, newId, n))
+                            : CopyOutcome::Failed;
+                if (outcome != CopyOutcome::Copied) {
+                    ++(outcome == CopyOutcome::LinkedOut  ? summary.picturesLinkedOut
+                       : outcome == CopyOutcome::TooLarge ? summary.picturesTooLarge
+                                                          : summary.picturesSkipped);
                     continue;
                 }
                 list.puts.append({newId, n, false});
@@ -287,7 +331,7 @@ std::unique_ptr<PictureStage> PictureStage::Make(CDaoDatabase& db, const Importe
                 ++summary.notesWithoutPictures;
         }
     };
-    if (!QFileInfo(sourceFolder).isDir())
+    if (!QFileInfo(m_sourceFolder).isDir())
         summary.notesWithoutPictures += summary.notes;
     else if (range.mainLast > range.before)
         slices::ForEachIn(db, QStringLiteral("[My Collection]"), QStringLiteral("[ID]"),
@@ -296,27 +340,31 @@ std::unique_ptr<PictureStage> PictureStage::Make(CDaoDatabase& db, const Importe
                               between();
                               return true;
                           });
-    if (!stage && legacy.isEmpty())
-        return nullptr;
-    makeStage();
+    if (!m_folder)
+        return false;
 
     for (PutList::Put& put : list.puts)
         put.replace = stagedSources.remove({put.noteId, put.number});
     list.drops = stagedSources.values();
     std::sort(list.drops.begin(), list.drops.end());
-    for (const LegacyPicture& picture : legacy) {
-        const QString to = NotePicturePath(staged, picture.noteId, picture.number);
-        const QImage image =
-            usable && !QFileInfo::exists(to) ? CreateBitmapFromDIB(picture.packedDib) : QImage();
-        if (image.isNull() || !picturewrite::WriteEncoded(image, to)) {
+    // A legacy picture takes its note's name unless a file of the other
+    // folder took it first.
+    for (const auto& [noteId, number] : std::as_const(m_legacy)) {
+        const QByteArray from = QFile::encodeName(LegacyStagePath(m_staged, noteId, number));
+        const QByteArray to = QFile::encodeName(NotePicturePath(m_staged, noteId, number));
+        bool moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+        if (!moved && (errno == EINVAL || errno == ENOSYS) && !Status(QFile::decodeName(to)))
+            moved = ::rename(from.constData(), to.constData()) == 0;
+        if (!moved) {
+            ::unlink(from.constData());
             ++summary.picturesSkipped;
             continue;
         }
-        list.puts.append({picture.noteId, picture.number, false});
-        between();
+        list.puts.append({noteId, number, false});
     }
+    m_legacy.clear();
     if (list.puts.isEmpty() && list.drops.isEmpty())
-        return nullptr;
+        return false;
 
     // The list names the file and one note of this transaction, so that a
     // later open knows whether the notes are in.
@@ -326,26 +374,26 @@ std::unique_ptr<PictureStage> PictureStage::Make(CDaoDatabase& db, const Importe
     if (witness.size() != 1 || list.collection.isEmpty() ||
         ::stat(QFile::encodeName(list.collection).constData(), &file) != 0) {
         summary.picturesSkipped += int(list.puts.size());
-        return nullptr;
+        return false;
     }
     list.device = quint64(file.st_dev);
     list.inode = quint64(file.st_ino);
     list.witnessOldId = witness[0].first;
     list.witnessId = witness[0].second;
     // On disk before the list says they are there.
-    if (const int fd = ::open(QFile::encodeName(staged).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (const int fd = ::open(QFile::encodeName(m_staged).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         fd >= 0) {
         ::syncfs(fd);
         ::close(fd);
     }
-    QSaveFile save(stage->m_folder->filePath(QLatin1String(workfolder::kPictureList)));
+    QSaveFile save(m_folder->filePath(QLatin1String(workfolder::kPictureList)));
     const QByteArray text = list.Text();
     if (!save.open(QIODevice::WriteOnly) || save.write(text) != text.size() || !save.commit()) {
         summary.picturesSkipped += int(list.puts.size());
-        return nullptr;
+        return false;
     }
-    stage->m_list = std::make_unique<PutList>(std::move(list));
-    return stage;
+    m_list = std::make_unique<PutList>(std::move(list));
+    return true;
 }
 
 void PictureStage::Put(ImportSummary& summary)

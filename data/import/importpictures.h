@@ -9,6 +9,7 @@
 
 #include "data/import/collectionimport.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -24,20 +25,30 @@ struct PutList;
 class PictureStage
 {
 public:
-    // Reads, inside the import's transaction on db, the picture files of
-    // the notes range added from the other installation's pictures folder
-    // (only plain files), and writes the legacy pictures; then writes the
-    // list. between() runs after each file (it throws to cancel). nullptr
-    // when there is nothing to put; what cannot be read is counted as
-    // skipped.
-    static std::unique_ptr<PictureStage> Make(CDaoDatabase& db, const ImportedRange& range,
-                                              const ImportOptions& options, const QString& otherPath,
-                                              const QList<LegacyPicture>& legacy, ImportSummary& summary,
-                                              const std::function<void()>& between);
+    // A stage in the open file's pictures folder (options.imagesFolder) for
+    // the pictures of an import of otherPath; its work folder is made when
+    // the first picture comes.
+    PictureStage(const ImportOptions& options, const QString& otherPath);
     // Removes the work folder with whatever is still in it.
     ~PictureStage();
     PictureStage(const PictureStage&) = delete;
     PictureStage& operator=(const PictureStage&) = delete;
+
+    // Inside the import's transaction: a picture the other file kept in a
+    // note's row (a packed bitmap), written into the stage as it is read,
+    // so that no more than one is ever held. Counted as skipped when it
+    // cannot be decoded or written.
+    void AddLegacy(qint32 noteId, int number, const QByteArray& packedDib, ImportSummary& summary);
+
+    // Last inside the transaction on db: reads the picture files of the
+    // notes range added from the other installation's pictures folder (only
+    // plain files inside it, of at most picturelimits::kMaxFileSize: a link
+    // leaving the folder and a larger file are left out and counted apart),
+    // then writes the list. between() runs after each file (it throws to
+    // cancel). False when there is nothing to put; what cannot be read is
+    // counted as skipped.
+    bool Finish(CDaoDatabase& db, const ImportedRange& range, ImportSummary& summary,
+                const std::function<void()>& between);
 
     // After the commit: every picture to its place, counted into summary.
     void Put(ImportSummary& summary);
@@ -46,9 +57,17 @@ public:
     static void SetPutHookForTests(std::function<void(int)> hook);
 
 private:
-    PictureStage();
+    // Makes the work folder once; whether pictures can be staged in it.
+    bool Ready();
 
+    QString m_imagesFolder;
+    QString m_sourceFolder;
     std::unique_ptr<CWorkFolder> m_folder;
+    QString m_staged;
+    bool m_usable = false;
+    // The legacy pictures staged, in the order they were read: under names
+    // of their own until Finish gives them their notes' names.
+    QList<std::pair<qint32, int>> m_legacy;
     std::unique_ptr<PutList> m_list;
 };
 

@@ -52,6 +52,66 @@ void DropKeyMap(CDaoDatabase& db)
     Exec(db, QStringLiteral("DROP TABLE [ImportKeyMap]"));
 }
 
+KeyMapRows::KeyMapRows(CDaoDatabase& db)
+    : m_add(std::make_unique<slices::Query>(
+          db, QStringLiteral(
+                  "INSERT INTO [ImportKeyMap] ([Kind], [OldID], [NewID], [Added]) VALUES (?, ?, ?, ?)")))
+{
+}
+
+KeyMapRows::~KeyMapRows() = default;
+
+void KeyMapRows::Add(KeyKind kind, qint32 oldId, qint32 newId, bool added)
+{
+    m_add->Run({qint32(kind), oldId, newId, added ? 1 : 0});
+}
+
+namespace {
+
+qint32 NameHash(const QString& name)
+{
+    return qint32(quint32(qHash(name, 0)));
+}
+
+} // namespace
+
+NameMap::NameMap(CDaoDatabase& db) : m_db(db)
+{
+    Exec(db, QStringLiteral("CREATE TABLE [ImportNameMap] ([Hash] INTEGER4, [Name] MEMO, [NewID] INTEGER4)"));
+    Exec(db, QStringLiteral("CREATE INDEX [ByHash] ON [ImportNameMap] ([Hash])"));
+    m_find = std::make_unique<slices::Query>(
+        db, QStringLiteral("SELECT [Name], [NewID] FROM [ImportNameMap] WHERE [Hash] = ?"));
+    m_add = std::make_unique<slices::Query>(
+        db, QStringLiteral("INSERT INTO [ImportNameMap] ([Hash], [Name], [NewID]) VALUES (?, ?, ?)"));
+}
+
+NameMap::~NameMap() = default;
+
+qint32 NameMap::Find(const QString& name)
+{
+    qint32 key = 0;
+    m_find->Start({NameHash(name)});
+    while (key == 0 && m_find->Next()) {
+        // Names of one hash compared whole, as given.
+        if (m_find->Row().Text(0) == name)
+            key = m_find->Row().Int(1);
+    }
+    m_find->Stop();
+    return key;
+}
+
+void NameMap::Add(const QString& name, qint32 key)
+{
+    m_add->Run({NameHash(name), name, key});
+}
+
+void NameMap::Drop()
+{
+    m_find.reset();
+    m_add.reset();
+    Exec(m_db, QStringLiteral("DROP TABLE [ImportNameMap]"));
+}
+
 void ClearImportMarks(CDaoDatabase& db, const SlicePacing& pacing, const std::function<void()>& between)
 {
     // A pass over every note and every child row: a slice of them at a time.

@@ -10,10 +10,15 @@
 #include <QVariant>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class CDaoDatabase;
 struct SlicePacing;
+
+namespace slices {
+class Query;
+}
 
 namespace import {
 
@@ -31,6 +36,45 @@ qint64 QueryNumber(CDaoDatabase& db, const QString& sql, const QList<QVariant>& 
 void CreateKeyMap(CDaoDatabase& db);
 void AddKey(CDaoDatabase& db, KeyKind kind, qint32 oldId, qint32 newId, bool added = false);
 void DropKeyMap(CDaoDatabase& db);
+// AddKey for row after row: its statement prepared once.
+class KeyMapRows
+{
+public:
+    explicit KeyMapRows(CDaoDatabase& db);
+    ~KeyMapRows();
+    KeyMapRows(const KeyMapRows&) = delete;
+    KeyMapRows& operator=(const KeyMapRows&) = delete;
+    void Add(KeyKind kind, qint32 oldId, qint32 newId, bool added = false);
+
+private:
+    std::unique_ptr<slices::Query> m_add;
+};
+
+// The names of one reference list merged so far, in the work table
+// [ImportNameMap] of the open file (made here and dropped by Drop, inside
+// the import's transaction): a name, compared as given, with the local key
+// it stands for. Found by a hash of the name through an index, so that its
+// memory does not grow with the list.
+class NameMap
+{
+public:
+    explicit NameMap(CDaoDatabase& db);
+    ~NameMap();
+    NameMap(const NameMap&) = delete;
+    NameMap& operator=(const NameMap&) = delete;
+
+    // The key of name; 0 when it is not there.
+    qint32 Find(const QString& name);
+    // A name not there yet with its key.
+    void Add(const QString& name, qint32 key);
+    // The work table goes; the map is not used after.
+    void Drop();
+
+private:
+    CDaoDatabase& m_db;
+    std::unique_ptr<slices::Query> m_find;
+    std::unique_ptr<slices::Query> m_add;
+};
 
 // The marks of an earlier import go from the notes and their child rows, a
 // slice at a time as pacing sets, between() after each slice.

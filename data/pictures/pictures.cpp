@@ -9,10 +9,50 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QImage>
 #include <QImageReader>
 #include <QRect>
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A packed DIB read as the BMP file it stands for: a file header of its
+// own, then the DIB's bytes where they are (a scan may be tens of
+// megabytes: they are not copied).
+class DibAsFile : public QIODevice
+{
+public:
+    DibAsFile(QByteArray header, const QByteArray& dib) : m_header(std::move(header)), m_dib(dib) {}
+    qint64 size() const override { return m_header.size() + m_dib.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 at = pos();
+        qint64 done = 0;
+        for (const QByteArray* part : {&m_header, &m_dib}) {
+            if (at < part->size() && done < maxSize) {
+                const qint64 n = std::min(maxSize - done, part->size() - at);
+                std::memcpy(data + done, part->constData() + at, size_t(n));
+                done += n;
+                at = 0;
+            } else {
+                at -= std::min<qint64>(at, part->size());
+            }
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray m_header;
+    const QByteArray& m_dib;
+};
+
+} // namespace
 
 QImage ClipboardImage()
 {
@@ -71,14 +111,17 @@ QImage CreateBitmapFromDIB(const QByteArray& packedDib)
     if (bitsOffset > quint64(packedDib.size()))
         return {};
     // A packed DIB is a BMP file without its 14-byte file header.
-    QByteArray file("BM", 2);
+    QByteArray header("BM", 2);
     const quint32 fileSize = quint32(14 + packedDib.size());
     const quint32 offset = quint32(14 + bitsOffset);
     for (quint32 v : {fileSize, quint32(0), offset})
         for (int b = 0; b < 4; ++b)
-            file.append(char((v >> (8 * b)) & 0xff));
-    file.append(packedDib);
-    return QImage::fromData(file, "BMP");
+            header.append(char((v >> (8 * b)) & 0xff));
+    DibAsFile file(header, packedDib);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file, "BMP");
+    return reader.read();
 }
 
 QRect& FitRectToAspect(QRect& out, int width, int height, const QRect& rect)
