@@ -370,6 +370,9 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
         if (CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns())
             CListHeaders(*pMgr).BuildHeader(kKindViewBy, pList->GetListModel(), true, true, 0, -1);
     }
+    // A saved query's rows come in its own order, sorted on no column.
+    if (query.IsStatement())
+        CListHeaders::ClearSortArrows(pList->GetListModel());
     if (!HandOver(pList, pDisplay.release(), pSel.release(), query, true))
         return false;
 

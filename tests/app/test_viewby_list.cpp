@@ -8,6 +8,7 @@
 #include "collection/lists/listmodel.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
+#include "data/records/collectionitemsset.h"
 #include "data/records/contactsets.h"
 #include "data/records/displayrecord.h"
 #include "data/records/namedlistsets.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace viewbytest;
 
@@ -75,6 +77,37 @@ protected:
         return ids;
     }
     QString TempPath(const QString& name) const { return m_exports.filePath(name); }
+    // The header position titled so; -1 when none is.
+    int ColumnTitled(const QString& title) const
+    {
+        for (int i = 0; i < list->model()->columnCount(); ++i) {
+            if (list->model()->headerData(i, Qt::Horizontal).toString() == title)
+                return i;
+        }
+        return -1;
+    }
+    // A click on the header's section, as the header reports the user's.
+    void ClickHeader(int section) { emit list->horizontalHeader()->sectionClicked(section); }
+    // The header's arrow: its section and whether it points down; -1 when
+    // none is shown.
+    std::pair<int, bool> Arrow() const
+    {
+        const QHeaderView* header = list->horizontalHeader();
+        if (!header->isSortIndicatorShown())
+            return {-1, false};
+        return {header->sortIndicatorSection(), header->sortIndicatorOrder() == Qt::DescendingOrder};
+    }
+    static void SaveQuery(const char* name, const QString& sql)
+    {
+        savedqueries::Create(*Db(), QString::fromUtf8(name), sql);
+    }
+    // The notes with their type's and variety's fields, as the notes list
+    // reads them, and the rest of a statement.
+    static QString NotesStatement(const char* rest)
+    {
+        CCollectionItemsSet notes(theApp().Context(), nullptr);
+        return notes.GetSelectSQL() + u' ' + QString::fromUtf8(rest);
+    }
 
     CHeaderMgrFactory m_columns;
     QTemporaryDir m_exports;
@@ -512,4 +545,71 @@ TEST_F(ViewByListTest, DeleteAndPropertiesHintsOnlyForTheActiveView)
         EXPECT_EQ(ui.m_bHandled, c.answered);
         EXPECT_EQ(ui.m_bEnabled, c.answered);
     }
+}
+
+// ----------------------------------------------------------- saved queries
+
+TEST_F(ViewByListTest, ASavedQueryListSortsByAHeaderClick)
+{
+    const qint32 v = FirstVariety(kType1928);
+    // Ids in another order than the values.
+    const qint32 n30 = AddNote(kMineId, v, "[Comments], [Current Value]", "'by value', 30");
+    const qint32 n5 = AddNote(kMineId, v, "[Comments], [Current Value]", "'by value', 5");
+    const qint32 n100 = AddNote(kMineId, v, "[Comments], [Current Value]", "'by value', 100");
+    const qint32 n12 = AddNote(kMineId, v, "[Comments], [Current Value]", "'by value', 12.5");
+    SaveQuery("By value", NotesStatement("WHERE [My Collection].[Comments] = 'by value'"));
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("By value")));
+    ASSERT_EQ(list->GetListMode(), CCollectDoc::kModeNotes);
+    ASSERT_EQ(list->GetItemCount(), 4);
+
+    const int value = ColumnTitled(QStringLiteral("Current Value"));
+    ASSERT_GE(value, 0);
+    ClickHeader(value);
+    EXPECT_EQ(Arrow(), std::make_pair(value, false));
+    EXPECT_EQ(ListedIds(), (QList<qint32>{n5, n12, n30, n100}));
+    ClickHeader(value);
+    EXPECT_EQ(Arrow(), std::make_pair(value, true));
+    EXPECT_EQ(ListedIds(), (QList<qint32>{n100, n30, n12, n5}));
+}
+
+// A saved query's rows come in its own order: the arrow another list left
+// does not say otherwise.
+TEST_F(ViewByListTest, ASavedQueryListShowsNoArrowLeftByAnotherList)
+{
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kDealers, QStringLiteral("Ann's Notes")));
+    const int grade = ColumnTitled(QStringLiteral("Grade"));
+    ASSERT_GE(grade, 0);
+    ClickHeader(grade);
+    ASSERT_EQ(Arrow().first, grade);
+
+    SaveQuery("Mine", NotesStatement("WHERE [My Collection].[CollectionId] = 3"));
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Mine")));
+    ASSERT_EQ(list->GetListMode(), CCollectDoc::kModeNotes);
+    EXPECT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(Arrow().first, -1);
+}
+
+// A click sorts a query that has an ORDER BY of its own on the clicked
+// column first; the query's own order still orders the notes of one value.
+TEST_F(ViewByListTest, AHeaderClickLeadsTheQuerysOwnOrder)
+{
+    const qint32 v = FirstVariety(kType1928);
+    const qint32 d10 = AddNote(kMineId, v, "[Comments], [Current Value], [Grade]", "'own', 10, 'D'");
+    const qint32 c5 = AddNote(kMineId, v, "[Comments], [Current Value], [Grade]", "'own', 5, 'C'");
+    const qint32 b10 = AddNote(kMineId, v, "[Comments], [Current Value], [Grade]", "'own', 10, 'B'");
+    const qint32 a5 = AddNote(kMineId, v, "[Comments], [Current Value], [Grade]", "'own', 5, 'A'");
+    SaveQuery("By grade",
+              NotesStatement("WHERE [My Collection].[Comments] = 'own' ORDER BY [My Collection].[Grade]"));
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("By grade")));
+    EXPECT_EQ(ListedIds(), (QList<qint32>{a5, b10, c5, d10}));
+    EXPECT_EQ(Arrow().first, -1);
+
+    const int value = ColumnTitled(QStringLiteral("Current Value"));
+    ASSERT_GE(value, 0);
+    ClickHeader(value);
+    EXPECT_EQ(Arrow(), std::make_pair(value, false));
+    EXPECT_EQ(ListedIds(), (QList<qint32>{a5, c5, b10, d10}));
+    ClickHeader(value);
+    EXPECT_EQ(Arrow(), std::make_pair(value, true));
+    EXPECT_EQ(ListedIds(), (QList<qint32>{b10, d10, a5, c5}));
 }
