@@ -396,8 +396,7 @@ TEST_F(ViewByListTest, ExportWritesACollectionFileAndAsksAgainForATakenName)
 
 TEST_F(ViewByListTest, AFolderWithoutRowsToCopySaysSoAndWritesNothing)
 {
-    savedqueries::Create(*Db(), QStringLiteral("Cheap ones"),
-                         QStringLiteral("SELECT * FROM [My Collection] WHERE [Quantity] > 1"));
+    SaveQuery("Cheap ones", NotesStatement("WHERE [Quantity] > 1"));
     ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Cheap ones")));
     for (const char* name : {"query.mdb", "query.xlsx"}) {
         SCOPED_TRACE(name);
@@ -612,4 +611,48 @@ TEST_F(ViewByListTest, AHeaderClickLeadsTheQuerysOwnOrder)
     ClickHeader(value);
     EXPECT_EQ(Arrow(), std::make_pair(value, true));
     EXPECT_EQ(ListedIds(), (QList<qint32>{b10, d10, a5, c5}));
+}
+
+// A saved query whose rows are no notes, or which the list cannot open, is
+// not listed: the user is told why in place of the layer's failure.
+TEST_F(ViewByListTest, OpeningAQueryTheListCannotShowSaysWhy)
+{
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"Totals",
+         "TRANSFORM Sum([Quantity]) SELECT [CollectionId] FROM [My Collection] GROUP BY [CollectionId] "
+         "PIVOT [Status]",
+         "The notes list cannot show the query \"Totals\": it is a crosstab query, whose rows are totals of "
+         "groups, not notes."},
+        {"Comments only", "SELECT [Comments], [Status] FROM [My Collection]",
+         "The notes list cannot show the query \"Comments only\": its rows have no [ID] field, by which the "
+         "list finds each note."},
+        {"Notes alone", "SELECT * FROM [My Collection]",
+         "The notes list cannot show the query \"Notes alone\": its rows lack fields the list reads of each "
+         "note, [YearsPrinted] among them: it reads a note's own fields with its type's and its variety's."},
+        {"At least",
+         "PARAMETERS [Least] Currency; SELECT * FROM [My Collection] WHERE [Current Value] >= [Least]",
+         "The notes list cannot show the query \"At least\": it asks for parameter values, and the list "
+         "opens a query without asking for any."},
+    };
+    for (const auto& c : cases)
+        SaveQuery(c.name, QString::fromUtf8(c.sql));
+    SaveQuery("Mine", NotesStatement("WHERE [My Collection].[CollectionId] = 3"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The list shows another folder's notes first.
+        ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Mine")));
+        ASSERT_GT(list->GetItemCount(), 0);
+        m_prompts.AnswerMessage(IDOK, QString::fromUtf8(c.message));
+        ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QString::fromUtf8(c.name)));
+        EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+        ASSERT_FALSE(m_prompts.Questions().isEmpty());
+        EXPECT_EQ(m_prompts.Questions().last().text.toStdString(), c.message);
+        // None of the other folder's notes stays under the query.
+        EXPECT_EQ(list->GetItemCount(), 0);
+    }
 }
