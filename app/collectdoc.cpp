@@ -16,6 +16,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
+#include "collection/model/savedquerylist.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/otherfoldertree.h"
@@ -332,6 +333,20 @@ int ViewByModeOfNode(const CCoinCollObject& node)
     return CCollectDoc::kModeNotes;
 }
 
+// Whether the notes list can show a folder's rows; a saved query it cannot
+// show is told of (instead of the layer's failure as it opens).
+bool IsListedQuery(CDaoDatabase& db, const CCoinCollObject& node)
+{
+    const auto* pQuery = dynamic_cast<const CQuery*>(&node);
+    if (!pQuery)
+        return true;
+    const QString why = savedquerylist::WhyNotListed(db, pQuery->GetStatement());
+    if (why.isEmpty())
+        return true;
+    AfxMessageBox(savedquerylist::NotListedText(pQuery->GetName(), why), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 } // namespace
 
 bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
@@ -363,6 +378,12 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     const NotesQuery query = ViewByFolderQuery(*pNode, *pDisplay, theApp().File().GetTrashCanID());
     if (query.IsEmpty())
         return false;
+    if (query.IsStatement() && !IsListedQuery(*pDatabase, *pNode)) {
+        pList->ClearList();
+        ShowCaption(pNode->GetCaption());
+        UpdateAllViews(nullptr, kHintClear);
+        return false;
+    }
     if (!OpenListSets(*pDisplay, *pSel, query))
         return false;
     pList->ClearList();
@@ -370,6 +391,9 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
         if (CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns())
             CListHeaders(*pMgr).BuildHeader(kKindViewBy, pList->GetListModel(), true, true, 0, -1);
     }
+    // A saved query's rows come in its own order, sorted on no column.
+    if (query.IsStatement())
+        CListHeaders::ClearSortArrows(pList->GetListModel());
     if (!HandOver(pList, pDisplay.release(), pSel.release(), query, true))
         return false;
 

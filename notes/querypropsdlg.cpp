@@ -1,5 +1,6 @@
 #include "notes/querypropsdlg.h"
 
+#include "collection/model/savedquerylist.h"
 #include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/statements/savedqueries.h"
@@ -92,7 +93,17 @@ void CQueryPropsDlg::accept()
         return;
     }
     m_bSaved = true;
+    TellIfNotListed(*pDb);
     QDialog::accept();
+}
+
+void CQueryPropsDlg::TellIfNotListed(CDaoDatabase& db)
+{
+    const QString why = savedquerylist::WhyNotListed(db, GetSQL());
+    if (!why.isEmpty())
+        AfxMessageBox(savedquerylist::NotListedText(GetName(), why) +
+                          QStringLiteral("\n\nThe query is saved all the same."),
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 bool CQueryPropsDlg::EditQuery(CAppContext& context, QString& name, QWidget* parent, QString* pSql)

@@ -1,13 +1,15 @@
 // "Query Properties": the name and statement of a saved query. OK is taken
 // only for a name no other query has and one read-only SELECT the layer
 // translates; both are then saved together before the dialog closes (a
-// refusal or a failed save keeps it open with what was typed).
+// refusal or a failed save keeps it open with what was typed). A saved
+// query the notes list cannot show is saved, and the user told why.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
 class CAppContext;
+class CDaoDatabase;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +38,9 @@ public:
     void accept() override;
 
 private:
+    // After a save: tells the user when the notes list cannot show the query.
+    void TellIfNotListed(CDaoDatabase& db);
+
     CAppContext& m_context;
     QLineEdit* m_pName = nullptr;
     QPlainTextEdit* m_pSql = nullptr;

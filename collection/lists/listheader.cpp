@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kNotesPictureWidth = 64;
 constexpr int kPictureWidth = 62;
+constexpr int kArrowBits = hdf::kSortUp | hdf::kSortDown;
 
 // The arrow a builder puts on the sort column. It shows the column's real
 // direction, so that a later click on the same column turns it the right way.
@@ -257,6 +258,14 @@ void CListHeaders::SetHeaderSortArrow(IListHeader* list, const CColumnInfo* colu
     SetHeaderItemFormat(list, column, list->OrderToIndex(order), format);
 }
 
+void CListHeaders::ClearSortArrows(IListHeader* list)
+{
+    if (!list)
+        return;
+    for (int i = 0; i < list->GetColumnCount(); ++i)
+        list->SetHeaderItemFormatBits(i, hdf::kString);
+}
+
 CColumnInfo* CListHeaders::OnHeaderClick(IListHeader* list, qint32 kind, int p)
 {
     if (!list)
@@ -269,16 +278,17 @@ CColumnInfo* CListHeaders::OnHeaderClick(IListHeader* list, qint32 kind, int p)
     CColumnInfo* current = m_mgr.GetSortColumn(kind, index);
     if (!current)
         return nullptr;
-    const int c = index + pictureOffset;
-    if (p != c) {
+    // A column the header shows no arrow on (a saved query's list comes in
+    // the query's own order) is a new sort column, even the kind's own.
+    const bool same = p == index + pictureOffset && (list->GetHeaderItemFormat(p) & kArrowBits) != 0;
+    if (!same) {
         current->SetSortDirection(CColumnInfo::SortNone);
-        for (int i = 0; i < list->GetColumnCount(); ++i)
-            list->SetHeaderItemFormatBits(i, hdf::kString);
+        ClearSortArrows(list);
     }
     CColumnInfo* clicked = m_mgr.GetColumnAt(kind, p - pictureOffset);
     if (!clicked)
         return nullptr;
-    if (p != c) {
+    if (!same) {
         m_mgr.ClearSortStates(kind);
         clicked->SetSortDirection(clicked->GetDefaultSortDirection());
     } else {

@@ -100,6 +100,9 @@ public:
     void SetHeaderItemFormat(IListHeader* list, const CColumnInfo* column, int index, int format);
     void SetHeaderSortArrow(IListHeader* list, const CColumnInfo* column, int order, int format);
 
+    // No column marked as the sort column: the rows are in an order of
+    // their own.
+    static void ClearSortArrows(IListHeader* list);
     // A click on header position p: the new sort column, or null.
     CColumnInfo* OnHeaderClick(IListHeader* list, qint32 kind, int p);
     CColumnInfo* OnTypeHeaderClick(IListHeader* list, qint32 typeId, int p);

@@ -940,7 +940,7 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
             if (type && bToggle)
                 headers.OnTypeHeaderClick(m_pModel, type->GetID(), column);
             else
-                headers.OnHeaderClick(m_pModel, node ? node->GetKind() : kKindCollection, column);
+                headers.OnHeaderClick(m_pModel, node ? node->GetSortKind() : kKindCollection, column);
 
             // The list's own query in the clicked column's order.
             NotesQuery sorted = m_query;

@@ -29,6 +29,40 @@ QString CutAtSemicolon(const QString& sql)
     }
 }
 
+// A saved statement sorted on columns: they lead its own ORDER BY, whose
+// terms still order the rows they leave equal, or form one after its last
+// clause (a comment at its end would swallow text put after it).
+QString StatementInOrder(const QString& sql, const QString& columns)
+{
+    try {
+        const QList<jet::Token> tokens = jet::tokenize(sql);
+        int depth = 0;
+        int orderBy = -1;
+        int last = -1;
+        for (int i = 0; i < tokens.size() && tokens.at(i).kind != jet::TokenKind::End; ++i) {
+            const jet::Token& token = tokens.at(i);
+            last = i;
+            if (token.isSymbol("("))
+                ++depth;
+            else if (token.isSymbol(")"))
+                --depth;
+            else if (depth == 0 && token.isWord("ORDER") && i + 1 < tokens.size() &&
+                     tokens.at(i + 1).isWord("BY"))
+                orderBy = i + 1;
+        }
+        if (orderBy >= 0) {
+            const int at = tokens.at(orderBy).end;
+            return sql.left(at) + QLatin1Char(' ') + columns + QLatin1Char(',') + sql.mid(at);
+        }
+        if (last >= 0)
+            return sql.left(tokens.at(last).end) + QStringLiteral(" ORDER BY ") + columns +
+                   sql.mid(tokens.at(last).end);
+    } catch (const jet::SqlError&) {
+        // Not a statement the layer reads; it will report that when opened.
+    }
+    return sql + QStringLiteral(" ORDER BY ") + columns;
+}
+
 BoundCondition NotOfCollection(qint32 collectionId)
 {
     return {QStringLiteral("[My Collection].[CollectionId] <> ?"), {collectionId}};
@@ -125,10 +159,12 @@ QString NotesQuery::ToUnorderedSql() const
 
 QString NotesQuery::ToSql() const
 {
-    QString sql = ToUnorderedSql();
-    if (!sql.isEmpty() && !m_orderBy.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + m_orderBy;
-    return sql;
+    const QString sql = ToUnorderedSql();
+    if (sql.isEmpty() || m_orderBy.isEmpty())
+        return sql;
+    if (m_bStatement)
+        return StatementInOrder(sql, m_orderBy);
+    return sql + QStringLiteral(" ORDER BY ") + m_orderBy;
 }
 
 void NotesQuery::Open(CDaoRecordset& set, int openType, int options) const

@@ -8,8 +8,9 @@
 // order of the conditions) and are bound when a record set opens the query
 // (Open), never written into its text; a condition without values tests no
 // value taken from data ("[Want] = TRUE"). A saved query is the one
-// exception: the user's statement is kept whole, up to its first ";", and
-// only an ORDER BY may follow it.
+// exception: the user's statement is kept whole, up to its first ";"; a
+// sort puts its columns first in the statement's own ORDER BY (the
+// statement's terms then order what the columns leave equal), or adds one.
 #pragma once
 
 #include "collection/model/boundcondition.h"

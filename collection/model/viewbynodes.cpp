@@ -358,6 +358,11 @@ NotesQuery CQuery::GetNotesQuery(const QString& selectList, const QString& from)
     return NotesQuery::FromStatement(m_strStatement);
 }
 
+qint32 CQuery::GetSortKind() const
+{
+    return kKindViewBy;
+}
+
 bool CQuery::IsEditable() const
 {
     return m_nID == 0;

@@ -166,6 +166,8 @@ public:
     NotesQuery GetExportQuery() const override;
     // The saved statement as it stands, whatever the record set.
     NotesQuery GetNotesQuery(const QString& selectList, const QString& from) const override;
+    // Its notes are listed with the View By folders' columns, and sorted by them.
+    qint32 GetSortKind() const override;
     bool IsEditable() const override;
     QString GetCaption() const override;
     // Deletes the saved query of this name.

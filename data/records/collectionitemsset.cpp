@@ -147,6 +147,11 @@ void CCollectionItemsSet::DoFieldExchange(CDaoFieldExchange* pFX)
         m_Bitmap2 = QByteArray();
 }
 
+QStringList CCollectionItemsSet::BoundFieldNames()
+{
+    return NoteBinding().BoundNames() + TypeBinding().BoundNames() + VarietyBinding().BoundNames();
+}
+
 QString CCollectionItemsSet::AddedText(const char* column) const
 {
     const auto found = m_AddedTexts.find(QLatin1String(column));

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <map>
@@ -36,6 +37,9 @@ public:
     // The notes joined with their type and variety rows: the FROM tables of
     // every notes statement.
     static QString NotesJoin();
+    // The fields the set binds, by the names it binds them by: a statement
+    // whose rows lack one cannot be opened in it.
+    static QStringList BoundFieldNames();
     QString GetSearchCategory() override;
     bool SearchTitlesOnly() override;
     // Marketplace words. Works on copies: the bound members stay as read.

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <cstddef>
@@ -151,6 +152,14 @@ public:
 
     // The columns the binding exchanges, the value store's among them.
     int Count() const { return int(m_slots.size()); }
+    // The names they are bound by, in the order of the exchange.
+    QStringList BoundNames() const
+    {
+        QStringList names;
+        for (const Slot& slot : m_slots)
+            names << slot.boundName;
+        return names;
+    }
 
     // Exchanges every bound column of owner; store receives the columns
     // bound to no member.

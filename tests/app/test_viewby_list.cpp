@@ -8,6 +8,7 @@
 #include "collection/lists/listmodel.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
+#include "data/records/collectionitemsset.h"
 #include "data/records/contactsets.h"
 #include "data/records/displayrecord.h"
 #include "data/records/namedlistsets.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace viewbytest;
 
@@ -75,6 +77,37 @@ protected:
         return ids;
     }
     QString TempPath(const QString& name) const { return m_exports.filePath(name); }
+    // The header position titled so; -1 when none is.
+    int ColumnTitled(const QString& title) const
+    {
+        for (int i = 0; i < list->model()->columnCount(); ++i) {
+            if (list->model()->headerData(i, Qt::Horizontal).toString() == title)
+                return i;
+        }
+        return -1;
+    }
+    // A click on the header's section, as the header reports the user's.
+    void ClickHeader(int section) { emit list->horizontalHeader()->sectionClicked(section); }
+    // The header's arrow: its section and whether it points down; -1 when
+    // none is shown.
+    std::pair<int, bool> Arrow() const
+    {
+        const QHeaderView* header = list->horizontalHeader();
+        if (!header->isSortIndicatorShown())
+            return {-1, false};
+        return {header->sortIndicatorSection(), header->sortIndicatorOrder() == Qt::DescendingOrder};
+    }
+    static void SaveQuery(const char* name, const QString& sql)
+    {
+        savedqueries::Create(*Db(), QString::fromUtf8(name), sql);
+    }
+    // The notes with their type's and variety's fields, as the notes list
+    // reads them, and the rest of a statement.
+    static QString NotesStatement(const char* rest)
+    {
+        CCollectionItemsSet notes(theApp().Context(), nullptr);
+        return notes.GetSelectSQL() + u' ' + QString::fromUtf8(rest);
+    }
 
     CHeaderMgrFactory m_columns;
     QTemporaryDir m_exports;
@@ -363,8 +396,7 @@ TEST_F(ViewByListTest, ExportWritesACollectionFileAndAsksAgainForATakenName)
 
 TEST_F(ViewByListTest, AFolderWithoutRowsToCopySaysSoAndWritesNothing)
 {
-    savedqueries::Create(*Db(), QStringLiteral("Cheap ones"),
-                         QStringLiteral("SELECT * FROM [My Collection] WHERE [Quantity] > 1"));
+    SaveQuery("Cheap ones", NotesStatement("WHERE [Quantity] > 1"));
     ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Cheap ones")));
     for (const char* name : {"query.mdb", "query.xlsx"}) {
         SCOPED_TRACE(name);
@@ -511,5 +543,116 @@ TEST_F(ViewByListTest, DeleteAndPropertiesHintsOnlyForTheActiveView)
         doc->UpdateAllViews(nullptr, cmd::ID_DELETE, CHintObject(&ui));
         EXPECT_EQ(ui.m_bHandled, c.answered);
         EXPECT_EQ(ui.m_bEnabled, c.answered);
+    }
+}
+
+// ----------------------------------------------------------- saved queries
+
+TEST_F(ViewByListTest, ASavedQueryListSortsByAHeaderClick)
+{
+    const qint32 v = FirstVariety(kType1928);
+    // Ids in another order than the values.
+    const qint32 n30 = AddNote(kMineId, v, "[Comments], [Current Value]", "'by value', 30");
+    const qint32 n5 = AddNote(kMineId, v, "[Comments], [Current Value]", "'by value', 5");
+    const qint32 n100 = AddNote(kMineId, v, "[Comments], [Current Value]", "'by value', 100");
+    const qint32 n12 = AddNote(kMineId, v, "[Comments], [Current Value]", "'by value', 12.5");
+    SaveQuery("By value", NotesStatement("WHERE [My Collection].[Comments] = 'by value'"));
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("By value")));
+    ASSERT_EQ(list->GetListMode(), CCollectDoc::kModeNotes);
+    ASSERT_EQ(list->GetItemCount(), 4);
+
+    const int value = ColumnTitled(QStringLiteral("Current Value"));
+    ASSERT_GE(value, 0);
+    ClickHeader(value);
+    EXPECT_EQ(Arrow(), std::make_pair(value, false));
+    EXPECT_EQ(ListedIds(), (QList<qint32>{n5, n12, n30, n100}));
+    ClickHeader(value);
+    EXPECT_EQ(Arrow(), std::make_pair(value, true));
+    EXPECT_EQ(ListedIds(), (QList<qint32>{n100, n30, n12, n5}));
+}
+
+// A saved query's rows come in its own order: the arrow another list left
+// does not say otherwise.
+TEST_F(ViewByListTest, ASavedQueryListShowsNoArrowLeftByAnotherList)
+{
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kDealers, QStringLiteral("Ann's Notes")));
+    const int grade = ColumnTitled(QStringLiteral("Grade"));
+    ASSERT_GE(grade, 0);
+    ClickHeader(grade);
+    ASSERT_EQ(Arrow().first, grade);
+
+    SaveQuery("Mine", NotesStatement("WHERE [My Collection].[CollectionId] = 3"));
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Mine")));
+    ASSERT_EQ(list->GetListMode(), CCollectDoc::kModeNotes);
+    EXPECT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(Arrow().first, -1);
+}
+
+// A click sorts a query that has an ORDER BY of its own on the clicked
+// column first; the query's own order still orders the notes of one value.
+TEST_F(ViewByListTest, AHeaderClickLeadsTheQuerysOwnOrder)
+{
+    const qint32 v = FirstVariety(kType1928);
+    const qint32 d10 = AddNote(kMineId, v, "[Comments], [Current Value], [Grade]", "'own', 10, 'D'");
+    const qint32 c5 = AddNote(kMineId, v, "[Comments], [Current Value], [Grade]", "'own', 5, 'C'");
+    const qint32 b10 = AddNote(kMineId, v, "[Comments], [Current Value], [Grade]", "'own', 10, 'B'");
+    const qint32 a5 = AddNote(kMineId, v, "[Comments], [Current Value], [Grade]", "'own', 5, 'A'");
+    SaveQuery("By grade",
+              NotesStatement("WHERE [My Collection].[Comments] = 'own' ORDER BY [My Collection].[Grade]"));
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("By grade")));
+    EXPECT_EQ(ListedIds(), (QList<qint32>{a5, b10, c5, d10}));
+    EXPECT_EQ(Arrow().first, -1);
+
+    const int value = ColumnTitled(QStringLiteral("Current Value"));
+    ASSERT_GE(value, 0);
+    ClickHeader(value);
+    EXPECT_EQ(Arrow(), std::make_pair(value, false));
+    EXPECT_EQ(ListedIds(), (QList<qint32>{a5, c5, b10, d10}));
+    ClickHeader(value);
+    EXPECT_EQ(Arrow(), std::make_pair(value, true));
+    EXPECT_EQ(ListedIds(), (QList<qint32>{b10, d10, a5, c5}));
+}
+
+// A saved query whose rows are no notes, or which the list cannot open, is
+// not listed: the user is told why in place of the layer's failure.
+TEST_F(ViewByListTest, OpeningAQueryTheListCannotShowSaysWhy)
+{
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"Totals",
+         "TRANSFORM Sum([Quantity]) SELECT [CollectionId] FROM [My Collection] GROUP BY [CollectionId] "
+         "PIVOT [Status]",
+         "The notes list cannot show the query \"Totals\": it is a crosstab query, whose rows are totals of "
+         "groups, not notes."},
+        {"Comments only", "SELECT [Comments], [Status] FROM [My Collection]",
+         "The notes list cannot show the query \"Comments only\": its rows have no [ID] field, by which the "
+         "list finds each note."},
+        {"Notes alone", "SELECT * FROM [My Collection]",
+         "The notes list cannot show the query \"Notes alone\": its rows lack fields the list reads of each "
+         "note, [YearsPrinted] among them: it reads a note's own fields with its type's and its variety's."},
+        {"At least",
+         "PARAMETERS [Least] Currency; SELECT * FROM [My Collection] WHERE [Current Value] >= [Least]",
+         "The notes list cannot show the query \"At least\": it asks for parameter values, and the list "
+         "opens a query without asking for any."},
+    };
+    for (const auto& c : cases)
+        SaveQuery(c.name, QString::fromUtf8(c.sql));
+    SaveQuery("Mine", NotesStatement("WHERE [My Collection].[CollectionId] = 3"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The list shows another folder's notes first.
+        ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Mine")));
+        ASSERT_GT(list->GetItemCount(), 0);
+        m_prompts.AnswerMessage(IDOK, QString::fromUtf8(c.message));
+        ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QString::fromUtf8(c.name)));
+        EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+        ASSERT_FALSE(m_prompts.Questions().isEmpty());
+        EXPECT_EQ(m_prompts.Questions().last().text.toStdString(), c.message);
+        // None of the other folder's notes stays under the query.
+        EXPECT_EQ(list->GetItemCount(), 0);
     }
 }

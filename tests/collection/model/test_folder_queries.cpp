@@ -81,14 +81,48 @@ TEST(NotesQuery, SavedStatementStandsWholeUpToItsFirstSemicolon)
     query.AddCondition(QStringLiteral("[CollectionId] <> 99"));
     EXPECT_TRUE(query.GetConditions().isEmpty());
     EXPECT_EQ(query.ToSql(), kept);
-    // A sort follows it; the totals take it as it stands.
+    // A sort leads its own ORDER BY; the totals take it as it stands.
     query.SetOrderBy(QStringLiteral("Country"));
-    EXPECT_EQ(query.ToSql(), kept + QStringLiteral(" ORDER BY Country"));
+    EXPECT_EQ(query.ToSql().toStdString(),
+              "SELECT TOP 2 [ID] FROM [My Collection] WHERE [Status] = 'a;b' ORDER BY Country, [ID]");
     EXPECT_EQ(query.ToUnorderedSql(), kept);
     EXPECT_TRUE(NotesQuery::FromStatement(QStringLiteral(" ;SELECT 1")).IsEmpty());
     // A statement the tokenizer cannot read is still cut at its ";".
     EXPECT_EQ(NotesQuery::FromStatement(QStringLiteral("SELECT 'open;x")).ToSql(),
               QStringLiteral("SELECT 'open"));
+}
+
+TEST(NotesQuery, ASortedSavedStatementHasOneOrderByLedByTheSort)
+{
+    const struct
+    {
+        const char* statement;
+        const char* sorted; // with "[Current Value] DESC"
+    } cases[] = {
+        {"SELECT * FROM [My Collection]", "SELECT * FROM [My Collection] ORDER BY [Current Value] DESC"},
+        {"SELECT * FROM [My Collection] ORDER BY [Grade], [ID] DESC",
+         "SELECT * FROM [My Collection] ORDER BY [Current Value] DESC, [Grade], [ID] DESC"},
+        {"select * from [My Collection] order  by [Grade]",
+         "select * from [My Collection] order  by [Current Value] DESC, [Grade]"},
+        // An ORDER BY of a subquery is the subquery's own.
+        {"SELECT * FROM [My Collection] WHERE [ID] IN (SELECT TOP 3 [ID] FROM [My Collection] ORDER BY [ID])",
+         "SELECT * FROM [My Collection] WHERE [ID] IN (SELECT TOP 3 [ID] FROM [My Collection] ORDER BY [ID]) "
+         "ORDER BY [Current Value] DESC"},
+        // Names and texts that read "ORDER BY" are no clause.
+        {"SELECT [Order], [By] FROM [My Collection] WHERE [Status] = 'order by'",
+         "SELECT [Order], [By] FROM [My Collection] WHERE [Status] = 'order by' ORDER BY [Current Value] "
+         "DESC"},
+        // The sort goes before a comment at the end, which would swallow it.
+        {"SELECT * FROM [My Collection] -- the best\n",
+         "SELECT * FROM [My Collection] ORDER BY [Current Value] DESC -- the best\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        NotesQuery query = NotesQuery::FromStatement(QString::fromUtf8(c.statement));
+        query.SetOrderBy(QStringLiteral("[Current Value] DESC"));
+        EXPECT_EQ(query.ToSql().toStdString(), c.sorted);
+        EXPECT_EQ(query.ToUnorderedSql().toStdString(), c.statement);
+    }
 }
 
 TEST(NotesQuery, BoundConditionsCarryTheirValuesInTheOrderOfTheText)

@@ -1,0 +1,68 @@
+#include "collection/model/savedquerylist.h"
+
+#include "collection/model/notesquery.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/guarded.h"
+#include "platform/dao/daoconst.h"
+#include "platform/dao/daorecordset.h"
+#include "platform/jetsql/jetsql.h"
+
+#include <QStringList>
+
+namespace savedquerylist {
+
+namespace {
+
+QString Reason(CDaoDatabase& db, const QString& sql)
+{
+    jet::Translation statement;
+    try {
+        statement = jet::translate(sql);
+    } catch (const jet::SqlError&) {
+        return {};
+    }
+    if (statement.parameterCount > 0)
+        return QStringLiteral(
+            "it asks for parameter values, and the list opens a query without asking for any.");
+    if (statement.select.crosstab)
+        return QStringLiteral("it is a crosstab query, whose rows are totals of groups, not notes.");
+    // The fields as the list would bind them, read forward only.
+    CDaoRecordset fields(&db);
+    NotesQuery::FromStatement(sql).Open(fields, dbOpenForwardOnly, dbReadOnly);
+    QStringList missing;
+    for (const QString& name : CCollectionItemsSet::BoundFieldNames()) {
+        if (fields.GetFieldIndex(name) < 0)
+            missing << name;
+    }
+    const bool bKeyed = fields.GetFieldIndex(QStringLiteral("ID")) >= 0;
+    fields.Close();
+    if (!bKeyed)
+        return QStringLiteral("its rows have no [ID] field, by which the list finds each note.");
+    if (!missing.isEmpty())
+        return QStringLiteral("its rows lack fields the list reads of each note, %1 among them: it reads a "
+                              "note's own fields with its type's and its variety's.")
+            .arg(missing.first());
+    return {};
+}
+
+} // namespace
+
+QString WhyNotListed(CDaoDatabase& db, const QString& sql)
+{
+    QString why;
+    ReportFailures(
+        DaoReport::Quiet, false,
+        [&] {
+            why = Reason(db, sql);
+            return true;
+        },
+        [&](const QString& description) { why = description; });
+    return why;
+}
+
+QString NotListedText(const QString& name, const QString& why)
+{
+    return QStringLiteral("The notes list cannot show the query \"%1\": %2").arg(name, why);
+}
+
+} // namespace savedquerylist
