@@ -8,7 +8,6 @@
 #include "data/import/importsource.h"
 #include "import_fixture.h"
 #include "platform/dao/daoexception.h"
-#include "platform/jetsql/jetsql.h"
 #include "support/companionfiles.h"
 #include "support/smalldisk.h"
 
@@ -67,17 +66,7 @@ void WriteDealerIntoLog(const QString& path,
                         const char* insert = "INSERT INTO Dealers (DealerId, DealerName) VALUES (90, "
                                              "'Dealer Only In The Log')")
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    jet::registerFunctions(db);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr,
-                          nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, insert, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK);
+    testsupport::LeaveInLog(path, insert);
 }
 
 // The dealers SQLite reads from a copy of the file and its -wal, opened
