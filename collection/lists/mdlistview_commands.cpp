@@ -215,17 +215,8 @@ void CMDListView::OnCloneRecords()
         return true;
     });
     if (cloned) {
-        RunReported(DaoReport::Own, [&] {
-            const int count = ReopenSets(m_pRecordSet->GetSQL(), m_pRecordSet->GetParameterValues());
-            m_lCrntRecord = -1;
-            m_lCrntSelRecord = -1;
-            SetItemCount(count);
-            if (count > 0) {
-                DeselectAll();
-                SelectRow(std::min(rows.first(), count - 1));
-                SyncSelRecordSet();
-            }
-        });
+        // The copies join the list; the notes cloned stay selected.
+        RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });
     } else {
         m_lCrntRecord = -1;
     }
