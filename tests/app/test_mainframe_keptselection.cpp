@@ -154,9 +154,12 @@ TEST_F(ReloadedList, EveryReloadKeepsTheSelectionOnTheSameNotes)
     } cases[] = {
         {"a note saved from the sheet",
          [&] {
-             moveNoteTwoFirst();
+             // As the sheet saves it: its set edited and updated, then the shell told.
              CCollectionItemsSet note(theApp().Context(), theApp().File().GetDatabase());
              ASSERT_TRUE(note.OpenByID(2));
+             note.Edit();
+             note.m_Date_Purchased = COleDateTime(2000, 1, 1, 0, 0, 0);
+             note.Update();
              MainFrameNoteSheets().OnNoteEdited(note);
          },
          {2, 3, 1},
