@@ -242,8 +242,9 @@ void CMDListView::RestoreSelection(const KeptSelection& kept)
             if (!m_pSelRecordSet->FindAmongKnown(AFX_DAO_FIRST, field + QString::number(id)))
                 continue;
             const int row = m_pSelRecordSet->GetAbsolutePosition();
-            if (row < count)
-                rows.append(row);
+            if (row >= count)
+                continue;
+            rows.append(row);
             if (id == kept.currentId)
                 current = row;
         }
