@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPainter>
@@ -247,8 +248,8 @@ void CMDListView::EnsureAllRows()
 int CMDListView::RowsInUse() const
 {
     int rows = std::max(currentIndex().row(), int(m_lCrntSelRecord));
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows = std::max(rows, index.row());
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        rows = std::max(rows, range.bottom());
     const int lastShown = rowAt(viewport()->height() - 1);
     rows = std::max(rows, lastShown >= 0 ? lastShown : GetItemCount() - 1);
     return std::min(rows + 1, GetItemCount());

@@ -17,16 +17,25 @@
 
 QList<int> CMDListView::GetSelectedRows() const
 {
+    // From the selection's ranges (whole rows, the list selects rows):
+    // selectedRows() looks every row up in a hash, seconds for a million.
     QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.append(index.row());
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
 int CMDListView::GetSelectedCount() const
 {
-    return int(selectionModel()->selectedRows().size());
+    // The selection's ranges never overlap (QItemSelection::merge).
+    int count = 0;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        count += range.height();
+    return count;
 }
 
 int CMDListView::DeselectAll()
