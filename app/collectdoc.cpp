@@ -25,7 +25,6 @@
 #include "data/records/namedlistsets.h"
 #include "data/session/appcontext.h"
 #include "data/session/guarded.h"
-#include "notes/bulkchange.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daorowblock.h"
 #include "platform/ui/prompt.h"
@@ -408,9 +407,9 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
 void CCollectDoc::UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint)
 {
     if (!hint.GetCmdUI() && ListShowsChange(pSender, lHint, hint)) {
-        // Only the type's texts change: the rows stay where they were.
-        ReadListAgain(*m_pListView,
-                      lHint == kHintTypeChanged ? ListRowsAfter::Same : ListRowsAfter::MayChange);
+        // The rows are read again, the same notes selected wherever they now
+        // stand; the panes let go of those that left the list.
+        RunReported(DaoReport::Own, [&] { m_pListView->RequeryKeepingSelection(); });
     }
     CDocument::UpdateAllViews(pSender, lHint, hint);
 }

@@ -127,7 +127,7 @@ public:
     // A hint of a change to the file (kHintNotesChanged, kHintTypeChanged,
     // kHintTypeRemoved) first has the list shown read its rows again when it
     // shows what changed and did not make the change itself, keeping its
-    // selection where the rows stayed; then every view hears it.
+    // selection on the same notes; then every view hears it.
     void UpdateAllViews(CView* pSender, int lHint, const CHintObject& hint = CHintObject()) override;
     void ShowHtml(const QString& html) override;
     void EnableMainWindow(bool bEnable) override;

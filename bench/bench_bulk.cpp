@@ -5,7 +5,9 @@
 // of the list selected: the bulk property change against one bare UPDATE of
 // the same rows, and the Totals against bare SUM aggregates of the same rows,
 // each with its ratio; then the list's own sums of every row (ComputeTotals)
-// against the same bare sums and against a walk over the list's rows.
+// against the same bare sums and against a walk over the list's rows; last
+// the list read again keeping one or every note selected by note, against
+// the same reload alone.
 #include "app/collectapp.h"
 #include "bench/support/benchfixture.h"
 #include "collection/lists/coinlistview.h"
@@ -125,6 +127,26 @@ int main(int argc, char** argv)
                     walkedSales += *pWalked->GetSoldFor();
             }
             const double walk = Millis(Clock::now() - t0);
+
+            // The list read again keeping its selection by note, one note or
+            // every note selected, against the same reload without it.
+            list.GetListModel()->InsertColumn(0, QStringLiteral("ID"), 60, 0, Qt::AlignLeft);
+            const auto reload = [&list](bool keep) {
+                const auto start = Clock::now();
+                if (keep)
+                    list.RequeryKeepingSelection();
+                else
+                    list.Requery();
+                list.EnsureAllRows();
+                return Millis(Clock::now() - start);
+            };
+            const double plainReload = reload(false);
+            list.SelectRow(count / 2);
+            const double keptOne = reload(true);
+            const int keptOneCount = list.GetSelectedCount();
+            list.selectAll();
+            const double keptAll = reload(true);
+            const int keptAllCount = list.GetSelectedCount();
             list.SetRecordSets(nullptr, nullptr);
             again.Close();
             const double bareSums =
@@ -144,6 +166,12 @@ int main(int argc, char** argv)
                         bareSums, listSums / bareSums);
             std::printf("%-44s %9.1f ms %11.1f ms %7.2fx\n", "  against the walk over its rows", listSums,
                         walk, listSums / walk);
+            std::printf("%-44s %9.1f ms %11.1f ms %7.2fx\n", "reload keeping one selected note", keptOne,
+                        plainReload, keptOne / plainReload);
+            std::printf("%-44s %9.1f ms %11.1f ms %7.2fx\n", "reload keeping every note selected", keptAll,
+                        plainReload, keptAll / plainReload);
+            std::printf("  (against the reload alone; %d and %d notes selected after)\n", keptOneCount,
+                        keptAllCount);
             std::printf("the list's sums: %lld pieces, the walk's: %lld\n",
                         static_cast<long long>(list.m_nTotalQuantity),
                         static_cast<long long>(walkedQuantity));

@@ -142,16 +142,8 @@ void CValueListView::ReadRowsAgain()
 {
     if (!m_pRecordSet)
         return;
-    const QList<int> selected = GetSelectedRows();
-    if (!RunReported(DaoReport::Own, [&] { Requery(); }))
-        return;
-    for (const int row : selected) {
-        if (row < GetItemCount())
-            SelectRow(row);
-    }
-    // The selected row's details show the prices read again.
-    m_lCrntSelRecord = -1;
-    SyncSelRecordSet();
+    // The same varieties stay selected; the details show their prices read again.
+    RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });
     viewport()->update();
 }
 

@@ -35,14 +35,6 @@ using BulkAssignments = QList<BulkAssignment>;
 qint32 ApplyBulkChange(CDaoDatabase& db, const BulkAssignments& assignments, const NoteSelection& selection);
 
 // The Properties command with several notes selected in a notes list: the
-// dialog, the change, and the list read again with the same rows selected.
+// dialog, the change, and the list read again with the same notes selected.
 // Lists of anything but notes are left alone. True when notes changed.
 bool ChangeSelectedProperties(CMDListView& list, QWidget* parent);
-
-// What a change did to a list's rows: left them where they were (only their
-// texts changed), or may have taken some away or added some.
-enum class ListRowsAfter { Same, MayChange };
-// Reads the list's rows again, keeping the selected rows (and the current
-// one) selected when they stayed; when none stays selected the panes that
-// showed one let go of it (kHintClear). A failure is reported.
-void ReadListAgain(CMDListView& list, ListRowsAfter rowsAfter);

@@ -172,12 +172,11 @@ bool CCoinListView::MoveCopySelected()
         return false;
     const bool done =
         ReportFailures(DaoReport::Numbered, false, [&] { return pTarget->MoveCopyItems(this, bCopy); });
-    // Moved notes leave this list, and the panes that showed one let go.
-    if (done && !bCopy) {
-        DeselectAll();
-        RunReported(DaoReport::Own, [&] { Requery(); });
-        SendHint(kHintClear, CHintObject());
-    }
+    // Moved notes leave the list: it is read again, the notes still listed
+    // (a move that stopped half way) stay selected and the panes let go of
+    // those that left.
+    if (done && !bCopy)
+        RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });
     return done;
 }
 
@@ -248,10 +247,13 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
         }
         return;
     case kHintValuesApplied:
-        // The folder is listed again with the applied values.
+        // The folder is listed again with the applied values, the same notes selected.
         if (!cmdUI) {
-            if (IAppViews* pViews = m_context.Views())
+            if (IAppViews* pViews = m_context.Views()) {
+                const KeptSelection kept = IsActiveListView() ? KeepSelection() : KeptSelection();
                 pViews->ReselectTreeItem();
+                RunReported(DaoReport::Own, [&] { RestoreSelection(kept); });
+            }
         }
         return;
     case kHintTypeRemoved:

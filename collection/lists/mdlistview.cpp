@@ -2,6 +2,7 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listpaint.h"
+#include "collection/lists/silentselection.h"
 #include "collection/lists/sortheaderview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/coincollobject.h"
@@ -9,7 +10,6 @@
 #include "collection/model/collectionmodels.h"
 #include "data/file/collectionfile.h"
 #include "data/pictures/pictures.h"
-#include "data/records/collectionitemsset.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appcontext.h"
 #include "data/session/dataservices.h"
@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPainter>
@@ -40,21 +41,6 @@ namespace {
 
 // Rows a list that holds them all reads again at once (a sort, a requery).
 constexpr int kRowsReadAtOnce = 2000;
-
-// Marks a stretch during which selection changes are the view's own doing
-// and must not move the selection set.
-class SilentSelection
-{
-public:
-    explicit SilentSelection(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~SilentSelection() { m_flag = m_old; }
-    SilentSelection(const SilentSelection&) = delete;
-    SilentSelection& operator=(const SilentSelection&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 } // namespace
 
@@ -165,8 +151,9 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     m_pRecordSet = pDisplaySet;
     m_pSelRecordSet = pSelSet;
     m_query = std::move(query);
-    // The note a sort kept belongs to the rows that went.
-    m_lPendingReselect = 0;
+    // What a reload kept selected belongs to the rows that went.
+    m_pendingSelection = {};
+
     m_bSelectFirstWhenKnown = false;
     m_rowIds.Clear();
     m_cellColumns.clear();
@@ -207,9 +194,9 @@ void CMDListView::ShowFirstRows()
         SilentSelection silent(m_bInSync);
         m_pModel->AppendRows(m_pRecordSet->GetRecordCount());
     }
-    // The note a sort keeps is selected now if its row came, else with the rest.
-    if (const qint32 pending = m_lPendingReselect)
-        ReselectWhenKnown(pending);
+    // The notes a reload keeps are selected as far as their rows came.
+    if (!m_pendingSelection.IsEmpty())
+        RestoreSelection(KeptSelection(m_pendingSelection));
     else if (std::exchange(m_bSelectFirstWhenKnown, false) && GetSelectedCount() == 0)
         SelectFirstRow();
 }
@@ -226,6 +213,9 @@ void CMDListView::EnsureAllRows()
 {
     if (HasAllRows())
         return;
+    // The selected records, while the rows still stand where they were read.
+    const KeptSelection selected =
+        GetSelectedCount() > 0 || !m_pendingSelection.IsEmpty() ? KeepSelection() : KeptSelection();
     bool kept = true;
     const bool taken = RunReported(DaoReport::Own, [&] {
         kept = m_pRecordSet->CompleteKeyset();
@@ -240,30 +230,26 @@ void CMDListView::EnsureAllRows()
             SilentSelection silent(m_bInSync);
             m_pModel->AppendRows(count);
         }
-        // The note a sort kept has its row now.
-        if (const qint32 pending = std::exchange(m_lPendingReselect, 0))
-            SelectRecord(pending, true, false);
+        // The notes a reload kept have their rows now.
+        if (!m_pendingSelection.IsEmpty())
+            RestoreSelection(KeptSelection(m_pendingSelection));
         else if (std::exchange(m_bSelectFirstWhenKnown, false) && count > 0 && GetSelectedCount() == 0)
             SelectFirstRow();
         return;
     }
     // The rows shown came back in another order (rows that sort equal):
-    // the list is read again, on the note it had selected.
-    qint32 id = std::exchange(m_lPendingReselect, 0);
-    if (m_lCrntSelRecord >= 0)
-        id = ReportFailures(DaoReport::Quiet, qint32(0), [&] { return m_pSelRecordSet->GetID(); });
+    // the list is read again, on the notes it had selected.
     m_lCrntRecord = -1;
     m_lCrntSelRecord = -1;
     SetItemCount(count);
-    if (id != 0)
-        SelectRecord(id, true, false);
+    RestoreSelection(selected);
 }
 
 int CMDListView::RowsInUse() const
 {
     int rows = std::max(currentIndex().row(), int(m_lCrntSelRecord));
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows = std::max(rows, index.row());
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        rows = std::max(rows, range.bottom());
     const int lastShown = rowAt(viewport()->height() - 1);
     rows = std::max(rows, lastShown >= 0 ? lastShown : GetItemCount() - 1);
     return std::min(rows + 1, GetItemCount());
@@ -390,32 +376,10 @@ void CMDListView::RequeryAdjustCount(int change)
 
 void CMDListView::RefreshAfterEdit(CDisplayRecord* pEditedSet)
 {
-    if (GetSelectedRows().isEmpty() || !pEditedSet)
+    if (GetSelectedCount() == 0 || !pEditedSet)
         return;
-    qint32 id = 0;
-    // The edited note may have left the listed folder: the list loses a row.
-    const bool left = ReportFailures(DaoReport::Own, false, [&] {
-        pEditedSet->SetBookmark(pEditedSet->GetLastModifiedBookmark());
-        id = pEditedSet->GetID();
-        CCoinCollObject* node = GetSelectedNode();
-        auto* notes = dynamic_cast<CCollectionItemsSet*>(pEditedSet);
-        return node && notes && !node->IncludesRecord(*notes);
-    });
-    if (left) {
-        // Nothing may go on showing the note that went.
-        DeselectAll();
-        RequeryAdjustCount(-1);
-        SendHint(kHintClear, CHintObject());
-        return;
-    }
-    if (GetItemCount() == 0)
-        return;
-    RunReported(DaoReport::Own, [&] {
-        Requery();
-        if (id != 0)
-            SelectRecord(id, true, false);
-        SendHint(kHintShowRecord, CHintObject(m_pSelRecordSet));
-    });
+    // The saved note may have left the listed folder or moved in its order.
+    RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });
 }
 
 // ------------------------------------------------------------------ painting
@@ -722,184 +686,6 @@ void CMDListView::RemoveThumbnails()
     m_pModel->InvalidateRows();
 }
 
-// ------------------------------------------------------------------ selection
-
-QList<int> CMDListView::GetSelectedRows() const
-{
-    QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-int CMDListView::GetSelectedCount() const
-{
-    return int(selectionModel()->selectedRows().size());
-}
-
-int CMDListView::DeselectAll()
-{
-    {
-        SilentSelection silent(m_bInSync);
-        selectionModel()->clear();
-    }
-    m_lCrntSelRecord = -1;
-    return GetItemCount();
-}
-
-void CMDListView::SelectRow(int row)
-{
-    if (row < 0 || row >= GetItemCount() || m_pModel->columnCount() == 0)
-        return;
-    SilentSelection silent(m_bInSync);
-    const QModelIndex index = m_pModel->index(row, 0);
-    selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-}
-
-void CMDListView::SyncSelRecordSet()
-{
-    const QModelIndex current = selectionModel()->currentIndex();
-    int row = -1;
-    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
-        row = current.row();
-    // A row the user chose wins over the note a sort was to select.
-    if (row >= 0) {
-        m_lPendingReselect = 0;
-        m_bSelectFirstWhenKnown = false;
-    }
-    if (row == m_lCrntSelRecord)
-        return;
-    if (row == -1) {
-        m_lCrntSelRecord = -1;
-        SendHint(kHintClear, CHintObject(m_pSelRecordSet));
-        return;
-    }
-    if (!m_pSelRecordSet)
-        return;
-    const bool moved = RunReported(
-        DaoReport::Own,
-        [&] {
-            MoveSelSetToRow(row);
-            m_lCrntSelRecord = row;
-            m_pSelRecordSet->SetRecordID(m_pSelRecordSet->GetID());
-        },
-        [&] { m_lCrntSelRecord = -1; });
-    if (!moved)
-        return;
-    SendHint(kHintShowRecord, CHintObject(m_pSelRecordSet));
-}
-
-void CMDListView::MoveSelSetToRow(int row)
-{
-    if (m_lCrntSelRecord == -1) {
-        m_pSelRecordSet->MoveFirst();
-        m_pSelRecordSet->Move(row);
-    } else if (!m_pSelRecordSet->IsEOF() && row < GetItemCount()) {
-        m_pSelRecordSet->Move(row - m_lCrntSelRecord);
-    } else {
-        m_pSelRecordSet->SetAbsolutePosition(row);
-    }
-}
-
-void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
-{
-    if (!m_pSelRecordSet || !m_pRecordSet)
-        return;
-    if (bPump) {
-        // Let a window that just closed repaint before the list moves.
-        for (int i = 0; i < 120 && !QCoreApplication::closingDown(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    RunReported(DaoReport::Own, [&]() {
-        const QString filter = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ") + QString::number(id);
-        // Among the rows shown first, or else among them all.
-        if (!m_pSelRecordSet->FindAmongKnown(AFX_DAO_FIRST, filter)) {
-            if (HasAllRows())
-                return;
-            EnsureAllRows();
-            if (!m_pSelRecordSet || !m_pSelRecordSet->FindFirst(filter))
-                return;
-        }
-        SelectFoundRow(bClear);
-    });
-}
-
-void CMDListView::SelectFoundRow(bool bClear)
-{
-    const int row = m_pSelRecordSet->GetAbsolutePosition();
-    if (bClear)
-        DeselectAll();
-    // The selection set already stands on the row.
-    m_lCrntSelRecord = -1;
-    SelectRow(row);
-    m_lCrntSelRecord = -1;
-    SyncSelRecordSet();
-    scrollTo(m_pModel->index(row, 0), QAbstractItemView::EnsureVisible);
-}
-
-void CMDListView::SelectFirstRow()
-{
-    DeselectAll();
-    SelectRow(0);
-    SyncSelRecordSet();
-}
-
-void CMDListView::SelectFirstWhenKnown()
-{
-    if (GetItemCount() > 0)
-        SelectFirstRow();
-    else
-        m_bSelectFirstWhenKnown = !HasAllRows();
-}
-
-void CMDListView::ReselectWhenKnown(qint32 id)
-{
-    m_lPendingReselect = 0;
-    if (!m_pSelRecordSet || !m_pRecordSet)
-        return;
-    const QString filter = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ") + QString::number(id);
-    if (m_pSelRecordSet->FindAmongKnown(AFX_DAO_FIRST, filter))
-        SelectFoundRow(true);
-    else if (!HasAllRows())
-        m_lPendingReselect = id;
-}
-
-int CMDListView::FindItemByFrNum(const QString& text)
-{
-    if (!m_pRecordSet || !m_pSelRecordSet || GetItemCount() == 0)
-        return -1;
-    // A row found past the first ones must be there to be selected.
-    EnsureAllRows();
-    int found = -1;
-    qint32 saved = -1;
-    RunReported(DaoReport::Own, [&] {
-        saved = m_pSelRecordSet->GetAbsolutePosition();
-        QString search = text;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            // The typed text enters the criteria only through the layer's quoting.
-            const QString filter = QStringLiteral(" [FrNum] = ") + jet::quoteText(search);
-            if (m_pSelRecordSet->FindNext(filter) || m_pSelRecordSet->FindFirst(filter)) {
-                found = m_pSelRecordSet->GetAbsolutePosition();
-                DeselectAll();
-                SelectRow(found);
-                m_lCrntSelRecord = -1;
-                SyncSelRecordSet();
-                scrollTo(m_pModel->index(found, 0), QAbstractItemView::EnsureVisible);
-                return;
-            }
-            const int dash = search.indexOf(QLatin1Char('-'));
-            if (attempt > 0 || dash < 0)
-                break;
-            search = search.left(dash);
-        }
-        if (saved >= 0)
-            m_pSelRecordSet->SetAbsolutePosition(saved);
-    });
-    return found;
-}
-
 // -------------------------------------------------------------------- sorting
 
 QList<CColumnInfo*>* CMDListView::GetColumnArray()
@@ -929,11 +715,10 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
     return ReportFailures(
         DaoReport::Own, false,
         [&] {
-            // A note an earlier sort is still to select stays the one to keep.
-            qint32 reselectId = bReselect ? m_lPendingReselect : 0;
-            m_lPendingReselect = 0;
-            if (bReselect && m_pSelRecordSet && m_lCrntSelRecord >= 0)
-                reselectId = m_pSelRecordSet->GetID();
+            // The selected notes (and those an earlier sort is still to
+            // select) stay selected in the new order.
+            const KeptSelection kept = bReselect ? KeepSelection() : KeptSelection();
+            m_pendingSelection = {};
             CCoinCollObject* node = GetSelectedNode();
             CListHeaders headers(*mgr);
             auto* type = dynamic_cast<CType*>(node);
@@ -957,8 +742,7 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
             SetItemCount(count);
             if (!HasAllRows())
                 scrollToTop();
-            if (reselectId != 0)
-                ReselectWhenKnown(reselectId);
+            RestoreSelection(kept);
             return true;
         },
         [&] {

@@ -25,6 +25,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CAppContext;
 class CAttachmentsSet;
@@ -136,7 +138,36 @@ public:
     // ---- refilling
     void Requery();
     void RequeryAdjustCount(int change);
+    // A note saved from the sheet: the rows read again, the selection kept
+    // by note (RequeryKeepingSelection); a failure is reported.
     void RefreshAfterEdit(CDisplayRecord* pEditedSet);
+
+    // ---- the selection by record across a reload (mdlistview_selection.cpp)
+    // The records of the selected rows and of the current row: by the rows'
+    // lead keys (a note's [ID]) where the sets have them, which costs no
+    // read of a row, else by the records' ids (a snapshot's rows are in
+    // memory).
+    struct KeptSelection
+    {
+        // Ascending.
+        std::vector<qint64> keys;
+        std::optional<qint64> currentKey;
+        QList<qint32> ids;
+        qint32 currentId = 0;
+        bool IsEmpty() const { return keys.empty() && ids.isEmpty(); }
+    };
+    // What is selected now, with what an earlier reload has still to select.
+    KeptSelection KeepSelection();
+    // Selects the rows of the kept records alone, the current row on the
+    // current record (else on the first selected row); a record no longer
+    // listed is not selected. The panes show the current record as it reads
+    // now, or let go when none of the records stayed. Records whose rows
+    // are still being read are selected when they come, unless the user
+    // chooses a row first. Nothing kept: the selection is left as it is.
+    void RestoreSelection(const KeptSelection& kept);
+    // Every reload of a list that keeps its selection: the rows read again
+    // and the same records selected. Throws what the sets throw.
+    void RequeryKeepingSelection();
 
     // ---- cell text
     // Text of a field value cut to size - 1 characters when it is that long.
@@ -329,8 +360,9 @@ public:
     // other list offers a drag.
     QMimeData* CreateDragData(const QList<int>& rows) override;
     QStringList DragMimeTypes() const override;
-    // The end of a drag: after a move the list reads its rows again and no
-    // record is shown; after a copy or nothing it stays as it is.
+    // The end of a drag: after a move the list reads its rows again, keeping
+    // its selection on the notes still listed; after a copy or nothing it
+    // stays as it is.
     void OnDragFinished(Qt::DropAction result);
 
     // ---- totals of the last computation (null when the list is empty)
@@ -422,14 +454,11 @@ private:
     int RowsInUse() const;
     // The rows a page of the list shows from its top.
     int RowsOnFirstPage() const;
-    // Selects a note after a sort: at once when its row is among the keys
-    // in, else once the rest of the keys are.
-    void ReselectWhenKnown(qint32 id);
     // The selection set stands on the found row: it becomes the selected
     // row, scrolled into view.
     void SelectFoundRow(bool bClear);
-    // The note a sort keeps selected while its row is still unknown (0: none).
-    qint32 m_lPendingReselect = 0;
+    // The records a reload keeps selected whose rows are still being read.
+    KeptSelection m_pendingSelection;
     // The first row is to be selected when the rows come.
     bool m_bSelectFirstWhenKnown = false;
     void SelectFirstRow();

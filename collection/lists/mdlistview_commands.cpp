@@ -4,6 +4,7 @@
 // Every walk puts the set it moves back where it stood, on every path.
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
+#include "collection/model/collection.h"
 #include "data/pictures/pictures.h"
 #include "data/records/attachmentsset.h"
 #include "data/records/collectionitemsset.h"
@@ -21,6 +22,7 @@
 #include "res/strings.h"
 
 #include <QApplication>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -215,17 +217,8 @@ void CMDListView::OnCloneRecords()
         return true;
     });
     if (cloned) {
-        RunReported(DaoReport::Own, [&] {
-            const int count = ReopenSets(m_pRecordSet->GetSQL(), m_pRecordSet->GetParameterValues());
-            m_lCrntRecord = -1;
-            m_lCrntSelRecord = -1;
-            SetItemCount(count);
-            if (count > 0) {
-                DeselectAll();
-                SelectRow(std::min(rows.first(), count - 1));
-                SyncSelRecordSet();
-            }
-        });
+        // The copies join the list; the notes cloned stay selected.
+        RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });
     } else {
         m_lCrntRecord = -1;
     }
@@ -242,6 +235,8 @@ bool CMDListView::QuickAddToCurrentCollection()
     const QList<int> rows = GetSelectedRows();
     CWaitCursor wait;
     bool added = false;
+    qint32 collectionId = 0;
+    QSet<qint32> types;
     {
         WalkGuard guard(*this, m_pRecordSet, true);
         added = ReportFailures(DaoReport::Numbered, false, [&] {
@@ -251,14 +246,22 @@ bool CMDListView::QuickAddToCurrentCollection()
                 const qint32 varietyId = m_pRecordSet->GetVarietyID();
                 const qint32 typeId =
                     services::VarLong(m_pRecordSet->GetFieldValue(QStringLiteral("TypeID")));
-                if (!m_context.Statements().QuickAddNote(typeId, varietyId))
+                if (!m_context.Statements().QuickAddNote(typeId, varietyId, &collectionId))
                     return false;
+                types.insert(typeId);
             }
             return true;
         });
     }
     m_lCrntRecord = -1;
     viewport()->update();
+    // As every command that adds notes: the collection's branch of the tree,
+    // its list and the details hear of the notes that came (also of those
+    // added before a failure).
+    if (!types.isEmpty()) {
+        CNotesChange change(collectionId, types);
+        SendHint(kHintNotesChanged, CHintObject(&change));
+    }
     return added;
 }
 

@@ -51,6 +51,6 @@ void CMDListView::OnDragFinished(Qt::DropAction result)
 {
     if (result != Qt::MoveAction)
         return;
-    RunReported(DaoReport::Own, [&] { Requery(); });
-    SendHint(kHintClear, CHintObject());
+    // The moved notes that left the list leave its selection and the panes.
+    RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });
 }

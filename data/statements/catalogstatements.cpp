@@ -317,15 +317,14 @@ bool CCatalogStatements::DeleteQueryDef(const QString& queryName)
     });
 }
 
-bool CCatalogStatements::QuickAddNote(qint32 typeId, qint32 varietyId)
+bool CCatalogStatements::QuickAddNote(qint32 typeId, qint32 varietyId, qint32* pCollectionId)
 {
     CWaitCursor wait;
     const qint32 collectionId = m_context.DataServices().GetCollectionForNewNotes();
     if (collectionId <= 0)
         return false;
-    // The collection's branch of the tree shows the type before the note is in.
-    if (ICollectionModel* pModel = m_context.Run().GetCollectionModel())
-        pModel->AddTypeToCollection(collectionId, typeId);
+    if (pCollectionId)
+        *pCollectionId = collectionId;
     return ReportFailures(m_context.File(), false, [&] {
         boundsql::Execute(
             OpenDb(m_context.File()),

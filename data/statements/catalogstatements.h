@@ -49,7 +49,10 @@ public:
     bool DeleteQueryDef(const QString& queryName);
 
     // ---- notes, collections and the expanded types
-    bool QuickAddNote(qint32 typeId, qint32 varietyId);
+    // One note of quantity 1 of the variety in the collection for new notes,
+    // whose id goes to pCollectionId. What shows the collection is told by
+    // the caller.
+    bool QuickAddNote(qint32 typeId, qint32 varietyId, qint32* pCollectionId = nullptr);
     // Strips "*" and "'" from name (in place); finds or adds the collection.
     bool AddCollection(QString& name, qint32& collectionId);
     bool SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds);

@@ -9,6 +9,7 @@
 #include "platform/dao/daoschema.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -330,6 +331,40 @@ bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter, con
         }
     }
     return false;
+}
+
+bool CDaoRecordset::HasLeadKeys() const
+{
+    return IsOpen() && d->keyed;
+}
+
+std::vector<qint64> CDaoRecordset::LeadKeysAt(const QList<int>& positions) const
+{
+    std::vector<qint64> found;
+    if (!HasLeadKeys())
+        return found;
+    found.reserve(size_t(positions.size()));
+    const qsizetype n = d->nKeys;
+    for (const int position : positions) {
+        if (position < 0 || position >= d->slotCount || d->deleted.contains(position))
+            continue;
+        found.push_back(d->keys[size_t(position * n + d->leadKey)]);
+    }
+    return found;
+}
+
+QList<int> CDaoRecordset::PositionsOfLeadKeys(const std::vector<qint64>& sortedKeys) const
+{
+    QList<int> positions;
+    if (!HasLeadKeys() || sortedKeys.empty())
+        return positions;
+    const qsizetype n = d->nKeys;
+    for (qsizetype slot = 0; slot < d->slotCount; ++slot) {
+        const qint64 key = d->keys[size_t(slot * n + d->leadKey)];
+        if (std::binary_search(sortedKeys.begin(), sortedKeys.end(), key) && !d->deleted.contains(slot))
+            positions.append(int(slot));
+    }
+    return positions;
 }
 
 void CDaoRecordset::SetCurrentIndex(const QString& lpszIndex)

@@ -157,6 +157,16 @@ public:
     // Find over the rows whose keys are in, without waiting for the rest.
     bool FindAmongKnown(int lFindType, const QString& lpszFilter, const QList<QVariant>& values = {});
 
+    // A dynaset's rows by their lead key (the row key of the table every row
+    // has; a notes row's is its note's [ID]), from the keys in memory:
+    // nothing is read from the file. Whether the set has such keys (not a
+    // snapshot); the lead keys of the known positions given, in their order
+    // (a deleted or unknown position is left out); and the known positions
+    // whose lead key is among sortedKeys (ascending), ascending.
+    bool HasLeadKeys() const;
+    std::vector<qint64> LeadKeysAt(const QList<int>& positions) const;
+    QList<int> PositionsOfLeadKeys(const std::vector<qint64>& sortedKeys) const;
+
     // Table-type record sets.
     void SetCurrentIndex(const QString& lpszIndex);
     bool Seek(const QString& lpszComparison, COleVariant* pKey1, COleVariant* pKey2 = nullptr,

@@ -14,6 +14,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
+#include "collection/trees/qtreecontrol.h"
 #include "data/file/collectionfile.h"
 #include "data/values/money.h"
 #include "platform/ui/inplaceedit.h"
@@ -232,6 +233,68 @@ TEST_F(DatabasePageTest, AValueRowShownStaysShownWhenTheFileChanges)
         EXPECT_EQ(pDetails->GetShownId(), shown);
         EXPECT_TRUE(pDetails->toPlainText().contains(QStringLiteral("4.00")))
             << pDetails->toPlainText().toStdString();
+    }
+}
+
+// Quick Add to Current Collection on a value row: the note goes into the
+// collection for new notes and the collections tree shows its branch at once,
+// as after the other commands that add notes: an expander on a collection
+// that had no notes (its branch unread), the type's country in a branch
+// already read.
+TEST_F(DatabasePageTest, QuickAddShowsTheNewNotesBranchInTheCollectionsTree)
+{
+    CCollFolderTree* pTree = frame->GetCollectionTree();
+    ASSERT_NE(pTree, nullptr);
+    const auto rootNamed = [pTree](const QString& name) {
+        for (ITreeControl::Handle h = pTree->GetRootItem(); h; h = pTree->GetNextSiblingItem(h)) {
+            if (pTree->GetItemText(h) == name)
+                return h;
+        }
+        return ITreeControl::Handle(0);
+    };
+    const auto countries = [pTree](ITreeControl::Handle item) {
+        QStringList texts;
+        for (ITreeControl::Handle h = pTree->GetChildItem(item); h; h = pTree->GetNextSiblingItem(h))
+            texts << pTree->GetItemText(h);
+        return texts;
+    };
+    const struct
+    {
+        const char* label;
+        qint32 collection;
+        const char* name;
+        bool opened;
+    } cases[] = {
+        {"a collection without notes", kEmpty, "Empty Box", false},
+        {"a collection whose branch is open", kOther, "Bob's Box", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        frame->GetNavigationBar()->SetActivePage(CMainFrame::kCollectionsPage);
+        ASSERT_NO_FATAL_FAILURE(ListCollection(c.collection));
+        const ITreeControl::Handle item = rootNamed(QString::fromUtf8(c.name));
+        ASSERT_NE(item, 0u);
+        if (c.opened)
+            CTreeCtrlEx::ItemOf(item)->setExpanded(true);
+        ASSERT_FALSE(countries(item).contains(QStringLiteral("United States")));
+        ASSERT_NO_FATAL_FAILURE(ShowValueRows());
+        CMDListView* pList = frame->GetActiveListView();
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {},
+                          pList->visualRect(pList->model()->index(0, 1)).center());
+        ASSERT_EQ(pList->GetSelectedCount(), 1);
+
+        pList->DoContextCommand(cmd::ID_QUICK_ADD);
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(testsupport::QueryLong(*Db(), QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE "
+                                                               "[CollectionId] = %1 AND [TypeID] = 2")
+                                                    .arg(c.collection))
+                      .value_or(-1),
+                  1);
+        EXPECT_TRUE(pTree->ItemHasChildren(item));
+        CTreeCtrlEx::ItemOf(item)->setExpanded(true);
+        EXPECT_TRUE(countries(item).contains(QStringLiteral("United States")))
+            << qPrintable(countries(item).join(QLatin1Char('|')));
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -317,6 +318,40 @@ TEST_F(ListKeysetSort, AnotherFolderOrARowChosenDuringTheReadDropsTheNote)
     const qint32 chosen = List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal;
     ASSERT_NO_FATAL_FAILURE(ExpectAllRowsWithSelected(chosen));
     EXPECT_EQ(List()->GetSelectedRows(), QList<int>{7});
+}
+
+// Several notes selected on a large folder: a sort keeps every one of them
+// selected once its row is in, the current row on the note clicked last, and
+// so does the list read again after a change to the notes.
+TEST_F(ListKeysetSort, EverySelectedNoteStaysSelectedThroughASortAndAReload)
+{
+    const qint32 first = ListAndSelect(1500);
+    List()->selectionModel()->setCurrentIndex(List()->model()->index(2200, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const qint32 last = List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal;
+    ASSERT_EQ(List()->GetSelectedRows(), (QList<int>{1500, 2200}));
+    const auto expectSelected = [&] {
+        const QList<qint32> plain = PlainIds();
+        QList<int> rows{int(plain.indexOf(first)), int(plain.indexOf(last))};
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(List()->GetSelectedRows(), rows);
+        EXPECT_EQ(List()->currentIndex().row(), plain.indexOf(last));
+        EXPECT_EQ(List()->GetCrntSelRecord(), plain.indexOf(last));
+        EXPECT_EQ(List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal, last);
+    };
+    ASSERT_NO_FATAL_FAILURE(Sort(1));
+    ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    expectSelected();
+
+    // A note before both in the list's order goes: every row after it moves up.
+    const QList<qint32> plainBefore = PlainIds();
+    const int before = int(plainBefore.indexOf(first));
+    Exec(QStringLiteral("DELETE FROM [My Collection] WHERE [ID] = %1").arg(plainBefore.first()));
+    CNotesChange change(kMine, {});
+    doc->UpdateAllViews(nullptr, kHintNotesChanged, CHintObject(&change));
+    ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    ASSERT_NE(int(PlainIds().indexOf(first)), before);
+    expectSelected();
 }
 
 // Sets the time the window's thread reads a sort's first keys itself while

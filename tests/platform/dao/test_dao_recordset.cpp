@@ -3,6 +3,8 @@
 #include "test_dao_support.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <vector>
 
 using daotest::DaoCode;
 using daotest::DaoFixture;
@@ -211,6 +213,39 @@ TEST_F(DaoSets, FindWithCriteria)
     EXPECT_TRUE(rs.FindPrev(QStringLiteral("[Varieties].[FRNum] = 'FR-10'")));
     EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("AU"));
     EXPECT_FALSE(rs.FindFirst(QStringLiteral("Country = 'Nowhere'")));
+}
+
+// A row known by its lead key (the first table's row key, a note's ID) is
+// found again at its new position after a requery reordered the rows; a
+// deleted row, a position not in the set and a snapshot give none.
+TEST_F(DaoSets, LeadKeysFindTheSameRowsAfterTheOrderChanged)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, JoinSql());
+    // By grade: AU (5), EF (2), G (4), UNC (3), VF (1).
+    ASSERT_TRUE(rs.HasLeadKeys());
+    std::vector<qint64> keys = rs.LeadKeysAt({2, 0, 9});
+    EXPECT_EQ(keys, (std::vector<qint64>{4, 5}));
+    Exec(QStringLiteral("UPDATE [My Collection] SET Grade = 'A' WHERE ID = 4"));
+    Exec(QStringLiteral("UPDATE [My Collection] SET Grade = 'Z' WHERE ID = 5"));
+    rs.Requery();
+    // A (4), EF (2), UNC (3), VF (1), Z (5).
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(rs.PositionsOfLeadKeys(keys), (QList<int>{0, 4}));
+    EXPECT_TRUE(rs.PositionsOfLeadKeys({}).isEmpty());
+
+    CDaoRecordset notes(&db);
+    notes.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [My Collection] ORDER BY Grade"));
+    notes.SetAbsolutePosition(0);
+    notes.Delete();
+    EXPECT_EQ(notes.PositionsOfLeadKeys(keys), QList<int>{4});
+    EXPECT_TRUE(notes.LeadKeysAt({0}).empty());
+
+    CDaoRecordset snapshot(&db);
+    snapshot.Open(dbOpenSnapshot, QStringLiteral("SELECT Grade FROM [My Collection]"));
+    EXPECT_FALSE(snapshot.HasLeadKeys());
+    EXPECT_TRUE(snapshot.LeadKeysAt({0}).empty());
+    EXPECT_TRUE(snapshot.PositionsOfLeadKeys(keys).isEmpty());
 }
 
 TEST_F(DaoSets, SeekOnThePrimaryKey)

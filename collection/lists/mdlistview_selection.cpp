@@ -1,0 +1,300 @@
+// The selection of a list: the selected rows, the selection set standing on
+// the current one, finding a record's row, and the selection kept by record
+// across a reload of the rows (a sort, a requery after a change).
+#include "collection/lists/mdlistview.h"
+#include "collection/lists/noteselection.h"
+#include "collection/lists/silentselection.h"
+#include "data/records/displayrecord.h"
+#include "data/session/guarded.h"
+#include "data/session/view.h"
+#include "platform/jetsql/jetsql.h"
+
+#include <QCoreApplication>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <algorithm>
+#include <utility>
+
+QList<int> CMDListView::GetSelectedRows() const
+{
+    // From the selection's ranges (whole rows, the list selects rows):
+    // selectedRows() looks every row up in a hash, seconds for a million.
+    QList<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int CMDListView::GetSelectedCount() const
+{
+    // The selection's ranges never overlap (QItemSelection::merge).
+    int count = 0;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        count += range.height();
+    return count;
+}
+
+int CMDListView::DeselectAll()
+{
+    {
+        SilentSelection silent(m_bInSync);
+        selectionModel()->clear();
+    }
+    m_lCrntSelRecord = -1;
+    return GetItemCount();
+}
+
+void CMDListView::SelectRow(int row)
+{
+    if (row < 0 || row >= GetItemCount() || m_pModel->columnCount() == 0)
+        return;
+    SilentSelection silent(m_bInSync);
+    const QModelIndex index = m_pModel->index(row, 0);
+    selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void CMDListView::SyncSelRecordSet()
+{
+    const QModelIndex current = selectionModel()->currentIndex();
+    int row = -1;
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        row = current.row();
+    // A selection made since wins over the notes a reload was to select,
+    // and a row chosen over the first row.
+    m_pendingSelection = {};
+    if (row >= 0)
+        m_bSelectFirstWhenKnown = false;
+    if (row == m_lCrntSelRecord)
+        return;
+    if (row == -1) {
+        m_lCrntSelRecord = -1;
+        SendHint(kHintClear, CHintObject(m_pSelRecordSet));
+        return;
+    }
+    if (!m_pSelRecordSet)
+        return;
+    const bool moved = RunReported(
+        DaoReport::Own,
+        [&] {
+            MoveSelSetToRow(row);
+            m_lCrntSelRecord = row;
+            m_pSelRecordSet->SetRecordID(m_pSelRecordSet->GetID());
+        },
+        [&] { m_lCrntSelRecord = -1; });
+    if (!moved)
+        return;
+    SendHint(kHintShowRecord, CHintObject(m_pSelRecordSet));
+}
+
+void CMDListView::MoveSelSetToRow(int row)
+{
+    if (m_lCrntSelRecord == -1) {
+        m_pSelRecordSet->MoveFirst();
+        m_pSelRecordSet->Move(row);
+    } else if (!m_pSelRecordSet->IsEOF() && row < GetItemCount()) {
+        m_pSelRecordSet->Move(row - m_lCrntSelRecord);
+    } else {
+        m_pSelRecordSet->SetAbsolutePosition(row);
+    }
+}
+
+void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
+{
+    if (!m_pSelRecordSet || !m_pRecordSet)
+        return;
+    if (bPump) {
+        // Let a window that just closed repaint before the list moves.
+        for (int i = 0; i < 120 && !QCoreApplication::closingDown(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    RunReported(DaoReport::Own, [&]() {
+        const QString filter = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ") + QString::number(id);
+        // Among the rows shown first, or else among them all.
+        if (!m_pSelRecordSet->FindAmongKnown(AFX_DAO_FIRST, filter)) {
+            if (HasAllRows())
+                return;
+            EnsureAllRows();
+            if (!m_pSelRecordSet || !m_pSelRecordSet->FindFirst(filter))
+                return;
+        }
+        SelectFoundRow(bClear);
+    });
+}
+
+void CMDListView::SelectFoundRow(bool bClear)
+{
+    const int row = m_pSelRecordSet->GetAbsolutePosition();
+    if (bClear)
+        DeselectAll();
+    // The selection set already stands on the row.
+    m_lCrntSelRecord = -1;
+    SelectRow(row);
+    m_lCrntSelRecord = -1;
+    SyncSelRecordSet();
+    scrollTo(m_pModel->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void CMDListView::SelectFirstRow()
+{
+    DeselectAll();
+    SelectRow(0);
+    SyncSelRecordSet();
+}
+
+void CMDListView::SelectFirstWhenKnown()
+{
+    if (GetItemCount() > 0)
+        SelectFirstRow();
+    else
+        m_bSelectFirstWhenKnown = !HasAllRows();
+}
+
+int CMDListView::FindItemByFrNum(const QString& text)
+{
+    if (!m_pRecordSet || !m_pSelRecordSet || GetItemCount() == 0)
+        return -1;
+    // A row found past the first ones must be there to be selected.
+    EnsureAllRows();
+    int found = -1;
+    qint32 saved = -1;
+    RunReported(DaoReport::Own, [&] {
+        saved = m_pSelRecordSet->GetAbsolutePosition();
+        QString search = text;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // The typed text enters the criteria only through the layer's quoting.
+            const QString filter = QStringLiteral(" [FrNum] = ") + jet::quoteText(search);
+            if (m_pSelRecordSet->FindNext(filter) || m_pSelRecordSet->FindFirst(filter)) {
+                found = m_pSelRecordSet->GetAbsolutePosition();
+                DeselectAll();
+                SelectRow(found);
+                m_lCrntSelRecord = -1;
+                SyncSelRecordSet();
+                scrollTo(m_pModel->index(found, 0), QAbstractItemView::EnsureVisible);
+                return;
+            }
+            const int dash = search.indexOf(QLatin1Char('-'));
+            if (attempt > 0 || dash < 0)
+                break;
+            search = search.left(dash);
+        }
+        if (saved >= 0)
+            m_pSelRecordSet->SetAbsolutePosition(saved);
+    });
+    return found;
+}
+
+// ------------------------------------------------- the selection by record
+
+CMDListView::KeptSelection CMDListView::KeepSelection()
+{
+    KeptSelection kept;
+    const QList<int> rows = GetSelectedRows();
+    if (!rows.isEmpty() && m_pRecordSet && m_pRecordSet->IsOpen()) {
+        const QModelIndex current = currentIndex();
+        const int currentRow =
+            current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()) ? current.row()
+                                                                                               : rows.first();
+        if (m_pRecordSet->HasLeadKeys()) {
+            // The keys are in memory: no row is read, however many are selected.
+            kept.keys = m_pRecordSet->LeadKeysAt(rows);
+            const std::vector<qint64> currentKey = m_pRecordSet->LeadKeysAt({currentRow});
+            if (!currentKey.empty())
+                kept.currentKey = currentKey.front();
+        } else {
+            // A snapshot holds its rows in memory: their ids are read there.
+            kept.ids = noteselection::ReadIds(*m_pRecordSet, rows);
+            kept.currentId = kept.ids.value(rows.indexOf(currentRow));
+            m_lCrntRecord = -1;
+        }
+    }
+    // Records an earlier reload has still to select stay kept; its current
+    // record stays the current one.
+    kept.keys.insert(kept.keys.end(), m_pendingSelection.keys.begin(), m_pendingSelection.keys.end());
+    kept.ids += m_pendingSelection.ids;
+    if (m_pendingSelection.currentKey)
+        kept.currentKey = m_pendingSelection.currentKey;
+    if (m_pendingSelection.currentId != 0)
+        kept.currentId = m_pendingSelection.currentId;
+    std::sort(kept.keys.begin(), kept.keys.end());
+    kept.keys.erase(std::unique(kept.keys.begin(), kept.keys.end()), kept.keys.end());
+    return kept;
+}
+
+void CMDListView::RestoreSelection(const KeptSelection& kept)
+{
+    m_pendingSelection = {};
+    if (kept.IsEmpty())
+        return;
+    m_bSelectFirstWhenKnown = false;
+    const int count = GetItemCount();
+    QList<int> rows;
+    int current = -1;
+    if (m_pRecordSet && m_pRecordSet->HasLeadKeys()) {
+        // One pass over the keys in memory, the rows known so far.
+        rows = m_pRecordSet->PositionsOfLeadKeys(kept.keys);
+        while (!rows.isEmpty() && rows.last() >= count)
+            rows.removeLast();
+        if (kept.currentKey) {
+            const std::vector<qint64> keys = m_pRecordSet->LeadKeysAt(rows);
+            const auto at = std::find(keys.begin(), keys.end(), *kept.currentKey);
+            if (at != keys.end())
+                current = rows.at(at - keys.begin());
+        }
+    } else if (m_pRecordSet && m_pSelRecordSet && !kept.ids.isEmpty()) {
+        const QString field = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ");
+        for (const qint32 id : kept.ids) {
+            if (!m_pSelRecordSet->FindAmongKnown(AFX_DAO_FIRST, field + QString::number(id)))
+                continue;
+            const int row = m_pSelRecordSet->GetAbsolutePosition();
+            if (row >= count)
+                continue;
+            rows.append(row);
+            if (id == kept.currentId)
+                current = row;
+        }
+        std::sort(rows.begin(), rows.end());
+        m_lCrntSelRecord = -1;
+    }
+    if (current < 0 && !rows.isEmpty())
+        current = rows.first();
+    {
+        SilentSelection silent(m_bInSync);
+        QItemSelection selection;
+        const int lastColumn = std::max(0, m_pModel->columnCount() - 1);
+        // In ranges: a hundred thousand rows select at once.
+        for (qsizetype i = 0; i < rows.size();) {
+            qsizetype j = i;
+            while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+                ++j;
+            selection.select(m_pModel->index(rows.at(i), 0), m_pModel->index(rows.at(j), lastColumn));
+            i = j + 1;
+        }
+        selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(current >= 0 ? m_pModel->index(current, 0) : QModelIndex(),
+                                          QItemSelectionModel::NoUpdate);
+    }
+    // The panes show the current record as it reads now.
+    m_lCrntSelRecord = -1;
+    SyncSelRecordSet();
+    if (current >= 0)
+        scrollTo(m_pModel->index(current, 0), QAbstractItemView::EnsureVisible);
+    if (!HasAllRows()) {
+        // The rest are selected when their rows come, unless the user chooses first.
+        m_pendingSelection = kept;
+    } else if (rows.isEmpty()) {
+        // None of the records stayed: nothing may go on showing one.
+        SendHint(kHintClear, CHintObject());
+    }
+}
+
+void CMDListView::RequeryKeepingSelection()
+{
+    const KeptSelection kept = KeepSelection();
+    Requery();
+    RestoreSelection(kept);
+}
