@@ -13,13 +13,19 @@ namespace savedquerylist {
 
 namespace {
 
+// Jet's "Query is too complex.": a statement nested past what the engine
+// reads.
+constexpr int kTooComplex = 3360;
+
 QString Reason(CDaoDatabase& db, const QString& sql)
 {
     jet::Translation statement;
     try {
         statement = jet::translate(sql);
-    } catch (const jet::SqlError&) {
-        return {};
+    } catch (const jet::SqlError& e) {
+        // Said here with the query's name; any other fault is the open's
+        // own to report.
+        return e.code() == kTooComplex ? e.message() : QString();
     }
     if (statement.parameterCount > 0)
         return QStringLiteral(

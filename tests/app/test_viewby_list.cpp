@@ -656,3 +656,24 @@ TEST_F(ViewByListTest, OpeningAQueryTheListCannotShowSaysWhy)
         EXPECT_EQ(list->GetItemCount(), 0);
     }
 }
+
+TEST_F(ViewByListTest, OpeningAQueryNestedTooDeepSaysSoWithItsName)
+{
+    // As a file from elsewhere holds it: written into the file, not through
+    // the layer that refuses it.
+    const QString deep = NotesStatement("WHERE ") + QString(1000, u'(') + QStringLiteral("[Quantity] = 3") +
+                         QString(1000, u')');
+    Exec(
+        QStringLiteral("INSERT INTO MSysQueryDefs (Name, SQL, Id) VALUES ('Too Deep', '%1', 900)").arg(deep));
+    SaveQuery("Mine", NotesStatement("WHERE [My Collection].[CollectionId] = 3"));
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Mine")));
+    ASSERT_GT(list->GetItemCount(), 0);
+    const QString message =
+        QStringLiteral("The notes list cannot show the query \"Too Deep\": Query is too complex.");
+    m_prompts.AnswerMessage(IDOK, message);
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Too Deep")));
+    EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+    ASSERT_FALSE(m_prompts.Questions().isEmpty());
+    EXPECT_EQ(m_prompts.Questions().last().text, message);
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
