@@ -445,6 +445,13 @@ bool CCollectDoc::ListShowsChange(const CView* pSender, int lHint, const CHintOb
 
 bool CCollectDoc::OnNoteChanged(CCollectionItemsSet* pSet, qint32 nChange, bool bTree)
 {
+    // As every command that adds notes: the collection's branch of the tree
+    // and the details hear of the type that came. The list is read below,
+    // once, so it is the sender.
+    if (pSet) {
+        CNotesChange change(pSet->m_CollectionId, {pSet->m_TypeID});
+        UpdateAllViews(m_pListView, kHintNotesChanged, CHintObject(&change));
+    }
     CMDListView* pList = m_pListView;
     CCoinCollObject* pNode = GetActivePaneObject();
     bool bListed = pList && pSet && pNode && pList->GetListKind() == CMDListView::kKindNotes &&

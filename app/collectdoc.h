@@ -102,6 +102,9 @@ public:
     void SetValueListView(CValueListView* pView) { m_pValueListView = pView; }
 
     // ---- changes
+    // nChange notes were added, pSet stands on the last: the views hear of
+    // its collection and type, the list shows them (bTree: their folder is
+    // selected).
     bool OnNoteChanged(CCollectionItemsSet* pSet, qint32 nChange, bool bTree);
     // A reference record added from the main menu: the View By list, when it
     // is shown and lists records of that kind, is read again with the new

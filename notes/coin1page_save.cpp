@@ -179,7 +179,7 @@ bool CCoin1Page::SaveNotes()
     pSet->m_ID = lastId;
 
     if (bAdd) {
-        AddTypeToCollection(m_context, collectionId, typeId);
+        // The shell tells the views, the collections tree among them.
         if (pShell)
             pShell->OnNotesAdded(*pSet, count, count == 1);
         Settings::WriteProfileInt(QString(), QString::fromLatin1(kLastTypeSetting), typeId);

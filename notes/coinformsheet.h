@@ -34,8 +34,8 @@ public:
     // Brackets the save of several notes: the notes list stops redrawing.
     virtual void BeginListUpdate() {}
     virtual void EndListUpdate() {}
-    // count notes were added, the set stands on the last; bSelect: show its
-    // folder and select its row.
+    // count notes were added, the set stands on the last: what shows its
+    // collection hears of them; bSelect: show its folder and select its row.
     virtual void OnNotesAdded(CCollectionItemsSet& lastNote, int count, bool bSelect)
     {
         Q_UNUSED(lastNote);

@@ -6,6 +6,8 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/trees/collfoldertree.h"
+#include "collection/trees/qtreecontrol.h"
 #include "data/file/collectionfile.h"
 #include "data/records/displayrecord.h"
 #include "notes/coin1page.h"
@@ -47,6 +49,25 @@ protected:
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+    }
+};
+
+// Two more collections, one without notes and one with a Canadian note, and
+// a second variety of the United States type, for saves of several notes.
+class NoteSheetTreeFrame : public NoteSheetFrame
+{
+protected:
+    static constexpr qint32 kSpare = 4;
+    static constexpr qint32 kShelf = 5;
+    QList<const char*> FileRows() const override
+    {
+        QList<const char*> rows = NoteSheetFrame::FileRows();
+        rows << "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (4, 'Spare Box', 0)"
+             << "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (5, 'Shelf', 0)"
+             << "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (13, 2, '1935')"
+             << "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity]) "
+                "VALUES (6, 1, 11, 5, 1)";
+        return rows;
     }
 };
 
@@ -155,6 +176,81 @@ TEST_F(NoteSheetFrame, AfterApplyTheStatusBarCountsTheListedNotesWithTheSheetOpe
     ASSERT_NE(sum.first(), 6);
     const QString expected = QStringLiteral("%1 Items").arg(sum.first());
     EXPECT_EQ(paneShows(expected), expected);
+}
+
+// The notes a sheet adds show in the collections tree at once, however many
+// varieties were saved: an expander on a collection that had no notes, the
+// new country in a branch read before and closed again. A branch never read
+// keeps its expander and reads the new country when opened.
+TEST_F(NoteSheetTreeFrame, AddedNotesShowTheirBranchInTheCollectionsTree)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    CCollFolderTree* pTree = frame->GetCollectionTree();
+    ASSERT_NE(pTree, nullptr);
+    CCollectionMgr* pMgr = CCollectionModels::Of(theApp().Context()).Manager();
+    const auto countries = [pTree](ITreeControl::Handle item) {
+        QStringList texts;
+        for (ITreeControl::Handle h = pTree->GetChildItem(item); h; h = pTree->GetNextSiblingItem(h))
+            texts << pTree->GetItemText(h);
+        return texts;
+    };
+    enum Branch { kNeverRead, kReadAndClosed };
+    const struct
+    {
+        const char* label;
+        qint32 collection;
+        int varieties;
+        Branch branch;
+    } cases[] = {
+        {"a collection without notes, two varieties", kEmpty, 2, kNeverRead},
+        {"a collection without notes, one variety", kSpare, 1, kNeverRead},
+        {"a branch never read, two varieties of a new country", kOther, 2, kNeverRead},
+        {"a branch read and closed, two varieties of a new country", kShelf, 2, kReadAndClosed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NO_FATAL_FAILURE(ListCollection(c.collection));
+        CCollection* pCollection = pMgr->FindCollection(c.collection);
+        doc->SetCurrentObject(pCollection);
+        const ITreeControl::Handle item = pCollection->GetTreeItem().GetHandle();
+        ASSERT_NE(item, 0u);
+        if (c.branch == kReadAndClosed) {
+            CTreeCtrlEx::ItemOf(item)->setExpanded(true);
+            ASSERT_TRUE(pCollection->IsBranchFilled());
+            ASSERT_EQ(countries(item), QStringList{QStringLiteral("Canada")});
+            CTreeCtrlEx::ItemOf(item)->setExpanded(false);
+        } else {
+            ASSERT_FALSE(pCollection->IsBranchFilled());
+        }
+
+        frame->UpdateCommandUI();
+        ASSERT_TRUE(frame->OnCommand(cmd::ID_ADD_NOTES));
+        CCoinFormSheet* pSheet = MainFrameNoteSheets().GetOpenSheet();
+        ASSERT_NE(pSheet, nullptr);
+        CCoin1Page* page = pSheet->GetGeneralPage();
+        ASSERT_TRUE(page->SelectType(2));
+        CYearsListCtrl* varieties = page->GetVarietyList();
+        ASSERT_EQ(varieties->model()->rowCount(), 2);
+        for (int row = 0; row < c.varieties; ++row)
+            varieties->selectionModel()->select(varieties->model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        pSheet->DoOK();
+        Flush();
+        ASSERT_EQ(MainFrameNoteSheets().GetOpenSheet(), nullptr);
+        ASSERT_EQ(testsupport::IntColumn(*Db(), QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE "
+                                                               "[CollectionId] = %1 AND [TypeID] = 2")
+                                                    .arg(c.collection)),
+                  QList<qint32>{c.varieties});
+
+        // The item may have been made again by a refill: looked up afresh.
+        pCollection = pMgr->FindCollection(c.collection);
+        const ITreeControl::Handle shown = pCollection->GetTreeItem().GetHandle();
+        ASSERT_NE(shown, 0u);
+        EXPECT_TRUE(pTree->ItemHasChildren(shown));
+        CTreeCtrlEx::ItemOf(shown)->setExpanded(true);
+        EXPECT_TRUE(countries(shown).contains(QStringLiteral("United States")))
+            << qPrintable(countries(shown).join(QLatin1Char('|')));
+    }
 }
 
 } // namespace frametest
