@@ -355,15 +355,29 @@ int Reported(const std::function<int()>& run)
     return 1;
 }
 
-int MakeMemoFile(const tools::GenOptions& other, const QString& path, int mb)
+// Generates a collection file at path and opens it for writing; nullptr
+// (and a word on stderr) when it cannot be made.
+sqlite3* GenerateAndOpen(const tools::GenOptions& other, const QString& path)
 {
     QString error;
     if (!tools::GenerateCollectionFile(path, other, &error)) {
         std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
-        return 1;
+        return nullptr;
     }
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open the file: %s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+int MakeMemoFile(const tools::GenOptions& other, const QString& path, int mb)
+{
+    sqlite3* db = GenerateAndOpen(other, path);
+    if (!db)
+        return 1;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "UPDATE \"My Collection\" SET Comments = ?1 WHERE ID = (SELECT MIN(ID) FROM \"My "
@@ -385,11 +399,6 @@ int MakeMemoFile(const tools::GenOptions& other, const QString& path, int mb)
 // packed 24-bit bitmap of about mb megabytes in their Bitmap column.
 int MakeLegacyFile(const tools::GenOptions& other, const QString& path, int count, int mb)
 {
-    QString error;
-    if (!tools::GenerateCollectionFile(path, other, &error)) {
-        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
-        return 1;
-    }
     // A BITMAPINFOHEADER and rows of 3 bytes a pixel (4000 wide: no padding).
     constexpr int kWidth = 4000;
     const int height = std::max(1, int((qint64(mb) << 20) / (kWidth * 3)));
@@ -411,8 +420,9 @@ int MakeLegacyFile(const tools::GenOptions& other, const QString& path, int coun
         grain = grain * 1103515245u + 12345u;
         dib[i] = char(((i / 3) % kWidth) * 255 / kWidth + (grain >> 28));
     }
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3* db = GenerateAndOpen(other, path);
+    if (!db)
+        return 1;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
@@ -436,13 +446,9 @@ int MakeLegacyFile(const tools::GenOptions& other, const QString& path, int coun
 // of its own.
 int MakeDealersFile(const tools::GenOptions& other, const QString& path, int count)
 {
-    QString error;
-    if (!tools::GenerateCollectionFile(path, other, &error)) {
-        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
+    sqlite3* db = GenerateAndOpen(other, path);
+    if (!db)
         return 1;
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     const QByteArray sql =
         "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
         QByteArray::number(count) +
