@@ -115,27 +115,21 @@ TEST_F(ListFixture, CollectionsWorkbookKeepsItsNumbersUnderAUsersLocale)
         choice.path = path;
         choice.collections = {{1, QStringLiteral("My Collection")}};
         ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
-        QProcess py;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QLatin1String(name));
-        py.setProcessEnvironment(env);
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import openpyxl,sys\n"
-                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                 "rows=list(ws.iter_rows())\n"
-                                 "head=[c.value for c in rows[0]]\n"
-                                 "for r in rows[1:]:\n"
-                                 "  if r[head.index('ID')].value != 5: continue\n"
-                                 "  for name in ('Quantity','Amount Paid','Date Purchased'):\n"
-                                 "    print(name, repr(r[head.index(name)].value), sep='|')\n"),
-                  path});
-        ASSERT_TRUE(py.waitForFinished(60000));
-        ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-        EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).toStdString(),
-                  std::string("Quantity|4\n"
-                              "Amount Paid|2500.75\n"
-                              "Date Purchased|datetime.datetime(2023, 12, 24, 0, 0)\n"));
+        std::string read;
+        ASSERT_NO_FATAL_FAILURE(
+            RunPythonInLocale(name,
+                              QStringLiteral("import openpyxl,sys\n"
+                                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                             "rows=list(ws.iter_rows())\n"
+                                             "head=[c.value for c in rows[0]]\n"
+                                             "for r in rows[1:]:\n"
+                                             "  if r[head.index('ID')].value != 5: continue\n"
+                                             "  for name in ('Quantity','Amount Paid','Date Purchased'):\n"
+                                             "    print(name, repr(r[head.index(name)].value), sep='|')\n"),
+                              path, read));
+        EXPECT_EQ(read, std::string("Quantity|4\n"
+                                    "Amount Paid|2500.75\n"
+                                    "Date Purchased|datetime.datetime(2023, 12, 24, 0, 0)\n"));
     }
 }
 

@@ -4,7 +4,11 @@
 // a skip: tools/setup.sh's test mode generates the ones the tests name.
 #pragma once
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
 #include <clocale>
+#include <gtest/gtest.h>
 #include <string>
 
 class ScopedProcessLocale
@@ -25,3 +29,18 @@ private:
     std::string m_previous;
     bool m_set = false;
 };
+
+// Runs a Python script on path in the locale named (LC_ALL) and puts what it
+// printed in out; a run that fails fails the calling test.
+inline void RunPythonInLocale(const char* locale, const QString& script, const QString& path,
+                              std::string& out)
+{
+    QProcess py;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
+    py.setProcessEnvironment(env);
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    out = QString::fromUtf8(py.readAllStandardOutput()).toStdString();
+}

@@ -260,28 +260,22 @@ TEST_F(OutputFiles, AWorkbookKeepsItsNumbersUnderAUsersDecimalComma)
                 ASSERT_TRUE(book.Close()) << book.ErrorText().toStdString();
 
             // Read back by openpyxl in the same locale.
-            QProcess py;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("LC_ALL"), QLatin1String(name));
-            py.setProcessEnvironment(env);
-            py.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import openpyxl,sys\n"
-                                     "ws=openpyxl.load_workbook(sys.argv[1])['Amounts']\n"
-                                     "for a in ('A1','B1','C1','D1','A2','B2'):\n"
-                                     "  print(a, repr(ws[a].value))\n"
-                                     "print('width', ws.column_dimensions['A'].width)\n"),
-                      path});
-            ASSERT_TRUE(py.waitForFinished(60000));
-            ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-            EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).toStdString(),
-                      std::string("A1 2500.75\n"
-                                  "B1 1234.5678\n"
-                                  "C1 -0.125\n"
-                                  "D1 datetime.datetime(2023, 12, 24, 12, 0)\n"
-                                  "A2 1.5e-07\n"
-                                  "B2 922337203685477.5\n"
-                                  "width 21.28515625\n"));
+            std::string read;
+            ASSERT_NO_FATAL_FAILURE(
+                RunPythonInLocale(name,
+                                  QStringLiteral("import openpyxl,sys\n"
+                                                 "ws=openpyxl.load_workbook(sys.argv[1])['Amounts']\n"
+                                                 "for a in ('A1','B1','C1','D1','A2','B2'):\n"
+                                                 "  print(a, repr(ws[a].value))\n"
+                                                 "print('width', ws.column_dimensions['A'].width)\n"),
+                                  path, read));
+            EXPECT_EQ(read, std::string("A1 2500.75\n"
+                                        "B1 1234.5678\n"
+                                        "C1 -0.125\n"
+                                        "D1 datetime.datetime(2023, 12, 24, 12, 0)\n"
+                                        "A2 1.5e-07\n"
+                                        "B2 922337203685477.5\n"
+                                        "width 21.28515625\n"));
         }
     }
 }
