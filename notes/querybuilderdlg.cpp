@@ -38,7 +38,7 @@ CQueryDlg::CQueryDlg(CAppContext& context, savedqueries::IQueriesBranch* pBranch
     setWindowIcon(QIcon::fromTheme(QStringLiteral("system-search")));
 
     m_pName = new QLineEdit(this);
-    auto* nameLabel = new QLabel(QStringLiteral("Query &Name:"), this);
+    auto* nameLabel = new QLabel(QStringLiteral("Create a Query &named:"), this);
     nameLabel->setBuddy(m_pName);
     m_pCollections = new QListWidget(this);
     m_pCollections->setSortingEnabled(true);
