@@ -256,8 +256,10 @@ void CMDListView::EnsureAllRows()
 
 int CMDListView::RowsInUse() const
 {
+    // Selected rows past these are selected when their keys come (the
+    // kept selection waits for them): a selection down to the last of a
+    // million rows must not read every key on the window's thread.
     int rows = std::max(currentIndex().row(), int(m_lCrntSelRecord));
-    rows = std::max(rows, m_pRowSelection->Rows().Last());
     const int lastShown = rowAt(viewport()->height() - 1);
     rows = std::max(rows, lastShown >= 0 ? lastShown : GetItemCount() - 1);
     return std::min(rows + 1, GetItemCount());

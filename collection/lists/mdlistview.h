@@ -454,7 +454,7 @@ private:
     // first rows when they come before the rest.
     void WatchKeyset();
     void ShowFirstRows();
-    // The rows the list shows or works on now: a reopened set reads at
+    // The rows the list shows or stands on now: a reopened set reads at
     // least as many at once.
     int RowsInUse() const;
     // The rows a page of the list shows from its top.
