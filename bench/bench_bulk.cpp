@@ -25,6 +25,8 @@
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "notes/bulkchange.h"
+#include "notes/bulkchangework.h"
+#include "notes/totalsdlg.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -238,6 +240,9 @@ int main(int argc, char** argv)
             // ---- a scattered half kept: every other row of the list selected,
             // the list with the notes' columns of a collection folder.
             const bench::DefaultColumns columns;
+            // Shown as in the window: a reload reads at once the rows it shows.
+            list.resize(1200, 800);
+            list.show();
             CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
                 .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
             int gradeColumn = 0;
@@ -286,12 +291,12 @@ int main(int argc, char** argv)
                 halfKeys);
             PrintRoad("header sort keeping a scattered half", sorted, bareSort);
 
-            // Totals of the half, as the Totals command takes them.
+            // Totals of the half, as the Totals command takes them (the sums
+            // beside the window, on a connection of their own).
             NoteTotals halfTotals;
+            NoteTotals listTotals;
             const Road totalsHalf = Measure([&] {
-                const NoteSelection chosen = NoteSelection::FromList(list);
-                const NoteTotals listed = notetotals::SumList(again, chosen);
-                halfTotals = notetotals::SumSelection(chosen, &listed);
+                CTotalsDlg::ComputeBeside(theApp().Context(), &list, nullptr, halfTotals, listTotals);
             });
             qint64 bareQuantity = 0;
             const double bareTotals = bench::Time([&] {
@@ -314,10 +319,17 @@ int main(int argc, char** argv)
             three.itemCount = list.GetItemCount();
             three.rows = {0, 2, 4};
             three.pRows = dynamic_cast<CCollectionItemsSet*>(list.GetSelRecordSet());
+            // The user at the top of the list, on its first row (a reload
+            // reads at once the keys down to the rows shown and stood on).
+            list.selectionModel()->setCurrentIndex(list.GetListModel()->index(0, 0),
+                                                   QItemSelectionModel::NoUpdate);
+            list.scrollToTop();
+            QCoreApplication::processEvents();
             qint32 threeChanged = 0;
             const Road bulkThree = Measure([&] {
-                threeChanged = ApplyBulkChange(
-                    again, {{QStringLiteral("UDF2"), COleVariant(QStringLiteral("three"))}}, three);
+                threeChanged = bulkchangework::ApplyWithProgress(
+                    theApp().Context(), again,
+                    {{QStringLiteral("UDF2"), COleVariant(QStringLiteral("three"))}}, three);
                 list.RequeryKeepingSelection();
                 SettleList(list);
             });
@@ -333,6 +345,23 @@ int main(int argc, char** argv)
                     bare, list.GetQuery().WithSelectList(QStringLiteral("[My Collection].[ID]")).ToSql(),
                     halfKeys);
             PrintRoad("bulk change of 3 notes with a scattered half kept", bulkThree, bareBulk);
+
+            // A bulk change of every note as the command makes it, off the
+            // window with its progress, the list read again after it.
+            list.selectAll();
+            const NoteSelection every = NoteSelection::FromList(list);
+            qint32 everyChanged = 0;
+            const Road bulkEvery = Measure([&] {
+                everyChanged = bulkchangework::ApplyWithProgress(
+                    theApp().Context(), again,
+                    {{QStringLiteral("UDF1"), COleVariant(QStringLiteral("every"))}}, every);
+                list.RequeryKeepingSelection();
+                SettleList(list);
+            });
+            const double bareEvery = bench::Time(
+                [&] { bare.EachJet(QStringLiteral("UPDATE [My Collection] SET [UDF1] = 'bare'")); });
+            PrintRoad("bulk change of every note, with progress", bulkEvery, bareEvery);
+            std::printf("  (%d notes changed, %d selected after)\n", everyChanged, list.GetSelectedCount());
             (void)idOrder;
             list.SetRecordSets(nullptr, nullptr);
             again.Close();
