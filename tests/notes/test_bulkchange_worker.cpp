@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -122,6 +123,10 @@ TEST_F(BulkChangeWorker, ACancelLeavesEveryNoteAsItWas)
         EXPECT_FALSE(HasTable(Db(), QLatin1String(noteselection::kTableName)));
         ASSERT_FALSE(steps.isEmpty());
         EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+        // It stops at once: no step after the one that said stop.
+        EXPECT_GE(steps.last(), stop.stopAt);
+        EXPECT_EQ(steps.size() - 1,
+                  std::count_if(steps.begin(), steps.end(), [&](int p) { return p < stop.stopAt; }));
     }
 
     // Not stopped: every note, the steps running up to the end.
