@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -87,6 +88,13 @@ TEST_F(BulkChangeWorker, TheCommandChangesTheScatteredNotesAndKeepsThemSelected)
     // Rows in id order: the even ids were selected.
     EXPECT_EQ(Count(QStringLiteral("[Location] = 'Vault'")), kMany / 2);
     EXPECT_EQ(Count(QStringLiteral("[Location] = 'Vault' AND ([ID] Mod 2) = 1")), 0);
+    // The rows past those shown are selected as their keys come in, while
+    // the window turns its events.
+    QElapsedTimer waited;
+    waited.start();
+    while ((!view->HasAllRows() || view->GetSelectedCount() < kMany / 2) && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(view->HasAllRows());
     EXPECT_EQ(view->GetSelectedCount(), kMany / 2);
     EXPECT_TRUE(view->IsRowSelected(0));
     EXPECT_FALSE(view->IsRowSelected(1));
