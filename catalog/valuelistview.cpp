@@ -122,7 +122,7 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
         // The selected row's details show the new price. The selection set
         // also keeps the row it stands on, and moving onto that same row
         // reads nothing: it steps off first (or reads its rows again).
-        if (selectionModel()->isRowSelected(row, QModelIndex())) {
+        if (IsRowSelected(row)) {
             RunReported(DaoReport::Own, [&] {
                 CDisplayRecord* pSel = m_pSelRecordSet;
                 if (!pSel || !pSel->IsOpen() || pSel->IsEOF() || pSel->IsBOF())
