@@ -1,5 +1,6 @@
 #include "data/records/collectionitemsset.h"
 
+#include "data/pictures/notepicturename.h"
 #include "data/pictures/picturepathcache.h"
 #include "data/records/notecolumns.h"
 #include "data/records/storedbinding.h"
@@ -324,8 +325,7 @@ QString CCollectionItemsSet::GetImagePath(int slot)
         folder = GetProductFolder(QStringLiteral("NoteImages"));
     if (folder.isEmpty())
         return {};
-    const QString name = QStringLiteral("BankNote%1(%2).jpg").arg(m_ID).arg(slot);
-    return QDir(folder).filePath(name);
+    return notepicture::PathIn(folder, m_ID, slot);
 }
 
 QByteArray CCollectionItemsSet::GetBitmapCopy(bool bFront)

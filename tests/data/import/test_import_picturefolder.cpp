@@ -150,6 +150,42 @@ TEST_F(PictureFolderTest, TheProbeAnswersWhetherTheFolderHoldsAPictureOfTheNotes
     EXPECT_EQ(import::ProbePictureFolder(*source, folder), import::PictureFolderAnswer::NoneFound);
 }
 
+// A big folder is looked at with its progress told every so many entries,
+// and the look stops when the step answers Cancel.
+TEST_F(PictureFolderTest, TheProbeTellsItsProgressAndStopsOnCancel)
+{
+    const QString folder = Home(QStringLiteral("big"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 0; i < 4500; ++i)
+        Touch(QStringLiteral("big/BankNote%1(1).jpg").arg(1000 + i));
+    const std::unique_ptr<import::ImportSource> source = Source();
+
+    QList<qint64> told;
+    EXPECT_EQ(import::ProbePictureFolder(*source, folder,
+                                         [&](qint64 looked) {
+                                             told << looked;
+                                             return true;
+                                         }),
+              import::PictureFolderAnswer::NoneFound);
+    EXPECT_EQ(told, (QList<qint64>{2000, 4000}));
+
+    told.clear();
+    EXPECT_EQ(import::ProbePictureFolder(*source, folder,
+                                         [&](qint64 looked) {
+                                             told << looked;
+                                             return false;
+                                         }),
+              import::PictureFolderAnswer::Cancelled);
+    EXPECT_EQ(told, QList<qint64>{2000});
+    EXPECT_EQ(import::StepAfterProbe(import::PictureFolderAnswer::Cancelled, IDNO),
+              import::PictureFolderStep::Stop);
+
+    // A picture of note 12 among them is still found.
+    Touch(QStringLiteral("big/BankNote12(3).jpg"));
+    EXPECT_EQ(import::ProbePictureFolder(*source, folder, [](qint64) { return true; }),
+              import::PictureFolderAnswer::SomeFound);
+}
+
 TEST_F(PictureFolderTest, NotesWithoutPictureFilesNameNone)
 {
     // Only the notes of an older layout's table are left: their pictures
