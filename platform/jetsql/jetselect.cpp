@@ -783,6 +783,8 @@ Translator::JoinChain Translator::tablePrimary(SelectParts* parts, bool* plain, 
         return nested;
     }
     TableName t = tableName();
+    if (t.schema.isEmpty() && savedQueryTable(t, &item, sources, plain))
+        return item;
     TableRef ref;
     ref.name = t.name;
     ref.schema = t.schema;

@@ -41,10 +41,17 @@ void Translator::parameters()
         const QString name = takeName("a parameter name");
         if (m_parameters.contains(name.toUpper()))
             fail(QStringLiteral("parameter %1 declared twice").arg(name));
-        m_parameters.insert(name.toUpper(), m_parameters.size() + 1);
         if (peek().kind != TokenKind::Word)
             fail(QStringLiteral("expected a parameter type"));
-        m_parameterTypes << parameterType(take().text);
+        const ValueType type = parameterType(take().text);
+        if (m_outer) {
+            // A saved query's parameters are asked for as its reader's.
+            m_parameters.insert(name.toUpper(), m_outer->declareParameter(name, type));
+            m_parameterTypes = m_outer->m_parameterTypes;
+        } else {
+            m_parameters.insert(name.toUpper(), m_parameters.size() + 1);
+            m_parameterTypes << type;
+        }
         if (acceptSymbol("(")) {
             if (take().kind != TokenKind::Number)
                 fail(QStringLiteral("expected a size"));

@@ -146,6 +146,8 @@ struct ColumnType
 // stops nested calls and CASEs sooner (3360 as well, see daoerrors).
 inline constexpr int kMaxNesting = 64;
 inline constexpr const char* kTooComplex = "Query is too complex.";
+// How many saved queries may be read one inside another; more is 3360 too.
+inline constexpr int kMaxSavedQueryNesting = 50;
 
 class Translator
 {
@@ -519,6 +521,15 @@ private:
     QString columnDefinition(bool inAlter, bool* autoIncrement);
     QString indexColumns();
 
+    // --- saved queries (jetsavedqueries.cpp)
+    // A saved query named where a table may stand, read as a derived table
+    // under its name (or the alias written after it); false when the file
+    // has no saved query of the name.
+    bool savedQueryTable(const TableName& t, JoinChain* item, Scope* sources, bool* plain);
+    // The number of a PARAMETERS name of a saved query read inside this
+    // statement: the statement's own parameter of that name, or a new one.
+    int declareParameter(const QString& name, ValueType type);
+
     // A table's columns, by name, and in their order.
     ColumnInfo storedColumn(const QString& table, const QString& schema, const QString& column);
     QList<ColumnInfo> storedColumns(const QString& table, const QString& schema, const QStringList& columns);
@@ -551,6 +562,10 @@ private:
     // read from the data by the layer).
     Transform* m_transform = nullptr;
     QStringList m_missing; // names noteMissing counted, in upper case
+    // A saved query's reader: the statement it is read inside, and the
+    // saved queries being read, outermost first.
+    Translator* m_outer = nullptr;
+    QStringList m_savedChain;
     // The last call of one function on one column function() wrote: its
     // tokens [first, end), the SQLite function and the column. An ORDER BY
     // term whose tokens are exactly these is that call.

@@ -1,0 +1,125 @@
+// A saved query's name stands wherever a table's name does (FROM, a join,
+// a subquery, another saved query), read where it is named; and correlated
+// TOP n ... ORDER BY subqueries, each read as a snapshot and as the notes
+// list opens it.
+#include "jet_stock_fixture.h"
+#include "test_dao_support.h"
+
+#include <QList>
+#include <QVariant>
+
+using daotest::ReadAs;
+
+namespace {
+
+class JetSavedQueries : public daotest::JetStock
+{
+protected:
+    void SetUp() override
+    {
+        JetStock::SetUp();
+        Exec(QStringLiteral("CREATE TABLE Prices (ID COUNTER, AID LONG, D DATETIME, Price CURRENCY)"));
+        // Stock 1's latest price is its second row; stock 3 has two prices
+        // on its latest day; stock 5 has none.
+        for (const char* row :
+             {"(1, #1/1/2024#, 1)", "(1, #3/1/2024#, 2)", "(1, #2/1/2024#, 3)", "(2, #5/1/2024#, 4)",
+              "(3, #6/1/2024#, 5)", "(3, #6/1/2024#, 6)", "(4, #1/1/2023#, 7)"})
+            Exec(QStringLiteral("INSERT INTO Prices (AID, D, Price) VALUES %1").arg(QLatin1String(row)));
+        Save("Cheap (2024)", "SELECT ID, Name, Price FROM Stock WHERE Price < 5");
+        Save("Cheaper", "SELECT * FROM [Cheap (2024)] WHERE Price > 0");
+        Save("Dear", "SELECT Stock.ID, Stock.Name FROM Stock WHERE Price >= 5");
+        Save("ByQty", "PARAMETERS [Least] Long; SELECT ID, Name FROM Stock WHERE Qty >= [Least]");
+        Save("Asks", "SELECT ID, Name FROM Stock WHERE Qty >= [Least Qty]");
+    }
+
+    void Save(const char* name, const char* sql)
+    {
+        CDaoQueryDef def(&db);
+        def.Create(QString::fromUtf8(name), QString::fromUtf8(sql));
+        def.Append();
+    }
+};
+
+TEST_F(JetSavedQueries, ASavedQueryStandsWhereATableDoes)
+{
+    Check({
+        {"SELECT Name FROM [Cheap (2024)] ORDER BY Name", "Costa Rica|Croatia|Eire|Oman"},
+        {"SELECT C.Name, C.Price FROM [Cheap (2024)] AS C WHERE C.Price > 1 ORDER BY C.Price DESC",
+         "Eire,3.0000|Costa Rica,1.5000"},
+        {"SELECT * FROM [Cheap (2024)] WHERE ID = 2", "2,Croatia,0.2500"},
+        {"SELECT S.Name, C.Price FROM Stock AS S INNER JOIN [Cheap (2024)] AS C ON S.ID = C.ID WHERE "
+         "S.Qty > 1 ORDER BY S.Name",
+         "Costa Rica,1.5000|Eire,3.0000"},
+        {"SELECT S.Name, Dear.Name FROM Stock AS S LEFT JOIN Dear ON S.ID = Dear.ID WHERE S.Qty >= 3 ORDER "
+         "BY S.ID",
+         "Côte d'Ivoire,<null>|Zambia,Zambia|Eire,<null>"},
+        {"SELECT Count(*), Sum(Price) FROM [Cheap (2024)]", "4,2.2500"},
+        {"SELECT Name FROM Stock WHERE ID IN (SELECT ID FROM [Cheap (2024)]) AND Qty >= 2 ORDER BY Name",
+         "Costa Rica|Eire"},
+        {"SELECT Name FROM Stock WHERE EXISTS (SELECT * FROM Dear WHERE Dear.ID = Stock.ID) ORDER BY Name",
+         "Éire|Österreich|Zambia"},
+        // A saved query over another saved query.
+        {"SELECT Name FROM Cheaper ORDER BY Name", "Costa Rica|Croatia|Eire"},
+        {"SELECT Cheaper.Name FROM Cheaper INNER JOIN Dear ON Cheaper.ID = Dear.ID", ""},
+        // A table of the name comes first.
+        {"SELECT Count(*) FROM Stock", "8"},
+    });
+}
+
+TEST_F(JetSavedQueries, ItsParametersAreTheOuterQuerys)
+{
+    for (const ReadAs how : {ReadAs::Snapshot, ReadAs::ListDynaset}) {
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Name FROM ByQty ORDER BY Name"), how, {4}).toStdString(),
+                  std::string("Eire|Zambia"));
+        EXPECT_EQ(
+            Rows(QStringLiteral("SELECT Name FROM ByQty WHERE ID > 5 ORDER BY Name"), how, {2}).toStdString(),
+            std::string("Eire|Österreich"));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Name FROM ByQty"), how).toStdString(),
+                  std::string("error 3061"));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Name FROM Asks"), how).toStdString(),
+                  std::string("error 3061"));
+    }
+}
+
+TEST_F(JetSavedQueries, ACycleOrAChainTooLongIsRefused)
+{
+    Save("Loop A", "SELECT * FROM [Loop B]");
+    Save("Loop B", "SELECT * FROM [Loop A]");
+    Save("Self", "SELECT * FROM Stock WHERE ID IN (SELECT ID FROM Self)");
+    Save("Chain 0", "SELECT ID, Name FROM Stock WHERE ID = 3");
+    for (int i = 1; i <= 60; ++i)
+        Save(QStringLiteral("Chain %1").arg(i).toUtf8().constData(),
+             QStringLiteral("SELECT * FROM [Chain %1]").arg(i - 1).toUtf8().constData());
+    CheckRefusals({
+        {"SELECT * FROM [Loop A]", true, 3102, "Circular reference caused by 'Loop A'."},
+        {"SELECT Name FROM Stock WHERE ID IN (SELECT ID FROM Self)", true, 3102,
+         "Circular reference caused by 'Self'."},
+        {"SELECT * FROM [Chain 60]", true, 3360, "Query is too complex."},
+    });
+    Check({{"SELECT Name FROM [Chain 10]", "Côte d'Ivoire"}});
+}
+
+TEST_F(JetSavedQueries, ACorrelatedTopSubqueryTakesItsOrder)
+{
+    Check({
+        {"SELECT S.Name, (SELECT TOP 1 P.Price FROM Prices AS P WHERE P.AID = S.ID ORDER BY P.D DESC) AS "
+         "Latest FROM Stock AS S WHERE S.ID IN (1, 2, 5) ORDER BY S.ID",
+         "Costa Rica,2.0000|Croatia,4.0000|Éire,<null>"},
+        {"SELECT S.Name, (SELECT TOP 1 P.Price FROM Prices AS P WHERE P.AID = S.ID ORDER BY P.D) FROM Stock "
+         "AS S WHERE S.ID = 1",
+         "Costa Rica,1.0000"},
+        {"SELECT P.AID, P.Price FROM Prices AS P WHERE P.ID IN (SELECT TOP 1 p2.ID FROM Prices AS p2 WHERE "
+         "p2.AID = P.AID ORDER BY p2.D DESC) ORDER BY P.AID, P.Price",
+         "1,2.0000|2,4.0000|3,5.0000|3,6.0000|4,7.0000"},
+        {"SELECT Name FROM Stock WHERE Price < (SELECT TOP 1 Price FROM Prices WHERE Prices.AID = Stock.ID "
+         "ORDER BY D DESC) ORDER BY Name",
+         "Costa Rica"},
+    });
+    CheckRefusals({
+        {"SELECT S.Name, (SELECT TOP 1 P.Price FROM Prices AS P WHERE P.AID = S.ID ORDER BY P.D DESC) FROM "
+         "Stock AS S",
+         true, 3354, "At most one record can be returned by this subquery."},
+    });
+}
+
+} // namespace
