@@ -38,6 +38,27 @@ bool isReserved(const QString& word)
     return words.contains(word.toUpper());
 }
 
+Expr Translator::grown(Expr left, const Expr& right, const std::function<Expr(const Expr&)>& combine) const
+{
+    // The operator is written around a mark standing for the left operand;
+    // where its text starts with the operand, the rest is appended to it
+    // in place instead of copying the text read so far for each operator.
+    static const QString mark(QChar(0x1));
+    Expr stand = left;
+    stand.sql = mark;
+    Expr out = combine(stand);
+    const qsizetype at = out.sql.indexOf(mark);
+    if (at < 0 || out.sql.indexOf(mark, at + 1) >= 0 || right.sql.contains(mark))
+        return combine(left);
+    if (at == 0) {
+        left.sql.append(QStringView(out.sql).mid(1));
+        out.sql = std::move(left.sql);
+    } else {
+        out.sql = out.sql.left(at) + left.sql + out.sql.mid(at + 1);
+    }
+    return out;
+}
+
 Expr Translator::expr()
 {
     if (m_inExpr)
@@ -133,24 +154,32 @@ Expr Translator::xorExpr()
     return left;
 }
 
+// The terms of a chain of OR (or AND) are appended to one text: rebuilt for
+// each operator, a long condition would take the square of its length.
 Expr Translator::orExpr()
 {
     Expr left = andExpr();
+    if (!peek().isWord("OR"))
+        return left;
+    QString cond = condition(left, kOr);
     while (acceptWord("OR")) {
-        Expr right = andExpr();
-        left = truth(condition(left, kOr) + QLatin1String(" OR ") + condition(right, kOr + 1), kOr);
+        cond += QLatin1String(" OR ");
+        cond += condition(andExpr(), kOr + 1);
     }
-    return left;
+    return truth(cond, kOr);
 }
 
 Expr Translator::andExpr()
 {
     Expr left = notExpr();
+    if (!peek().isWord("AND"))
+        return left;
+    QString cond = condition(left, kAnd);
     while (acceptWord("AND")) {
-        Expr right = notExpr();
-        left = truth(condition(left, kAnd) + QLatin1String(" AND ") + condition(right, kAnd + 1), kAnd);
+        cond += QLatin1String(" AND ");
+        cond += condition(notExpr(), kAnd + 1);
     }
-    return left;
+    return truth(cond, kAnd);
 }
 
 Expr Translator::notExpr()
@@ -321,7 +350,8 @@ Expr Translator::additive()
     for (;;) {
         if (peek().isSymbol("+") || peek().isSymbol("-")) {
             const QString op = take().text;
-            left = plus(left, op, modulo());
+            const Expr right = modulo();
+            left = grown(std::move(left), right, [&](const Expr& l) { return plus(l, op, right); });
         } else {
             return left;
         }
@@ -360,12 +390,15 @@ Expr Translator::multiplicative()
 {
     Expr left = unary();
     for (;;) {
-        if (acceptSymbol("*"))
-            left = times(left, unary());
-        else if (acceptSymbol("/"))
-            left = divided(left, unary());
-        else
+        if (acceptSymbol("*")) {
+            const Expr right = unary();
+            left = grown(std::move(left), right, [&](const Expr& l) { return times(l, right); });
+        } else if (acceptSymbol("/")) {
+            const Expr right = unary();
+            left = grown(std::move(left), right, [&](const Expr& l) { return divided(l, right); });
+        } else {
             return left;
+        }
     }
 }
 

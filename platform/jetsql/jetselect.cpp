@@ -85,9 +85,6 @@ void Translator::markWritten(const QString& schema)
     }
 }
 
-namespace {
-
-// The WHERE, GROUP BY and HAVING clauses of parts, each with a blank before.
 QString rowClauses(const SelectParts& parts)
 {
     QString sql;
@@ -99,6 +96,8 @@ QString rowClauses(const SelectParts& parts)
         sql += QLatin1String(" HAVING ") + parts.having;
     return sql;
 }
+
+namespace {
 
 // The number of fields a SELECT gives; -1 when a star hides them.
 qsizetype fieldCount(const SelectParts& parts)
@@ -155,6 +154,7 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
                                           "union query do not match."));
     }
     QList<OrderTerm> order;
+    QString orderSql;
     if (peek().isWord("ORDER")) {
         take();
         expectWord("BY");
@@ -173,7 +173,7 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
         m_orderFields = outerFields;
         for (const OrderTerm& term : std::as_const(order))
             parts->order << term.sort;
-        sql += QLatin1String(" ORDER BY ") + parts->orderBy;
+        orderSql = QLatin1String(" ORDER BY ") + parts->orderBy;
         if (!compound) {
             for (const OrderTerm& term : std::as_const(order)) {
                 if (core.grouped)
@@ -185,7 +185,23 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
             }
         }
     }
-    if (!core.topCount.isEmpty())
+    // A subquery's LIMIT cannot name the rows of the query around it: the
+    // rows of its TOP are chosen in its WHERE instead, where they can.
+    const bool nested = m_scopes.size() > 1;
+    QString filter;
+    if (!core.topCount.isEmpty() && nested && !compound && plain && !order.isEmpty() && !parts->distinct &&
+        !core.grouped && !m_aggregate && !parts->tables.isEmpty())
+        filter = topFilter(*parts, core, order);
+    if (!filter.isEmpty()) {
+        if (parts->where.isEmpty()) {
+            sql += QLatin1String(" WHERE ") + filter;
+        } else {
+            sql.chop(parts->where.size());
+            sql += u'(' + parts->where + QLatin1String(") AND ") + filter;
+        }
+    }
+    sql += orderSql;
+    if (!core.topCount.isEmpty() && filter.isEmpty())
         parts->limit = compound ? core.topCount : topLimit(*parts, core, order);
     if (!parts->limit.isEmpty())
         sql += QLatin1String(" LIMIT ") + parts->limit;
@@ -513,90 +529,6 @@ QString Translator::orderList(QList<OrderTerm>* terms)
         terms->append(term);
     } while (acceptSymbol(","));
     return list;
-}
-
-QString Translator::topLimit(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const
-{
-    const QString& n = core.topCount;
-    // Without an order the first rows are as good as any: Jet takes n of
-    // them, or n percent of them rounded up.
-    auto plainLimit = [&] {
-        if (!core.topPercent)
-            return n;
-        QString count = QLatin1String("(SELECT (count(*) * ") + n + QLatin1String(" + 99) / 100");
-        if (!parts.from.isEmpty())
-            count += QLatin1String(" FROM ") + parts.from;
-        if (!parts.where.isEmpty())
-            count += QLatin1String(" WHERE ") + parts.where;
-        return count + u')';
-    };
-    if (order.isEmpty() || parts.from.isEmpty())
-        return plainLimit();
-
-    // Each ORDER BY term in terms of the ranked rows: an ordinal or an
-    // alias of the SELECT list stands for its item.
-    auto itemFor = [&](const Expr& term) -> int {
-        if (term.numberLiteral) {
-            const int k = term.literal.toInt() - 1;
-            return k >= 0 && k < core.items.size() && core.items.at(k).sql != u"*" && !core.items.at(k).star
-                       ? k
-                       : -2;
-        }
-        for (int k = 0; k < core.items.size(); ++k) {
-            const Expr& item = core.items.at(k);
-            const QString& alias = core.aliases.at(k);
-            // (An alias reads as its item in parentheses.)
-            if (!item.star && item.sql != u"*" &&
-                (item.sql == term.sql || u'(' + item.sql + u')' == term.sql ||
-                 (!alias.isEmpty() && sqliteName(alias) == term.sql)))
-                return k;
-        }
-        return -1;
-    };
-    QStringList over;
-    QString rows;
-    if (parts.distinct) {
-        // The distinct rows are ranked: every term must be one of their columns.
-        QStringList items;
-        for (int k = 0; k < core.items.size(); ++k) {
-            const Expr& item = core.items.at(k);
-            if (item.star || item.sql == u"*")
-                return plainLimit();
-            items << item.sql + QStringLiteral(" AS jet_c%1").arg(k + 1);
-        }
-        for (const OrderTerm& t : order) {
-            const int k = itemFor(t.value);
-            if (k < 0)
-                return plainLimit();
-            over << QStringLiteral("jet_c%1").arg(k + 1) + t.direction;
-        }
-        rows = QLatin1String("(SELECT DISTINCT ") + items.join(QLatin1String(", ")) +
-               QLatin1String(" FROM ") + parts.from;
-        rows += rowClauses(parts);
-        rows += u')';
-    } else {
-        for (const OrderTerm& t : order) {
-            const int k = itemFor(t.value);
-            if (k == -2)
-                return plainLimit();
-            QString term = k >= 0 ? core.items.at(k).sql : t.value.sql;
-            const ValueType type = k >= 0 ? core.items.at(k).type : t.value.type;
-            const bool column = k >= 0 ? core.items.at(k).column : t.value.column;
-            if (!column && type == ValueType::Text)
-                term += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
-            over << term + t.direction;
-        }
-        rows = parts.from;
-        rows += rowClauses(parts);
-    }
-    // A row is in when fewer than n rows come before it (ties share a rank);
-    // n percent rounds up.
-    const QString in = core.topPercent ? QLatin1String("(jet_rank - 1) * 100 < jet_rows * ") + n
-                                       : QLatin1String("jet_rank <= ") + n;
-    return QLatin1String("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY ") +
-           over.join(QLatin1String(", ")) +
-           QLatin1String(") AS jet_rank, count(*) OVER () AS jet_rows FROM ") + rows +
-           QLatin1String(") WHERE ") + in + u')';
 }
 
 QString Translator::fromList(SelectParts* parts, bool* plain, Scope* sources, QString* star)

@@ -1,9 +1,10 @@
 // The Jet SQL translator inside: an expression as it is rebuilt, and the
 // recursive-descent Translator whose parts live in jetexpr (expressions),
 // jetcalls (function calls), jettypes (Jet's types of expressions and the
-// conversions between them), jetselect (SELECT and FROM), jetscope (the
-// tables names refer to), jettransform (TRANSFORM ... PIVOT), jetstatements
-// (the other statements) and jetsql (the entry points).
+// conversions between them), jetselect (SELECT and FROM), jettop (TOP n),
+// jetsavedqueries (a saved query named as a table), jetscope (the tables
+// names refer to), jettransform (TRANSFORM ... PIVOT), jetstatements (the
+// other statements) and jetsql (the entry points).
 #pragma once
 
 #include "platform/jetsql/jetsql.h"
@@ -13,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -119,6 +121,8 @@ QString literalText(const QString& value);
 QString serialText(double serial);
 // e's text, in parentheses when it binds looser than needed.
 QString wrap(const Expr& e, int needed);
+// The WHERE, GROUP BY and HAVING clauses of parts, each with a blank before.
+QString rowClauses(const SelectParts& parts);
 // True for a qualifier that names a file rather than a schema.
 bool looksLikeFile(const QString& qualifier);
 
@@ -350,6 +354,9 @@ private:
 
     // --- expressions
     Expr expr();
+    // combine(left), an operator of left and right, with left's text
+    // spliced into the result rather than copied where that can be done.
+    Expr grown(Expr left, const Expr& right, const std::function<Expr(const Expr&)>& combine) const;
     // Jet's 3075 for two operands with no operator between them, naming
     // the expression being read (from its first token to where it ends).
     [[noreturn]] void missingOperator(int from) const;
@@ -507,6 +514,17 @@ private:
     // The LIMIT of TOP n: with ORDER BY the rows up to the n-th and those
     // tied with it, as Jet returns them.
     QString topLimit(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const;
+    // The same rows chosen by a condition on the tables' row keys, for a
+    // subquery whose WHERE names the query around it; empty when the order
+    // cannot rank its rows.
+    QString topFilter(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const;
+    // The item of the SELECT list an ORDER BY term names (by its place or
+    // alias, or as written): its index, -1 for none, -2 for a place that
+    // names no item.
+    static int orderItem(const Core& core, const Expr& term);
+    // The terms of a rank's ORDER BY in terms of the ranked rows; empty
+    // when one cannot be.
+    static QStringList rankOrder(const Core& core, const QList<OrderTerm>& order);
     void parameters();
     void transformStatement();
     // The columns of a TRANSFORM: one for each value of its PIVOT column.

@@ -112,8 +112,12 @@ TEST_F(JetSavedQueries, ACorrelatedTopSubqueryTakesItsOrder)
          "p2.AID = P.AID ORDER BY p2.D DESC) ORDER BY P.AID, P.Price",
          "1,2.0000|2,4.0000|3,5.0000|3,6.0000|4,7.0000"},
         {"SELECT Name FROM Stock WHERE Price < (SELECT TOP 1 Price FROM Prices WHERE Prices.AID = Stock.ID "
-         "ORDER BY D DESC) ORDER BY Name",
-         "Costa Rica"},
+         "ORDER BY D DESC, Price DESC) ORDER BY Name",
+         "Costa Rica|Croatia"},
+        {"SELECT S.Name, (SELECT TOP 2 Sum(P.Price) FROM Prices AS P WHERE P.AID = S.ID) FROM Stock AS S "
+         "WHERE "
+         "S.ID = 1",
+         "Costa Rica,6.0000"},
     });
     CheckRefusals({
         {"SELECT S.Name, (SELECT TOP 1 P.Price FROM Prices AS P WHERE P.AID = S.ID ORDER BY P.D DESC) FROM "
