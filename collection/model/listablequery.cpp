@@ -1,4 +1,4 @@
-#include "collection/model/savedquerylist.h"
+#include "collection/model/listablequery.h"
 
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
@@ -9,13 +9,13 @@
 
 #include <QStringList>
 
-namespace savedquerylist {
+namespace listablequery {
 
 namespace {
 
 // Jet's "Query is too complex.": a statement nested past what the engine
 // reads.
-constexpr int kTooComplex = 3360;
+constexpr int kTooComplexCode = 3360;
 
 QString Reason(CDaoDatabase& db, const QString& sql)
 {
@@ -25,7 +25,7 @@ QString Reason(CDaoDatabase& db, const QString& sql)
     } catch (const jet::SqlError& e) {
         // Said here with the query's name; any other fault is the open's
         // own to report.
-        return e.code() == kTooComplex ? e.message() : QString();
+        return e.code() == kTooComplexCode ? e.message() : QString();
     }
     if (statement.parameterCount > 0)
         return QStringLiteral(
@@ -71,4 +71,4 @@ QString NotListedText(const QString& name, const QString& why)
     return QStringLiteral("The notes list cannot show the query \"%1\": %2").arg(name, why);
 }
 
-} // namespace savedquerylist
+} // namespace listablequery
