@@ -1,6 +1,7 @@
 // The translation of long conditions: a WHERE of n terms joined by AND, OR,
 // +, & or BETWEEN should take time in proportion to n. Prints the seconds
-// each takes, and the seconds a bare tokenising of the same text takes.
+// each takes, the seconds a bare tokenising of the same text takes, and the
+// seconds the queries list takes to learn the statement's kind.
 #include "platform/jetsql/jetsql.h"
 #include "platform/jetsql/jettokens.h"
 
@@ -42,7 +43,7 @@ QString Statement(const char* shape, int terms)
 int main(int argc, char** argv)
 {
     const int top = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
-    std::printf("%-8s %8s %10s %10s\n", "shape", "terms", "bare s", "translate s");
+    std::printf("%-8s %8s %10s %12s %8s\n", "shape", "terms", "bare s", "translate s", "kind s");
     for (const char* shape : {"AND", "OR", "+", "&", "BETWEEN"}) {
         for (const int terms : {10000, 40000, 100000}) {
             if (terms > top)
@@ -60,8 +61,12 @@ int main(int argc, char** argv)
             } catch (const jet::SqlError& e) {
                 failure = e.message();
             }
-            std::printf("%-8s %8d %10.3f %10.3f %s\n", shape, terms, bareSeconds, timer.nsecsElapsed() / 1e9,
-                        qPrintable(failure.left(60)));
+            const double translateSeconds = timer.nsecsElapsed() / 1e9;
+            QElapsedTimer kind;
+            kind.start();
+            jet::statementKind(sql);
+            std::printf("%-8s %8d %10.3f %12.3f %8.3f %s\n", shape, terms, bareSeconds, translateSeconds,
+                        kind.nsecsElapsed() / 1e9, qPrintable(failure.left(60)));
             (void)tokens;
         }
     }

@@ -86,6 +86,13 @@ void Translator::statement()
                 3075,
                 QStringLiteral("Syntax error in string in query expression '%1'.").arg(m_source.mid(t.pos)));
     }
+    // Access ends a query run with its owner's rights so; one file has one
+    // owner, so it reads as the query alone.
+    if (peek().isWord("WITH") && peek(1).isWord("OWNERACCESS") && peek(2).isWord("OPTION")) {
+        take();
+        take();
+        take();
+    }
     acceptSymbol(";");
     if (peek().kind != TokenKind::End)
         throw SqlError(3142, QStringLiteral("Characters found after end of SQL statement."));
@@ -127,6 +134,54 @@ Translation translate(const QString& jetSql, const TranslateOptions& options, in
     if (missingNames)
         *missingNames = translator.missingNames();
     return out;
+}
+
+StatementKind statementKind(const QString& jetSql)
+{
+    QList<Token> tokens;
+    try {
+        tokens = tokenize(jetSql, true);
+    } catch (const SqlError&) {
+        return StatementKind::Other;
+    }
+    qsizetype i = 0;
+    if (tokens.at(i).isWord("PARAMETERS")) {
+        while (tokens.at(i).kind != TokenKind::End && !tokens.at(i).isSymbol(";"))
+            ++i;
+        if (tokens.at(i).kind != TokenKind::End)
+            ++i;
+    }
+    while (tokens.at(i).isSymbol("("))
+        ++i;
+    const Token& first = tokens.at(i);
+    if (first.isWord("SELECT")) {
+        // INTO before the FROM of the outermost SELECT makes a table.
+        int depth = 0;
+        for (qsizetype k = i + 1; tokens.at(k).kind != TokenKind::End; ++k) {
+            const Token& t = tokens.at(k);
+            if (t.isSymbol("("))
+                ++depth;
+            else if (t.isSymbol(")"))
+                --depth;
+            else if (depth == 0 && t.isWord("INTO"))
+                return StatementKind::SelectInto;
+            else if (depth == 0 && t.isWord("FROM"))
+                break;
+        }
+        return StatementKind::Select;
+    }
+    if (first.isWord("TRANSFORM"))
+        return StatementKind::Select;
+    static const std::pair<const char*, StatementKind> kinds[] = {
+        {"INSERT", StatementKind::Insert},  {"UPDATE", StatementKind::Update},
+        {"DELETE", StatementKind::Delete},  {"CREATE", StatementKind::CreateTable},
+        {"DROP", StatementKind::DropTable}, {"ALTER", StatementKind::AlterTable},
+    };
+    for (const auto& [word, kind] : kinds) {
+        if (first.isWord(word))
+            return kind;
+    }
+    return StatementKind::Other;
 }
 
 QString translateExpression(const QString& jetExpr)

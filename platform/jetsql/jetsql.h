@@ -240,6 +240,11 @@ struct TranslateOptions
 };
 Translation translate(const QString& jetSql, const TranslateOptions& options);
 
+// The kind of a statement read from its first words alone (a SELECT with
+// INTO is SelectInto), without translating it: for listing statements,
+// whatever their length. Other for a text that starts no statement.
+StatementKind statementKind(const QString& jetSql);
+
 // Translates a Jet boolean expression as used by FindFirst/FindNext criteria
 // and by filter texts ("[ID] = 12", "Country = 'Côte d''Ivoire'", "Imported = yes").
 QString translateExpression(const QString& jetExpr);

@@ -127,3 +127,53 @@ TEST_F(JetSavedQueries, ACorrelatedTopSubqueryTakesItsOrder)
 }
 
 } // namespace
+
+namespace {
+
+// The queries list reads a statement's kind from its first words.
+TEST_F(JetSavedQueries, TheListTellsASelectFromAnActionByItsFirstWords)
+{
+    struct Kind
+    {
+        const char* sql;
+        short type;
+    };
+    const Kind kinds[] = {
+        {"PARAMETERS [x] Long; SELECT * FROM Stock WHERE Qty = [x]", dbQSelect},
+        {"SELECT Name INTO Copied FROM Stock", dbQAction},
+        {"SELECT Name FROM Stock WHERE ID IN (SELECT ID FROM Stock) ORDER BY Name", dbQSelect},
+        {"SELECT Name FROM Stock UNION SELECT Name FROM Stock", dbQSelect},
+        {"TRANSFORM Count(*) SELECT Name FROM Stock GROUP BY Name PIVOT Flag", dbQSelect},
+        {"UPDATE Stock SET Qty = 1", dbQAction},
+        {"DELETE FROM Stock", dbQAction},
+    };
+    int n = 0;
+    for (const Kind& k : kinds) {
+        const QString name = QStringLiteral("Kind %1").arg(++n);
+        CDaoQueryDefInfo info;
+        ASSERT_EQ(daotest::Failure([&] {
+                      Save(name.toUtf8().constData(), k.sql);
+                      db.GetQueryDefInfo(name, info, AFX_DAO_ALL_INFO);
+                  }),
+                  "0 ")
+            << k.sql;
+        EXPECT_EQ(info.m_nType, k.type) << k.sql;
+        EXPECT_EQ(info.m_bReturnsRecords, k.type == dbQSelect) << k.sql;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Access ends a query it saves for its owner's rights so.
+TEST_F(JetSavedQueries, OwnerAccessIsReadAsJetReadsIt)
+{
+    Check({
+        {"SELECT Name FROM Stock WHERE Qty = 5 WITH OWNERACCESS OPTION;", "Zambia"},
+        {"SELECT Name FROM Stock WHERE Qty = 5 WITH OWNERACCESS OPTION", "Zambia"},
+        {"SELECT Name FROM Dear ORDER BY Name WITH OWNERACCESS OPTION;", "Éire|Österreich|Zambia"},
+    });
+}
+
+} // namespace
