@@ -584,26 +584,45 @@ Expr Translator::primary()
     fail(QStringLiteral("expected an expression"));
 }
 
+Expr Translator::parameterValue(int parameter) const
+{
+    Expr e(QStringLiteral("?%1").arg(parameter + (m_options ? m_options->parameterBase : 0)));
+    // A value bound to a typed parameter is taken as that type.
+    const ValueType type = m_parameterTypes.value(parameter - 1, Unknown);
+    if (type != Unknown) {
+        e.sql = QStringLiteral("jet_param(%1, %2)").arg(e.sql).arg(int(type));
+        if (type == Currency)
+            e.sql = QLatin1String("jet_cy(") + e.sql + u')';
+        e.type = type;
+    }
+    e.parameter = true;
+    return e;
+}
+
 Expr Translator::nameChain()
 {
     const int start = m_i;
+    // A parameter named as a form's control ([Forms]![Main]![MinQty]).
+    if (!m_parameters.isEmpty() && (peek(1).isSymbol(".") || peek(1).isSymbol("!"))) {
+        QString chain = peek().text;
+        int k = 1;
+        while ((peek(k).isSymbol("!") || peek(k).isSymbol(".")) &&
+               (peek(k + 1).kind == TokenKind::Name || peek(k + 1).kind == TokenKind::Word)) {
+            chain += peek(k).text + peek(k + 1).text;
+            k += 2;
+        }
+        if (const int parameter = m_parameters.value(chain.toUpper(), 0); parameter > 0) {
+            for (int i = 0; i < k; ++i)
+                take();
+            return parameterValue(parameter);
+        }
+    }
     const Token& first = take();
     const bool qualified = peek().isSymbol(".") || peek().isSymbol("!");
     if (!qualified && (first.kind == TokenKind::Name || first.kind == TokenKind::Word)) {
         const int parameter = m_parameters.value(first.text.toUpper(), 0);
-        if (parameter > 0) {
-            Expr e(QStringLiteral("?%1").arg(parameter + (m_options ? m_options->parameterBase : 0)));
-            // A value bound to a typed parameter is taken as that type.
-            const ValueType type = m_parameterTypes.value(parameter - 1, Unknown);
-            if (type != Unknown) {
-                e.sql = QStringLiteral("jet_param(%1, %2)").arg(e.sql).arg(int(type));
-                if (type == Currency)
-                    e.sql = QLatin1String("jet_cy(") + e.sql + u')';
-                e.type = type;
-            }
-            e.parameter = true;
-            return e;
-        }
+        if (parameter > 0)
+            return parameterValue(parameter);
         // A result column defined with AS stands for its expression.
         if (const ResultColumn* alias = aliasNamed(first.text))
             return Expr(u'(' + alias->sql + u')', kPrimary, alias->type);

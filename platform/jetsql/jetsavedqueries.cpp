@@ -20,7 +20,7 @@ bool Translator::savedQueryTable(const TableName& t, JoinChain* item, Scope* sou
         throw SqlError(3360, QLatin1String(kTooComplex));
     const Nesting level(m_nesting);
 
-    const QList<Token> tokens = tokenize(source, true);
+    const QList<Token> tokens = statementTokens(source);
     Translation inner;
     Translator reader(source, tokens, inner, m_options);
     reader.m_outer = m_outer ? m_outer : this;

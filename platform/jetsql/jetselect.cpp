@@ -117,6 +117,9 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
 {
     const bool outerAggregate = m_aggregate;
     m_aggregate = false;
+    // A subquery inside an aggregate's argument has aggregates of its own.
+    const int outerAggregateDepth = std::exchange(m_aggregateDepth, 0);
+    const int outerAggregateCall = m_aggregateCall;
     QList<LooseColumn>* outerLoose = std::exchange(m_loose, nullptr);
     const bool outerJoinOn = std::exchange(m_joinOn, false);
     const QList<ItemAlias>* outerItemAliases = std::exchange(m_itemAliases, nullptr);
@@ -212,6 +215,8 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
                                   (parts->from.isEmpty() && parts->where.isEmpty()));
     popScope();
     m_aggregate = outerAggregate;
+    m_aggregateDepth = outerAggregateDepth;
+    m_aggregateCall = outerAggregateCall;
     m_loose = outerLoose;
     m_joinOn = outerJoinOn;
     m_itemAliases = outerItemAliases;
@@ -302,15 +307,21 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
         take();
         expectWord("BY");
         QString list;
+        const bool aggregateBefore = std::exchange(m_aggregate, false);
         do {
             if (!list.isEmpty())
                 list += QLatin1String(", ");
+            const int start = m_i;
             const Expr e = expr();
+            if (m_aggregate)
+                throw SqlError(3098, QStringLiteral("Cannot have aggregate function in GROUP BY clause (%1).")
+                                         .arg(sourceFrom(start)));
             core->groups << GroupTerm{e.sql, e.column, e.qualifier, e.name};
             list += e.sql;
             if (!e.column && e.isText())
                 list += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
         } while (acceptSymbol(","));
+        m_aggregate = aggregateBefore;
         parts->groupBy = list;
     }
     QList<LooseColumn> havingLoose;
@@ -335,6 +346,16 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
     // An aggregate query names other columns only inside aggregates.
     core->grouped = m_aggregate || !parts->groupBy.isEmpty();
     if (core->grouped) {
+        // The fields a star stands for cannot be grouped on.
+        for (const Expr& item : std::as_const(core->items)) {
+            if (parts->groupBy.isEmpty())
+                break;
+            if (item.star)
+                throw SqlError(
+                    3120, QStringLiteral("Cannot group on fields selected with '*' (%1).").arg(item.literal));
+            if (item.sql == u"*")
+                throw SqlError(3121, QStringLiteral("Cannot group on fields selected with '*'."));
+        }
         for (qsizetype k = 0; k < core->items.size(); ++k) {
             if (!core->items.at(k).star && core->items.at(k).sql != u"*")
                 checkGrouped(*core, core->loose.at(k), core->items.at(k).sql, core->texts.at(k));

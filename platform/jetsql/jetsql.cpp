@@ -49,6 +49,36 @@ bool looksLikeFile(const QString& qualifier)
            lower.endsWith(QLatin1String(".db")) || lower.endsWith(QLatin1String(".sqlite"));
 }
 
+QList<Token> statementTokens(const QString& jetSql)
+{
+    QList<Token> tokens = tokenize(jetSql, true);
+    // TABLE A, where a SELECT may start, is SELECT * FROM A.
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens.at(i).isWord("TABLE"))
+            continue;
+        const Token* before = i > 0 ? &tokens.at(i - 1) : nullptr;
+        if (before && before->isSymbol("(") && i > 1)
+            before = &tokens.at(i - 2);
+        const bool starts = !before || before->isSymbol(";") || before->isWord("UNION") ||
+                            (before->isWord("ALL") && i > 1 && tokens.at(i - 2).isWord("UNION"));
+        const TokenKind next = tokens.at(i + 1).kind;
+        if (!starts || (next != TokenKind::Name && next != TokenKind::Word))
+            continue;
+        Token select = tokens.at(i);
+        select.text = QStringLiteral("SELECT");
+        Token star = tokens.at(i);
+        star.kind = TokenKind::Symbol;
+        star.text = QStringLiteral("*");
+        Token from = tokens.at(i);
+        from.text = QStringLiteral("FROM");
+        tokens[i] = select;
+        tokens.insert(i + 1, star);
+        tokens.insert(i + 2, from);
+        i += 2;
+    }
+    return tokens;
+}
+
 void Translator::statement()
 {
     if (acceptWord("PARAMETERS"))
@@ -114,7 +144,7 @@ using detail::Translator;
 
 Translation translate(const QString& jetSql)
 {
-    const QList<Token> tokens = tokenize(jetSql, true);
+    const QList<Token> tokens = detail::statementTokens(jetSql);
     Translation out;
     Translator(jetSql, tokens, out).statement();
     return out;
@@ -127,7 +157,7 @@ Translation translate(const QString& jetSql, const TranslateOptions& options)
 
 Translation translate(const QString& jetSql, const TranslateOptions& options, int* missingNames)
 {
-    const QList<Token> tokens = tokenize(jetSql, true);
+    const QList<Token> tokens = detail::statementTokens(jetSql);
     Translation out;
     Translator translator(jetSql, tokens, out, &options);
     translator.statement();

@@ -34,11 +34,23 @@ ValueType parameterType(const QString& word)
 
 } // namespace
 
+QString Translator::parameterName()
+{
+    // [Forms]![Main]![MinQty]: a control of a form, named whole.
+    QString name = takeName("a parameter name");
+    while ((peek().isSymbol("!") || peek().isSymbol(".")) &&
+           (peek(1).kind == TokenKind::Name || peek(1).kind == TokenKind::Word)) {
+        name += take().text;
+        name += take().text;
+    }
+    return name;
+}
+
 void Translator::parameters()
 {
     // PARAMETERS [name] type [, ...];  Each name becomes ?n in declaration order.
     do {
-        const QString name = takeName("a parameter name");
+        const QString name = parameterName();
         if (m_parameters.contains(name.toUpper()))
             fail(QStringLiteral("parameter %1 declared twice").arg(name));
         if (peek().kind != TokenKind::Word)

@@ -121,6 +121,8 @@ QString literalText(const QString& value);
 QString serialText(double serial);
 // e's text, in parentheses when it binds looser than needed.
 QString wrap(const Expr& e, int needed);
+// The tokens of a statement, TABLE A written out as SELECT * FROM A.
+QList<Token> statementTokens(const QString& jetSql);
 // The WHERE, GROUP BY and HAVING clauses of parts, each with a blank before.
 QString rowClauses(const SelectParts& parts);
 // True for a qualifier that names a file rather than a schema.
@@ -380,6 +382,8 @@ private:
     Expr power();
     Expr primary();
     Expr nameChain();
+    // The value of the n-th PARAMETERS name, as its type.
+    Expr parameterValue(int parameter) const;
     Expr function(const Token& nameToken);
     Expr aggregate(const FunctionInfo& info, const QString& upper, const Expr& arg);
     // After '(' SELECT ... up to and including ')'; its first column is
@@ -526,6 +530,8 @@ private:
     // when one cannot be.
     static QStringList rankOrder(const Core& core, const QList<OrderTerm>& order);
     void parameters();
+    // A PARAMETERS name, a form's control ([Forms]![Main]![X]) as written.
+    QString parameterName();
     void transformStatement();
     // The columns of a TRANSFORM: one for each value of its PIVOT column.
     QString pivotColumns(SelectParts* parts, Core* core);
@@ -571,6 +577,7 @@ private:
     bool m_badString = false;                            // or a text literal left open
     bool m_joinOn = false;                               // a JOIN's ON condition is being read
     int m_aggregateDepth = 0;                            // inside an aggregate function's arguments
+    int m_aggregateCall = -1;                            // the outermost one's name token
     int m_nesting = 0;                                   // the levels of nesting entered (Nesting)
     QList<LooseColumn>* m_loose = nullptr;               // where loose column references go
     QString m_valueAlias;                                // the name the next SELECT's first item takes

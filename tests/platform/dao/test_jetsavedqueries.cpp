@@ -177,3 +177,105 @@ TEST_F(JetSavedQueries, OwnerAccessIsReadAsJetReadsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JetSavedQueries, GroupingJetRefusesIsRefusedWithItsWords)
+{
+    CheckRefusals({
+        {"SELECT * FROM Stock GROUP BY Name", true, 3121, "Cannot group on fields selected with '*'."},
+        {"SELECT Stock.*, Count(*) FROM Stock GROUP BY Name", true, 3120,
+         "Cannot group on fields selected with '*' (Stock)."},
+        {"SELECT Max(Count(*)) FROM Stock GROUP BY Name", true, 3095,
+         "Cannot have aggregate function in expression (Max(Count(*)))."},
+        {"SELECT Name, Sum(Max(Qty) + 1) AS S FROM Stock GROUP BY Name", true, 3095,
+         "Cannot have aggregate function in expression (Sum(Max(Qty) + 1))."},
+        {"SELECT Count(*) FROM Stock GROUP BY Count(*)", true, 3098,
+         "Cannot have aggregate function in GROUP BY clause (Count(*))."},
+        {"SELECT Flag, Count(*) FROM Stock GROUP BY Flag, Sum(Qty)", true, 3098,
+         "Cannot have aggregate function in GROUP BY clause (Sum(Qty))."},
+    });
+    // What Jet takes is kept.
+    Check({{"SELECT Flag, Count(*) FROM Stock GROUP BY Flag ORDER BY Flag", "True,4|False,4"}});
+}
+
+// Statements past what the engine reads are too complex, as deep nesting is.
+TEST_F(JetSavedQueries, StatementsPastTheEnginesLimitsAreTooComplex)
+{
+    QString unions = QStringLiteral("SELECT ID FROM Stock");
+    for (int i = 0; i < 2000; ++i)
+        unions += QStringLiteral(" UNION ALL SELECT ID FROM Stock");
+    QString joins = QStringLiteral("SELECT T0.ID FROM ");
+    QString chain = QStringLiteral("Stock AS T0");
+    for (int i = 1; i <= 70; ++i)
+        chain = QStringLiteral("(%1 INNER JOIN Stock AS T%2 ON T%2.ID = T0.ID)").arg(chain).arg(i);
+    joins += chain;
+    QString flatJoins = QStringLiteral("SELECT T0.ID FROM Stock AS T0");
+    for (int i = 1; i <= 70; ++i)
+        flatJoins += QStringLiteral(" INNER JOIN Stock AS T%1 ON T%1.ID = T0.ID").arg(i);
+    QString concat = QStringLiteral("SELECT Name");
+    for (int i = 0; i < 1100; ++i)
+        concat += QStringLiteral(" & 'x'");
+    concat += QStringLiteral(" FROM Stock");
+    QString columns = QStringLiteral("SELECT ID");
+    for (int i = 0; i < 2100; ++i)
+        columns += QStringLiteral(", Qty AS Q%1").arg(i);
+    columns += QStringLiteral(" FROM Stock");
+    for (const QString& sql : {unions, joins, flatJoins, concat, columns}) {
+        for (const ReadAs how : {ReadAs::Snapshot, ReadAs::ListDynaset}) {
+            EXPECT_EQ(daotest::Failure([&] {
+                          CDaoRecordset rs(&db);
+                          daotest::OpenAs(rs, sql, how);
+                      }),
+                      "3360 Query is too complex.")
+                << sql.left(80).toStdString();
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// TABLE A is SELECT * FROM A; a parameter may be named as a form's control.
+TEST_F(JetSavedQueries, StatementsAccessWritesAreReadAsJetReadsThem)
+{
+    Exec(QStringLiteral("CREATE TABLE Extra (ID LONG, Name TEXT(50), Bought DATETIME, Flag YESNO, Price "
+                        "CURRENCY, Qty LONG)"));
+    Exec(QStringLiteral("INSERT INTO Extra VALUES (20, 'Fiji', NULL, True, 2, 7)"));
+    Check({
+        {"TABLE Extra UNION ALL SELECT * FROM Stock WHERE ID = 4",
+         "20,Fiji,<null>,True,2.0000,7|4,Zambia,2024-02-29 "
+         "00:00:00,False,12.0000,5"},
+        {"SELECT Name FROM Stock WHERE ID = 4 UNION ALL TABLE Extra", "error 3307"},
+        {"SELECT Name FROM [Cheap (2024)] WHERE ID = 1 UNION SELECT Name FROM Extra ORDER BY Name",
+         "Costa Rica|Fiji"},
+    });
+    for (const ReadAs how : {ReadAs::Snapshot, ReadAs::ListDynaset}) {
+        EXPECT_EQ(
+            Rows(QStringLiteral("PARAMETERS [Forms]![Main]![MinQty] Short; SELECT Name FROM Stock WHERE "
+                                "Qty >= [Forms]![Main]![MinQty] ORDER BY Name"),
+                 how, {4})
+                .toStdString(),
+            std::string("Eire|Zambia"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A number of intervals that is not whole is rounded (half to even), not cut.
+TEST_F(JetSavedQueries, DateAddRoundsItsNumberOfIntervals)
+{
+    Check({
+        {"SELECT DateAdd('d', 1.6, #1/1/2024#)", "2024-01-03 00:00:00"},
+        {"SELECT DateAdd('d', 2.5, #1/1/2024#)", "2024-01-03 00:00:00"},
+        {"SELECT DateAdd('d', 1.5, #1/1/2024#)", "2024-01-03 00:00:00"},
+        {"SELECT DateAdd('yyyy', -0.6, #6/1/2024#)", "2023-06-01 00:00:00"},
+        {"SELECT DateAdd('m', 0.4, #6/1/2024#)", "2024-06-01 00:00:00"},
+        {"SELECT DateAdd('h', 1.7, #6/1/2024#)", "2024-06-01 02:00:00"},
+    });
+}
+
+} // namespace
