@@ -4,6 +4,7 @@
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
 #include "platform/dao/daoconst.h"
+#include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/jetsql/jetsql.h"
 
@@ -16,6 +17,8 @@ namespace {
 // Jet's "Query is too complex.": a statement nested past what the engine
 // reads.
 constexpr int kTooComplexCode = 3360;
+// "Too few parameters.": the statement names values it does not declare.
+constexpr int kTooFewParametersCode = 3061;
 
 QString Reason(CDaoDatabase& db, const QString& sql)
 {
@@ -27,14 +30,24 @@ QString Reason(CDaoDatabase& db, const QString& sql)
         // own to report.
         return e.code() == kTooComplexCode ? e.message() : QString();
     }
+    const QString asksForValues =
+        QStringLiteral("it asks for parameter values, and the list opens a query without asking for any.");
     if (statement.parameterCount > 0)
-        return QStringLiteral(
-            "it asks for parameter values, and the list opens a query without asking for any.");
+        return asksForValues;
     if (statement.select.crosstab)
         return QStringLiteral("it is a crosstab query, whose rows are totals of groups, not notes.");
     // The fields as the list would bind them, read forward only.
     CDaoRecordset fields(&db);
-    NotesQuery::FromStatement(sql).Open(fields, dbOpenForwardOnly, dbReadOnly);
+    try {
+        NotesQuery::FromStatement(sql).Open(fields, dbOpenForwardOnly, dbReadOnly);
+    } catch (CDaoException* e) {
+        // A name no field has (or a saved query's parameter) is a value
+        // Jet asks for, as a declared parameter is.
+        if (!e->m_pErrorInfo || e->m_pErrorInfo->m_lErrorCode != kTooFewParametersCode)
+            throw;
+        e->Delete();
+        return asksForValues;
+    }
     QStringList missing;
     for (const QString& name : CCollectionItemsSet::BoundFieldNames()) {
         if (fields.GetFieldIndex(name) < 0)
