@@ -226,7 +226,7 @@ bool dateOf(sqlite3_value* v, double* out)
         *out = sqlite3_value_double(v);
         return true;
     case SQLITE_TEXT:
-        return parseDateText(textOf(v), out) || parseNumber(textOf(v), out);
+        return parseDateText(textOf(v), out, QDate::currentDate().year()) || parseNumber(textOf(v), out);
     default:
         return false;
     }
@@ -699,7 +699,8 @@ void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void fnIsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     double v = 0;
-    const bool date = sqlite3_value_type(argv[0]) == SQLITE_TEXT && parseDateText(textOf(argv[0]), &v);
+    const bool date = sqlite3_value_type(argv[0]) == SQLITE_TEXT &&
+                      parseDateText(textOf(argv[0]), &v, QDate::currentDate().year());
     sqlite3_result_int(ctx, date ? -1 : 0);
 }
 

@@ -279,3 +279,22 @@ TEST_F(JetSavedQueries, DateAddRoundsItsNumberOfIntervals)
 }
 
 } // namespace
+
+namespace {
+
+// A date written without its year is in the current year.
+TEST_F(JetSavedQueries, ADateWithoutAYearIsInTheCurrentYear)
+{
+    Check({
+        {"SELECT IIf(Year(DateValue('12/24')) = Year(Date()), 'this year', 'another'), "
+         "Month(DateValue('12/24')), Day(DateValue('12/24'))",
+         "this year,12,24"},
+        {"SELECT IIf(Year(CDate('Dec 24')) = Year(Date()), 'this year', 'another'), Month(CDate('Dec 24')), "
+         "Day(CDate('24 December'))",
+         "this year,12,24"},
+        {"SELECT IsDate('12/24'), IsDate('24/12'), IsDate('13/13'), IsDate('Dec 24')",
+         "True,True,False,True"},
+    });
+}
+
+} // namespace
