@@ -18,7 +18,7 @@ constexpr CurrencyArgs kAsIs = CurrencyArgs::AsIs;
 // written as SQL (see function()).
 const FunctionInfo kFunctions[] = {
     {"Val", "jet_val", 1, 1, false, Double, kText},
-    {"Format", "jet_format", 1, 2, false, Text, kUnits},
+    {"Format", "jet_format", 1, 4, false, Text, kUnits},
     {"Year", "jet_year", 1, 1, false, Integer, kUnits},
     {"Month", "jet_month", 1, 1, false, Integer, kUnits},
     {"Day", "jet_day", 1, 1, false, Integer, kUnits},

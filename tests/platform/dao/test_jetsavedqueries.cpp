@@ -298,3 +298,20 @@ TEST_F(JetSavedQueries, ADateWithoutAYearIsInTheCurrentYear)
 }
 
 } // namespace
+
+namespace {
+
+// Format takes the first day of the week and the first week of the year.
+TEST_F(JetSavedQueries, FormatTakesTheWeeksFirstDayAndTheYearsFirstWeek)
+{
+    Check({
+        {"SELECT Format(#1/7/2024#, 'ww'), Format(#1/7/2024#, 'ww', 2), Format(#1/7/2024#, 'w', 2)", "2,1,7"},
+        {"SELECT Format(#1/1/2021#, 'ww', 2, 2), Format(#1/4/2021#, 'ww', 2, 2)", "53,1"},
+        {"SELECT Format(#1/3/2021#, 'ww', 1, 3), Format(#1/2/2021#, 'ww', 1, 3)", "1,52"},
+        {"SELECT Format(Bought, 'w'), Format(Bought, 'w', 2), Format(Bought, 'ww', 2) FROM Stock WHERE ID = "
+         "4",
+         "5,4,9"},
+    });
+}
+
+} // namespace
