@@ -315,3 +315,19 @@ TEST_F(JetSavedQueries, FormatTakesTheWeeksFirstDayAndTheYearsFirstWeek)
 }
 
 } // namespace
+
+namespace {
+
+// A crosstab's pivot columns are the values its rows take with the
+// parameters given.
+TEST_F(JetSavedQueries, ACrosstabReadsItsPivotValuesWithItsParameters)
+{
+    const QString sql =
+        QStringLiteral("PARAMETERS [Least] Long; TRANSFORM Count(*) SELECT Flag FROM Stock WHERE "
+                       "Qty >= [Least] GROUP BY Flag PIVOT Qty");
+    EXPECT_EQ(Rows(sql, ReadAs::Snapshot, {4}).toStdString(), std::string("False,1,1"));
+    EXPECT_EQ(Rows(sql, ReadAs::Snapshot, {3}).toStdString(),
+              std::string("True,1,<null>,<null>|False,<null>,1,1"));
+}
+
+} // namespace
