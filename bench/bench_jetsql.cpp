@@ -2,11 +2,14 @@
 // +, & or BETWEEN should take time in proportion to n. Prints the seconds
 // each takes, the seconds a bare tokenising of the same text takes, and the
 // seconds the queries list takes to learn the statement's kind.
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoquerydef.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/jetsql/jettokens.h"
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -70,5 +73,25 @@ int main(int argc, char** argv)
             (void)tokens;
         }
     }
+    // What the View By tree does on the window's thread when its Queries
+    // branch is expanded: every saved query's name and kind, here of a file
+    // holding two statements of the longest size.
+    QTemporaryDir dir;
+    CDaoDatabase db;
+    db.Create(dir.filePath(QStringLiteral("QUERIES.MDB")));
+    db.Execute(QStringLiteral("CREATE TABLE Stock (ID COUNTER, Name TEXT(50), Qty LONG)"), dbFailOnError);
+    const QString sql = Statement("AND", top);
+    for (const char* name : {"Long One", "Long Two"}) {
+        CDaoQueryDef def(&db);
+        def.Create(QString::fromLatin1(name), sql);
+        def.Append();
+    }
+    QElapsedTimer listing;
+    listing.start();
+    for (int i = 0; i < db.GetQueryDefCount(); ++i) {
+        CDaoQueryDefInfo info;
+        db.GetQueryDefInfo(i, info, AFX_DAO_ALL_INFO);
+    }
+    std::printf("listing two saved queries of %d terms: %.3f s\n", top, listing.nsecsElapsed() / 1e9);
     return 0;
 }
