@@ -11,6 +11,10 @@ bool Translator::savedQueryTable(const TableName& t, JoinChain* item, Scope* sou
 {
     if (!m_options || !m_options->savedQuery)
         return false;
+    // A table of the name is read as the table (its columns are asked for
+    // anyway).
+    if (m_options->tableColumns && !m_options->tableColumns(t.name, QString()).isEmpty())
+        return false;
     const QString source = m_options->savedQuery(t.name);
     if (source.isEmpty())
         return false;
