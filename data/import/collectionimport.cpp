@@ -183,7 +183,7 @@ void ImportRun::Run()
     Step(QStringLiteral("Moving Want List Items to new Want List"));
     WantListAndOrphans();
 
-    ImportQueries(m_db, m_source, m_summary);
+    ImportQueries(m_db, m_source, m_summary, [this] { Turn(); });
     DropKeyMap(m_db);
     Step(QString());
 }
