@@ -19,6 +19,7 @@
 #include "platform/dao/daorowblock.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/listtab.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
@@ -68,6 +69,7 @@ CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
     setWordWrap(false);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    TabLeavesList(*this);
     setAcceptDrops(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
