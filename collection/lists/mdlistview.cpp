@@ -20,6 +20,7 @@
 #include "platform/dao/daorowblock.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/listtab.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
@@ -77,6 +78,7 @@ CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
     setWordWrap(false);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    TabLeavesList(*this);
     setAcceptDrops(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

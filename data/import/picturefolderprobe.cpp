@@ -47,15 +47,28 @@ bool SameFolder(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// The file a symbolic link to the collection file stands for: its pictures
+// are those of the installation it belongs to, not of the link's folder.
+QString LinkedFile(const QString& path)
+{
+    QFileInfo file(path);
+    for (int hops = 0; file.isSymLink() && hops < 40; ++hops)
+        file = QFileInfo(file.symLinkTarget());
+    return file.absoluteFilePath();
+}
+
 } // namespace
 
 QStringList ProposedPictureFolders(const QString& otherPath)
 {
-    const QString beside = QFileInfo(otherPath).absolutePath();
     QStringList candidates;
-    if (const QString product = InstallationOfDataFolder(beside); !product.isEmpty())
-        candidates << InstallationFolder(product, InstallationPart::Pictures);
-    candidates << InstallationFolder(beside, InstallationPart::Pictures);
+    // The target's installation first, then the link's own folders.
+    for (const QString& path : {LinkedFile(otherPath), QFileInfo(otherPath).absoluteFilePath()}) {
+        const QString beside = QFileInfo(path).absolutePath();
+        if (const QString product = InstallationOfDataFolder(beside); !product.isEmpty())
+            candidates << InstallationFolder(product, InstallationPart::Pictures);
+        candidates << InstallationFolder(beside, InstallationPart::Pictures);
+    }
     QStringList folders;
     for (const QString& folder : candidates) {
         if (QFileInfo(folder).isDir() &&
@@ -69,9 +82,9 @@ QStringList ProposedPictureFolders(const QString& otherPath)
 QString DefaultPictureFolder(const QString& otherPath)
 {
     const QStringList proposed = ProposedPictureFolders(otherPath);
-    return proposed.isEmpty()
-               ? InstallationFolder(QFileInfo(otherPath).absolutePath(), InstallationPart::Pictures)
-               : proposed.first();
+    return proposed.isEmpty() ? InstallationFolder(QFileInfo(LinkedFile(otherPath)).absolutePath(),
+                                                   InstallationPart::Pictures)
+                              : proposed.first();
 }
 
 PictureFolderAnswer ProbePictureFolder(ImportSource& source, const QString& folder, const ProbeStep& step)
