@@ -2,7 +2,6 @@
 
 #include "platform/core/regularfile.h"
 #include "platform/core/wholefile.h"
-#include "reports/engine/reportproject.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,16 +29,15 @@ void InitResources()
 }
 
 // Whether a project file already there stays: one the user may have edited
-// does, and so does anything of that name that is no plain file; an empty,
-// unreadable or damaged one (a write the disk cut short) is no project and
-// is installed again.
+// does, and so does anything of that name that is no plain file; an empty
+// one (a write a full disk cut short) or one that cannot be read is
+// installed again.
 bool KeepsInstalled(const QString& path)
 {
     if (!regularfile::IsPlainFile(path))
         return QFileInfo::exists(path);
-    CReportProject project;
-    QString error;
-    return CReportProject::Load(path, &project, &error);
+    QFile file;
+    return regularfile::Open(file, path) && file.size() > 0;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The projects that come with the program are installed where they are
-// missing and again where a full disk left them empty or cut short; a
-// project the user edited stays. An install the disk cannot take says why
+// missing and again where a full disk left them empty; a project the user
+// edited stays, and so does a file of the user's that is no project. An install the disk cannot take says why
 // and leaves no file behind.
 #include "reports/engine/reportproject.h"
 #include "reports/engine/shippedprojects.h"
@@ -37,7 +37,7 @@ void Put(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-TEST(ShippedInstall, EmptyOrCutShortProjectsAreInstalledAgainAndEditedOnesStay)
+TEST(ShippedInstall, EmptyProjectsAreInstalledAgainAndTheUsersOwnStay)
 {
     const QStringList names = ShippedProjectNames();
     ASSERT_GE(names.size(), 3);
@@ -65,9 +65,8 @@ TEST(ShippedInstall, EmptyOrCutShortProjectsAreInstalledAgainAndEditedOnesStay)
         bool installed;
     } kCases[] = {
         {"an empty file", QByteArray(), true},
-        {"a file cut short", shipped.left(shipped.size() / 2), true},
-        {"a file that is no project", QByteArray("\x00\x00\x00\x00", 4), true},
         {"a project the user edited", edited, false},
+        {"a file of the user's that is no project", QByteArray("my own"), false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +114,35 @@ TEST(ShippedInstall, AnInstallTheDiskCannotTakeSaysWhyAndLeavesNothing)
 
     ASSERT_TRUE(InstallShippedProjects(dir.path(), &written, &error)) << error.toStdString();
     EXPECT_TRUE(ReadBack(first) == ShippedProject(names.at(0)));
+}
+
+TEST(ShippedInstall, ADesignerSaveTheDiskCannotTakeKeepsTheOldProject)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("mine.lst"));
+    CReportProject project;
+    project.description = QStringLiteral("first");
+    QString error;
+    ASSERT_TRUE(project.Save(path, &error)) << error.toStdString();
+    const QByteArray first = ReadBack(path);
+    ASSERT_LT(first.size(), 16 * 1024);
+
+    project.description = QStringLiteral("second, and longer than the first");
+    bool saved = true;
+    {
+        testsupport::FileSizeLimit limit(rlim_t(first.size() / 2));
+        ASSERT_TRUE(limit.IsSet());
+        saved = project.Save(path, &error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error.toStdString(),
+              QStringLiteral("The project file %1 cannot be written: %2")
+                  .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EFBIG)))
+                  .toStdString());
+    EXPECT_TRUE(ReadBack(path) == first) << "the project was replaced";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("mine.lst")});
 }
 
 } // namespace
