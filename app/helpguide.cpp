@@ -1,13 +1,13 @@
 #include "app/helpguide.h"
 
 #include "display/weblinks.h"
+#include "platform/core/wholefile.h"
 #include "platform/ui/prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -158,8 +158,7 @@ QString SectionRedirect(const QString& path, const QString& section)
                              .arg(html, script);
     const QString file =
         folder.filePath(QFileInfo(path).completeBaseName() + u'-' + section + QStringLiteral(".html"));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
+    if (!wholefile::Write(file, text.toUtf8()))
         return {};
     return file;
 }

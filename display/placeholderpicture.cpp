@@ -1,20 +1,27 @@
 #include "display/placeholderpicture.h"
 
+#include "platform/core/wholefile.h"
+
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-#include <QSaveFile>
 
-bool EnsurePlaceholderPicture(const QString& path)
+bool EnsurePlaceholderPicture(const QString& path, QString* reason)
 {
     const QFileInfo fi(path);
-    if (fi.exists())
+    if (fi.exists() && (!fi.isFile() || (fi.size() > 0 && QFile(path).open(QIODevice::ReadOnly))))
         return true;
-    if (!QDir().mkpath(fi.absolutePath()))
+    if (!QDir().mkpath(fi.absolutePath())) {
+        if (reason)
+            *reason = QStringLiteral("the folder %1 cannot be made")
+                          .arg(QDir::toNativeSeparators(fi.absolutePath()));
         return false;
+    }
     // A light card with a framed, crossed-out picture: plain enough to read
     // as "no picture" beside a note's own pictures, at any size.
     QImage image(400, 200, QImage::Format_RGB32);
@@ -28,8 +35,13 @@ bool EnsurePlaceholderPicture(const QString& path)
         p.drawLine(frame.topLeft(), frame.bottomRight());
         p.drawLine(frame.topRight(), frame.bottomLeft());
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG", 90))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 90)) {
+        if (reason)
+            *reason = QStringLiteral("the picture cannot be made");
         return false;
-    return file.commit();
+    }
+    return wholefile::Write(path, bytes, reason);
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
-// Writes the placeholder picture at path unless a file is there already (the
-// user's own placeholder is kept). False when it could not be written.
-bool EnsurePlaceholderPicture(const QString& path);
+// Writes the placeholder picture at path unless a file is there already
+// (the user's own placeholder is kept); an empty file (a write the disk cut
+// short) or one that cannot be read is written again. False when it could not be written,
+// with the reason.
+bool EnsurePlaceholderPicture(const QString& path, QString* reason = nullptr);

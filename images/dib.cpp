@@ -3,8 +3,10 @@
 #include "data/pictures/dibformat.h"
 #include "images/dibapi.h"
 #include "platform/core/regularfile.h"
+#include "platform/core/wholefile.h"
 #include "platform/ui/prompt.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDevice>
@@ -13,7 +15,6 @@
 #include <QMimeData>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 #include <cstring>
 
@@ -549,25 +550,22 @@ bool CDib::SaveFile(const QString& path, bool bDontAsk)
     if (QFile::exists(path) && !bDontAsk &&
         AfxMessageBox(QStringLiteral("Replace existing file %1?").arg(path), MB_YESNO) == IDNO)
         return false;
-    // The new file replaces the old one only once it is written whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ShowOpenError(QFileInfo(path).fileName(), int(file.error()));
-        return false;
-    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     try {
-        CArchive ar(&file, CArchive::store, 4096);
+        CArchive ar(&buffer, CArchive::store, 4096);
         Serialize(ar);
         ar.Close();
     } catch (const CUserException&) {
-        file.cancelWriting();
         return false;
     } catch (const CArchiveException&) {
-        file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        ShowOpenError(QFileInfo(path).fileName(), int(file.error()));
+    // The new file replaces the old one only once it is on the disk whole.
+    QString reason;
+    if (!wholefile::Write(path, bytes, &reason)) {
+        AfxMessageBox(QStringLiteral("%1 could not be saved: %2").arg(QFileInfo(path).fileName(), reason));
         return false;
     }
     return true;

@@ -5,14 +5,15 @@
 #include "images/dibapi.h"
 #include "images/scannerdialogs.h"
 #include "platform/core/settings.h"
+#include "platform/core/wholefile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QTimer>
 #include <cstring>
 #include <thread>
@@ -714,7 +715,11 @@ TW_UINT16 CSaneSourceManager::SourceImage(TW_UINT16 dat, TW_UINT16 msg, void* pD
         const QByteArray dib = PackedDib();
         bool written = false;
         if (m_FileSetup.Format == TWFF_JFIF) {
-            written = DecodeDib(dib).save(m_FileSetup.FileName, "JPEG", picturewrite::kJpegQuality);
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            written = DecodeDib(dib).save(&buffer, "JPEG", picturewrite::kJpegQuality) &&
+                      wholefile::Write(m_FileSetup.FileName, jpeg);
         } else {
             QByteArray file(kFileHeaderSize, '\0');
             DibLayout layout;
@@ -724,8 +729,7 @@ TW_UINT16 CSaneSourceManager::SourceImage(TW_UINT16 dat, TW_UINT16 msg, void* pD
             WriteU32(p + 2, quint32(kFileHeaderSize + dib.size()));
             WriteU32(p + 10, quint32(kFileHeaderSize + layout.bitsOffset));
             file += dib;
-            QSaveFile out(m_FileSetup.FileName);
-            written = out.open(QIODevice::WriteOnly) && out.write(file) == file.size() && out.commit();
+            written = wholefile::Write(m_FileSetup.FileName, file);
         }
         return written ? TWRC_XFERDONE : Fail(TWCC_OPERATIONERROR);
     }

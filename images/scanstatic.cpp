@@ -6,6 +6,7 @@
 #include "data/session/folders.h"
 #include "images/dib.h"
 #include "images/imagefilter.h"
+#include "platform/core/wholefile.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 
 using namespace dib;
 
@@ -253,11 +253,10 @@ bool CScanStatic::SaveAsBitmap()
         QPainter painter(&shot);
         Paint(painter);
     }
-    QSaveFile file(result.path);
-    const QByteArray bytes = EncodeBmp24(shot);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        AfxMessageBox(QStringLiteral("The picture could not be saved to %1.")
-                          .arg(QDir::toNativeSeparators(result.path)),
+    QString reason;
+    if (!wholefile::Write(result.path, EncodeBmp24(shot), &reason))
+        AfxMessageBox(QStringLiteral("The picture could not be saved to %1: %2.")
+                          .arg(QDir::toNativeSeparators(result.path), reason),
                       MB_OK | MB_ICONEXCLAMATION);
     return true;
 }

@@ -175,7 +175,9 @@ bool CCoin1Page::SaveNotes()
     // The pictures belong to the first note; written once the notes are.
     const qint32 lastId = pSet->m_ID;
     pSet->m_ID = firstId;
-    pSet->SaveImages();
+    QString pictureFailure;
+    if (!pSet->SaveImages(&pictureFailure))
+        AfxMessageBox(pictureFailure, MB_OK | MB_ICONEXCLAMATION);
     pSet->m_ID = lastId;
 
     if (bAdd) {

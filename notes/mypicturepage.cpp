@@ -332,9 +332,10 @@ void CMyPicturePage::OnEdit()
     // (a cleared one loses its file) before the editor sees the file.
     if (m_pSet->IsImageChanged(slot) || (hasPicture && !QFileInfo::exists(path))) {
         if (hasPicture) {
-            if (!picture->Save(path)) {
-                AfxMessageBox(QStringLiteral("The picture could not be saved to %1.")
-                                  .arg(QDir::toNativeSeparators(path)),
+            QString reason;
+            if (!picture->Save(path, &reason)) {
+                AfxMessageBox(QStringLiteral("The picture could not be saved to %1: %2.")
+                                  .arg(QDir::toNativeSeparators(path), reason),
                               MB_OK | MB_ICONEXCLAMATION);
                 return;
             }

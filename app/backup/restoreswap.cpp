@@ -1,11 +1,11 @@
 #include "app/backup/restoreswap.h"
 
+#include "platform/core/wholefile.h"
 #include "platform/core/workfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
@@ -228,12 +228,16 @@ bool CRestoreSwap::Run()
     }
     // The pictures stage is held as well: an exchange leaves old files in
     // its "new" folder.
-    QSaveFile file(ListPath());
+    QString reason;
+    bool held = wholefile::Write(ListPath(), list, &reason);
     QFile part(PartPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(list) != list.size() || !file.commit() ||
-        !part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (held && !part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        held = false;
+        reason = part.errorString();
+    }
+    if (!held) {
         m_error = QStringLiteral("the list of its steps could not be written in %1 (%2)")
-                      .arg(QDir::toNativeSeparators(m_dataStage), file.errorString());
+                      .arg(QDir::toNativeSeparators(m_dataStage), reason);
         return false;
     }
     part.close();

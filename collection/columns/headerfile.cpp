@@ -2,15 +2,16 @@
 #include "collection/columns/columnsets.h"
 #include "collection/columns/headermgr.h"
 #include "platform/archive/archive.h"
+#include "platform/core/wholefile.h"
 #include "platform/ui/prompt.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <memory>
@@ -116,25 +117,24 @@ bool CHeaderMgr::Save()
     if (!QDir().mkpath(folder))
         return false;
 
-    // Written beside the file and renamed over it, so a crash mid-write
-    // leaves the previous file whole.
-    QSaveFile file(HeadersFilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     try {
-        CArchive ar(&file, CArchive::store);
+        CArchive ar(&buffer, CArchive::store);
         ar.m_strFileName = HeadersFilePath();
         Serialize(ar);
         ar.Close();
     } catch (const CArchiveException& e) {
-        file.cancelWriting();
         ShowMessage(e.GetErrorMessage());
         return false;
     }
-    if (!file.commit()) {
-        ShowMessage(
-            CArchiveException(CArchiveException::genericException, HeadersFilePath(), file.errorString())
-                .GetErrorMessage());
+    // Replaces the file only once all of it is on the disk: a full disk
+    // leaves the previous file whole.
+    QString reason;
+    if (!wholefile::Write(HeadersFilePath(), bytes, &reason)) {
+        ShowMessage(CArchiveException(CArchiveException::genericException, HeadersFilePath(), reason)
+                        .GetErrorMessage());
         return false;
     }
     return true;

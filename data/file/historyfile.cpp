@@ -1,10 +1,10 @@
 #include "data/file/historyfile.h"
 
 #include "platform/archive/archive.h"
+#include "platform/core/wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -57,17 +57,19 @@ HistoryLists ReadHistoryFile(const QString& path)
 
 void WriteHistoryFile(const QString& path, const HistoryLists& lists)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        AfxThrowArchiveException(CArchiveException::genericException, path, file.errorString());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        CArchive ar(&file, CArchive::store, 4096);
+        CArchive ar(&buffer, CArchive::store, 4096);
         ar.m_strFileName = path;
         WriteList(ar, lists.dealers);
         WriteList(ar, lists.locations);
         WriteList(ar, lists.gradingServices);
         ar.Close();
     }
-    if (!file.commit())
-        AfxThrowArchiveException(CArchiveException::genericException, path, file.errorString());
+    // The old file stays whole until all of the new one is on the disk.
+    QString reason;
+    if (!wholefile::Write(path, bytes, &reason))
+        AfxThrowArchiveException(CArchiveException::genericException, path, reason);
 }

@@ -13,6 +13,7 @@
 #include "data/pictures/picturewrite.h"
 #include "data/work/keyslices.h"
 #include "platform/core/regularfile.h"
+#include "platform/core/wholefile.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
@@ -386,9 +386,7 @@ bool PictureStage::Finish(CDaoDatabase& db, const ImportedRange& range, ImportSu
         ::syncfs(fd);
         ::close(fd);
     }
-    QSaveFile save(m_folder->filePath(QLatin1String(workfolder::kPictureList)));
-    const QByteArray text = list.Text();
-    if (!save.open(QIODevice::WriteOnly) || save.write(text) != text.size() || !save.commit()) {
+    if (!wholefile::Write(m_folder->filePath(QLatin1String(workfolder::kPictureList)), list.Text())) {
         summary.picturesSkipped += int(list.puts.size());
         return false;
     }

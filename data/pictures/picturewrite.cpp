@@ -1,9 +1,10 @@
 #include "data/pictures/picturewrite.h"
 
+#include "platform/core/wholefile.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace picturewrite {
 
@@ -35,24 +36,23 @@ QByteArray FormatOfPath(const QString& path)
     return NormalFormat(suffix);
 }
 
-bool WriteBytes(const QByteArray& bytes, const QString& path)
+bool WriteBytes(const QByteArray& bytes, const QString& path, QString* reason)
 {
-    if (bytes.isEmpty() || path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (bytes.isEmpty() || path.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("there is no picture to write");
         return false;
     }
-    return file.commit();
+    return wholefile::Write(path, bytes, reason);
 }
 
-bool WriteEncoded(const QImage& picture, const QString& path)
+bool WriteEncoded(const QImage& picture, const QString& path, QString* reason)
 {
-    if (picture.isNull() || path.isEmpty())
+    if (picture.isNull() || path.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("there is no picture to write");
         return false;
+    }
     const QByteArray format = FormatOfPath(path);
     QImage image = picture;
     if (IsLossy(format) && image.hasAlphaChannel())
@@ -63,18 +63,21 @@ bool WriteEncoded(const QImage& picture, const QString& path)
     QImageWriter writer(&buffer, format);
     if (IsLossy(format))
         writer.setQuality(kJpegQuality);
-    if (!writer.write(image))
+    if (!writer.write(image)) {
+        if (reason)
+            *reason = writer.errorString();
         return false;
+    }
     buffer.close();
-    return WriteBytes(encoded, path);
+    return WriteBytes(encoded, path, reason);
 }
 
 bool WritePicture(const QImage& picture, const QByteArray& fileBytes, const QByteArray& fileFormat,
-                  const QString& path)
+                  const QString& path, QString* reason)
 {
     if (!fileBytes.isEmpty() && NormalFormat(fileFormat) == FormatOfPath(path))
-        return WriteBytes(fileBytes, path);
-    return WriteEncoded(picture, path);
+        return WriteBytes(fileBytes, path, reason);
+    return WriteEncoded(picture, path, reason);
 }
 
 } // namespace picturewrite

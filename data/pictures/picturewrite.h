@@ -20,16 +20,16 @@ QByteArray FormatOfPath(const QString& path);
 QByteArray NormalFormat(const QByteArray& format);
 
 // Writes the bytes as the file's whole content; the old file is replaced
-// only once the new one is written whole.
-bool WriteBytes(const QByteArray& bytes, const QString& path);
+// only once the new one is written whole. A failure says why in reason.
+bool WriteBytes(const QByteArray& bytes, const QString& path, QString* reason = nullptr);
 
 // Encodes the picture in the format of the path's extension (JPEG when it
 // names none): lossy formats at kJpegQuality, lossless ones as they are.
-bool WriteEncoded(const QImage& picture, const QString& path);
+bool WriteEncoded(const QImage& picture, const QString& path, QString* reason = nullptr);
 
 // Writes a picture read from a file: the file's bytes (of fileFormat) when
 // the path calls for that format, else the picture encoded.
 bool WritePicture(const QImage& picture, const QByteArray& fileBytes, const QByteArray& fileFormat,
-                  const QString& path);
+                  const QString& path, QString* reason = nullptr);
 
 } // namespace picturewrite

@@ -10,6 +10,7 @@
 #include "platform/dao/daodatabase.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <optional>
@@ -50,11 +51,11 @@ bool CImage::LoadData(const QByteArray& bytes)
     return !m_image.isNull();
 }
 
-bool CImage::Save(const QString& path) const
+bool CImage::Save(const QString& path, QString* reason) const
 {
     if (m_image.isNull())
         return false;
-    return picturewrite::WritePicture(m_image, m_fileBytes, m_fileFormat, path);
+    return picturewrite::WritePicture(m_image, m_fileBytes, m_fileFormat, path, reason);
 }
 
 // ---- CDisplayRecord
@@ -178,16 +179,24 @@ bool CDisplayRecord::AddImageFromFile()
     return saved;
 }
 
-bool CDisplayRecord::SaveImages()
+bool CDisplayRecord::SaveImages(QString* failure)
 {
     bool touched = false;
+    bool saved = true;
     for (int index = 0; index < kImageSlots; ++index) {
         if (!m_bImageChanged[index])
             continue;
         touched = true;
         const QString path = GetImagePath(index + 1);
         if (m_Images[index]) {
-            m_Images[index]->Save(path);
+            QString reason;
+            if (!m_Images[index]->Save(path, &reason)) {
+                if (failure && saved)
+                    *failure = QStringLiteral("The picture could not be saved to %1: %2.")
+                                   .arg(QDir::toNativeSeparators(path), reason);
+                saved = false;
+                continue;
+            }
         } else if (!path.isEmpty() && QFile::exists(path)) {
             // Only a slot the user emptied loses its file; a slot that was
             // merely never loaded keeps it.
@@ -197,7 +206,7 @@ bool CDisplayRecord::SaveImages()
     }
     if (touched)
         TellPictureChanged();
-    return true;
+    return saved;
 }
 
 void CDisplayRecord::ReloadImages()

@@ -38,8 +38,9 @@ public:
     // Writes the picture: an unedited picture from a file as that file's own
     // bytes when the file name calls for the file's format, anything else in
     // the format the file name names (high quality where the format loses
-    // detail). False for an empty picture or a failed write.
-    bool Save(const QString& path) const;
+    // detail). False for an empty picture or a failed write (reason says
+    // why); a failed write leaves the file there as it was.
+    bool Save(const QString& path, QString* reason = nullptr) const;
     bool IsNull() const { return m_image.isNull(); }
     int GetWidth() const { return m_image.width(); }
     int GetHeight() const { return m_image.height(); }
@@ -155,8 +156,10 @@ public:
     // taken or the save fails.
     virtual bool AddImageFromFile();
     // Writes each changed picture to its slot's path and deletes the file of
-    // a slot that was emptied; clears the changed flags. Always true.
-    bool SaveImages();
+    // a slot that was emptied; clears the changed flags. False when a
+    // picture could not be written (failure says which and why): its file
+    // stays as it was and its slot stays changed.
+    bool SaveImages(QString* failure = nullptr);
     // Drops every loaded picture and loads slots 1 to 4 again.
     void ReloadImages();
     int GetImageCount() const;

@@ -6,11 +6,11 @@
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
 #include "platform/archive/archive.h"
+#include "platform/core/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cmath>
 #include <cstdlib>
@@ -253,10 +253,10 @@ bool CAppSettings::SavePrintFont()
     if (!m_pPrintFont)
         return false;
     const QString path = PrintFontFilePath();
-    // Written beside the file and renamed over it: a failed write leaves
-    // the previous file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside the file and renamed over it once all of it is on the
+    // disk: a failed write leaves the previous file whole.
+    CWholeFile file(path);
+    if (!file.Open())
         return false;
 
     // A font read from the file and not replaced is written back byte for
@@ -265,19 +265,18 @@ bool CAppSettings::SavePrintFont()
                            ? *m_printFontRecord
                            : LogFontFromFont(*m_pPrintFont);
     try {
-        CArchive ar(&file, CArchive::store);
+        CArchive ar(file.Device(), CArchive::store);
         ar.m_strFileName = path;
         const QByteArray bytes = lf.toBytes();
         ar.Write(bytes.constData(), unsigned(bytes.size()));
         ar.Close();
-        if (!file.commit())
-            AfxThrowArchiveException(CArchiveException::genericException, path, file.errorString());
+        QString reason;
+        if (!file.Commit(&reason))
+            AfxThrowArchiveException(CArchiveException::genericException, path, reason);
     } catch (const CArchiveException& e) {
-        file.cancelWriting();
         e.ReportError();
         return false;
     } catch (const std::exception& e) {
-        file.cancelWriting();
         guard::ShowException(e);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/core/settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -7,7 +8,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <cstdio>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -37,10 +40,39 @@ QString KeyOf(const QString& section, const QString& entry)
     return section.isEmpty() ? entry : GroupOf(section) + u'/' + entry;
 }
 
+// Whether the file ends with its last line whole: what QSettings writes
+// always does, and a file a full disk cut short does not.
+bool EndsWhole(const QByteArray& name, bool mayBeEmpty)
+{
+    QFile file(QFile::decodeName(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() == 0)
+        return mayBeEmpty;
+    char last = 0;
+    return file.seek(file.size() - 1) && file.getChar(&last) && last == '\n';
+}
+
+// QSettings writes through a QSaveFile, which can put a file cut short by a
+// full disk in the old one's place and report no error. The old file is
+// held under a second name until the new one is seen whole, and put back
+// otherwise.
 bool Committed(QSettings& s)
 {
+    const QByteArray name = QFile::encodeName(s.fileName());
+    const QByteArray kept = name + ".kept";
+    ::unlink(kept.constData());
+    const bool held = ::link(name.constData(), kept.constData()) == 0;
     s.sync();
-    return s.status() == QSettings::NoError;
+    bool whole = s.status() == QSettings::NoError;
+    if (whole && !EndsWhole(name, s.allKeys().isEmpty())) {
+        whole = false;
+        if (held && ::rename(kept.constData(), name.constData()) == 0)
+            return false;
+    }
+    if (held)
+        ::unlink(kept.constData());
+    return whole;
 }
 
 } // namespace

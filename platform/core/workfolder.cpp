@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -209,15 +210,21 @@ CWorkFolder::CWorkFolder(const QString& parent, const QString& kind, const QStri
 
 void CWorkFolder::Make(const QString& parent, const QString& kind)
 {
-    if (!m_kind)
+    if (!m_kind) {
+        m_failure = QStringLiteral("no such kind of work folder");
         return;
+    }
     QTemporaryDir dir(QDir(parent).filePath(QStringLiteral(".%1-XXXXXX").arg(kind)));
-    if (!dir.isValid())
+    if (!dir.isValid()) {
+        m_failure = dir.errorString();
         return;
+    }
     const QString path = QFileInfo(dir.path()).absoluteFilePath();
     struct stat st;
-    if (!Lstat(path, st) || !S_ISDIR(st.st_mode))
+    if (!Lstat(path, st) || !S_ISDIR(st.st_mode)) {
+        m_failure = QStringLiteral("the folder changed while it was made");
         return;
+    }
     // Written as a new file only: nothing already there is taken for it.
     // The record names the folder by its canonical path: the same folder
     // reached by another spelling is still itself.
@@ -225,12 +232,17 @@ void CWorkFolder::Make(const QString& parent, const QString& kind)
         RecordText(kind, QFileInfo(path).canonicalFilePath(), st).toUtf8() + ProcessLine(::getpid());
     const int fd = ::open(QFile::encodeName(path + u'/' + QLatin1String(workfolder::kRecordName)).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        m_failure = QString::fromLocal8Bit(std::strerror(errno));
         return;
+    }
+    errno = 0;
     const bool written = ::write(fd, record.constData(), size_t(record.size())) == record.size();
-    ::close(fd);
-    if (!written)
+    const int cause = errno != 0 ? errno : ENOSPC;
+    if (::close(fd) != 0 || !written) {
+        m_failure = QString::fromLocal8Bit(std::strerror(written ? errno : cause));
         return;
+    }
     dir.setAutoRemove(false);
     m_path = path;
 }

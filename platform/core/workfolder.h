@@ -103,6 +103,9 @@ public:
     CWorkFolder& operator=(const CWorkFolder&) = delete;
 
     bool isValid() const { return !m_path.isEmpty(); }
+    // Why the folder could not be made, in the system's words ("No space
+    // left on device"); empty when it was.
+    QString failure() const { return m_failure; }
     QString path() const { return m_path; }
     // The path of an entry the kind lists; empty for a name it does not
     // (what the sweep would not know is never made).
@@ -116,6 +119,7 @@ private:
     void Make(const QString& parent, const QString& kind);
 
     QString m_path;
+    QString m_failure;
     QString m_note;
     const workfolder::Kind* m_kind = nullptr;
     bool m_kept = false;

@@ -1,13 +1,13 @@
 #include "platform/ftp/ckftp2.h"
 
 #include "platform/core/regularfile.h"
+#include "platform/core/wholefile.h"
 #include "platform/ftp/ckftp2progress.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 #include <curl/curl.h>
@@ -428,18 +428,18 @@ bool CkFtp2::GetFile(const QString& remoteName, const QString& localPath)
     const QString what = QStringLiteral("Downloading %1").arg(remoteName);
     if (!CheckName(remoteName, what))
         return false;
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(QStringLiteral("%1 failed: %2").arg(what, file.errorString()));
+    // A download cut short (a full disk) never takes the file's place.
+    CWholeFile file(localPath);
+    QString reason;
+    if (!file.Open(&reason))
+        return Fail(QStringLiteral("%1 failed: %2").arg(what, reason));
     Transfer t;
     t.path = RemotePath(remoteName);
-    t.download = &file;
-    if (!Perform(t, what)) {
-        file.cancelWriting();
+    t.download = file.Device();
+    if (!Perform(t, what))
         return false;
-    }
-    if (!file.commit())
-        return Fail(QStringLiteral("%1 failed: %2").arg(what, file.errorString()));
+    if (!file.Commit(&reason))
+        return Fail(QStringLiteral("%1 failed: %2").arg(what, reason));
     return true;
 }
 

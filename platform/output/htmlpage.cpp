@@ -1,6 +1,6 @@
 #include "platform/output/htmlpage.h"
 
-#include <QSaveFile>
+#include "platform/core/wholefile.h"
 
 namespace output {
 
@@ -106,13 +106,7 @@ void CHtmlPage::Discard()
 
 bool CHtmlPage::SaveText(const QString& path, const QString& text, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return wholefile::Write(path, text.toUtf8(), error);
 }
 
 } // namespace output

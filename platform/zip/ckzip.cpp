@@ -1,5 +1,6 @@
 #include "platform/zip/ckzip.h"
 
+#include "platform/core/wholefile.h"
 #include "platform/zip/ckzipentry.h"
 #include "platform/zip/ziparchive.h"
 
@@ -7,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 
@@ -43,13 +43,7 @@ bool IsCompressedFormat(const QString& name)
 bool WriteEmptyArchive(const QString& path, QString& error)
 {
     static const char kEndRecord[22] = {'P', 'K', 5, 6};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kEndRecord, sizeof kEndRecord) != sizeof kEndRecord ||
-        !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return wholefile::Write(path, QByteArray(kEndRecord, sizeof kEndRecord), &error);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // Reading and writing project files. A project file is outside input: every
 // value is checked for its JSON type and range while it is read, and a file
 // that fails gives one message naming the place of the fault. Files are
-// written through QSaveFile, so a failed write leaves the old file whole.
+// written whole (platform/core/wholefile), so a failed write leaves the old
+// file whole.
 #include "platform/core/regularfile.h"
+#include "platform/core/wholefile.h"
 #include "reports/engine/reportproject.h"
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <optional>
 
 namespace rpt {
@@ -766,16 +767,10 @@ bool CReportProject::Save(const QString& path, QString* error) const
         *error = QStringLiteral("The project cannot be saved: %1").arg(invalid);
         return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    QString reason;
+    if (!wholefile::Write(path, ToJson(), &reason)) {
         *error = QStringLiteral("The project file %1 cannot be written: %2")
-                     .arg(QDir::toNativeSeparators(path), f.errorString());
-        return false;
-    }
-    const QByteArray data = ToJson();
-    if (f.write(data) != data.size() || !f.commit()) {
-        *error = QStringLiteral("The project file %1 cannot be written: %2")
-                     .arg(QDir::toNativeSeparators(path), f.errorString());
+                     .arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     error->clear();

@@ -1,8 +1,11 @@
 #include "reports/engine/shippedprojects.h"
 
+#include "platform/core/regularfile.h"
+#include "platform/core/wholefile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void InitProjectsQrc()
@@ -23,6 +26,18 @@ void InitResources()
         return true;
     }();
     (void)done;
+}
+
+// Whether a project file already there stays: one the user may have edited
+// does, and so does anything of that name that is no plain file; an empty
+// one (a write a full disk cut short) or one that cannot be read is
+// installed again.
+bool KeepsInstalled(const QString& path)
+{
+    if (!regularfile::IsPlainFile(path))
+        return QFileInfo::exists(path);
+    QFile file;
+    return regularfile::Open(file, path) && file.size() > 0;
 }
 
 } // namespace
@@ -55,13 +70,12 @@ bool InstallShippedProjects(const QString& folder, QStringList* written, QString
     const QDir dir(folder);
     for (const QString& name : ShippedProjectNames()) {
         const QString target = dir.filePath(name);
-        if (QFile::exists(target))
+        if (KeepsInstalled(target))
             continue;
-        QSaveFile out(target);
-        const QByteArray data = ShippedProject(name);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        QString reason;
+        if (!wholefile::Write(target, ShippedProject(name), &reason)) {
             *error = QStringLiteral("The report %1 cannot be written: %2")
-                         .arg(QDir::toNativeSeparators(target), out.errorString());
+                         .arg(QDir::toNativeSeparators(target), reason);
             return false;
         }
         if (written)

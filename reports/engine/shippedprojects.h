@@ -1,6 +1,7 @@
 // The report, label and file-card projects that come with the program. They
 // are compiled in and copied into the user's reports folder; a project file
-// already there (the user may have edited it) is never replaced.
+// already there (the user may have edited it) is replaced only when it is
+// empty or cannot be read.
 #pragma once
 
 #include <QString>
@@ -17,7 +18,7 @@ QStringList ShippedProjectNames();
 // The content of one shipped project; empty for an unknown name.
 QByteArray ShippedProject(const QString& fileName);
 // Copies every shipped project that is missing from folder (created when
-// missing). The files written go to *written. False, with *error naming
+// missing) or there but empty or unreadable. The files written go to *written. False, with *error naming
 // the file, when a copy fails; the copies made before stay.
 bool InstallShippedProjects(const QString& folder, QStringList* written, QString* error);
 

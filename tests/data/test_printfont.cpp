@@ -1,5 +1,6 @@
 #include "data/session/printfont.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/filesizelimit.h"
 #include "support/testdb.h"
 #include "support/testsession.h"
 
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QtEndian>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -276,6 +279,34 @@ TEST_F(PrintFontFile, UnwritablePlaceAnswersFalseAndKeepsTheFont)
     EXPECT_FALSE(app.Settings().SavePrintFont());
     EXPECT_NE(app.Settings().GetPrintFont(), nullptr);
     EXPECT_TRUE(QFileInfo(FilePath()).isDir());
+}
+
+// Written at exit: a disk that takes none of the new record (here a
+// file-size limit below its 92 bytes) leaves the old file as it was, and the
+// message gives the cause.
+TEST_F(PrintFontFile, AWriteTheDiskCannotTakeKeepsTheOldFile)
+{
+    const QByteArray original = SampleRecord().toBytes();
+    WriteFile(original);
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDOK, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    TestSession app;
+    ASSERT_TRUE(app.Settings().LoadPrintFont());
+    QFont other(QStringLiteral("Courier"));
+    other.setPointSize(9);
+    app.Settings().SetPrintFont(&other);
+    bool saved = true;
+    {
+        testsupport::FileSizeLimit limit(40);
+        ASSERT_TRUE(limit.IsSet());
+        saved = app.Settings().SavePrintFont();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(ReadFile() == original) << "the file was replaced";
+    EXPECT_EQ(QDir(QFileInfo(FilePath()).absolutePath())
+                  .entryList({QStringLiteral("PrintFont.TND*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("PrintFont.TND")});
+    EXPECT_TRUE(prompts.Satisfied());
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 // collection file's name, writable by its owner, and never over a file that
 // is already there.
 #include "data/file/startercollection.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +95,39 @@ TEST_F(StarterCollection, RefusesWithoutAStarterOrOverAFile)
         const QStringList expected =
             c.existing.isEmpty() ? QStringList() : QStringList{QStringLiteral("QUILLDB.MDB")};
         EXPECT_EQ(DataFolderFiles(), expected);
+    }
+}
+
+// The first start on a disk with no room, or too little for the collection:
+// the message says the disk is full and gives the system's words, instead of
+// sending the user to reinstall; nothing is left in the data folder.
+TEST_F(StarterCollection, AFullDiskIsToldAsAFullDisk)
+{
+    const struct
+    {
+        const char* what;
+        bool fill; // no byte left; otherwise 64 KB, less than the collection
+    } kCases[] = {{"no room at all", true}, {"too little room for the collection", false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        testsupport::SmallDisk disk(64 * 1024);
+        if (!disk.isValid())
+            GTEST_SKIP() << "no right to mount a small file system";
+        const QString data = QDir(disk.path()).filePath(QStringLiteral("Data"));
+        ASSERT_TRUE(QDir().mkpath(data));
+        if (c.fill) {
+            ASSERT_TRUE(disk.Fill());
+        }
+        const QString target = QDir(data).filePath(QStringLiteral("QUILLDB.MDB"));
+
+        ScopedScriptedPrompts prompts;
+        prompts.AnswerMessage(IDOK, QStringLiteral("because the disk is full"));
+        EXPECT_FALSE(startercollection::PlaceOrTell(m_starter, target));
+        ASSERT_TRUE(prompts.Satisfied()) << prompts.Failures().join(u'\n').toStdString();
+        const QString text = prompts.Questions().value(0).text;
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Reinstall"))) << text.toStdString();
+        EXPECT_TRUE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
 }
 

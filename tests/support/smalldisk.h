@@ -33,6 +33,21 @@ public:
     bool isValid() const { return m_mounted; }
     QString path() const { return m_dir.path(); }
 
+    // Fills the disk with one file until no byte more fits; true when it
+    // is full.
+    bool Fill() const
+    {
+        QFile filler(m_dir.filePath(QStringLiteral(".filler")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("f", 1) == 1) {
+        }
+        return filler.error() == QFileDevice::ResourceError;
+    }
+
 private:
     QTemporaryDir m_dir;
     bool m_mounted = false;

@@ -4,6 +4,7 @@
 #include "collection/columns/headermgr.h"
 #include "platform/archive/archive.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/filesizelimit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -674,6 +677,41 @@ TEST_F(HeadersFile, SaveReplacesTheFileWholeAndLeavesNoTemporaryFiles)
     Sink(back);
     ASSERT_TRUE(back.Load());
     EXPECT_EQ(back.GetColumnArray(1)->size(), 19);
+}
+
+// The file is written at exit: a disk that takes only part of it (here a
+// file-size limit below its size) leaves the file of the last good save and
+// a message with the cause, not an empty file the next start must drop.
+TEST_F(HeadersFile, ASaveTheDiskCannotTakeKeepsThePreviousFile)
+{
+    CHeaderMgr mgr;
+    Sink(mgr);
+    ASSERT_TRUE(mgr.Load());
+    ASSERT_TRUE(mgr.Save());
+    const QByteArray saved = ReadFile(CHeaderMgr::HeadersFilePath());
+    // Small enough to sit in a write buffer until the file is closed.
+    ASSERT_GT(saved.size(), 200);
+    ASSERT_LT(saved.size(), 16 * 1024);
+
+    mgr.GetColumnArray(1)->removeLast();
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(rlim_t(saved.size() / 2));
+        ASSERT_TRUE(limit.IsSet());
+        written = mgr.Save();
+    }
+    EXPECT_FALSE(written);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << messages[0].toStdString();
+    EXPECT_TRUE(ReadFile(CHeaderMgr::HeadersFilePath()) == saved) << "the file was replaced";
+    EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("Headers.TND")});
+
+    CHeaderMgr back;
+    Sink(back);
+    ASSERT_TRUE(back.Load());
+    EXPECT_EQ(back.GetColumnArray(1)->size(), 20);
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(HeadersFile, SaveFailsWhenTheFolderCannotBeMade)

@@ -1,6 +1,9 @@
 #include "platform/core/settings.h"
+#include "support/filesizelimit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -190,6 +193,45 @@ TEST(Settings, RedirectsNestAndRestoreAndWritesFailVisibly)
             Settings::WriteProfileString(QString(), QStringLiteral("Where"), QStringLiteral("nowhere")));
     }
     EXPECT_EQ(Settings::RedirectedFile(), before);
+}
+
+// A write the disk cannot take (here a file-size limit below the file's
+// size) leaves the settings file as it was and says it failed; QSettings
+// alone put the cut file in its place and reported no error.
+TEST(Settings, AWriteTheDiskCannotTakeKeepsTheOldFile)
+{
+    ScopedSettingsFile file;
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(Settings::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("Value%1").arg(i),
+                                                 QStringLiteral("a value of some thirty letters")));
+    const auto read = [&] {
+        QFile f(file.path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = read();
+    ASSERT_GT(before.size(), 1000);
+
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(500);
+        ASSERT_TRUE(limit.IsSet());
+        written = Settings::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("New"),
+                                               QStringLiteral("value"));
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(read() == before) << "the settings file was replaced";
+    EXPECT_EQ(QDir(QFileInfo(file.path()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(file.path()).fileName()});
+    EXPECT_EQ(Settings::GetProfileString(QStringLiteral("Settings"), QStringLiteral("Value59")),
+              QStringLiteral("a value of some thirty letters"));
+
+    // With room again the value is written.
+    ASSERT_TRUE(Settings::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("New"),
+                                             QStringLiteral("value")));
+    EXPECT_EQ(Settings::GetProfileString(QStringLiteral("Settings"), QStringLiteral("New")),
+              QStringLiteral("value"));
+    EXPECT_EQ(Settings::GetProfileString(QStringLiteral("Settings"), QStringLiteral("Value0")),
+              QStringLiteral("a value of some thirty letters"));
 }
 
 TEST(Settings, DefaultStoreBelongsToTheProgram)

@@ -1,0 +1,197 @@
+#include "platform/core/wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString ErrnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+// The new file. A write the system takes only in part is tried again for
+// the rest, which then fails with the cause; the first cause stays, for
+// writers that do not look at their writes' results.
+class CWholeFile::NewFile : public QFile
+{
+public:
+    using QFile::QFile;
+
+    bool Failed() const { return !m_cause.isEmpty(); }
+    const QString& Cause() const { return m_cause; }
+    // The size the file must have: the end of the furthest write.
+    qint64 End() const { return m_end; }
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        if (Failed())
+            return -1;
+        const qint64 at = pos();
+        qint64 done = 0;
+        while (done < len) {
+            errno = 0;
+            const qint64 n = QFile::writeData(data + done, len - done);
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            const int cause = errno != 0 ? errno : EIO;
+            m_cause = error() != QFileDevice::NoError ? errorString() : ErrnoText(cause);
+            return -1;
+        }
+        m_end = std::max(m_end, at + len);
+        return len;
+    }
+
+private:
+    QString m_cause;
+    qint64 m_end = 0;
+};
+
+CWholeFile::CWholeFile(const QString& path)
+{
+    // As a link is kept: the file it names is replaced.
+    const QFileInfo info(path);
+    m_target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+}
+
+CWholeFile::~CWholeFile()
+{
+    Discard();
+}
+
+bool CWholeFile::Fail(const QString& cause, QString* reason)
+{
+    m_failure = cause.isEmpty() ? ErrnoText(EIO) : cause;
+    if (reason)
+        *reason = m_failure;
+    Discard();
+    return false;
+}
+
+bool CWholeFile::Open(QString* reason)
+{
+    Discard();
+    m_failure.clear();
+    if (QFileInfo(m_target).isDir())
+        return Fail(QStringLiteral("it is a folder"), reason);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = m_target + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+        auto device = std::make_unique<NewFile>(name);
+        errno = 0;
+        if (device->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            m_device = std::move(device);
+            m_temporary = name;
+            break;
+        }
+        if (errno != EEXIST)
+            return Fail(device->errorString(), reason);
+    }
+    if (!m_device)
+        return Fail(ErrnoText(EEXIST), reason);
+    // The new file keeps the rights of the one it replaces.
+    const QFileInfo target(m_target);
+    if (target.exists())
+        m_device->setPermissions(target.permissions());
+    return true;
+}
+
+QIODevice* CWholeFile::Device()
+{
+    return m_device.get();
+}
+
+bool CWholeFile::Write(const QByteArray& bytes)
+{
+    if (!m_device)
+        return false;
+    if (m_device->write(bytes) == bytes.size())
+        return true;
+    m_failure = m_device->Cause();
+    return false;
+}
+
+bool CWholeFile::Commit(QString* reason)
+{
+    if (!m_device)
+        return Fail(m_failure, reason);
+    if (m_device->Failed())
+        return Fail(m_device->Cause(), reason);
+    const int fd = m_device->handle();
+    if (::fsync(fd) != 0)
+        return Fail(ErrnoText(errno), reason);
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return Fail(ErrnoText(errno), reason);
+    if (st.st_size != m_device->End())
+        return Fail(QStringLiteral("%1 bytes of %2 were written").arg(st.st_size).arg(m_device->End()),
+                    reason);
+    m_device->close();
+    if (m_device->error() != QFileDevice::NoError)
+        return Fail(m_device->errorString(), reason);
+    // rename() replaces the target in one step: until then it is whole.
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
+        return Fail(ErrnoText(errno), reason);
+    m_device.reset();
+    m_temporary.clear();
+    // The new name itself reaches the disk.
+    const QString folder = QFileInfo(m_target).absolutePath();
+    if (const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    if (reason)
+        reason->clear();
+    return true;
+}
+
+void CWholeFile::Discard()
+{
+    if (m_device) {
+        m_device->close();
+        m_device.reset();
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(QFile::encodeName(m_temporary).constData());
+        m_temporary.clear();
+    }
+}
+
+namespace wholefile {
+
+bool Write(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    CWholeFile file(path);
+    if (!file.Open(reason))
+        return false;
+    if (!file.Write(bytes)) {
+        if (reason)
+            *reason = file.Failure();
+        return false;
+    }
+    return file.Commit(reason);
+}
+
+bool SaysDiskFull(const QString& reason)
+{
+    return reason.contains(ErrnoText(ENOSPC)) || reason.contains(ErrnoText(EDQUOT));
+}
+
+} // namespace wholefile

@@ -1,0 +1,61 @@
+// A file replaced only by a whole one. The bytes go to a new file beside
+// the target (its name and "." and six letters or digits) that is written
+// unbuffered, so a write the disk refuses fails at once with the system's
+// cause; Commit then syncs it to the disk, closes it, checks its size and
+// every result on the way, and only then renames it over the target. A
+// failure leaves the target as it was and no new file behind, and says why
+// in the system's words ("No space left on device").
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QIODevice;
+
+class CWholeFile
+{
+public:
+    // path: the file to make or replace (a link: the file it names).
+    explicit CWholeFile(const QString& path);
+    // Removes the new file unless it was committed.
+    ~CWholeFile();
+    CWholeFile(const CWholeFile&) = delete;
+    CWholeFile& operator=(const CWholeFile&) = delete;
+
+    // Makes the new file; false with the reason when it cannot be made.
+    bool Open(QString* reason = nullptr);
+    // The new file for writers that take a device (an archive, an image
+    // writer); valid once open, until Commit or Discard.
+    QIODevice* Device();
+    // Writes bytes; false once any write has failed.
+    bool Write(const QByteArray& bytes);
+    // Puts the new file in the target's place when everything written
+    // reached the disk; otherwise removes it. False with the reason.
+    bool Commit(QString* reason = nullptr);
+    // Removes the new file; the target stays as it was.
+    void Discard();
+    // Why the last Open, Write or Commit failed; empty when none did.
+    const QString& Failure() const { return m_failure; }
+
+private:
+    class NewFile;
+
+    bool Fail(const QString& cause, QString* reason);
+
+    QString m_target;
+    QString m_temporary;
+    std::unique_ptr<NewFile> m_device;
+    QString m_failure;
+};
+
+namespace wholefile {
+
+// Makes or replaces the file at path with bytes, as CWholeFile does.
+bool Write(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+
+// Whether a failure's reason (the system's words) says the disk is full,
+// or the user's share of it is used up.
+bool SaysDiskFull(const QString& reason);
+
+} // namespace wholefile
