@@ -1,6 +1,7 @@
 #include "collection/model/exporttarget.h"
 
 #include "data/file/writerlock.h"
+#include "platform/core/companions.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/prompt.h"
 
@@ -11,9 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// The files the engine and the program keep beside a collection file.
-const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
 
 bool SameFile(const QString& a, const QString& b)
 {
@@ -48,14 +46,14 @@ QString RefusalOfExportTarget(const CDaoDatabase& openFile, const QString& targe
         return QString();
     const QString landing = LandingPath(target);
     const QString liveLanding = LandingPath(live);
-    QStringList companions;
-    for (const char* suffix : kCompanions)
-        companions << live + QLatin1String(suffix);
-    companions << CWriterLock::LockPathOf(live);
+    QStringList beside;
+    for (const char* suffix : companions::kAll)
+        beside << companions::Of(live, suffix);
+    beside << CWriterLock::LockPathOf(live);
 
     bool own = SameFile(target, live) || (!landing.isEmpty() && landing == liveLanding);
     bool companion = false;
-    for (const QString& path : std::as_const(companions)) {
+    for (const QString& path : std::as_const(beside)) {
         if (SameFile(target, path) || (!landing.isEmpty() && landing == LandingPath(path)))
             companion = true;
     }

@@ -49,8 +49,9 @@ TEST_F(ExportTargetTest, TheOpenFileAndItsCompanionsAreRefusedByEveryName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.linkTo.isEmpty())
+        if (!c.linkTo.isEmpty()) {
             ASSERT_TRUE(QFile::link(c.linkTo, c.target));
+        }
         const QByteArray before = Bytes(live);
         CollectionExport choice;
         choice.path = c.target;
@@ -70,8 +71,9 @@ TEST_F(ExportTargetTest, TheOpenFileAndItsCompanionsAreRefusedByEveryName)
                           .arg(QDir::toNativeSeparators(c.target), QDir::toNativeSeparators(live)));
             EXPECT_EQ(Bytes(live), before);
             EXPECT_FALSE(QFileInfo::exists(live + QStringLiteral("-journal")));
-            if (c.linkTo.isEmpty() && c.target != live && c.target != hard)
+            if (c.linkTo.isEmpty() && c.target != live && c.target != hard) {
                 EXPECT_FALSE(QFileInfo::exists(c.target));
+            }
         } else {
             EXPECT_TRUE(QFileInfo(c.target).size() > 0);
         }

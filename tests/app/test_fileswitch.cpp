@@ -18,8 +18,8 @@ class FileSwitch : public ChangedPanes
 {
 protected:
     // A copy of the open file in folder, of the older layout, whose
-    // Deleted Items (kTrash) is a user collection "Coins Box" now, and whose
-    // tree kept one type open.
+    // Deleted Items (kTrash) is a user collection "Coins Box" now, whose
+    // Want List has another id, and whose tree kept one type open.
     QString OlderFileWithoutDeletedItems(const QString& folder)
     {
         const QString path = QDir(folder).filePath(QStringLiteral("QUILLDB.MDB"));
@@ -30,6 +30,12 @@ protected:
                                                   "DELETE FROM [TypesToExpand];"
                                                   "INSERT INTO [TypesToExpand] ([TypeId], [CollectionId]) "
                                                   "VALUES (4242, 1);"
+                                                  "UPDATE [Collections] SET [CollectionID] = 97 "
+                                                  "WHERE [Type] = 7777;"
+                                                  "UPDATE [My Collection] SET [CollectionId] = 97 "
+                                                  "WHERE [CollectionId] = 98;"
+                                                  "DROP INDEX [My Collection.By Status];"
+                                                  "ALTER TABLE [My Collection] DROP COLUMN [Status];"
                                                   "ALTER TABLE [Types] DROP COLUMN [eBayID];"
                                                   "PRAGMA user_version = 0;")
                                        .arg(kTrash));
@@ -54,7 +60,7 @@ TEST_F(FileSwitch, AFileOpenedInAnothersPlaceKeepsNoSpecialCollectionOfTheFileBe
     Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
     ASSERT_EQ(QFileInfo(Db()->GetName()).canonicalFilePath(), QFileInfo(other).canonicalFilePath());
     EXPECT_EQ(theApp().File().GetTrashCanID(), 0);
-    EXPECT_EQ(theApp().File().GetWantListId(), 0);
+    EXPECT_EQ(theApp().File().GetWantListId(), 97);
     EXPECT_EQ(theApp().Run().GetExpandTypeIds(), QList<quint32>{4242});
     EXPECT_EQ(theApp().Run().GetExpandCollectionIds(), QList<quint32>{1});
 
