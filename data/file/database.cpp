@@ -7,6 +7,7 @@
 #include "data/file/schemacompare.h"
 #include "data/file/startercollection.h"
 #include "data/file/tabledefs.h"
+#include "data/file/textdates.h"
 #include "data/file/writerlock.h"
 #include "data/import/collectionimport.h"
 #include "data/session/folders.h"
@@ -455,6 +456,13 @@ void CCollectionFile::UpgradeSchema()
     }
 
     MakeMissingIndexes(m_pDatabase, make);
+
+    // Dates an older version kept as texts become the dates they name; a
+    // text that names none stays as it is and is told.
+    QList<textdates::Left> left;
+    RunReported(DaoReport::Own, [&] { left = textdates::BringToDates(m_pDatabase->connection()->handle()); });
+    if (!left.isEmpty())
+        AfxMessageBox(textdates::Report(m_pDatabase->GetName(), left), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CCollectionFile::CleanFrNumbers()
