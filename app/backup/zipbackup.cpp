@@ -2,6 +2,7 @@
 
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
+#include "collection/model/exporttarget.h"
 #include "data/file/collectionrebuild.h"
 #include "data/work/fileworker.h"
 #include "platform/core/workfolder.h"
@@ -170,6 +171,12 @@ bool CZipBackup::Backup(bool bAsk, bool bTurnEvents)
         const FileDialogResult chosen = Prompts().GetSaveFileName(request);
         if (!chosen.accepted || chosen.path.isEmpty())
             return false;
+        // The archive would take the place of the collection file itself.
+        if (const QString why = RefusalOfExportTarget(m_host.GetDatabasePath(), chosen.path);
+            !why.isEmpty()) {
+            AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
         archive = chosen.path;
         compactionFolder = m_host.GetDefaultBackupDirectory();
     } else {

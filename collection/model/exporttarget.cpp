@@ -41,7 +41,11 @@ QString LandingPath(const QString& path)
 
 QString RefusalOfExportTarget(const CDaoDatabase& openFile, const QString& target)
 {
-    const QString live = openFile.GetName();
+    return RefusalOfExportTarget(openFile.GetName(), target);
+}
+
+QString RefusalOfExportTarget(const QString& live, const QString& target)
+{
     if (live.isEmpty() || target.isEmpty())
         return QString();
     const QString landing = LandingPath(target);

@@ -12,6 +12,8 @@ class CDaoDatabase;
 // Empty when target is none of them; else the message that names it,
 // shown before anything is written.
 QString RefusalOfExportTarget(const CDaoDatabase& openFile, const QString& target);
+// The same for the open file at openPath.
+QString RefusalOfExportTarget(const QString& openPath, const QString& target);
 
 // Shows the refusal when there is one: false then, and nothing is written.
 bool ExportTargetAllowed(const CDaoDatabase& openFile, const QString& target);
