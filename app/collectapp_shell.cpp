@@ -297,7 +297,41 @@ bool CShell::OpenStartupDatabase()
             m_app.File().SetDatabasePassword(previousPassword);
         }
     }
-    return m_app.File().OpenDatabase(true);
+    if (m_app.File().OpenDatabase(true))
+        return true;
+    // Another program writes that file, and a second one is not opened even
+    // to read: the user chooses another file or quits.
+    while (m_app.File().OpenRefusedAsHeldElsewhere()) {
+        if (AfxMessageBox(QStringLiteral("Open another collection file? No closes Marrowdale."),
+                          MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+        FileDialogRequest request;
+        request.title = QStringLiteral("Open Marrowdale File");
+        request.defaultExt = QStringLiteral("mdb");
+        request.fileName = QStringLiteral("QUILLDB.MDB");
+        request.filter = QStringLiteral("Marrowdale Files (QUILLDB.MDB)|QUILLDB.MDB|All Files (*)|*||");
+        request.overwritePrompt = false;
+        const FileDialogResult chosen = Prompts().GetOpenFileName(request);
+        if (!chosen.accepted || chosen.path.isEmpty())
+            return false;
+        const QFileInfo info(chosen.path);
+        if (info.fileName() != QLatin1String("QUILLDB.MDB") || !info.isFile()) {
+            AfxMessageBox(
+                QStringLiteral("Marrowdale opens only collection files named QUILLDB.MDB; %1 was not "
+                               "opened.")
+                    .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
+        const QString previousFolder = m_app.Settings().GetDataDirectory();
+        m_app.Settings().UseDataDirectory(info.absolutePath());
+        if (m_app.File().OpenDatabase(true)) {
+            m_app.Settings().SetDataDirectory(info.absolutePath());
+            return true;
+        }
+        m_app.Settings().UseDataDirectory(previousFolder);
+    }
+    return false;
 }
 
 void CShell::DestroyShell()

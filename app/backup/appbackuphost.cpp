@@ -56,6 +56,11 @@ bool CAppBackupHost::OpenDatabase(const QString& password)
     return m_app.File().OpenDatabase(false);
 }
 
+bool CAppBackupHost::HoldsWriterLockOf(const QString& path) const
+{
+    return m_app.File().HoldsWriterLockOf(path);
+}
+
 void CAppBackupHost::ReloadAll()
 {
     if (m_app.Run().GetViews())

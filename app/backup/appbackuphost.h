@@ -18,6 +18,7 @@ public:
     QString GetDefaultBackupDirectory() override;
     void CloseDatabase() override;
     bool OpenDatabase(const QString& password) override;
+    bool HoldsWriterLockOf(const QString& path) const override;
     void ReloadAll() override;
     std::optional<QString> AskDatabasePassword() override;
     void ResetStartCounter() override;

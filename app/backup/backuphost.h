@@ -30,6 +30,13 @@ public:
     // file was checked with) before the usual ones; failures are reported
     // here. False when no file could be opened.
     virtual bool OpenDatabase(const QString& password) = 0;
+    // Whether this program holds the writer lock of the collection file at
+    // path (data/file/writerlock.h).
+    virtual bool HoldsWriterLockOf(const QString& path) const
+    {
+        Q_UNUSED(path);
+        return false;
+    }
     // Fills every view again after the database was replaced.
     virtual void ReloadAll() = 0;
     // The database password prompt; nothing when the user cancels.

@@ -2,6 +2,8 @@
 
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
+#include "collection/model/exporttarget.h"
+#include "data/file/collectionrebuild.h"
 #include "data/work/fileworker.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconst.h"
@@ -50,7 +52,10 @@ struct ArchiveSources
 // pictures, which then takes archivePath's place. Shows nothing and reads
 // nothing of the host: it runs on the worker. Throws BackupFailure, or the
 // compaction's CDaoException*.
-void WriteArchive(const ArchiveSources& sources, const QString& archivePath, const QString& compactionFolder)
+// refusal: what a Restore of the archive would refuse in the copy (empty
+// when nothing).
+void WriteArchive(const ArchiveSources& sources, const QString& archivePath, const QString& compactionFolder,
+                  QString* refusal)
 {
     // The compacted copy gets a folder of its own (it must be named
     // QUILLDB.MDB in the archive), which goes in every case.
@@ -64,6 +69,26 @@ void WriteArchive(const ArchiveSources& sources, const QString& archivePath, con
     CDaoWorkspace::CompactDatabase(sources.database, copy, QString::fromLatin1(dbLangGeneral), 0,
                                    sources.password.isEmpty() ? QStringLiteral(";")
                                                               : QStringLiteral(";PWD=") + sources.password);
+    // The copy is checked as a Restore checks it, rebuilt in a stage of its
+    // own (gone before the archive is written), so that a backup its own
+    // Restore would refuse is told while the file can still be mended.
+    {
+        CWorkFolder check(compactionFolder, QStringLiteral("compact"));
+        try {
+            if (!check.isValid())
+                dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(compactionFolder)});
+            collectionrebuild::Rebuild(copy, check.filePath(QLatin1String(backupnames::kDatabaseFile)),
+                                       sources.password);
+        } catch (const dao::RebuildRefused& e) {
+            *refusal = collectionrebuild::FaultText(e.fault());
+        } catch (CDaoException* e) {
+            QString reason;
+            if (!e->GetErrorMessage(reason))
+                reason = QStringLiteral("unknown error");
+            e->Delete();
+            *refusal = QStringLiteral("its copy could not be checked (%1)").arg(reason);
+        }
+    }
 
     // The archive is written in a work folder beside its place, and takes
     // that place only when whole.
@@ -146,6 +171,12 @@ bool CZipBackup::Backup(bool bAsk, bool bTurnEvents)
         const FileDialogResult chosen = Prompts().GetSaveFileName(request);
         if (!chosen.accepted || chosen.path.isEmpty())
             return false;
+        // The archive would take the place of the collection file itself.
+        if (const QString why = RefusalOfExportTarget(m_host.GetDatabasePath(), chosen.path);
+            !why.isEmpty()) {
+            AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
         archive = chosen.path;
         compactionFolder = m_host.GetDefaultBackupDirectory();
     } else {
@@ -190,8 +221,15 @@ bool CZipBackup::MakeArchive(const QString& archivePath, const QString& compacti
         const ArchiveSources sources{m_host.GetDatabasePath(), m_host.GetDatabasePassword(),
                                      m_host.GetImagesDirectory()};
         // The copy, its check and the archive run off the window's thread.
-        fileworker::Run([&] { WriteArchive(sources, archivePath, compactionFolder); },
+        QString refusal;
+        fileworker::Run([&] { WriteArchive(sources, archivePath, compactionFolder, &refusal); },
                         bTurnEvents ? fileworker::Wait::TurningEvents : fileworker::Wait::InPlace);
+        if (!refusal.isEmpty())
+            AfxMessageBox(
+                QStringLiteral("The backup %1 was made, but Restore would refuse it: %2. Correct that "
+                               "and make the backup again.")
+                    .arg(QDir::toNativeSeparators(archivePath), refusal),
+                MB_OK | MB_ICONEXCLAMATION);
         return true;
     } catch (const BackupFailure& failure) {
         AfxMessageBox(failure.text, failure.type);

@@ -12,6 +12,7 @@
 #include "app/backup/zipbackup.h"
 #include "app/staleworkfiles.h"
 #include "data/file/collectionrebuild.h"
+#include "data/file/writerlock.h"
 #include "data/pictures/picturelimits.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/workfolder.h"
@@ -222,6 +223,13 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     const QFileInfo liveInfo(m_host.GetDatabasePath());
     const QString live =
         liveInfo.canonicalFilePath().isEmpty() ? liveInfo.absoluteFilePath() : liveInfo.canonicalFilePath();
+    // A file another program writes is not replaced under it.
+    if (qint64 holder = 0; !m_host.HoldsWriterLockOf(live) && CWriterLock::HeldElsewhere(live, &holder)) {
+        AfxMessageBox(CWriterLock::HeldElsewhereMessage(live, holder) +
+                          QStringLiteral(" Nothing was restored."),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     const QString dataFolder = QFileInfo(live).absolutePath();
     const QString pictureFolder = QFileInfo(m_host.GetImagesDirectory()).absoluteFilePath();
     if (!QDir().mkpath(pictureFolder)) {

@@ -5,6 +5,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/exporttarget.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appcontext.h"
 #include "data/session/appsettings.h"
@@ -53,6 +54,9 @@ bool CanExportList(const CMDListView& list)
 
 bool WriteList(CMDListView& list, const QString& path, const Options& options, QString* pWritten)
 {
+    if (const CDaoDatabase* pDatabase = list.Context().Database();
+        pDatabase && !ExportTargetAllowed(*pDatabase, path))
+        return false;
     const CCoinCollObject* pNode = ListedNode(list);
     // Every row is written, also those whose keys were still coming.
     list.EnsureAllRows();

@@ -6,6 +6,7 @@
 #include "collection/lists/rowcommandhints.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/exporttarget.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/workbookexport.h"
@@ -215,6 +216,8 @@ bool COtherListView::ExportToFile(const QString& path)
     CCoinCollObject* pNode = CCollectionModels::Of(m_context).CurrentNode();
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pNode || !pDatabase)
+        return false;
+    if (!ExportTargetAllowed(*pDatabase, path))
         return false;
     const NotesQuery rows = pNode->GetExportQuery();
     if (rows.IsEmpty()) {

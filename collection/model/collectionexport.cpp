@@ -1,6 +1,7 @@
 #include "collection/model/collectionexport.h"
 
 #include "collection/model/exportstatements.h"
+#include "collection/model/exporttarget.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/workbookexport.h"
 #include "data/file/schemacompare.h"
@@ -29,6 +30,8 @@ QString CollectionExportFilter()
 
 bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const TableNameDialog& askTableName)
 {
+    if (!ExportTargetAllowed(db, choice.path))
+        return false;
     const QString suffix = QFileInfo(choice.path).suffix().toLower();
     if (suffix == QLatin1String("mdb"))
         return ExportToCollectionFile(db, choice, askTableName);

@@ -167,6 +167,10 @@ bool CCollectionMgr::AddCollectionsToTree(ITreeControl* pTree, int ignored, bool
     m_pTrashCan = nullptr;
     m_pWantList = nullptr;
     m_pType999 = nullptr;
+    // The ids are of the collections read now: one the file lacks is none.
+    m_context.SetWantListId(0);
+    m_context.SetType999CollectionId(0);
+    m_context.SetTrashCanId(0);
     // The branches are rebuilt from the database: a node below a collection
     // that was current goes with them.
     if (m_pCurrentNode && !m_pCurrentNode->IsCollection() && m_pCurrentNode->GetCollection() &&

@@ -1,9 +1,12 @@
 #include "data/file/collectionfile.h"
 
 #include "data/file/collectionfilehost.h"
+#include "data/file/specialcollections.h"
+#include "data/file/writerlock.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"
+#include "data/statements/services_db.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 
@@ -20,12 +23,32 @@ void CCollectionFile::Drop()
 {
     // The shell closes the database at exit; this only covers a file still
     // open when its owner goes (tests, a failed start).
-    if (!m_pDatabase)
+    if (m_pDatabase) {
+        // Nothing to tell anyone at this point; the file is let go below.
+        RunReported(DaoReport::Quiet, [this] { m_pDatabase->Close(); });
+        delete m_pDatabase;
+        m_pDatabase = nullptr;
+    }
+    // The lock goes after the file is closed.
+    m_pWriterLock.reset();
+}
+
+void CCollectionFile::ReadSpecialCollectionIds()
+{
+    m_nWantListId = 0;
+    m_nTrashCanId = 0;
+    m_nType999CollectionId = 0;
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
         return;
-    // Nothing to tell anyone at this point; the file is let go below.
-    RunReported(DaoReport::Quiet, [this] { m_pDatabase->Close(); });
-    delete m_pDatabase;
-    m_pDatabase = nullptr;
+    RunReported(DaoReport::Own, [this] {
+        m_nTrashCanId = services::CollectionIdOfType(*m_pDatabase, kTrashCanType);
+        m_nWantListId = services::CollectionIdOfType(*m_pDatabase, kWantListType);
+    });
+}
+
+bool CCollectionFile::HoldsWriterLockOf(const QString& path) const
+{
+    return m_pWriterLock && m_pWriterLock->Covers(path);
 }
 
 QString CCollectionFile::GetDatabasePath()

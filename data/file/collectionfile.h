@@ -23,6 +23,7 @@ class CDaoDatabase;
 class CDaoException;
 class CProgressDlg;
 class CRunState;
+class CWriterLock;
 class ICollectionFileHost;
 namespace import {
 class ImportSource;
@@ -53,6 +54,10 @@ public:
     qint32 GetTrashCanID() const { return m_nTrashCanId; }
     void SetTrashCanID(qint32 id) { m_nTrashCanId = id; }
     void SetType999CollectionId(qint32 id) { m_nType999CollectionId = id; }
+    // The special collections' ids as the open file holds them (0 for one it
+    // lacks): a file opened in another's place never keeps the ids of the
+    // file before.
+    void ReadSpecialCollectionIds();
 
     // ---- identifier counters (each adds one, lifts the result to its
     // floor when below the threshold, stores and returns it). The counters
@@ -100,7 +105,13 @@ public:
     // No. A Yes stands for the next open of that path, which then does not
     // ask again.
     bool AskMissingDatabaseAhead(const QString& path);
+    // bDelete also lets the file's writer lock go (data/file/writerlock.h).
     void CloseDatabase(bool bDelete);
+    // Whether the last OpenDatabase was refused because another program
+    // writes that file.
+    bool OpenRefusedAsHeldElsewhere() const { return m_bHeldElsewhere; }
+    // Whether this program holds the writer lock of the file at path.
+    bool HoldsWriterLockOf(const QString& path) const;
     bool NeedsSchemaUpgrade();
     void UpgradeSchema();
     bool CleanFrNumbers();
@@ -172,6 +183,10 @@ private:
     std::shared_ptr<bool> m_pAliveToken = std::make_shared<bool>(true);
     int m_nImportResult = 0;
     int m_nSeedLoads = 0;
+    // The lock of the file this program writes; kept while a compaction or
+    // a restore has the file closed.
+    std::unique_ptr<CWriterLock> m_pWriterLock;
+    bool m_bHeldElsewhere = false;
 
     qint32 m_nWantListId = 0;
     qint32 m_nTrashCanId = 0;

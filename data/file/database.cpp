@@ -7,9 +7,13 @@
 #include "data/file/schemacompare.h"
 #include "data/file/startercollection.h"
 #include "data/file/tabledefs.h"
+#include "data/file/textdates.h"
+#include "data/file/writerlock.h"
 #include "data/import/collectionimport.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
+#include "data/session/runstate.h"
+#include "data/statements/catalogstatements.h"
 #include "data/statements/services_db.h"
 #include "data/work/keyslices.h"
 #include "data/work/sliceprogress.h"
@@ -179,8 +183,13 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
         m_pDatabase = new CDaoDatabase;
     }
     m_strPasswordInEffect.clear();
+    m_bHeldElsewhere = false;
     const QString agreedFor = std::exchange(m_strLocalModeAgreedFor, QString());
 
+    // The writer lock of a file other than the one held; it takes the held
+    // one's place once the file opened.
+    std::unique_ptr<CWriterLock> taken;
+    QString openedPath;
     bool repairDone = false;
     for (;;) {
         // One pass: the file, then the passwords it is tried with.
@@ -197,6 +206,20 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
             if (!QFileInfo::exists(path) && !startercollection::PlaceOrTell(m_host.StarterCollection(), path))
                 return false;
         }
+
+        // Another program writing the same file would hand out the same new
+        // ids: it is refused before anything here reads or writes it.
+        if (!HoldsWriterLockOf(path) && !(taken && taken->Covers(path))) {
+            CWriterLock::Outcome outcome = CWriterLock::Outcome::Unlockable;
+            qint64 holder = 0;
+            taken = CWriterLock::Take(path, &outcome, &holder);
+            if (outcome == CWriterLock::Outcome::HeldElsewhere) {
+                m_bHeldElsewhere = true;
+                AfxMessageBox(CWriterLock::HeldElsewhereMessage(path, holder), MB_OK | MB_ICONEXCLAMATION);
+                return false;
+            }
+        }
+        openedPath = path;
 
         // Checked before anything is written into it: a file that is not the
         // program's own collection is refused with one message. The check
@@ -296,6 +319,10 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
         }
         break;
     }
+    // A file that could have no lock (a folder nobody can write) lets the
+    // lock of the file before go all the same.
+    if (!HoldsWriterLockOf(openedPath))
+        m_pWriterLock = std::move(taken);
 
     if (NeedsSchemaUpgrade()) {
         UpgradeSchema();
@@ -313,6 +340,13 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
     // The identifier counters follow the file now open, so that new ids
     // never collide with its rows.
     LoadIDSeeds();
+    // So are the special collections, before any view reads them.
+    ReadSpecialCollectionIds();
+    // The types the tree shows open are the file's own too.
+    RunReported(DaoReport::Own, [this] {
+        catalogstatements::ReadTypesToExpand(*m_pDatabase, m_run.GetExpandTypeIds(),
+                                             m_run.GetExpandCollectionIds());
+    });
     // The pictures of an import killed after its commit arrive now.
     import::FinishKilledPictureImports(*m_pDatabase, m_host.ImagesFolder());
     // Pictures may have been changed by hand while no file was open.
@@ -332,14 +366,18 @@ bool CCollectionFile::AskMissingDatabaseAhead(const QString& path)
 
 void CCollectionFile::CloseDatabase(bool bDelete)
 {
-    if (!m_pDatabase)
+    if (!m_pDatabase) {
+        if (bDelete)
+            m_pWriterLock.reset();
         return;
+    }
     m_host.ForgetPicturePaths();
     RunReported(DaoReport::Own, [&]() { m_pDatabase->Close(); });
     if (bDelete) {
         delete m_pDatabase;
         m_pDatabase = nullptr;
         m_strPasswordInEffect.clear();
+        m_pWriterLock.reset();
     }
 }
 
@@ -418,6 +456,13 @@ void CCollectionFile::UpgradeSchema()
     }
 
     MakeMissingIndexes(m_pDatabase, make);
+
+    // Dates an older version kept as texts become the dates they name; a
+    // text that names none stays as it is and is told.
+    QList<textdates::Left> left;
+    RunReported(DaoReport::Own, [&] { left = textdates::BringToDates(m_pDatabase->connection()->handle()); });
+    if (!left.isEmpty())
+        AfxMessageBox(textdates::Report(m_pDatabase->GetName(), left), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CCollectionFile::CleanFrNumbers()

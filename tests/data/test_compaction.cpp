@@ -94,6 +94,9 @@ void AddNotes(CDaoDatabase& db, int count)
             QStringLiteral("INSERT INTO [My Collection] (Comments, Quantity) VALUES ('note', %1)").arg(i));
 }
 
+// The writer lock the program holds beside the file it opened.
+const QString kHeldLock = QStringLiteral(".QUILLDB.MDB.lock");
+
 QStringList Files(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -224,7 +227,8 @@ TEST_F(Compaction, IntoTheDataFolderItself)
     // stays under a dated name, and the program works on the new one.
     const qint32 notes = NoteCount(Db());
     EXPECT_TRUE(App().File().CompactDatabase(home().dataDir(), false, true));
-    const QStringList files = Files(home().dataDir());
+    QStringList files = Files(home().dataDir());
+    EXPECT_TRUE(files.removeOne(kHeldLock)) << qPrintable(files.join(u' '));
     ASSERT_EQ(files.size(), 2) << qPrintable(files.join(u' '));
     const QString dated = files.at(files.first() == QLatin1String("QUILLDB.MDB") ? 1 : 0);
     EXPECT_TRUE(kDatedCopy.match(dated).hasMatch()) << qPrintable(dated);
@@ -410,7 +414,7 @@ TEST_F(Compaction, RepairOfAHealthyFileReleasesAndReloads)
     EXPECT_EQ(App().Host().waitCaptions, QList<int>{5031});
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(NoteCount(Db()), notes);
-    EXPECT_EQ(Files(home().dataDir()), QStringList{QStringLiteral("QUILLDB.MDB")});
+    EXPECT_EQ(Files(home().dataDir()), (QStringList{kHeldLock, QStringLiteral("QUILLDB.MDB")}));
     ASSERT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
     EXPECT_TRUE(m_views->calls[0].databaseOpen); // released before the close
     EXPECT_TRUE(m_views->calls[1].databaseOpen); // reloaded after the reopen
@@ -439,7 +443,8 @@ TEST_F(Compaction, RepairMendsTheDataFolderFile)
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
-    const QStringList files = Files(home().dataDir());
+    QStringList files = Files(home().dataDir());
+    EXPECT_TRUE(files.removeOne(kHeldLock)) << qPrintable(files.join(u' '));
     ASSERT_EQ(files.size(), 2) << qPrintable(files.join(u' '));
     EXPECT_TRUE(files.contains(QStringLiteral("QUILLDB.MDB")));
     const QString kept = files.at(files.indexOf(QStringLiteral("QUILLDB.MDB")) == 0 ? 1 : 0);
@@ -461,7 +466,8 @@ TEST_F(Compaction, RepairThatFindsNothingToSaveIsReported)
     EXPECT_TRUE(m_prompts.Satisfied());
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(m_views->Names(), QStringList{QStringLiteral("release")});
-    EXPECT_EQ(Files(home().dataDir()), QStringList{QStringLiteral("QUILLDB.MDB")});
+    // The program keeps the file it could not open again as its own.
+    EXPECT_EQ(Files(home().dataDir()), (QStringList{kHeldLock, QStringLiteral("QUILLDB.MDB")}));
 }
 
 } // namespace
