@@ -3,7 +3,7 @@
 #include "app/collectapp.h"
 #include "app/compactdlg.h"
 #include "app/passworddlg.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "platform/ui/prompt.h"
 
 namespace {

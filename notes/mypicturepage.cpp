@@ -1,8 +1,8 @@
 #include "notes/mypicturepage.h"
 
+#include "data/context/appcontext.h"
 #include "data/pictures/pictures.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/session/appsettings.h"
 #include "data/session/folders.h"
 #include "display/weblinks.h"

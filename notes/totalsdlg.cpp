@@ -2,10 +2,10 @@
 
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
+#include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/file/databasepassword.h"
 #include "data/file/readerconnect.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "notes/totalsdlgrun.h"

@@ -1,10 +1,10 @@
 #include "data/records/collectionitemsset.h"
 
+#include "data/context/appcontext.h"
 #include "data/pictures/picturepathcache.h"
 #include "data/records/notecolumns.h"
 #include "data/records/storedbinding.h"
 #include "data/records/varietytexts.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/appsettings.h"
 #include "data/session/folders.h"

@@ -1,6 +1,6 @@
 #include "data/records/querydisplayset.h"
 
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/appsettings.h"
 #include "data/session/document.h"

@@ -4,11 +4,12 @@
 // the folder nodes and the dialogs all read their list from here.
 #pragma once
 
-#include "data/session/referencelists.h"
-
 #include <QStringList>
 #include <QtGlobal>
 #include <span>
+
+// The reference lists by their table.
+enum class ReferenceTable { Dealers, Customers, Sets, Locations, GradingServices };
 
 struct ReferenceDescription
 {

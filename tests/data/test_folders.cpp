@@ -1,5 +1,5 @@
+#include "data/context/appcontext.h"
 #include "data/pictures/pictures.h"
-#include "data/session/appcontext.h"
 #include "data/session/folders.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"

@@ -1,6 +1,6 @@
 #include "support/testsession.h"
 
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "platform/ui/prompt.h"
 
 #include <QCoreApplication>
