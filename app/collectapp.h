@@ -89,6 +89,7 @@ private:
     QString BackupFolder() const override;
     QString StarterCollection() const override;
     void ForgetPicturePaths() override;
+    void FinishKilledPictureImports(CDaoDatabase& db) override;
     std::optional<QString> AskDatabasePassword() override;
     std::unique_ptr<IWaitWindow> ShowWaitWindow(int captionId) override;
 

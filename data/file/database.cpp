@@ -7,7 +7,6 @@
 #include "data/file/schemacompare.h"
 #include "data/file/startercollection.h"
 #include "data/file/tabledefs.h"
-#include "data/import/collectionimport.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
 #include "data/statements/services_db.h"
@@ -314,7 +313,7 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
     // never collide with its rows.
     LoadIDSeeds();
     // The pictures of an import killed after its commit arrive now.
-    import::FinishKilledPictureImports(*m_pDatabase, m_host.ImagesFolder());
+    m_host.FinishKilledPictureImports(*m_pDatabase);
     // Pictures may have been changed by hand while no file was open.
     m_host.ForgetPicturePaths();
     return true;
