@@ -319,6 +319,11 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
     return true;
 }
 
+QString CCollectionFile::PasswordInEffectOrStored() const
+{
+    return m_strPasswordInEffect.isEmpty() ? GetStoredDatabasePassword() : m_strPasswordInEffect;
+}
+
 bool CCollectionFile::AskMissingDatabaseAhead(const QString& path)
 {
     QString question;

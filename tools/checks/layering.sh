@@ -79,7 +79,6 @@ data/statements/notestatements.cpp>data/records/collectionitemsset.h
 data/statements/services_db.cpp>data/file/specialcollections.h
 data/statements/services_db.h>data/file/collectionfile.h
 data/work/writeworker.cpp>data/file/collectionfile.h
-data/work/writeworker.cpp>data/file/databasepassword.h
 "
 count=0
 if [ "${1:-}" = "--data-upward" ]; then count=1; fi
