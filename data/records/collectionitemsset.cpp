@@ -317,11 +317,7 @@ QString CCollectionItemsSet::GetImagePath(int slot)
         return {};
     FillFields({&m_ID});
     CAppSettings& settings = m_context.Settings();
-    QString folder = settings.GetImagesDirectory();
-    // Before the folder setting is read (tools, tests), the setting's own
-    // default: never a file at the file-system root.
-    if (folder.isEmpty())
-        folder = GetProductFolder(QStringLiteral("NoteImages"));
+    const QString folder = PicturesFolderOrDefault(settings.GetImagesDirectory());
     if (folder.isEmpty())
         return {};
     const QString name = QStringLiteral("BankNote%1(%2).jpg").arg(m_ID).arg(slot);
