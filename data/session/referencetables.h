@@ -1,7 +1,7 @@
 // One description per reference list: the table, its key and name columns,
 // the note columns that refer to a record, and what the record pages, the
 // View By branch and the dialogs show of it. The statements, the record sets,
-// the folder nodes and the dialogs all read their list from here.
+// the folder nodes, the dialogs and the import all read their list from here.
 #pragma once
 
 #include <QStringList>
