@@ -14,9 +14,9 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/listablequery.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
-#include "collection/model/savedquerylist.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/otherfoldertree.h"
@@ -339,10 +339,10 @@ bool IsListedQuery(CDaoDatabase& db, const CCoinCollObject& node)
     const auto* pQuery = dynamic_cast<const CQuery*>(&node);
     if (!pQuery)
         return true;
-    const QString why = savedquerylist::WhyNotListed(db, pQuery->GetStatement());
+    const QString why = listablequery::WhyNotListed(db, pQuery->GetStatement());
     if (why.isEmpty())
         return true;
-    AfxMessageBox(savedquerylist::NotListedText(pQuery->GetName(), why), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(listablequery::NotListedText(pQuery->GetName(), why), MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 

@@ -341,6 +341,8 @@ private:
     bool m_bRowsPending = false;
     CMDListView* m_pListView = nullptr;
     QPointer<QWidget> m_pListWidget;
+    // Del for the list only (a child of the frame).
+    class CListOnlyKeys* m_pListKeys = nullptr;
     CDibView* m_pPictureView = nullptr;
     CDetailsView* m_pDetailsView = nullptr;
     CSplitter* m_pOuterSplitter = nullptr;

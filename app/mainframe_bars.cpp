@@ -4,6 +4,7 @@
 #include "app/captionbar.h"
 #include "app/collectdoc.h"
 #include "app/detailsview.h"
+#include "app/listkeys.h"
 #include "app/mainframe.h"
 #include "app/navigationbar.h"
 #include "app/splitter.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -102,6 +102,11 @@ bool CMainFrame::CreateMenus()
         menu->addAction(action);
     }
 
+    // Del deletes the list's notes only from the list: the trees and the
+    // editors have the key for themselves.
+    m_pListKeys = new CListOnlyKeys(
+        {QKeyCombination(Qt::Key_Delete)}, [this] { return m_pListWidget.data(); }, this);
+    installEventFilter(m_pListKeys);
     // Only the keys of the accelerator table are bound.
     for (const auto& [keys, id] : menus::Accelerators()) {
         auto* shortcut = new QShortcut(QKeySequence(keys), this);
@@ -109,17 +114,9 @@ bool CMainFrame::CreateMenus()
         shortcut->setEnabled(false);
         m_accelerators.insert(id, shortcut);
         const int command = id;
-        const QKeyCombination combination = keys;
-        connect(shortcut, &QShortcut::activated, this, [this, command, combination] {
-            // Del deletes the list's notes only from the list: the tree and
-            // the editors keep the key for themselves.
-            QWidget* focus = QApplication::focusWidget();
-            if (command == cmd::ID_DELETE && focus && m_pListWidget && focus != m_pListWidget &&
-                !m_pListWidget->isAncestorOf(focus)) {
-                QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
-                QCoreApplication::sendEvent(focus, &press);
+        connect(shortcut, &QShortcut::activated, this, [this, command] {
+            if (command == cmd::ID_DELETE && !m_pListKeys->ListHasFocus())
                 return;
-            }
             UpdateCommandUI();
             if (IsCommandEnabled(command))
                 OnCommand(command);

@@ -3,6 +3,7 @@
 // bench_import --make-legacy-file PATH --pictures N --picture-mb S [--other M]
 // bench_import --make-dealers-file PATH --dealers N [--other M]
 // bench_import --import-file PATH [--notes N]
+// bench_import --probe-files N [--other M]
 //
 // Imports a generated collection file of 10,000 notes into a generated file
 // of 100,000 notes (the defaults) and prints the time with its ratio to the
@@ -22,12 +23,17 @@
 // older layout kept them), --make-dealers-file one with N dealers more;
 // --import-file then only imports a file on the command's road, so
 // /usr/bin/time -v reads the import's peak.
+//
+// --probe-files times the check of a pictures folder of N files named for
+// notes the other file does not have (a folder chosen by mistake).
 #include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/stallmeter.h"
 #include "data/import/collectionimport.h"
+#include "data/import/importsource.h"
 #include "data/import/importworker.h"
+#include "data/import/picturefolderprobe.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/progressdlg.h"
 #include "tools/collectiongen.h"
@@ -494,6 +500,38 @@ int ImportFile(const tools::GenOptions& local, const QString& otherPath)
     });
 }
 
+// The check of a pictures folder chosen by mistake: files pictures of
+// notes the other file (of other.notes notes) does not have, so every name
+// is looked up; the other file is read first and not counted.
+int ProbeFolder(const tools::GenOptions& other, int files)
+{
+    QTemporaryDir dir;
+    const QString otherPath = dir.filePath(QStringLiteral("OTHER.MDB"));
+    QString error;
+    if (!tools::GenerateCollectionFile(otherPath, other, &error)) {
+        std::fprintf(stderr, "cannot generate the file: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QString folder = dir.filePath(QStringLiteral("NoteImages"));
+    QDir().mkpath(folder);
+    for (int i = 0; i < files; ++i) {
+        QFile f(QStringLiteral("%1/BankNote%2(%3).jpg").arg(folder).arg(100000000 + i / 4).arg(1 + i % 4));
+        if (!f.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+            return 1;
+        }
+    }
+    return Reported([&]() -> int {
+        import::ImportSource source(otherPath, other.password);
+        const auto t0 = Clock::now();
+        const import::PictureFolderAnswer answer = import::ProbePictureFolder(source, folder);
+        std::printf("%d files, %d notes: the pictures folder checked in %.1f ms (%s)\n", files, other.notes,
+                    Millis(Clock::now() - t0),
+                    answer == import::PictureFolderAnswer::NoneFound ? "none found" : "unexpected answer");
+        return 0;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -513,6 +551,7 @@ int main(int argc, char** argv)
     QString dealersFile;
     int pictures = 0;
     int dealers = 0;
+    int probeFiles = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray a = argv[i];
         if (a == "--notes") {
@@ -533,13 +572,16 @@ int main(int argc, char** argv)
             dealersFile = QString::fromLocal8Bit(argv[i + 1]);
         } else if (a == "--dealers") {
             dealers = std::atoi(argv[i + 1]);
+        } else if (a == "--probe-files") {
+            probeFiles = std::atoi(argv[i + 1]);
         } else if (a == "--import-file") {
             importFile = QString::fromLocal8Bit(argv[i + 1]);
         } else {
             std::fprintf(stderr, "usage: bench_import [--notes N] [--other M] | --make-memo-file PATH "
                                  "--memo-mb S [--other M] | --make-legacy-file PATH --pictures N "
                                  "--picture-mb S [--other M] | --make-dealers-file PATH --dealers N "
-                                 "[--other M] | --import-file PATH [--notes N]\n");
+                                 "[--other M] | --import-file PATH [--notes N] | --probe-files N "
+                                 "[--other M]\n");
             return 2;
         }
     }
@@ -551,6 +593,8 @@ int main(int argc, char** argv)
         return MakeDealersFile(other, dealersFile, dealers);
     if (!importFile.isEmpty())
         return ImportFile(local, importFile);
+    if (probeFiles > 0)
+        return ProbeFolder(other, probeFiles);
     QTemporaryDir dir;
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());

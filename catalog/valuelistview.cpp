@@ -8,9 +8,11 @@
 #include "collection/model/collectionmodels.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"
+#include "data/values/money.h"
 #include "display/dc.h"
 #include "display/printing.h"
 #include "platform/ui/inplaceedit.h"
+#include "platform/ui/prompt.h"
 #include "res/commands.h"
 #include "res/grades.h"
 #include "res/stringids.h"
@@ -122,7 +124,7 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
         // The selected row's details show the new price. The selection set
         // also keeps the row it stands on, and moving onto that same row
         // reads nothing: it steps off first (or reads its rows again).
-        if (selectionModel()->isRowSelected(row, QModelIndex())) {
+        if (IsRowSelected(row)) {
             RunReported(DaoReport::Own, [&] {
                 CDisplayRecord* pSel = m_pSelRecordSet;
                 if (!pSel || !pSel->IsOpen() || pSel->IsEOF() || pSel->IsBOF())
@@ -225,6 +227,19 @@ void CValueListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
 }
 
 // ---------------------------------------------------------------- cell editing
+
+bool CValueListView::AcceptsCellText(int row, int column, const QString& text, bool quiet)
+{
+    if (grades::IndexOfColumnCode(ColumnCode(column)) < 0)
+        return true;
+    COleCurrency price;
+    if (Money::Parse(text, price))
+        return true;
+    if (!quiet)
+        AfxMessageBox(QStringLiteral("The price \"%1\" is not an amount of money.").arg(text),
+                      MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
 
 void CValueListView::OnCellEditMove(int message, int wParam)
 {

@@ -7,6 +7,7 @@
 
 #include "catalog/valuelistpaint.h"
 #include "collection/lists/mdlistview.h"
+#include "platform/ui/inplaceedit.h"
 #include "res/commands.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class CValueItemsSet;
 class QMenu;
 class QPainter;
 
-class CValueListView : public CMDListView
+class CValueListView : public CMDListView, public ICellTextCheck
 {
     Q_OBJECT
 public:
@@ -41,6 +42,9 @@ public:
     bool IsCellEditable(int row, int column) override { return column >= kFirstPriceColumn; }
     QString GetCellEditText(int row, int column) override;
     void SetCellEditText(int row, int column, const QString& text) override;
+    // A price cell takes an amount of money typed in the user's locale, or
+    // nothing; any other text is refused as the note sheet refuses it.
+    bool AcceptsCellText(int row, int column, const QString& text, bool quiet) override;
     // Prices show "----" for an empty cell. While thumbnails are shown, the
     // catalogue number's read also reads what the collection holds of the
     // row's variety.

@@ -16,6 +16,7 @@
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/inplaceedit.h"
+#include "platform/ui/listtab.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
 
@@ -94,6 +95,7 @@ CYearsListCtrl::CYearsListCtrl(CAppContext& context, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(true);
+    TabLeavesList(*this);
     setShowGrid(false);
     setAlternatingRowColors(false);
     verticalHeader()->hide();

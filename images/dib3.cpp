@@ -1,7 +1,7 @@
 #include "images/dib3.h"
 
+#include "data/pictures/dibformat.h"
 #include "images/dibapi.h"
-#include "images/dibformat.h"
 #include "platform/core/regularfile.h"
 #include "platform/ui/prompt.h"
 

@@ -1,6 +1,6 @@
 #include "images/dibapi.h"
 
-#include "images/dibformat.h"
+#include "data/pictures/dibformat.h"
 
 #include <cmath>
 #include <cstring>

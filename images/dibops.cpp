@@ -1,6 +1,6 @@
 // CDib's operations on 8-bit (grey) pictures and its depth conversions.
+#include "data/pictures/dibformat.h"
 #include "images/dib.h"
-#include "images/dibformat.h"
 #include "platform/ui/prompt.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "images/dibprint.h"
 
+#include "data/pictures/dibformat.h"
 #include "data/pictures/pictures.h"
 #include "images/dibapi.h"
-#include "images/dibformat.h"
 #include "platform/core/regularfile.h"
 
 #include <QFile>

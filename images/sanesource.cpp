@@ -1,8 +1,8 @@
 #include "images/sanesource.h"
 
+#include "data/pictures/dibformat.h"
 #include "data/pictures/picturewrite.h"
 #include "images/dibapi.h"
-#include "images/dibformat.h"
 #include "images/scannerdialogs.h"
 #include "platform/core/settings.h"
 

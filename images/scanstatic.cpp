@@ -1,10 +1,10 @@
 #include "images/scanstatic.h"
 
+#include "data/pictures/dibformat.h"
 #include "data/pictures/pictures.h"
 #include "data/records/displayrecord.h"
 #include "data/session/folders.h"
 #include "images/dib.h"
-#include "images/dibformat.h"
 #include "images/imagefilter.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"

@@ -1,7 +1,7 @@
 #include "images/streamdib.h"
 
+#include "data/pictures/dibformat.h"
 #include "images/dib.h"
-#include "images/dibformat.h"
 
 #include <QHash>
 #include <QIODevice>

@@ -6,11 +6,13 @@
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"
 #include "data/statements/scopedtransaction.h"
+#include "notes/bulkchangework.h"
 #include "notes/propertiesdlg.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -41,7 +43,34 @@ QList<notestatements::Assignment> BoundAssignments(const BulkAssignments& assign
     return bound;
 }
 
+// Ids written into the scratch table per statement between two steps.
+constexpr qsizetype kIdsPerStep = 20000;
+
 } // namespace
+
+qint32 ApplyBulkChangeToNotes(CDaoDatabase& db, const BulkAssignments& assignments, const QList<qint32>& ids,
+                              const std::function<bool(int permille)>& step)
+{
+    if (assignments.isEmpty() || ids.isEmpty())
+        return 0;
+    qint32 changed = 0;
+    services::InTransaction(db, [&] {
+        // An empty selection: the scratch table alone.
+        noteselection::FillTable(db, NoteSelection());
+        const QString table = QLatin1String(noteselection::kTableName);
+        // The ids take half the bar, the one UPDATE the rest.
+        for (qsizetype at = 0; at < ids.size(); at += kIdsPerStep) {
+            notestatements::AddNoteIds(db, table, ids.mid(at, kIdsPerStep));
+            if (!step(int(500 * std::min(ids.size(), at + kIdsPerStep) / ids.size())))
+                throw BulkChangeStopped();
+        }
+        changed = notestatements::AssignToNotesListedIn(db, BoundAssignments(assignments), table);
+        noteselection::DropTable(db);
+        if (!step(1000))
+            throw BulkChangeStopped();
+    });
+    return changed;
+}
 
 qint32 ApplyBulkChange(CDaoDatabase& db, const BulkAssignments& assignments, const NoteSelection& selection)
 {
@@ -69,7 +98,9 @@ bool ChangeSelectedProperties(CMDListView& list, QWidget* parent)
     CPropertiesDlg dialog(list.Context(), int(selection.rows.size()), parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const qint32 changed = ApplyBulkChange(*pDatabase, dialog.GetAssignments(), selection);
+    // Off the window's thread, with the progress window, as the other long work runs.
+    const qint32 changed =
+        bulkchangework::ApplyWithProgress(list.Context(), *pDatabase, dialog.GetAssignments(), selection);
     if (changed <= 0)
         return false;
     // The rows show the new values, the same notes selected wherever the

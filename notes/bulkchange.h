@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class CDaoDatabase;
 class CMDListView;
@@ -33,6 +34,15 @@ using BulkAssignments = QList<BulkAssignment>;
 // number of notes changed (0 when there is nothing to assign or nothing
 // selected), -1 after a reported database error.
 qint32 ApplyBulkChange(CDaoDatabase& db, const BulkAssignments& assignments, const NoteSelection& selection);
+
+// The same on the notes of those ids, throwing what the database throws. Between
+// its statements step gets the thousandths done; its first false stops the
+// change and rolls all of it back (BulkChangeStopped thrown).
+struct BulkChangeStopped
+{
+};
+qint32 ApplyBulkChangeToNotes(CDaoDatabase& db, const BulkAssignments& assignments, const QList<qint32>& ids,
+                              const std::function<bool(int permille)>& step);
 
 // The Properties command with several notes selected in a notes list: the
 // dialog, the change, and the list read again with the same notes selected.

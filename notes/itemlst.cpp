@@ -3,6 +3,7 @@
 #include "data/context/appcontext.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
+#include "platform/ui/listtab.h"
 #include "res/commands.h"
 
 #include <QContextMenuEvent>
@@ -19,6 +20,7 @@ CItemLst::CItemLst(CAppContext& context, QWidget* parent) : QTableView(parent), 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TabLeavesList(*this);
     setShowGrid(false);
     setWordWrap(false);
     verticalHeader()->hide();

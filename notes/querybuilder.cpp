@@ -2,6 +2,7 @@
 
 #include "collection/model/notesquery.h"
 #include "data/records/displayrecord.h"
+#include "data/values/money.h"
 #include "platform/jetsql/jetsql.h"
 #include "res/schema/storedfields.h"
 
@@ -43,10 +44,13 @@ QString Literal(ValueType type, const QueryOperator& op, const QString& value)
         return number.match(text).hasMatch() ? text : QString();
     }
     case ValueType::Money: {
-        static const QRegularExpression amount(QStringLiteral("^-?[0-9]+(\\.[0-9]{0,4})?$"));
-        const QString text = value.trimmed();
-        if (!amount.match(text).hasMatch())
+        // Typed in the user's locale, as every amount; written in the
+        // statement's C notation.
+        COleCurrency amount;
+        if (value.trimmed().isEmpty() || !Money::Parse(value, amount) ||
+            amount.GetStatus() != COleCurrency::valid)
             return {};
+        const QString text = amount.Format(0, QLocale::c());
         return text.contains(u'.') ? text : text + QStringLiteral(".00");
     }
     case ValueType::YesNo: {
@@ -155,6 +159,32 @@ RowState Check(const ConditionRow& row)
     if (index >= OperatorCount(field->type) || (IsLike(*op) && field->type != ValueType::Text))
         return RowState::Invalid;
     return Literal(field->type, *op, row.value).isEmpty() ? RowState::Invalid : RowState::Valid;
+}
+
+QString Problem(const ConditionRow& row)
+{
+    if (Check(row) != RowState::Invalid)
+        return {};
+    const QueryField* field = FindField(row.field);
+    const QueryOperator* op = FindOperator(row.op);
+    const int index = int(op - Operators().constData());
+    if (index >= OperatorCount(field->type) || (IsLike(*op) && field->type != ValueType::Text))
+        return QStringLiteral("%1 is a comparison for text: the %2 cannot take it.")
+            .arg(QString::fromLatin1(op->caption), field->caption);
+    switch (field->type) {
+    case ValueType::Date:
+        return QStringLiteral("The %1 \"%2\" is not a date: type it as mm/dd/yyyy.")
+            .arg(field->caption, row.value);
+    case ValueType::Money:
+        return QStringLiteral("The %1 \"%2\" is not an amount of money.").arg(field->caption, row.value);
+    case ValueType::Number:
+        return QStringLiteral("The %1 \"%2\" is not a number.").arg(field->caption, row.value);
+    case ValueType::YesNo:
+        return QStringLiteral("The %1 \"%2\" is neither Yes nor No.").arg(field->caption, row.value);
+    case ValueType::Text:
+        break;
+    }
+    return {};
 }
 
 QString Condition(const ConditionRow& row)

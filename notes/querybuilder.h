@@ -2,8 +2,9 @@
 // value: the tables of fields and operators, one condition per complete row
 // and the statement over the chosen collections. Values enter the text as
 // the layer writes literals: texts through jet::quoteText, dates only when
-// they are real dates, numbers and amounts only when they parse, yes/no as
-// True/False.
+// they are real dates (mm/dd/yyyy), numbers only when they parse, amounts
+// typed in the user's locale (as the note sheet reads them) written in C
+// notation, yes/no as True/False.
 #pragma once
 
 #include <QList>
@@ -53,6 +54,9 @@ enum class RowState { Incomplete, Valid, Invalid };
 // Whether the row gives a condition: incomplete (no field, operator or
 // value), valid, or invalid (a value its field cannot take).
 RowState Check(const ConditionRow& row);
+// Why an invalid row gives no condition, naming the value; empty for any
+// other row.
+QString Problem(const ConditionRow& row);
 // The row's condition; empty unless the row is valid.
 QString Condition(const ConditionRow& row);
 

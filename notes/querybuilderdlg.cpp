@@ -38,7 +38,7 @@ CQueryDlg::CQueryDlg(CAppContext& context, savedqueries::IQueriesBranch* pBranch
     setWindowIcon(QIcon::fromTheme(QStringLiteral("system-search")));
 
     m_pName = new QLineEdit(this);
-    auto* nameLabel = new QLabel(QStringLiteral("Query &Name:"), this);
+    auto* nameLabel = new QLabel(QStringLiteral("Create a Query &named:"), this);
     nameLabel->setBuddy(m_pName);
     m_pCollections = new QListWidget(this);
     m_pCollections->setSortingEnabled(true);
@@ -80,6 +80,13 @@ CQueryDlg::CQueryDlg(CAppContext& context, savedqueries::IQueriesBranch* pBranch
         connect(row.value, &QLineEdit::textChanged, this, &CQueryDlg::UpdateButtons);
     }
 
+    // Why Create is off when a row's value cannot be read.
+    m_pProblem = new QLabel(this);
+    m_pProblem->setObjectName(QStringLiteral("problem"));
+    m_pProblem->setWordWrap(true);
+    m_pProblem->setTextFormat(Qt::PlainText);
+    m_pProblem->hide();
+
     m_pCreate = new QPushButton(QStringLiteral("C&reate"), this);
     m_pCreate->setDefault(true);
     m_pCreateExecute = new QPushButton(QStringLiteral("Create and E&xecute"), this);
@@ -100,6 +107,7 @@ CQueryDlg::CQueryDlg(CAppContext& context, savedqueries::IQueriesBranch* pBranch
     layout->addWidget(m_pCollections);
     layout->addLayout(whereRow);
     layout->addLayout(grid);
+    layout->addWidget(m_pProblem);
     layout->addLayout(buttons);
 
     if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager())
@@ -181,6 +189,14 @@ void CQueryDlg::UpdateButtons()
     // Create off rather than being dropped from the query.
     for (int i = 1; bOk && i < kRows; ++i)
         bOk = querybuilder::Check(RowAt(i)) != querybuilder::RowState::Invalid;
+    QString problem;
+    for (int i = 0; problem.isEmpty() && i < kRows; ++i) {
+        const QString why = querybuilder::Problem(RowAt(i));
+        if (!why.isEmpty())
+            problem = QStringLiteral("Row %1: %2").arg(i + 1).arg(why);
+    }
+    m_pProblem->setText(problem);
+    m_pProblem->setVisible(!problem.isEmpty());
     m_pCreate->setEnabled(bOk);
     m_pCreateExecute->setEnabled(bOk);
 }

@@ -11,6 +11,7 @@
 
 class CAppContext;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -63,6 +64,7 @@ private:
     QListWidget* m_pCollections = nullptr;
     QComboBox* m_pWhere = nullptr;
     QList<Row> m_rows;
+    QLabel* m_pProblem = nullptr;
     QPushButton* m_pCreate = nullptr;
     QPushButton* m_pCreateExecute = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "notes/querypropsdlg.h"
 
-#include "collection/model/savedquerylist.h"
+#include "collection/model/listablequery.h"
 #include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/statements/savedqueries.h"
@@ -99,9 +99,9 @@ void CQueryPropsDlg::accept()
 
 void CQueryPropsDlg::TellIfNotListed(CDaoDatabase& db)
 {
-    const QString why = savedquerylist::WhyNotListed(db, GetSQL());
+    const QString why = listablequery::WhyNotListed(db, GetSQL());
     if (!why.isEmpty())
-        AfxMessageBox(savedquerylist::NotListedText(GetName(), why) +
+        AfxMessageBox(listablequery::NotListedText(GetName(), why) +
                           QStringLiteral("\n\nThe query is saved all the same."),
                       MB_OK | MB_ICONINFORMATION);
 }

@@ -6,6 +6,7 @@
 #include "collection/model/collectionmodels.h"
 #include "data/context/appcontext.h"
 #include "data/records/displayrecord.h"
+#include "platform/ui/listtab.h"
 
 #include <QHeaderView>
 #include <algorithm>
@@ -23,6 +24,7 @@ CRecordList::CRecordList(CAppContext& context, qint32 listKind, QWidget* parent)
     setShowGrid(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
+    TabLeavesList(*this);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);

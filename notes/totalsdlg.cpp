@@ -70,10 +70,13 @@ bool CTotalsDlg::ComputeBeside(CAppContext& context, CMDListView* pList, QWidget
     // The window turns its events while the sums are taken: the list may go.
     const QPointer<CMDListView> list(pList);
     NoteTotals listed;
+    // The selected notes by their keys in memory, summed there in one pass.
+    const std::vector<qint64> keys = notetotals::SelectedKeys(selection);
+    NoteTotals selectedBeside;
     const totalsrun::Outcome outcome =
-        selection.HasRowStatement()
-            ? totalsrun::SumBeside(pDatabase->GetName(), connect, selection.query, parent, listed)
-            : totalsrun::Outcome::NotBeside;
+        selection.HasRowStatement() ? totalsrun::SumBeside(pDatabase->GetName(), connect, selection.query,
+                                                           parent, listed, keys, selectedBeside)
+                                    : totalsrun::Outcome::NotBeside;
     if (outcome == totalsrun::Outcome::Cancelled || !list)
         return false;
     // The selection is read again after the events turned; sums of a list
@@ -81,7 +84,13 @@ bool CTotalsDlg::ComputeBeside(CAppContext& context, CMDListView* pList, QWidget
     const NotesQuery& now = list->GetQuery();
     const bool sameRows = now.ToUnorderedSql() == selection.query.ToUnorderedSql() &&
                           now.GetValues() == selection.query.GetValues();
-    ComputeHere(list, outcome == totalsrun::Outcome::Summed && sameRows ? &listed : nullptr, selected, all);
+    const bool summed = outcome == totalsrun::Outcome::Summed && sameRows;
+    if (summed && !keys.empty() && notetotals::SelectedKeys(NoteSelection::FromList(*list)) == keys) {
+        selected = selectedBeside;
+        all = listed;
+        return true;
+    }
+    ComputeHere(list, summed ? &listed : nullptr, selected, all);
     return true;
 }
 

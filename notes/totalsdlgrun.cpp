@@ -38,6 +38,7 @@ struct Shared
     bool cancelled = false;
     bool summed = false;
     NoteTotals totals;
+    NoteTotals selected;
     // The connection of the running statement, to interrupt it from outside.
     std::shared_ptr<dao::Connection> running;
 
@@ -50,7 +51,8 @@ struct Shared
     }
 };
 
-void Sum(Shared& shared, const QString& path, const QString& connect, const NotesQuery& query)
+void Sum(Shared& shared, const QString& path, const QString& connect, const NotesQuery& query,
+         const std::vector<qint64>& keys)
 {
     CDaoReaderFile file;
     try {
@@ -63,10 +65,12 @@ void Sum(Shared& shared, const QString& path, const QString& connect, const Note
         }
         NoteTotals totals;
         const bool summed = notetotals::SumStatement(db, query, totals);
+        const NoteTotals selected = summed ? notetotals::SumKeys(db, query, keys) : NoteTotals();
         const std::lock_guard<std::mutex> lock(shared.mutex);
         shared.running.reset();
         shared.summed = summed && !shared.cancelled;
         shared.totals = totals;
+        shared.selected = selected;
     } catch (CDaoException* e) {
         e->Delete();
     } catch (const std::exception&) {
@@ -85,14 +89,21 @@ void SetWorkStartsForTests(std::function<void()> hook)
 Outcome SumBeside(const QString& path, const QString& connect, const NotesQuery& query, QWidget* parent,
                   NoteTotals& all)
 {
+    NoteTotals none;
+    return SumBeside(path, connect, query, parent, all, {}, none);
+}
+
+Outcome SumBeside(const QString& path, const QString& connect, const NotesQuery& query, QWidget* parent,
+                  NoteTotals& all, const std::vector<qint64>& selectedKeys, NoteTotals& selected)
+{
     if (path.isEmpty() || query.IsEmpty() || query.IsStatement())
         return Outcome::NotBeside;
     auto shared = std::make_shared<Shared>();
     const std::function<void()> starts = WorkStarts();
-    std::thread worker([shared, path, connect, query, starts] {
+    std::thread worker([shared, path, connect, query, starts, selectedKeys] {
         if (starts)
             starts();
-        Sum(*shared, path, connect, query);
+        Sum(*shared, path, connect, query, selectedKeys);
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->done = true;
         shared->finished.notify_all();
@@ -133,6 +144,7 @@ Outcome SumBeside(const QString& path, const QString& connect, const NotesQuery&
     if (!shared->summed)
         return Outcome::NotBeside;
     all = shared->totals;
+    selected = shared->selected;
     return Outcome::Summed;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class NotesQuery;
 class QWidget;
@@ -29,6 +30,10 @@ inline constexpr int kQuietMs = 150;
 // all; the progress window shows over parent's window.
 Outcome SumBeside(const QString& path, const QString& connect, const NotesQuery& query, QWidget* parent,
                   NoteTotals& all);
+// The same, and the notes whose ids are selectedKeys (ascending, none: not
+// summed) into selected, in one more pass over the list's rows there.
+Outcome SumBeside(const QString& path, const QString& connect, const NotesQuery& query, QWidget* parent,
+                  NoteTotals& all, const std::vector<qint64>& selectedKeys, NoteTotals& selected);
 
 // Called on the worker thread before it opens the file (a test holds the
 // worker there).

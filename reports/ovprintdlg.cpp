@@ -8,6 +8,7 @@
 #include "data/context/appcontext.h"
 #include "data/session/appsettings.h"
 #include "platform/ui/dialoghelp.h"
+#include "platform/ui/listtab.h"
 #include "reports/modal.h"
 #include "reports/printsetupdlg.h"
 
@@ -40,6 +41,7 @@ CPrintFieldsListCtrl::CPrintFieldsListCtrl(QWidget* parent) : QTableWidget(0, 2,
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setShowGrid(false);
+    TabLeavesList(*this);
 }
 
 QList<int> CPrintFieldsListCtrl::SelectedRows() const
@@ -96,6 +98,17 @@ COVPrintDlg::COVPrintDlg(CAppContext& context, bool bPreview, bool bSetupOnly, i
     m_pDetailed = new QRadioButton(QStringLiteral("&Detailed (4 Records per Page, No Images)"), format);
     m_pTableFormat = new QRadioButton(QStringLiteral("&Table Format"), format);
     m_pPrinter = new CPrinterChooser(true, this);
+    // The columns that do not fit are named with the advice to choose
+    // Landscape: the choice is here.
+    auto* orientation = new QGroupBox(QStringLiteral("Orientation"), this);
+    m_pPortrait = new QRadioButton(QStringLiteral("Portra&it"), orientation);
+    m_pPortrait->setObjectName(QStringLiteral("portrait"));
+    m_pLandscape = new QRadioButton(QStringLiteral("&Landscape"), orientation);
+    m_pLandscape->setObjectName(QStringLiteral("landscape"));
+    auto* orientationLayout = new QVBoxLayout(orientation);
+    orientationLayout->addWidget(m_pPortrait);
+    orientationLayout->addWidget(m_pLandscape);
+    orientationLayout->addStretch(1);
 
     // Layout: printer on top, then the field chooser, then the options.
     auto* fieldsBox = new QGroupBox(QStringLiteral("Fields"), this);
@@ -142,6 +155,7 @@ COVPrintDlg::COVPrintDlg(CAppContext& context, bool bPreview, bool bSetupOnly, i
     auto* lower = new QHBoxLayout;
     lower->addLayout(options, 1);
     lower->addWidget(format);
+    lower->addWidget(orientation);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     AddHelp(this, buttons, HelpContext::ListPrint);
@@ -209,10 +223,13 @@ void COVPrintDlg::OnInitDialog()
 bool COVPrintDlg::DoModal(QPrinter& printer, CPrintInfo& info)
 {
     m_pPrinter->LoadFrom(printer);
+    (printer.pageLayout().orientation() == QPageLayout::Landscape ? m_pLandscape : m_pPortrait)
+        ->setChecked(true);
     OnInitDialog();
     if (RunModalDialog(*this) != QDialog::Accepted)
         return false;
     m_pPrinter->SaveTo(printer);
+    printer.setPageOrientation(m_pLandscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     return true;
 }
 

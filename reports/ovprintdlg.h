@@ -88,6 +88,9 @@ public:
     QRadioButton* m_pDetailed = nullptr;       // 1244
     QRadioButton* m_pTableFormat = nullptr;    // 1245
     CPrinterChooser* m_pPrinter = nullptr;
+    // The pages' orientation, as Print Setup offers it.
+    QRadioButton* m_pPortrait = nullptr;
+    QRadioButton* m_pLandscape = nullptr;
 
     // Fills the lists and shows the choices (done by DoModal; tests call it
     // to work on the dialog directly).

@@ -15,15 +15,34 @@ CPhonePreviewView::CPhonePreviewView(QPrinter* printer, QWidget* parent)
     resize(1000, 760);
 }
 
-QWidget* CPhonePreviewView::PrintButton() const
+QAction* CPhonePreviewView::PrintAction() const
 {
     for (QToolBar* toolBar : findChildren<QToolBar*>()) {
         for (QAction* action : toolBar->actions()) {
             if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Print"))
-                return toolBar->widgetForAction(action);
+                return action;
         }
     }
     return nullptr;
+}
+
+QWidget* CPhonePreviewView::PrintButton() const
+{
+    QAction* action = PrintAction();
+    for (QToolBar* toolBar : findChildren<QToolBar*>()) {
+        if (QWidget* button = action ? toolBar->widgetForAction(action) : nullptr)
+            return button;
+    }
+    return nullptr;
+}
+
+void CPhonePreviewView::SetPrintHandler(std::function<void()> print)
+{
+    QAction* action = PrintAction();
+    if (!action)
+        return;
+    disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [print = std::move(print)] { print(); });
 }
 
 void CPhonePreviewView::OnActivateView()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPrintPreviewDialog>
+#include <functional>
 
 class CPhonePreviewView : public QPrintPreviewDialog
 {
@@ -15,11 +16,14 @@ public:
     void OnActivateView();
     // The toolbar button that prints, or null.
     QWidget* PrintButton() const;
+    // What the Print button does instead of Qt's own print dialog.
+    void SetPrintHandler(std::function<void()> print);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    QAction* PrintAction() const;
     void FocusPrintButton();
 };

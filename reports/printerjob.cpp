@@ -106,9 +106,8 @@ QString CPrinterJob::TimeLeftText(unsigned total, unsigned count, unsigned avera
     return {};
 }
 
-bool CPrinterJob::ChooseOutputFile()
+bool CPrinterJob::ChooseOutputFile(QPrinter& printer)
 {
-    QPrinter& printer = GetPrinter();
     FileDialogRequest request;
     request.title = QString::fromLatin1(kOutputTitle);
     request.fileName =
@@ -133,7 +132,7 @@ void CPrinterJob::Print()
     if (!PreparePrinting(&info, false))
         return;
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
-    if (toFile && !ChooseOutputFile())
+    if (toFile && !ChooseOutputFile(printer))
         return;
 
     printer.setDocName(m_strTitle);

@@ -70,9 +70,12 @@ protected:
     // Milliseconds since some fixed point; tests replace the clock.
     virtual qint64 ElapsedMilliseconds() const;
 
+public:
+    // Asks for the output file of printer, which prints to a file; false when
+    // cancelled.
+    static bool ChooseOutputFile(QPrinter& printer);
+
 private:
-    // Asks for the output file of a job printing to a file; false when cancelled.
-    bool ChooseOutputFile();
     // The main window the job disables while it prints.
     static QWidget* MainWindow();
 

@@ -8,6 +8,7 @@
 #include "reports/previewview.h"
 
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 bool CViewPrintJob::PreparePrinting(CPrintInfo* pInfo, bool bSkipDialog)
@@ -115,6 +116,15 @@ bool PrintPreviewView(IPrintView* pView, QWidget* pParent)
     CPhonePreviewView preview(printer.get(), pParent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
                      [&](QPrinter* target) { RenderViewPages(pView, info, *target); });
+    // Print prints to what the view's dialog chose; Qt's print dialog would
+    // choose the printer again, starting from another.
+    preview.SetPrintHandler([&] {
+        if (printer->outputFormat() == QPrinter::PdfFormat && !CPrinterJob::ChooseOutputFile(*printer))
+            return;
+        if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+            pages->print();
+        preview.accept();
+    });
     RunModalDialog(preview);
 
     CDC dc;

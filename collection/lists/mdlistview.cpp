@@ -2,6 +2,7 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listpaint.h"
+#include "collection/lists/rowselectionmodel.h"
 #include "collection/lists/silentselection.h"
 #include "collection/lists/sortheaderview.h"
 #include "collection/model/catalognodes.h"
@@ -19,6 +20,7 @@
 #include "platform/dao/daorowblock.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/listtab.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
@@ -58,6 +60,14 @@ CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
     m_pModel = new CMDListModel(this);
     m_pModel->SetSource(this);
     setModel(m_pModel);
+    {
+        // A selection scattered over a million rows would hold Qt's own model
+        // for minutes on every reload and paint.
+        QItemSelectionModel* plain = selectionModel();
+        m_pRowSelection = new CRowSelectionModel(m_pModel, this);
+        setSelectionModel(m_pRowSelection);
+        delete plain;
+    }
     m_pModel->SetHeaderView(horizontalHeader());
     m_pPlainDelegate = itemDelegate();
     m_pPaintDelegate = new CListPaintDelegate(this);
@@ -68,6 +78,7 @@ CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
     setWordWrap(false);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    TabLeavesList(*this);
     setAcceptDrops(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -247,9 +258,10 @@ void CMDListView::EnsureAllRows()
 
 int CMDListView::RowsInUse() const
 {
+    // Selected rows past these are selected when their keys come (the
+    // kept selection waits for them): a selection down to the last of a
+    // million rows must not read every key on the window's thread.
     int rows = std::max(currentIndex().row(), int(m_lCrntSelRecord));
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        rows = std::max(rows, range.bottom());
     const int lastShown = rowAt(viewport()->height() - 1);
     rows = std::max(rows, lastShown >= 0 ? lastShown : GetItemCount() - 1);
     return std::min(rows + 1, GetItemCount());

@@ -38,6 +38,7 @@ class CDaoException;
 class CDocument;
 class CHeaderMgr;
 class CListPaintDelegate;
+class CRowSelectionModel;
 class QAbstractItemDelegate;
 class QPainter;
 class QStyleOptionViewItem;
@@ -128,7 +129,9 @@ public:
     int FindItemByFrNum(const QString& text);
     // Selected rows in ascending order.
     QList<int> GetSelectedRows() const;
+    // Kept with the selection: no row is counted.
     int GetSelectedCount() const;
+    bool IsRowSelected(int row) const;
     // Selects and focuses one row (keeps other selected rows).
     void SelectRow(int row);
     // Selects the first row alone, at once or, when the list's rows are
@@ -417,6 +420,8 @@ protected:
 
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // Qt's selection model is given the selection of the rows about to be painted.
+    void paintEvent(QPaintEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     // A click: the control's own handling, then the row under it is
     // selected, or a cell of the focused row opens its editor.
@@ -449,7 +454,7 @@ private:
     // first rows when they come before the rest.
     void WatchKeyset();
     void ShowFirstRows();
-    // The rows the list shows or works on now: a reopened set reads at
+    // The rows the list shows or stands on now: a reopened set reads at
     // least as many at once.
     int RowsInUse() const;
     // The rows a page of the list shows from its top.
@@ -502,6 +507,8 @@ private:
     NotesQuery m_query;
     QString m_strLastStatus;
     bool m_bInSync = false;
+    // The selection over whole rows; Qt's model holds the rows around those shown.
+    CRowSelectionModel* m_pRowSelection = nullptr;
     // Thumbnails of the shown kind, by record id; emptied when the kind changes.
     QHash<qint32, QImage> m_thumbnails;
     int m_nThumbnailKind = -1;

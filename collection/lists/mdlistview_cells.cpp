@@ -30,9 +30,7 @@ void CMDListView::OnLButtonDown(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     // The focused row as it was before this click.
     const QModelIndex current = currentIndex();
-    const int focused = current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex())
-                            ? current.row()
-                            : -1;
+    const int focused = current.isValid() && IsRowSelected(current.row()) ? current.row() : -1;
     QTableView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -43,7 +41,7 @@ void CMDListView::OnLButtonDown(QMouseEvent* event)
     // A click with Ctrl or Shift only changes the selection.
     const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) == 0;
     if (row != focused || column == 0 || !plain) {
-        if (plain && !selectionModel()->isRowSelected(row, QModelIndex())) {
+        if (plain && !IsRowSelected(row)) {
             SelectRow(row);
             SyncSelRecordSet();
         }

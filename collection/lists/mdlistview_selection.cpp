@@ -3,6 +3,7 @@
 // across a reload of the rows (a sort, a requery after a change).
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
+#include "collection/lists/rowselectionmodel.h"
 #include "collection/lists/silentselection.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
@@ -12,30 +13,33 @@
 #include <QCoreApplication>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <algorithm>
 #include <utility>
 
 QList<int> CMDListView::GetSelectedRows() const
 {
-    // From the selection's ranges (whole rows, the list selects rows):
-    // selectedRows() looks every row up in a hash, seconds for a million.
-    QList<int> rows;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.append(row);
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
+    return m_pRowSelection->Rows().Rows();
 }
 
 int CMDListView::GetSelectedCount() const
 {
-    // The selection's ranges never overlap (QItemSelection::merge).
-    int count = 0;
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        count += range.height();
-    return count;
+    return m_pRowSelection->Count();
+}
+
+bool CMDListView::IsRowSelected(int row) const
+{
+    return m_pRowSelection->IsRowSelected(row);
+}
+
+void CMDListView::paintEvent(QPaintEvent* event)
+{
+    const QRect area = event->rect();
+    const int first = rowAt(area.top());
+    const int last = rowAt(area.bottom());
+    if (first >= 0)
+        m_pRowSelection->ShowAround(first, last >= 0 ? last : GetItemCount() - 1);
+    QTableView::paintEvent(event);
 }
 
 int CMDListView::DeselectAll()
@@ -62,7 +66,7 @@ void CMDListView::SyncSelRecordSet()
 {
     const QModelIndex current = selectionModel()->currentIndex();
     int row = -1;
-    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
+    if (current.isValid() && IsRowSelected(current.row()))
         row = current.row();
     // A selection made since wins over the notes a reload was to select,
     // and a row chosen over the first row.
@@ -197,8 +201,7 @@ CMDListView::KeptSelection CMDListView::KeepSelection()
     if (!rows.isEmpty() && m_pRecordSet && m_pRecordSet->IsOpen()) {
         const QModelIndex current = currentIndex();
         const int currentRow =
-            current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()) ? current.row()
-                                                                                               : rows.first();
+            current.isValid() && IsRowSelected(current.row()) ? current.row() : rows.first();
         if (m_pRecordSet->HasLeadKeys()) {
             // The keys are in memory: no row is read, however many are selected.
             kept.keys = m_pRecordSet->LeadKeysAt(rows);
@@ -264,17 +267,8 @@ void CMDListView::RestoreSelection(const KeptSelection& kept)
         current = rows.first();
     {
         SilentSelection silent(m_bInSync);
-        QItemSelection selection;
-        const int lastColumn = std::max(0, m_pModel->columnCount() - 1);
-        // In ranges: a hundred thousand rows select at once.
-        for (qsizetype i = 0; i < rows.size();) {
-            qsizetype j = i;
-            while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
-                ++j;
-            selection.select(m_pModel->index(rows.at(i), 0), m_pModel->index(rows.at(j), lastColumn));
-            i = j + 1;
-        }
-        selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The rows in ranges, in one pass over them in order.
+        m_pRowSelection->SetRows(RowRanges::FromSortedRows(rows));
         selectionModel()->setCurrentIndex(current >= 0 ? m_pModel->index(current, 0) : QModelIndex(),
                                           QItemSelectionModel::NoUpdate);
     }

@@ -81,6 +81,20 @@ QList<qint32> ReadIds(CDisplayRecord& rows, const QList<int>& positions)
     return ids;
 }
 
+QList<qint32> SelectedIds(const NoteSelection& selection)
+{
+    if (selection.IsEmpty() || !selection.pRows)
+        return {};
+    if (!selection.pRows->HasLeadKeys())
+        return ReadIds(*selection.pRows, selection.rows);
+    const std::vector<qint64> keys = selection.pRows->LeadKeysAt(selection.rows);
+    QList<qint32> ids;
+    ids.reserve(qsizetype(keys.size()));
+    for (const qint64 key : keys)
+        ids.append(qint32(key));
+    return ids;
+}
+
 void DropTable(CDaoDatabase& db)
 {
     if (HasTable(&db, QLatin1String(kTableName)))

@@ -47,6 +47,9 @@ inline constexpr const char* kTableName = "MSysSelectedNotes";
 // The [ID] of the notes at those rows, in row order; the set is put back on
 // the row it stood on.
 QList<qint32> ReadIds(CDisplayRecord& rows, const QList<int>& positions);
+// The [ID] of the selected notes, in row order: from the keys the set holds
+// in memory where it has them (no row read), else read from the rows.
+QList<qint32> SelectedIds(const NoteSelection& selection);
 // Puts the set on each of the rows in turn and calls visit there; the set
 // goes back to the row it stood on, also when a move or visit throws (the
 // exception goes on).

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
+#include <vector>
 
 class CDaoDatabase;
 class CDisplayRecord;
@@ -92,5 +93,13 @@ NoteTotals SumSelected(CDaoDatabase& db, const NoteSelection& selection);
 // all: the statement's totals when they could be taken (null otherwise); they
 // stand for the list only while they count as many rows as it shows.
 NoteTotals SumSelection(const NoteSelection& selection, const NoteTotals* all);
+
+// The notes of the list's statement whose [ID] is among sortedKeys
+// (ascending), in one pass over its rows (notetotalskeys.cpp). Throws what
+// the database throws.
+NoteTotals SumKeys(CDaoDatabase& db, const NotesQuery& query, const std::vector<qint64>& sortedKeys);
+// The selected notes' ids, ascending, from the keys the list's set holds in
+// memory; empty when it holds none.
+std::vector<qint64> SelectedKeys(const NoteSelection& selection);
 
 } // namespace notetotals

@@ -530,7 +530,7 @@ QMenu* COtherListView::CreateContextMenu()
         pAction->setData(id);
         return pAction;
     };
-    add(cmd::ID_ADD_NOTES, "&Add Note(s)...", "document-new")->setEnabled(CanAddNotes());
+    add(cmd::ID_ADD_NOTES, "&Add Note(s)...", "document-new")->setEnabled(CanAddNotesFromMenu());
     pMenu->addSeparator();
     add(cmd::ID_DELETE, "&Delete", "edit-delete");
     add(cmd::ID_PROPERTIES, "&Properties...", "document-properties");
@@ -538,10 +538,24 @@ QMenu* COtherListView::CreateContextMenu()
     return pMenu;
 }
 
+bool COtherListView::CanAddNotesFromMenu() const
+{
+    // A reference list has no folder of notes of its own: Add Note(s) is the
+    // main window's, whatever the list shows.
+    const bool frameAdds = GetCommandHooks().runFrameCommand != nullptr &&
+                           CCollectionModels::Of(Context()).NoteSheet() != nullptr;
+    return frameAdds || CanAddNotes();
+}
+
 void COtherListView::RunContextCommand(int id)
 {
     switch (id) {
     case cmd::ID_ADD_NOTES:
+        if (GetCommandHooks().runFrameCommand && CanAddNotesFromMenu())
+            GetCommandHooks().runFrameCommand(id);
+        else
+            DoContextCommand(id);
+        break;
     case cmd::ID_DELETE:
         DoContextCommand(id);
         break;

@@ -3,8 +3,11 @@
 #include "data/file/programschema.h"
 #include "platform/core/companions.h"
 #include "platform/core/regularfile.h"
+#include "platform/core/workfolder.h"
 #include "platform/dao/daocatalogue.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daodefences.h"
+#include "platform/dao/daoexception.h"
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daosqliterows.h"
 #include "platform/dao/daostorage.h"
@@ -21,6 +24,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
+#include <iterator>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -376,6 +380,41 @@ QString RefusalOfKind(const QString& path)
     return why.left(1).toUpper() + why.mid(1) + u'.';
 }
 
+// Why the file at path cannot be opened with the journal or log beside it:
+// SQLite applies one whoever's it is, so it is applied to a copy first and
+// the copy checked. Empty when none lies there, when the copy passes, and
+// when no copy can be made or read (the open then says what it meets).
+QString RefusalOfCompanions(const QString& path)
+{
+    const QString file = companions::FileOf(path);
+    const char* const applied[] = {companions::kJournal, companions::kLog};
+    if (std::none_of(std::begin(applied), std::end(applied),
+                     [&](const char* suffix) { return QFileInfo::exists(file + QLatin1String(suffix)); }))
+        return {};
+    CWorkFolder folder(QDir::tempPath(), QLatin1String(workfolder::kImportCopy));
+    const QString copy = folder.filePath(QLatin1String(workfolder::kImportedFile));
+    if (!folder.isValid() || !QFile::copy(file, copy))
+        return {};
+    for (const char* suffix : applied) {
+        const QString companion = file + QLatin1String(suffix);
+        if (QFileInfo::exists(companion) &&
+            (!regularfile::IsPlainFile(companion) || !QFile::copy(companion, copy + QLatin1String(suffix))))
+            return {};
+    }
+    const char* failed = nullptr;
+    try {
+        failed = dao::Connection::SettleCopy(copy);
+    } catch (CDaoException* e) {
+        e->Delete();
+    }
+    if (!failed)
+        return {};
+    return QStringLiteral("With %1 beside it, %2, the file does not pass SQLite's check of its pages: the %3 "
+                          "file may be left by another collection file copied there by hand.")
+        .arg(companions::Described(failed), QDir::toNativeSeparators(companions::Of(path, failed)),
+             QLatin1String(failed));
+}
+
 // A read-only handle on the file at path whose schema could be read, or
 // nullptr.
 sqlite3* OpenForReading(const QString& path)
@@ -493,7 +532,10 @@ FileCheck CheckFile(const QString& path)
     // Taken before the file is read: a change while it is read leaves the
     // stamps behind, and the check is made again.
     check.stamps = StampsOf(check.path);
-    if (QString why = RefusalOfKind(path); !why.isEmpty()) {
+    QString why = RefusalOfKind(path);
+    if (why.isEmpty())
+        why = RefusalOfCompanions(path);
+    if (!why.isEmpty()) {
         check.read = true;
         check.refusal = why;
         return check;

@@ -17,7 +17,9 @@ struct sqlite3;
 namespace schemacompare {
 
 // Why the file at path cannot be opened as the collection: it is a folder,
-// a pipe or a device (never opened), or it holds a schema object the
+// a pipe or a device (never opened), a journal or log beside it belongs to
+// another file as far as can be told (applied to a copy, it leaves the copy
+// failing SQLite's check of its pages), or it holds a schema object the
 // program never makes, lacks a table or column it needs, or differs from
 // its schema (the first difference); empty when it can, and when the file
 // cannot be read at all (the open reports that itself, and repairs a

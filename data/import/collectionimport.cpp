@@ -6,6 +6,7 @@
 #include "data/import/importlists.h"
 #include "data/import/importpictures.h"
 #include "data/import/importsource.h"
+#include "data/pictures/notepicturename.h"
 #include "data/pictures/picturelimits.h"
 #include "data/statements/services_db.h"
 #include "data/work/keyslices.h"
@@ -181,7 +182,7 @@ void ImportRun::Run()
     Step(QStringLiteral("Moving Want List Items to new Want List"));
     WantListAndOrphans();
 
-    ImportQueries(m_db, m_source, m_summary);
+    ImportQueries(m_db, m_source, m_summary, [this] { Turn(); });
     DropKeyMap(m_db);
     Step(QString());
 }
@@ -442,7 +443,7 @@ void CopyAttachments(CDaoDatabase& db, ImportSource& source, ImportSummary& summ
 
 QString NotePicturePath(const QString& folder, qint32 noteId, int number)
 {
-    return QDir(folder).filePath(QStringLiteral("BankNote%1(%2).jpg").arg(noteId).arg(number));
+    return notepicture::PathIn(folder, noteId, number);
 }
 
 QString ImportSummary::Text() const

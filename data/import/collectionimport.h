@@ -120,7 +120,7 @@ struct ImportedRange
     qint32 last = 0;     // last note added (legacy tables included)
 };
 
-// The picture file of a note: folder/BankNote<id>(<number>).jpg.
+// The picture file of a note in folder (data/pictures/notepicturename.h).
 QString NotePicturePath(const QString& folder, qint32 noteId, int number);
 
 // Refuses (ImportRefused, naming the file and why) a path that is no plain

@@ -370,10 +370,15 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
     }
 }
 
-void ImportQueries(CDaoDatabase& db, ImportSource& source, ImportSummary& summary)
+void ImportQueries(CDaoDatabase& db, ImportSource& source, ImportSummary& summary,
+                   const std::function<void()>& turn)
 {
     const int count = source.Db().GetQueryDefCount();
     for (int i = 0; i < count; ++i) {
+        // A long statement takes a while to read: the caller's events (and
+        // a Cancel) are answered between queries.
+        if (i > 0)
+            turn();
         CDaoQueryDefInfo info;
         source.Db().GetQueryDefInfo(i, info, AFX_DAO_ALL_INFO);
         bool readOnlySelect = false;

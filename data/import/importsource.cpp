@@ -227,12 +227,24 @@ QHash<QString, QStringList> ColumnsOfAll(CDaoDatabase& db)
     return columns;
 }
 
+// The copy of path settled (dao::Connection::SettleCopy); a companion the
+// copy comes out of damaged is another file's as far as can be told.
+void Settle(const QString& path, const QString& copy)
+{
+    if (const char* companion = dao::Connection::SettleCopy(copy))
+        Refuse(QStringLiteral("%1 cannot be imported: with %2 beside it, %3, the file does not pass "
+                              "SQLite's check of its pages. It may be left by another collection file "
+                              "copied there by hand; nothing was imported.")
+                   .arg(Native(path), companions::Described(companion),
+                        Native(companions::Of(path, companion))));
+}
+
 } // namespace
 
 void CopyStandalone(const QString& path, const QString& to)
 {
     CopyWithCompanions(path, to);
-    dao::Connection::SettleCopy(to);
+    Settle(path, to);
     if (companions::AnyOf(to))
         Refuse(QStringLiteral("The copy of %1 could not be made to hold its rows alone.").arg(Native(path)));
 }
@@ -281,7 +293,7 @@ void ImportSource::Read(const QString& password)
     CopyWithCompanions(m_path, m_copy);
     // A read-only open refuses a file with a hot journal: the copy takes
     // its companions in first.
-    dao::Connection::SettleCopy(m_copy);
+    Settle(m_path, m_copy);
     // A workspace of its own: the open file's transaction never reaches it.
     m_workspace->Open();
     m_db = std::make_unique<CDaoDatabase>(m_workspace.get());

@@ -143,7 +143,9 @@ void ImportValueTables(CDaoDatabase& db, ImportSource& source, ImportSummary& su
 // Runs body in one transaction of db with source attached; rolled back
 // (and the exception passed on) when body throws.
 void InImportTransaction(CDaoDatabase& db, ImportSource& source, const std::function<void()>& body);
-void ImportQueries(CDaoDatabase& db, ImportSource& source, ImportSummary& summary);
+// turn is called after each query, for the caller's events (and a Cancel).
+void ImportQueries(CDaoDatabase& db, ImportSource& source, ImportSummary& summary,
+                   const std::function<void()>& turn);
 // Price tables missing locally, created from ValueTemplate's columns and
 // indexes and filled from the other file's table of the same name.
 void CreatePriceTable(CDaoDatabase& db, ImportSource& source, const QString& sourceTable,

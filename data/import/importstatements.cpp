@@ -6,6 +6,7 @@
 #include "data/work/keyslices.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/jetsql/jetsql.h"
 
 #include <tuple>
@@ -163,6 +164,16 @@ bool HasAnyNote(CDaoDatabase& db)
     return QueryNumber(db,
                        QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [ID] = (SELECT MIN([ID]) "
                                       "FROM [My Collection])")) > 0;
+}
+
+QSet<qint32> NoteIds(CDaoDatabase& db)
+{
+    QSet<qint32> ids;
+    dao::Statement st = db.checkedConnection().Prepare(QStringLiteral("SELECT [ID] FROM [My Collection]"),
+                                                       dao::Access::ReadOnly, jet::StatementKind::Select);
+    while (st.Step())
+        ids.insert(st.Int(0));
+    return ids;
 }
 
 void RekeyNotes(CDaoDatabase& db, KeyKind kind, const QString& column, qint32 first, qint32 last,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -87,6 +88,8 @@ QList<std::pair<qint32, qint32>> ImportedNoteIds(CDaoDatabase& db, qint32 first,
 bool HasNote(CDaoDatabase& db, qint32 noteId);
 // Whether the file has any note.
 bool HasAnyNote(CDaoDatabase& db);
+// The ids of every note of the file, read in one statement.
+QSet<qint32> NoteIds(CDaoDatabase& db);
 // The notes in (first, last] take the new keys of the column's references
 // of the kind; with clearUnknown a reference the map lacks becomes 0.
 void RekeyNotes(CDaoDatabase& db, KeyKind kind, const QString& column, qint32 first, qint32 last,

@@ -3,8 +3,11 @@
 #include "data/file/collectionfile.h"
 #include "data/import/importsource.h"
 #include "data/import/importstatements.h"
+#include "data/pictures/notepicturename.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
+#include "data/work/keyslices.h"
+#include "data/work/sliceprogress.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "res/stringids.h"
@@ -13,7 +16,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QLocale>
+#include <QSet>
 #include <algorithm>
 
 namespace import {
@@ -36,36 +40,34 @@ private:
     CProgressDlg& m_dlg;
 };
 
-// The note id a picture's file name carries, when the name is exactly the
-// one the import looks for.
-std::optional<qint32> PictureNoteId(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^BankNote(-?\\d{1,10})\\(([1-4])\\)\\.jpg$"));
-    const QRegularExpressionMatch m = pattern.match(name);
-    if (!m.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint32 id = m.captured(1).toInt(&ok);
-    if (!ok || QFileInfo(NotePicturePath(QString(), id, m.captured(2).toInt())).fileName() != name)
-        return std::nullopt;
-    return id;
-}
-
 bool SameFolder(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// The file a symbolic link to the collection file stands for: its pictures
+// are those of the installation it belongs to, not of the link's folder.
+QString LinkedFile(const QString& path)
+{
+    QFileInfo file(path);
+    for (int hops = 0; file.isSymLink() && hops < 40; ++hops)
+        file = QFileInfo(file.symLinkTarget());
+    return file.absoluteFilePath();
+}
+
 } // namespace
 
 QStringList ProposedPictureFolders(const QString& otherPath)
 {
-    const QString beside = QFileInfo(otherPath).absolutePath();
     QStringList candidates;
-    if (const QString product = InstallationOfDataFolder(beside); !product.isEmpty())
-        candidates << InstallationFolder(product, InstallationPart::Pictures);
-    candidates << InstallationFolder(beside, InstallationPart::Pictures);
+    // The target's installation first, then the link's own folders.
+    for (const QString& path : {LinkedFile(otherPath), QFileInfo(otherPath).absoluteFilePath()}) {
+        const QString beside = QFileInfo(path).absolutePath();
+        if (const QString product = InstallationOfDataFolder(beside); !product.isEmpty())
+            candidates << InstallationFolder(product, InstallationPart::Pictures);
+        candidates << InstallationFolder(beside, InstallationPart::Pictures);
+    }
     QStringList folders;
     for (const QString& folder : candidates) {
         if (QFileInfo(folder).isDir() &&
@@ -79,30 +81,41 @@ QStringList ProposedPictureFolders(const QString& otherPath)
 QString DefaultPictureFolder(const QString& otherPath)
 {
     const QStringList proposed = ProposedPictureFolders(otherPath);
-    return proposed.isEmpty()
-               ? InstallationFolder(QFileInfo(otherPath).absolutePath(), InstallationPart::Pictures)
-               : proposed.first();
+    return proposed.isEmpty() ? InstallationFolder(QFileInfo(LinkedFile(otherPath)).absolutePath(),
+                                                   InstallationPart::Pictures)
+                              : proposed.first();
 }
 
-PictureFolderAnswer ProbePictureFolder(ImportSource& source, const QString& folder)
+PictureFolderAnswer ProbePictureFolder(ImportSource& source, const QString& folder, const ProbeStep& step)
 {
     // Only the notes of the other [My Collection] have picture files; those
     // of the older layout carry theirs in their rows.
     if (!source.Has(QStringLiteral("My Collection")) || !HasAnyNote(source.Db()))
         return PictureFolderAnswer::NoPicturesNamed;
     // The folder's names, not the notes' (a million notes make four million
-    // names): a folder of pictures answers at its first one.
+    // names): a folder of pictures answers at its first one. The ids are
+    // read once, when a name first asks for them.
+    std::optional<QSet<qint32>> ids;
+    qint64 looked = 0;
     QDirIterator entries(folder, QDir::Files);
     while (entries.hasNext()) {
-        const std::optional<qint32> id = PictureNoteId(entries.nextFileInfo().fileName());
-        if (id && HasNote(source.Db(), *id))
-            return PictureFolderAnswer::SomeFound;
+        const std::optional<notepicture::Named> named = notepicture::Parse(entries.nextFileInfo().fileName());
+        if (named) {
+            if (!ids)
+                ids = NoteIds(source.Db());
+            if (ids->contains(named->noteId))
+                return PictureFolderAnswer::SomeFound;
+        }
+        if (++looked % kProbeStepEntries == 0 && step && !step(looked))
+            return PictureFolderAnswer::Cancelled;
     }
     return PictureFolderAnswer::NoneFound;
 }
 
 PictureFolderStep StepAfterProbe(PictureFolderAnswer answer, int reply)
 {
+    if (answer == PictureFolderAnswer::Cancelled)
+        return PictureFolderStep::Stop;
     if (answer != PictureFolderAnswer::NoneFound)
         return PictureFolderStep::Import;
     switch (reply) {
@@ -141,7 +154,18 @@ PictureFolderStep PictureFolderProbe::Check(const QString& folder)
                     return found;
                 m_source = std::move(source);
             }
-            found = ProbePictureFolder(*m_source, folder);
+            // A big folder takes seconds: its progress shows once the look
+            // has taken a while, and Cancel stops it.
+            SliceProgress progress(str::kImportCaption, DefaultSlicePacing().showAfterMs,
+                                   [&](CProgressDlg& dlg) {
+                                       dlg.SetRange(0, 0);
+                                       dlg.setWindowTitle(QDir::toNativeSeparators(folder));
+                                   });
+            found = ProbePictureFolder(*m_source, folder, [&](qint64 looked) {
+                progress.SetStatus(QStringLiteral("Looking for the notes' pictures: %1 files looked at")
+                                       .arg(QLocale().toString(looked)));
+                return progress.Step(0);
+            });
             return found;
         });
     if (!answer)

@@ -1,11 +1,13 @@
 // The folder an import takes the other installation's note pictures from:
 // the folders proposed for it, and the check that the folder chosen holds
-// any of the pictures the other file's notes name (BankNote<id>(n).jpg)
-// before anything is imported.
+// any of the pictures the other file's notes name
+// (data/pictures/notepicturename.h) before anything is imported.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,12 +30,21 @@ enum class PictureFolderAnswer {
     NoPicturesNamed,
     SomeFound,
     NoneFound,
+    // The collector stopped the look.
+    Cancelled,
 };
 
+// Told the number of the folder's entries looked at so far, every so many;
+// false stops the look.
+using ProbeStep = std::function<bool(qint64 looked)>;
+inline constexpr qint64 kProbeStepEntries = 2000;
+
 // Whether folder holds a picture of a note of source's [My Collection]. The
-// folder's entries are read once, each picture name looked up by its note
-// id, and the look stops at the first one found.
-PictureFolderAnswer ProbePictureFolder(ImportSource& source, const QString& folder);
+// note ids are read once, at the first picture name; the folder's entries
+// are read once, each picture name looked up among those ids, and the look
+// stops at the first one found.
+PictureFolderAnswer ProbePictureFolder(ImportSource& source, const QString& folder,
+                                       const ProbeStep& step = {});
 
 enum class PictureFolderStep {
     Import,
@@ -41,7 +52,8 @@ enum class PictureFolderStep {
     Stop,
 };
 
-// What the import command does after the answer for a chosen folder; reply
+// What the import command does after the answer for a chosen folder (Stop
+// after Cancelled); reply
 // is the collector's answer to "none found" (IDYES: choose again, IDNO:
 // import without the pictures, anything else: stop), read for that answer
 // only.
@@ -59,7 +71,8 @@ public:
 
     // The answer for folder; when no picture is found, the collector is
     // asked whether to choose again. Stop when the other file cannot be read
-    // (reported) or its read was cancelled.
+    // (reported) or its read or the look at the folder was cancelled; a
+    // look that takes long shows its progress.
     PictureFolderStep Check(const QString& folder);
     // The other file as the checks read it (null before the first), for the
     // import: the file is read once for the whole command.

@@ -13,8 +13,9 @@ QImage ClipboardImage();
 // Asks for a picture file (null: cancelled).
 CImage* LoadImageFromFile();
 // A picture from a packed device-independent bitmap (header, colour table,
-// bits, as scanners and the clipboard hand it over); null when the bytes
-// are not a well-formed DIB.
+// bits, as scanners and the clipboard hand it over), in full colour; null
+// when the bytes are not a well-formed DIB, its pixels not all there
+// included (dibformat.h).
 QImage CreateBitmapFromDIB(const QByteArray& packedDib);
 // rect narrowed on one side to the picture's width:height, centred.
 QRect& FitRectToAspect(QRect& out, int width, int height, const QRect& rect);

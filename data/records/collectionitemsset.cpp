@@ -1,6 +1,7 @@
 #include "data/records/collectionitemsset.h"
 
 #include "data/context/appcontext.h"
+#include "data/pictures/notepicturename.h"
 #include "data/pictures/picturepathcache.h"
 #include "data/records/notecolumns.h"
 #include "data/records/storedbinding.h"
@@ -320,8 +321,7 @@ QString CCollectionItemsSet::GetImagePath(int slot)
     const QString folder = PicturesFolderOrDefault(settings.GetImagesDirectory());
     if (folder.isEmpty())
         return {};
-    const QString name = QStringLiteral("BankNote%1(%2).jpg").arg(m_ID).arg(slot);
-    return QDir(folder).filePath(name);
+    return notepicture::PathIn(folder, m_ID, slot);
 }
 
 QByteArray CCollectionItemsSet::GetBitmapCopy(bool bFront)

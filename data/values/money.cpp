@@ -61,9 +61,14 @@ std::optional<QString> WithoutGroups(const QString& text, const QLocale& locale)
     if (group.size() == 1 && IsBlank(group[0]))
         group = QStringLiteral(" ");
     QString s = text;
+    // A keyboard types the plain apostrophe where the locale groups with the
+    // typographic one (de_CH "1’234.50"): it is taken as that separator.
+    const bool typographicApostrophe = group == QString(QChar(0x2019));
     for (QChar& c : s) {
         if (IsBlank(c))
             c = u' ';
+        else if (typographicApostrophe && c == u'\'')
+            c = QChar(0x2019);
     }
     const auto isDigit = [&](qsizetype i) { return i < s.size() && s[i].isDigit() && s[i].unicode() < 128; };
     const auto at = [&](qsizetype i, const QString& what) {

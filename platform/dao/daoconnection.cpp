@@ -402,11 +402,29 @@ void Connection::EndStaleJournal(Connection& c)
     sqlite3_exec(c.m_db, "PRAGMA main.journal_mode = DELETE", nullptr, nullptr, nullptr);
 }
 
-void Connection::SettleCopy(const QString& path)
+namespace {
+
+// Whether the file open on db passes SQLite's quick check of its pages: its
+// first row is "ok" for a sound file; a page too damaged to check fails the
+// statement.
+bool PassesQuickCheck(sqlite3* db)
 {
-    if (!QFileInfo::exists(path + QLatin1String(companions::kJournal)) &&
-        !QFileInfo::exists(path + QLatin1String(companions::kLog)))
-        return;
+    sqlite3_stmt* st = nullptr;
+    const bool ok = sqlite3_prepare_v2(db, "PRAGMA main.quick_check", -1, &st, nullptr) == SQLITE_OK &&
+                    sqlite3_step(st) == SQLITE_ROW &&
+                    qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+} // namespace
+
+const char* Connection::SettleCopy(const QString& path)
+{
+    const bool journal = QFileInfo::exists(path + QLatin1String(companions::kJournal));
+    if (!journal && !QFileInfo::exists(path + QLatin1String(companions::kLog)))
+        return nullptr;
+    const char* const companion = journal ? companions::kJournal : companions::kLog;
     const std::shared_ptr<Connection> c = OpenHandle(path, SQLITE_OPEN_READWRITE, true);
     sqlite3_stmt* st = nullptr;
     const bool read =
@@ -414,9 +432,10 @@ void Connection::SettleCopy(const QString& path)
         sqlite3_step(st) == SQLITE_ROW;
     sqlite3_finalize(st);
     if (!read)
-        ThrowDaoError(3049, QStringList{path});
+        return companion;
     EndStaleJournal(*c);
     LeaveWalMode(*c);
+    return PassesQuickCheck(c->m_db) ? nullptr : companion;
 }
 
 void Connection::LeaveWalMode(Connection& c)

@@ -112,8 +112,12 @@ public:
     // elsewhere with its companions, stand alone as SQLite reads it: a hot
     // journal rolled back into it (a read-only open refuses a file with
     // one), the rows of a -wal moved in and the file left in rollback mode.
-    // Nothing when neither lies beside it; 3049 when it cannot be read.
-    static void SettleCopy(const QString& path);
+    // SQLite cannot tell whose companion it applies: the copy is checked
+    // after (PRAGMA quick_check), and the companion (companions::kJournal
+    // or kLog) it could not be read or failed the check with is answered;
+    // nullptr when it stands sound or nothing lies beside it. 3049 when the
+    // file's header is not a database's.
+    [[nodiscard]] static const char* SettleCopy(const QString& path);
     // Creates a new file: 3204 when one exists already.
     static std::shared_ptr<Connection> Create(const QString& path, const QString& password);
 

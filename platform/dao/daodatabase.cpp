@@ -162,11 +162,10 @@ void CDaoDatabase::GetQueryDefInfo(const QString& lpszName, CDaoQueryDefInfo& qu
     querydefinfo = CDaoQueryDefInfo();
     querydefinfo.m_strName = name;
     querydefinfo.m_strSQL = sql;
-    bool isSelect = true;
-    try {
-        isSelect = jet::translate(sql).kind == jet::StatementKind::Select;
-    } catch (const jet::SqlError&) {
-    }
+    // Read from its first words: listing the queries never translates a
+    // statement, however long.
+    const jet::StatementKind kind = jet::statementKind(sql);
+    const bool isSelect = kind == jet::StatementKind::Select || kind == jet::StatementKind::Other;
     querydefinfo.m_nType = isSelect ? dbQSelect : dbQAction;
     querydefinfo.m_bReturnsRecords = isSelect;
     querydefinfo.m_bUpdatable = CanUpdate();

@@ -107,8 +107,16 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
     }
     // A statement nested deeper than SQLite's parser reads: nested calls
     // and CASEs stop below the translator's own limit.
+    // So do statements past SQLite's limits on UNIONs, joins, arguments
+    // and columns.
     if (message == QLatin1String("parser stack overflow") ||
-        message.startsWith(QLatin1String("Expression tree is too large"), Qt::CaseInsensitive)) {
+        message.startsWith(QLatin1String("Expression tree is too large"), Qt::CaseInsensitive) ||
+        message.startsWith(QLatin1String("too many terms in compound SELECT"), Qt::CaseInsensitive) ||
+        message.startsWith(QLatin1String("too many arguments on function"), Qt::CaseInsensitive) ||
+        message.startsWith(QLatin1String("too many columns"), Qt::CaseInsensitive) ||
+        message.startsWith(QLatin1String("too many terms in"), Qt::CaseInsensitive) ||
+        (message.startsWith(QLatin1String("at most "), Qt::CaseInsensitive) &&
+         message.endsWith(QLatin1String("tables in a join"), Qt::CaseInsensitive))) {
         e.code = 3360;
         return e;
     }

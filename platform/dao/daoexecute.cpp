@@ -98,31 +98,33 @@ jet::Translation Translate(const QString& jetSql)
     }
 }
 
-jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBase)
+jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBase,
+                           const QList<QVariant>& values)
 {
     try {
         jet::TranslateOptions options = SchemaOptions(c);
         options.parameterBase = parameterBase;
         // A TRANSFORM's pivot columns are the values its PIVOT column holds.
-        options.pivotValues = [&c](const QString& sql) {
-            QList<QVariant> values;
+        options.pivotValues = [&c, &values, parameterBase](const QString& sql) {
+            QList<QVariant> pivots;
             Statement st = c.Prepare(sql, Access::ReadOnly, jet::StatementKind::Select);
+            BindValues(st, values, parameterBase);
             while (st.Step()) {
                 switch (st.ColumnStorage(0)) {
                 case Statement::Storage::Null:
-                    values << QVariant();
+                    pivots << QVariant();
                     break;
                 case Statement::Storage::Integer:
-                    values << QVariant(st.Int64(0));
+                    pivots << QVariant(st.Int64(0));
                     break;
                 case Statement::Storage::Real:
-                    values << QVariant(st.Double(0));
+                    pivots << QVariant(st.Double(0));
                     break;
                 default:
-                    values << QVariant(st.Text(0));
+                    pivots << QVariant(st.Text(0));
                 }
             }
-            return values;
+            return pivots;
         };
         int missing = 0;
         jet::Translation tr = jet::translate(jetSql, options, &missing);

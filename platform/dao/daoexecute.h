@@ -25,6 +25,9 @@ int ExecuteJet(Connection& c, const QString& jetSql, const QList<QVariant>& valu
 // connection, the translation knows the types of its tables' columns;
 // parameterBase numbers its '?' from parameterBase + 1 (jet::TranslateOptions).
 jet::Translation Translate(const QString& jetSql);
-jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBase = 0);
+// values: those of the statement's parameters, with which a crosstab reads
+// its pivot values (none: read without them).
+jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBase = 0,
+                           const QList<QVariant>& values = {});
 
 } // namespace dao

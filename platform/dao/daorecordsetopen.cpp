@@ -186,7 +186,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         s.exprOptions = dao::SchemaOptions(*s.conn);
         s.exprOptions.tables = {jet::TableRef{name, name, QString(), QString()}};
     } else {
-        jet::Translation tr = dao::Translate(*s.conn, sql, dao::kValueBase);
+        jet::Translation tr = dao::Translate(*s.conn, sql, dao::kValueBase, s.values);
         if (tr.kind != jet::StatementKind::Select)
             dao::ThrowDaoError(3219);
         dao::CheckValueCount(tr.parameterCount, s.values.size());
@@ -244,7 +244,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             const dao::AttachGuard attached(*s.conn, tr.attached);
             if (!tr.attached.isEmpty()) {
                 // The attached files' columns are known now.
-                tr = dao::Translate(*s.conn, sql, dao::kValueBase);
+                tr = dao::Translate(*s.conn, sql, dao::kValueBase, s.values);
                 items = tr.select.resultColumns;
             }
             s.snapshotSql = tr.sql;

@@ -290,6 +290,12 @@ jet::TranslateOptions SchemaOptions(Connection& c)
         cache->insert(key, columns);
         return columns;
     };
+    options.savedQuery = [&c](const QString& name) {
+        QString sql;
+        if (FindTable(c, StripBrackets(name)).isEmpty())
+            FindQueryDef(c, name, nullptr, &sql);
+        return sql;
+    };
     return options;
 }
 

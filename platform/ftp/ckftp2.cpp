@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 #include <curl/curl.h>
+#include <linux/sockios.h>
 #include <mutex>
 #include <optional>
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -52,6 +55,23 @@ struct CkFtp2::Transfer
     bool discard = false; // read the data and drop it
     bool overLimit = false;
     bool writeFailed = false;
+    // The socket last opened for the call: an upload's data connection.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+
+    // What the server acknowledged of an upload, last measured.
+    qint64 acknowledged = 0;
+
+    // What the server has of an upload: what was handed to the connection
+    // less what still waits in its send queue, unsent or not acknowledged
+    // by the server. Once the data connection is closed the queue cannot be
+    // read: the last measure stands until the server's reply.
+    qint64 Acknowledged(qint64 handedOver)
+    {
+        int queued = 0;
+        if (socket != CURL_SOCKET_BAD && ioctl(socket, SIOCOUTQ, &queued) == 0)
+            acknowledged = std::max(acknowledged, handedOver - queued);
+        return acknowledged;
+    }
 
     static size_t Read(char* buffer, size_t size, size_t count, void* user)
     {
@@ -216,13 +236,33 @@ bool CkFtp2::Perform(Transfer& transfer, const QString& what)
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &transfer);
+    curl_easy_setopt(
+        curl, CURLOPT_SOCKOPTFUNCTION, +[](void* p, curl_socket_t socket, curlsocktype) {
+            static_cast<Transfer*>(p)->socket = socket;
+            return int(CURL_SOCKOPT_OK);
+        });
+    struct ProgressContext
+    {
+        CkFtp2* self;
+        Transfer* transfer;
+    } progress{this, &transfer};
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
     curl_easy_setopt(
         curl, CURLOPT_XFERINFOFUNCTION,
         +[](void* p, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
-            auto* self = static_cast<CkFtp2*>(p);
-            const bool abort = ultotal > 0 ? self->Progress(ultotal, ulnow) : self->Progress(dltotal, dlnow);
+            auto* context = static_cast<ProgressContext*>(p);
+            CkFtp2* self = context->self;
+            bool abort = false;
+            if (ultotal > 0) {
+                // An upload counts what the server acknowledged, and is done
+                // only when the server says so (after the transfer).
+                const qint64 held = context->transfer->Acknowledged(qint64(ulnow));
+                abort = self->Progress(ultotal, std::min(held, qint64(ultotal) * 99 / 100));
+            } else {
+                abort = self->Progress(dltotal, dlnow);
+            }
             if (abort)
                 self->m_aborted = true;
             return abort ? 1 : 0;
@@ -258,8 +298,15 @@ bool CkFtp2::Perform(Transfer& transfer, const QString& what)
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(commands);
-    if (rc == CURLE_OK)
+    if (rc == CURLE_OK) {
+        // The server's reply to the upload has come: it holds the file.
+        if (transfer.upload && m_progress && m_lastPercent != 100) {
+            bool ignored = false;
+            m_lastPercent = 100;
+            m_progress->PercentDone(100, &ignored);
+        }
         return true;
+    }
 
     QString reason;
     switch (rc) {

@@ -18,7 +18,7 @@ constexpr CurrencyArgs kAsIs = CurrencyArgs::AsIs;
 // written as SQL (see function()).
 const FunctionInfo kFunctions[] = {
     {"Val", "jet_val", 1, 1, false, Double, kText},
-    {"Format", "jet_format", 1, 2, false, Text, kUnits},
+    {"Format", "jet_format", 1, 4, false, Text, kUnits},
     {"Year", "jet_year", 1, 1, false, Integer, kUnits},
     {"Month", "jet_month", 1, 1, false, Integer, kUnits},
     {"Day", "jet_day", 1, 1, false, Integer, kUnits},
@@ -125,6 +125,22 @@ Expr Translator::function(const Token& nameToken)
     if (peek().isWord("DISTINCT"))
         missingOperator(m_inExpr ? m_exprStart : m_i - 2);
 
+    const FunctionInfo* called = findFunction(name);
+    const bool aggregateCall = called && called->aggregate;
+    // An aggregate of aggregates is refused, named by the outer call.
+    if (aggregateCall && m_aggregateDepth > 0) {
+        int end = m_aggregateCall + 1;
+        for (int depth = 0; end < m_t.size() && m_t.at(end).kind != TokenKind::End; ++end) {
+            if (m_t.at(end).isSymbol("("))
+                ++depth;
+            else if (m_t.at(end).isSymbol(")") && --depth == 0)
+                break;
+        }
+        const int from = m_t.at(m_aggregateCall).pos;
+        const int to = end < m_t.size() ? m_t.at(end).end : from;
+        throw SqlError(3095, QStringLiteral("Cannot have aggregate function in expression (%1).")
+                                 .arg(m_source.mid(from, to - from)));
+    }
     if (upper == u"COUNT" && peek().isSymbol("*") && peek(1).isSymbol(")")) {
         take();
         take();
@@ -133,8 +149,9 @@ Expr Translator::function(const Token& nameToken)
     }
 
     // The columns an aggregate's arguments name are not loose.
-    const FunctionInfo* called = findFunction(name);
-    const int depth = called && called->aggregate ? 1 : 0;
+    const int depth = aggregateCall ? 1 : 0;
+    if (aggregateCall)
+        m_aggregateCall = m_i - 2; // its name, before the '('
     m_aggregateDepth += depth;
     const int argsFirst = m_i;
     QList<Expr> args;

@@ -160,7 +160,8 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     if (!dateParts(ctx, argv[2], &d, &t))
         return;
-    const auto n = static_cast<qint64>(std::trunc(number));
+    // Jet rounds a number of intervals that is not whole, half to even.
+    const auto n = static_cast<qint64>(std::nearbyint(number));
     switch (interval) {
     case Interval::Year:
         return resultDate(ctx, d.addYears(int(n)), t);

@@ -57,7 +57,7 @@ bool fromOleDate(double serial, QDate* date, QTime* time)
     return true;
 }
 
-bool parseDateText(const QString& text, double* serial)
+bool parseDateText(const QString& text, double* serial, int defaultYear)
 {
     QList<Part> parts;
     const int n = text.size();
@@ -162,9 +162,15 @@ bool parseDateText(const QString& text, double* serial)
             year = aIsYear ? expandYear(a) : expandYear(b);
         } else if (numbers.size() == 1) {
             const Part& a = numbers.at(0);
-            if (a.text.size() <= 2 && a.value <= 31)
-                return false; // a day without a year
-            year = expandYear(a);
+            if (a.text.size() <= 2 && a.value <= 31) {
+                // A day without a year.
+                if (defaultYear == 0)
+                    return false;
+                day = a.value;
+                year = defaultYear;
+            } else {
+                year = expandYear(a);
+            }
         } else {
             return false;
         }
@@ -181,6 +187,13 @@ bool parseDateText(const QString& text, double* serial)
                 std::swap(m, d); // d/m/y when the first cannot be a month
             date = QDate(expandYear(c), m, d);
         }
+    } else if (numbers.size() == 2 && defaultYear != 0 && numbers.at(0).text.size() <= 2 &&
+               numbers.at(1).text.size() <= 2) {
+        // Month and day without a year.
+        int m = numbers.at(0).value, d = numbers.at(1).value;
+        if (m > 12 && d <= 12)
+            std::swap(m, d);
+        date = QDate(defaultYear, m, d);
     } else if (numbers.isEmpty()) {
         if (parts.isEmpty() || !rest.isEmpty())
             return false;

@@ -23,7 +23,9 @@ bool fromOleDate(double serial, QDate* date, QTime* time);
 // "March, 2024" (first of the month), with an optional time h:nn[:ss]
 // [AM|PM] or h AM. A time alone gives a serial below 1. Texts that name no
 // full date (no year) are refused, so that results do not depend on today.
-bool parseDateText(const QString& text, double* serial);
+// defaultYear: the year of a date written without one (the functions take
+// the current year); 0, such a text is no date (a #literal# needs its year).
+bool parseDateText(const QString& text, double* serial, int defaultYear = 0);
 
 // The #m/d/yyyy# (or #m/d/yyyy h:nn:ss#, 24-hour clock) literal of a serial.
 QString formatDateLiteral(double serial);

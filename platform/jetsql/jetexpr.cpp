@@ -38,6 +38,27 @@ bool isReserved(const QString& word)
     return words.contains(word.toUpper());
 }
 
+Expr Translator::grown(Expr left, const Expr& right, const std::function<Expr(const Expr&)>& combine) const
+{
+    // The operator is written around a mark standing for the left operand;
+    // where its text starts with the operand, the rest is appended to it
+    // in place instead of copying the text read so far for each operator.
+    static const QString mark(QChar(0x1));
+    Expr stand = left;
+    stand.sql = mark;
+    Expr out = combine(stand);
+    const qsizetype at = out.sql.indexOf(mark);
+    if (at < 0 || out.sql.indexOf(mark, at + 1) >= 0 || right.sql.contains(mark))
+        return combine(left);
+    if (at == 0) {
+        left.sql.append(QStringView(out.sql).mid(1));
+        out.sql = std::move(left.sql);
+    } else {
+        out.sql = out.sql.left(at) + left.sql + out.sql.mid(at + 1);
+    }
+    return out;
+}
+
 Expr Translator::expr()
 {
     if (m_inExpr)
@@ -133,24 +154,32 @@ Expr Translator::xorExpr()
     return left;
 }
 
+// The terms of a chain of OR (or AND) are appended to one text: rebuilt for
+// each operator, a long condition would take the square of its length.
 Expr Translator::orExpr()
 {
     Expr left = andExpr();
+    if (!peek().isWord("OR"))
+        return left;
+    QString cond = condition(left, kOr);
     while (acceptWord("OR")) {
-        Expr right = andExpr();
-        left = truth(condition(left, kOr) + QLatin1String(" OR ") + condition(right, kOr + 1), kOr);
+        cond += QLatin1String(" OR ");
+        cond += condition(andExpr(), kOr + 1);
     }
-    return left;
+    return truth(cond, kOr);
 }
 
 Expr Translator::andExpr()
 {
     Expr left = notExpr();
+    if (!peek().isWord("AND"))
+        return left;
+    QString cond = condition(left, kAnd);
     while (acceptWord("AND")) {
-        Expr right = notExpr();
-        left = truth(condition(left, kAnd) + QLatin1String(" AND ") + condition(right, kAnd + 1), kAnd);
+        cond += QLatin1String(" AND ");
+        cond += condition(notExpr(), kAnd + 1);
     }
-    return left;
+    return truth(cond, kAnd);
 }
 
 Expr Translator::notExpr()
@@ -321,7 +350,8 @@ Expr Translator::additive()
     for (;;) {
         if (peek().isSymbol("+") || peek().isSymbol("-")) {
             const QString op = take().text;
-            left = plus(left, op, modulo());
+            const Expr right = modulo();
+            left = grown(std::move(left), right, [&](const Expr& l) { return plus(l, op, right); });
         } else {
             return left;
         }
@@ -360,12 +390,15 @@ Expr Translator::multiplicative()
 {
     Expr left = unary();
     for (;;) {
-        if (acceptSymbol("*"))
-            left = times(left, unary());
-        else if (acceptSymbol("/"))
-            left = divided(left, unary());
-        else
+        if (acceptSymbol("*")) {
+            const Expr right = unary();
+            left = grown(std::move(left), right, [&](const Expr& l) { return times(l, right); });
+        } else if (acceptSymbol("/")) {
+            const Expr right = unary();
+            left = grown(std::move(left), right, [&](const Expr& l) { return divided(l, right); });
+        } else {
             return left;
+        }
     }
 }
 
@@ -551,26 +584,45 @@ Expr Translator::primary()
     fail(QStringLiteral("expected an expression"));
 }
 
+Expr Translator::parameterValue(int parameter) const
+{
+    Expr e(QStringLiteral("?%1").arg(parameter + (m_options ? m_options->parameterBase : 0)));
+    // A value bound to a typed parameter is taken as that type.
+    const ValueType type = m_parameterTypes.value(parameter - 1, Unknown);
+    if (type != Unknown) {
+        e.sql = QStringLiteral("jet_param(%1, %2)").arg(e.sql).arg(int(type));
+        if (type == Currency)
+            e.sql = QLatin1String("jet_cy(") + e.sql + u')';
+        e.type = type;
+    }
+    e.parameter = true;
+    return e;
+}
+
 Expr Translator::nameChain()
 {
     const int start = m_i;
+    // A parameter named as a form's control ([Forms]![Main]![MinQty]).
+    if (!m_parameters.isEmpty() && (peek(1).isSymbol(".") || peek(1).isSymbol("!"))) {
+        QString chain = peek().text;
+        int k = 1;
+        while ((peek(k).isSymbol("!") || peek(k).isSymbol(".")) &&
+               (peek(k + 1).kind == TokenKind::Name || peek(k + 1).kind == TokenKind::Word)) {
+            chain += peek(k).text + peek(k + 1).text;
+            k += 2;
+        }
+        if (const int parameter = m_parameters.value(chain.toUpper(), 0); parameter > 0) {
+            for (int i = 0; i < k; ++i)
+                take();
+            return parameterValue(parameter);
+        }
+    }
     const Token& first = take();
     const bool qualified = peek().isSymbol(".") || peek().isSymbol("!");
     if (!qualified && (first.kind == TokenKind::Name || first.kind == TokenKind::Word)) {
         const int parameter = m_parameters.value(first.text.toUpper(), 0);
-        if (parameter > 0) {
-            Expr e(QStringLiteral("?%1").arg(parameter + (m_options ? m_options->parameterBase : 0)));
-            // A value bound to a typed parameter is taken as that type.
-            const ValueType type = m_parameterTypes.value(parameter - 1, Unknown);
-            if (type != Unknown) {
-                e.sql = QStringLiteral("jet_param(%1, %2)").arg(e.sql).arg(int(type));
-                if (type == Currency)
-                    e.sql = QLatin1String("jet_cy(") + e.sql + u')';
-                e.type = type;
-            }
-            e.parameter = true;
-            return e;
-        }
+        if (parameter > 0)
+            return parameterValue(parameter);
         // A result column defined with AS stands for its expression.
         if (const ResultColumn* alias = aliasNamed(first.text))
             return Expr(u'(' + alias->sql + u')', kPrimary, alias->type);

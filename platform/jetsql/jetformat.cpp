@@ -85,12 +85,36 @@ QString generalDate(double serial)
     return s;
 }
 
-int weekOfYear(const QDate& d)
+// The first day of the week d falls in, weeks starting on firstDay.
+QDate weekStart(const QDate& d, int firstDay)
 {
-    // Week 1 is the week of January 1; weeks start on Sunday.
-    const QDate jan1(d.year(), 1, 1);
-    const int offset = jan1.dayOfWeek() % 7; // Sunday 0
-    return (jan1.daysTo(d) + offset) / 7 + 1;
+    const int sinceFirst = (d.dayOfWeek() % 7 - (firstDay - 1) + 7) % 7; // Sunday 0
+    return d.addDays(-sinceFirst);
+}
+
+// The first day of a year's week 1.
+QDate firstWeekStart(int year, const WeekRule& week)
+{
+    const QDate jan1(year, 1, 1);
+    const QDate start = weekStart(jan1, week.firstDay);
+    const qint64 daysBefore = start.daysTo(jan1);
+    if ((week.firstWeek == 2 && daysBefore > 3) || (week.firstWeek == 3 && daysBefore > 0))
+        return start.addDays(7);
+    return start;
+}
+
+int weekOfYear(const QDate& d, const WeekRule& week)
+{
+    QDate first = firstWeekStart(d.year(), week);
+    // Days before week 1 are in the last week of the year before.
+    if (d < first)
+        first = firstWeekStart(d.year() - 1, week);
+    return int(first.daysTo(weekStart(d, week.firstDay)) / 7) + 1;
+}
+
+int weekday(const QDate& d, int firstDay)
+{
+    return (d.dayOfWeek() % 7 - (firstDay - 1) + 7) % 7 + 1;
 }
 
 QString pad2(int v)
@@ -432,7 +456,7 @@ QString formatNumber(double value, const QString& format)
     return s;
 }
 
-QString formatDate(double serial, const QString& format)
+QString formatDate(double serial, const QString& format, const WeekRule& week)
 {
     QString lower = format.trimmed().toLower();
     if (format.isEmpty() || lower == u"general date")
@@ -532,7 +556,8 @@ QString formatDate(double serial, const QString& format)
         } else if (lc == u's') {
             out += run == 1 ? QString::number(t.second()) : pad2(t.second());
         } else if (lc == u'w') {
-            out += run == 1 ? QString::number(d.dayOfWeek() % 7 + 1) : QString::number(weekOfYear(d));
+            out +=
+                run == 1 ? QString::number(weekday(d, week.firstDay)) : QString::number(weekOfYear(d, week));
         } else if (lc == u'q') {
             out += QString::number((d.month() - 1) / 3 + 1);
         } else if (lc == u'c') {
@@ -567,11 +592,11 @@ bool emptyTextSection(const QString& format, QString* text)
 
 } // namespace
 
-QString formatText(const QString& text, const QString& format)
+QString formatText(const QString& text, const QString& format, const WeekRule& week)
 {
     double v = 0;
     if (isDateFormat(format) && parseDateText(text, &v))
-        return formatDate(v, format);
+        return formatDate(v, format, week);
     if (isNumberFormat(format) && parseNumber(text, &v))
         return formatNumber(v, format);
     QString empty;
@@ -586,21 +611,21 @@ QString formatText(const QString& text, const QString& format)
     return fillTextPlaces(cased, splitSections(format).at(0));
 }
 
-QString formatValue(double value, const QString& format)
+QString formatValue(double value, const QString& format, const WeekRule& week)
 {
     if (isDateFormat(format))
-        return formatDate(value, format);
+        return formatDate(value, format, week);
     if (isNumberFormat(format) || format.isEmpty())
         return formatNumber(value, format);
     const QString text = numberText(value);
     return format.contains(u'>') ? upperCase(text) : format.contains(u'<') ? lowerCase(text) : text;
 }
 
-QString formatDateValue(double serial, const QString& format)
+QString formatDateValue(double serial, const QString& format, const WeekRule& week)
 {
     if (!format.isEmpty() && isNumberFormat(format))
         return formatNumber(serial, format);
-    return formatDate(serial, format);
+    return formatDate(serial, format, week);
 }
 
 bool formatNull(const QString& format, QString* text)

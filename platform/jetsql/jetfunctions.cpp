@@ -226,7 +226,7 @@ bool dateOf(sqlite3_value* v, double* out)
         *out = sqlite3_value_double(v);
         return true;
     case SQLITE_TEXT:
-        return parseDateText(textOf(v), out) || parseNumber(textOf(v), out);
+        return parseDateText(textOf(v), out, QDate::currentDate().year()) || parseNumber(textOf(v), out);
     default:
         return false;
     }
@@ -295,43 +295,6 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     default:
         sqlite3_result_double(ctx, val(textOf(argv[0])));
-    }
-}
-
-void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    const QString format = argc > 1 ? textOf(argv[1]) : QString();
-    switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL: {
-        QString text;
-        if (formatNull(format, &text))
-            resultText(ctx, text);
-        else
-            sqlite3_result_null(ctx);
-        return;
-    }
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        resultText(ctx, formatValue(sqlite3_value_double(argv[0]), format));
-        return;
-    default:
-        resultText(ctx, formatText(textOf(argv[0]), format));
-    }
-}
-
-// jet_formatdate(serial [, format]): Format of a value of type Date.
-void fnFormatDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    const QString format = argc > 1 ? textOf(argv[1]) : QString();
-    double serial = 0;
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        QString text;
-        if (formatNull(format, &text))
-            resultText(ctx, text);
-        else
-            sqlite3_result_null(ctx);
-    } else if (dateArg(ctx, argv[0], &serial)) {
-        resultText(ctx, formatDateValue(serial, format));
     }
 }
 
@@ -699,7 +662,8 @@ void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void fnIsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     double v = 0;
-    const bool date = sqlite3_value_type(argv[0]) == SQLITE_TEXT && parseDateText(textOf(argv[0]), &v);
+    const bool date = sqlite3_value_type(argv[0]) == SQLITE_TEXT &&
+                      parseDateText(textOf(argv[0]), &v, QDate::currentDate().year());
     sqlite3_result_int(ctx, date ? -1 : 0);
 }
 
@@ -771,10 +735,6 @@ constexpr qint64 kInt32Max = std::numeric_limits<qint32>::max();
 
 const Registration kRegistrations[] = {
     {"jet_val", 1, kNullGivesNull, fnVal},
-    {"jet_format", 1, kSeesNull, fnFormat},
-    {"jet_format", 2, kSeesNull, fnFormat},
-    {"jet_formatdate", 1, kSeesNull, fnFormatDate},
-    {"jet_formatdate", 2, kSeesNull, fnFormatDate},
     {"jet_datetext", 1, kNullGivesNull, fnDateText},
     {"jet_year", 1, kNullGivesNull, fnDatePart<kYear>},
     {"jet_month", 1, kNullGivesNull, fnDatePart<kMonth>},
@@ -833,7 +793,7 @@ void registerFunctions(sqlite3* db)
 {
     for (const std::span<const Registration> table :
          {std::span<const Registration>(kRegistrations), currencyFunctions(), dateFunctions(),
-          scalarFunctions()}) {
+          formatFunctions(), scalarFunctions()}) {
         for (const Registration& r : table) {
             const bool wrapped = r.nulls == kNullGivesNull;
             const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (r.clock ? 0 : SQLITE_DETERMINISTIC);

@@ -35,19 +35,27 @@ QString lowerCase(const QString& text);
 // isDate tells a date-looking format from a number format: when the format
 // is a date format, value is read as an OLE date serial.
 QString formatNumber(double value, const QString& format);
-QString formatDate(double serial, const QString& format);
+// Format's firstdayofweek (1 Sunday ... 7 Saturday; 0 the system's, Sunday)
+// and firstweekofyear (1 the week of January 1, 2 the first with four days,
+// 3 the first full week; 0 the system's, 1), for w and ww.
+struct WeekRule
+{
+    int firstDay = 1;
+    int firstWeek = 1;
+};
+QString formatDate(double serial, const QString& format, const WeekRule& week = {});
 bool isDateFormat(const QString& format);
 bool isNumberFormat(const QString& format);
 // Format of a number (a date serial under a date format), of a text (read as
 // a date or number when the format is one; > and < change its case), and of
 // Null: true with the text of a number format's fourth section, false when
 // Null stays Null.
-QString formatValue(double value, const QString& format);
+QString formatValue(double value, const QString& format, const WeekRule& week = {});
 // Format of a date serial: the General Date text without a format ("12/5/2023",
 // "1/31/2024 1:45:10 PM", "8:00:00 AM"), the serial itself under a number
 // format.
-QString formatDateValue(double serial, const QString& format);
-QString formatText(const QString& text, const QString& format);
+QString formatDateValue(double serial, const QString& format, const WeekRule& week = {});
+QString formatText(const QString& text, const QString& format, const WeekRule& week = {});
 bool formatNull(const QString& format, QString* text);
 
 // Jet's LIKE: * any run, ? one character, # one digit, [abc] [a-z] [!a-z]

@@ -85,9 +85,6 @@ void Translator::markWritten(const QString& schema)
     }
 }
 
-namespace {
-
-// The WHERE, GROUP BY and HAVING clauses of parts, each with a blank before.
 QString rowClauses(const SelectParts& parts)
 {
     QString sql;
@@ -99,6 +96,8 @@ QString rowClauses(const SelectParts& parts)
         sql += QLatin1String(" HAVING ") + parts.having;
     return sql;
 }
+
+namespace {
 
 // The number of fields a SELECT gives; -1 when a star hides them.
 qsizetype fieldCount(const SelectParts& parts)
@@ -118,6 +117,9 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
 {
     const bool outerAggregate = m_aggregate;
     m_aggregate = false;
+    // A subquery inside an aggregate's argument has aggregates of its own.
+    const int outerAggregateDepth = std::exchange(m_aggregateDepth, 0);
+    const int outerAggregateCall = m_aggregateCall;
     QList<LooseColumn>* outerLoose = std::exchange(m_loose, nullptr);
     const bool outerJoinOn = std::exchange(m_joinOn, false);
     const QList<ItemAlias>* outerItemAliases = std::exchange(m_itemAliases, nullptr);
@@ -155,6 +157,7 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
                                           "union query do not match."));
     }
     QList<OrderTerm> order;
+    QString orderSql;
     if (peek().isWord("ORDER")) {
         take();
         expectWord("BY");
@@ -173,7 +176,7 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
         m_orderFields = outerFields;
         for (const OrderTerm& term : std::as_const(order))
             parts->order << term.sort;
-        sql += QLatin1String(" ORDER BY ") + parts->orderBy;
+        orderSql = QLatin1String(" ORDER BY ") + parts->orderBy;
         if (!compound) {
             for (const OrderTerm& term : std::as_const(order)) {
                 if (core.grouped)
@@ -185,7 +188,23 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
             }
         }
     }
-    if (!core.topCount.isEmpty())
+    // A subquery's LIMIT cannot name the rows of the query around it: the
+    // rows of its TOP are chosen in its WHERE instead, where they can.
+    const bool nested = m_scopes.size() > 1;
+    QString filter;
+    if (!core.topCount.isEmpty() && nested && !compound && plain && !order.isEmpty() && !parts->distinct &&
+        !core.grouped && !m_aggregate && !parts->tables.isEmpty())
+        filter = topFilter(*parts, core, order);
+    if (!filter.isEmpty()) {
+        if (parts->where.isEmpty()) {
+            sql += QLatin1String(" WHERE ") + filter;
+        } else {
+            sql.chop(parts->where.size());
+            sql += u'(' + parts->where + QLatin1String(") AND ") + filter;
+        }
+    }
+    sql += orderSql;
+    if (!core.topCount.isEmpty() && filter.isEmpty())
         parts->limit = compound ? core.topCount : topLimit(*parts, core, order);
     if (!parts->limit.isEmpty())
         sql += QLatin1String(" LIMIT ") + parts->limit;
@@ -196,6 +215,8 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
                                   (parts->from.isEmpty() && parts->where.isEmpty()));
     popScope();
     m_aggregate = outerAggregate;
+    m_aggregateDepth = outerAggregateDepth;
+    m_aggregateCall = outerAggregateCall;
     m_loose = outerLoose;
     m_joinOn = outerJoinOn;
     m_itemAliases = outerItemAliases;
@@ -286,15 +307,21 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
         take();
         expectWord("BY");
         QString list;
+        const bool aggregateBefore = std::exchange(m_aggregate, false);
         do {
             if (!list.isEmpty())
                 list += QLatin1String(", ");
+            const int start = m_i;
             const Expr e = expr();
+            if (m_aggregate)
+                throw SqlError(3098, QStringLiteral("Cannot have aggregate function in GROUP BY clause (%1).")
+                                         .arg(sourceFrom(start)));
             core->groups << GroupTerm{e.sql, e.column, e.qualifier, e.name};
             list += e.sql;
             if (!e.column && e.isText())
                 list += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
         } while (acceptSymbol(","));
+        m_aggregate = aggregateBefore;
         parts->groupBy = list;
     }
     QList<LooseColumn> havingLoose;
@@ -319,6 +346,16 @@ QString Translator::selectCore(SelectParts* parts, bool allowInto, bool* plainFr
     // An aggregate query names other columns only inside aggregates.
     core->grouped = m_aggregate || !parts->groupBy.isEmpty();
     if (core->grouped) {
+        // The fields a star stands for cannot be grouped on.
+        for (const Expr& item : std::as_const(core->items)) {
+            if (parts->groupBy.isEmpty())
+                break;
+            if (item.star)
+                throw SqlError(
+                    3120, QStringLiteral("Cannot group on fields selected with '*' (%1).").arg(item.literal));
+            if (item.sql == u"*")
+                throw SqlError(3121, QStringLiteral("Cannot group on fields selected with '*'."));
+        }
         for (qsizetype k = 0; k < core->items.size(); ++k) {
             if (!core->items.at(k).star && core->items.at(k).sql != u"*")
                 checkGrouped(*core, core->loose.at(k), core->items.at(k).sql, core->texts.at(k));
@@ -515,90 +552,6 @@ QString Translator::orderList(QList<OrderTerm>* terms)
     return list;
 }
 
-QString Translator::topLimit(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const
-{
-    const QString& n = core.topCount;
-    // Without an order the first rows are as good as any: Jet takes n of
-    // them, or n percent of them rounded up.
-    auto plainLimit = [&] {
-        if (!core.topPercent)
-            return n;
-        QString count = QLatin1String("(SELECT (count(*) * ") + n + QLatin1String(" + 99) / 100");
-        if (!parts.from.isEmpty())
-            count += QLatin1String(" FROM ") + parts.from;
-        if (!parts.where.isEmpty())
-            count += QLatin1String(" WHERE ") + parts.where;
-        return count + u')';
-    };
-    if (order.isEmpty() || parts.from.isEmpty())
-        return plainLimit();
-
-    // Each ORDER BY term in terms of the ranked rows: an ordinal or an
-    // alias of the SELECT list stands for its item.
-    auto itemFor = [&](const Expr& term) -> int {
-        if (term.numberLiteral) {
-            const int k = term.literal.toInt() - 1;
-            return k >= 0 && k < core.items.size() && core.items.at(k).sql != u"*" && !core.items.at(k).star
-                       ? k
-                       : -2;
-        }
-        for (int k = 0; k < core.items.size(); ++k) {
-            const Expr& item = core.items.at(k);
-            const QString& alias = core.aliases.at(k);
-            // (An alias reads as its item in parentheses.)
-            if (!item.star && item.sql != u"*" &&
-                (item.sql == term.sql || u'(' + item.sql + u')' == term.sql ||
-                 (!alias.isEmpty() && sqliteName(alias) == term.sql)))
-                return k;
-        }
-        return -1;
-    };
-    QStringList over;
-    QString rows;
-    if (parts.distinct) {
-        // The distinct rows are ranked: every term must be one of their columns.
-        QStringList items;
-        for (int k = 0; k < core.items.size(); ++k) {
-            const Expr& item = core.items.at(k);
-            if (item.star || item.sql == u"*")
-                return plainLimit();
-            items << item.sql + QStringLiteral(" AS jet_c%1").arg(k + 1);
-        }
-        for (const OrderTerm& t : order) {
-            const int k = itemFor(t.value);
-            if (k < 0)
-                return plainLimit();
-            over << QStringLiteral("jet_c%1").arg(k + 1) + t.direction;
-        }
-        rows = QLatin1String("(SELECT DISTINCT ") + items.join(QLatin1String(", ")) +
-               QLatin1String(" FROM ") + parts.from;
-        rows += rowClauses(parts);
-        rows += u')';
-    } else {
-        for (const OrderTerm& t : order) {
-            const int k = itemFor(t.value);
-            if (k == -2)
-                return plainLimit();
-            QString term = k >= 0 ? core.items.at(k).sql : t.value.sql;
-            const ValueType type = k >= 0 ? core.items.at(k).type : t.value.type;
-            const bool column = k >= 0 ? core.items.at(k).column : t.value.column;
-            if (!column && type == ValueType::Text)
-                term += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
-            over << term + t.direction;
-        }
-        rows = parts.from;
-        rows += rowClauses(parts);
-    }
-    // A row is in when fewer than n rows come before it (ties share a rank);
-    // n percent rounds up.
-    const QString in = core.topPercent ? QLatin1String("(jet_rank - 1) * 100 < jet_rows * ") + n
-                                       : QLatin1String("jet_rank <= ") + n;
-    return QLatin1String("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY ") +
-           over.join(QLatin1String(", ")) +
-           QLatin1String(") AS jet_rank, count(*) OVER () AS jet_rows FROM ") + rows +
-           QLatin1String(") WHERE ") + in + u')';
-}
-
 QString Translator::fromList(SelectParts* parts, bool* plain, Scope* sources, QString* star)
 {
     QStringList items;
@@ -783,6 +736,8 @@ Translator::JoinChain Translator::tablePrimary(SelectParts* parts, bool* plain, 
         return nested;
     }
     TableName t = tableName();
+    if (t.schema.isEmpty() && savedQueryTable(t, &item, sources, plain))
+        return item;
     TableRef ref;
     ref.name = t.name;
     ref.schema = t.schema;

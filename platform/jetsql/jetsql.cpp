@@ -49,6 +49,36 @@ bool looksLikeFile(const QString& qualifier)
            lower.endsWith(QLatin1String(".db")) || lower.endsWith(QLatin1String(".sqlite"));
 }
 
+QList<Token> statementTokens(const QString& jetSql)
+{
+    QList<Token> tokens = tokenize(jetSql, true);
+    // TABLE A, where a SELECT may start, is SELECT * FROM A.
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens.at(i).isWord("TABLE"))
+            continue;
+        const Token* before = i > 0 ? &tokens.at(i - 1) : nullptr;
+        if (before && before->isSymbol("(") && i > 1)
+            before = &tokens.at(i - 2);
+        const bool starts = !before || before->isSymbol(";") || before->isWord("UNION") ||
+                            (before->isWord("ALL") && i > 1 && tokens.at(i - 2).isWord("UNION"));
+        const TokenKind next = tokens.at(i + 1).kind;
+        if (!starts || (next != TokenKind::Name && next != TokenKind::Word))
+            continue;
+        Token select = tokens.at(i);
+        select.text = QStringLiteral("SELECT");
+        Token star = tokens.at(i);
+        star.kind = TokenKind::Symbol;
+        star.text = QStringLiteral("*");
+        Token from = tokens.at(i);
+        from.text = QStringLiteral("FROM");
+        tokens[i] = select;
+        tokens.insert(i + 1, star);
+        tokens.insert(i + 2, from);
+        i += 2;
+    }
+    return tokens;
+}
+
 void Translator::statement()
 {
     if (acceptWord("PARAMETERS"))
@@ -86,6 +116,13 @@ void Translator::statement()
                 3075,
                 QStringLiteral("Syntax error in string in query expression '%1'.").arg(m_source.mid(t.pos)));
     }
+    // Access ends a query run with its owner's rights so; one file has one
+    // owner, so it reads as the query alone.
+    if (peek().isWord("WITH") && peek(1).isWord("OWNERACCESS") && peek(2).isWord("OPTION")) {
+        take();
+        take();
+        take();
+    }
     acceptSymbol(";");
     if (peek().kind != TokenKind::End)
         throw SqlError(3142, QStringLiteral("Characters found after end of SQL statement."));
@@ -107,7 +144,7 @@ using detail::Translator;
 
 Translation translate(const QString& jetSql)
 {
-    const QList<Token> tokens = tokenize(jetSql, true);
+    const QList<Token> tokens = detail::statementTokens(jetSql);
     Translation out;
     Translator(jetSql, tokens, out).statement();
     return out;
@@ -120,13 +157,61 @@ Translation translate(const QString& jetSql, const TranslateOptions& options)
 
 Translation translate(const QString& jetSql, const TranslateOptions& options, int* missingNames)
 {
-    const QList<Token> tokens = tokenize(jetSql, true);
+    const QList<Token> tokens = detail::statementTokens(jetSql);
     Translation out;
     Translator translator(jetSql, tokens, out, &options);
     translator.statement();
     if (missingNames)
         *missingNames = translator.missingNames();
     return out;
+}
+
+StatementKind statementKind(const QString& jetSql)
+{
+    QList<Token> tokens;
+    try {
+        tokens = tokenize(jetSql, true);
+    } catch (const SqlError&) {
+        return StatementKind::Other;
+    }
+    qsizetype i = 0;
+    if (tokens.at(i).isWord("PARAMETERS")) {
+        while (tokens.at(i).kind != TokenKind::End && !tokens.at(i).isSymbol(";"))
+            ++i;
+        if (tokens.at(i).kind != TokenKind::End)
+            ++i;
+    }
+    while (tokens.at(i).isSymbol("("))
+        ++i;
+    const Token& first = tokens.at(i);
+    if (first.isWord("SELECT")) {
+        // INTO before the FROM of the outermost SELECT makes a table.
+        int depth = 0;
+        for (qsizetype k = i + 1; tokens.at(k).kind != TokenKind::End; ++k) {
+            const Token& t = tokens.at(k);
+            if (t.isSymbol("("))
+                ++depth;
+            else if (t.isSymbol(")"))
+                --depth;
+            else if (depth == 0 && t.isWord("INTO"))
+                return StatementKind::SelectInto;
+            else if (depth == 0 && t.isWord("FROM"))
+                break;
+        }
+        return StatementKind::Select;
+    }
+    if (first.isWord("TRANSFORM"))
+        return StatementKind::Select;
+    static const std::pair<const char*, StatementKind> kinds[] = {
+        {"INSERT", StatementKind::Insert},  {"UPDATE", StatementKind::Update},
+        {"DELETE", StatementKind::Delete},  {"CREATE", StatementKind::CreateTable},
+        {"DROP", StatementKind::DropTable}, {"ALTER", StatementKind::AlterTable},
+    };
+    for (const auto& [word, kind] : kinds) {
+        if (first.isWord(word))
+            return kind;
+    }
+    return StatementKind::Other;
 }
 
 QString translateExpression(const QString& jetExpr)

@@ -232,8 +232,18 @@ struct TranslateOptions
     // SQLite statement given (the column's distinct values); unset, a
     // TRANSFORM without an IN list has no pivot columns.
     std::function<QList<QVariant>(const QString& sql)> pivotValues;
+
+    // The statement of the saved query of that name where the file has no
+    // table of the name, else empty: the name then stands for the query's
+    // rows wherever a table's name may, its parameters the statement's own.
+    std::function<QString(const QString& name)> savedQuery;
 };
 Translation translate(const QString& jetSql, const TranslateOptions& options);
+
+// The kind of a statement read from its first words alone (a SELECT with
+// INTO is SelectInto), without translating it: for listing statements,
+// whatever their length. Other for a text that starts no statement.
+StatementKind statementKind(const QString& jetSql);
 
 // Translates a Jet boolean expression as used by FindFirst/FindNext criteria
 // and by filter texts ("[ID] = 12", "Country = 'Côte d''Ivoire'", "Imported = yes").

@@ -41,6 +41,8 @@ std::span<const Registration> currencyFunctions();
 // and number functions (jetscalarfunctions.cpp).
 std::span<const Registration> dateFunctions();
 std::span<const Registration> scalarFunctions();
+// Format (jetformatfunctions.cpp).
+std::span<const Registration> formatFunctions();
 // Aggregates and the text collation, registered on a connection.
 void registerCurrencyAggregates(sqlite3* db);
 // StDev, Var, First, Last and the single value of a subquery (jetaggregates.cpp).

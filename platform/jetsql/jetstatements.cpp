@@ -34,17 +34,36 @@ ValueType parameterType(const QString& word)
 
 } // namespace
 
+QString Translator::parameterName()
+{
+    // [Forms]![Main]![MinQty]: a control of a form, named whole.
+    QString name = takeName("a parameter name");
+    while ((peek().isSymbol("!") || peek().isSymbol(".")) &&
+           (peek(1).kind == TokenKind::Name || peek(1).kind == TokenKind::Word)) {
+        name += take().text;
+        name += take().text;
+    }
+    return name;
+}
+
 void Translator::parameters()
 {
     // PARAMETERS [name] type [, ...];  Each name becomes ?n in declaration order.
     do {
-        const QString name = takeName("a parameter name");
+        const QString name = parameterName();
         if (m_parameters.contains(name.toUpper()))
             fail(QStringLiteral("parameter %1 declared twice").arg(name));
-        m_parameters.insert(name.toUpper(), m_parameters.size() + 1);
         if (peek().kind != TokenKind::Word)
             fail(QStringLiteral("expected a parameter type"));
-        m_parameterTypes << parameterType(take().text);
+        const ValueType type = parameterType(take().text);
+        if (m_outer) {
+            // A saved query's parameters are asked for as its reader's.
+            m_parameters.insert(name.toUpper(), m_outer->declareParameter(name, type));
+            m_parameterTypes = m_outer->m_parameterTypes;
+        } else {
+            m_parameters.insert(name.toUpper(), m_parameters.size() + 1);
+            m_parameterTypes << type;
+        }
         if (acceptSymbol("(")) {
             if (take().kind != TokenKind::Number)
                 fail(QStringLiteral("expected a size"));

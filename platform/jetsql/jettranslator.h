@@ -1,9 +1,10 @@
 // The Jet SQL translator inside: an expression as it is rebuilt, and the
 // recursive-descent Translator whose parts live in jetexpr (expressions),
 // jetcalls (function calls), jettypes (Jet's types of expressions and the
-// conversions between them), jetselect (SELECT and FROM), jetscope (the
-// tables names refer to), jettransform (TRANSFORM ... PIVOT), jetstatements
-// (the other statements) and jetsql (the entry points).
+// conversions between them), jetselect (SELECT and FROM), jettop (TOP n),
+// jetsavedqueries (a saved query named as a table), jetscope (the tables
+// names refer to), jettransform (TRANSFORM ... PIVOT), jetstatements (the
+// other statements) and jetsql (the entry points).
 #pragma once
 
 #include "platform/jetsql/jetsql.h"
@@ -13,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -119,6 +121,10 @@ QString literalText(const QString& value);
 QString serialText(double serial);
 // e's text, in parentheses when it binds looser than needed.
 QString wrap(const Expr& e, int needed);
+// The tokens of a statement, TABLE A written out as SELECT * FROM A.
+QList<Token> statementTokens(const QString& jetSql);
+// The WHERE, GROUP BY and HAVING clauses of parts, each with a blank before.
+QString rowClauses(const SelectParts& parts);
 // True for a qualifier that names a file rather than a schema.
 bool looksLikeFile(const QString& qualifier);
 
@@ -146,6 +152,8 @@ struct ColumnType
 // stops nested calls and CASEs sooner (3360 as well, see daoerrors).
 inline constexpr int kMaxNesting = 64;
 inline constexpr const char* kTooComplex = "Query is too complex.";
+// How many saved queries may be read one inside another; more is 3360 too.
+inline constexpr int kMaxSavedQueryNesting = 50;
 
 class Translator
 {
@@ -348,6 +356,9 @@ private:
 
     // --- expressions
     Expr expr();
+    // combine(left), an operator of left and right, with left's text
+    // spliced into the result rather than copied where that can be done.
+    Expr grown(Expr left, const Expr& right, const std::function<Expr(const Expr&)>& combine) const;
     // Jet's 3075 for two operands with no operator between them, naming
     // the expression being read (from its first token to where it ends).
     [[noreturn]] void missingOperator(int from) const;
@@ -371,6 +382,8 @@ private:
     Expr power();
     Expr primary();
     Expr nameChain();
+    // The value of the n-th PARAMETERS name, as its type.
+    Expr parameterValue(int parameter) const;
     Expr function(const Token& nameToken);
     Expr aggregate(const FunctionInfo& info, const QString& upper, const Expr& arg);
     // After '(' SELECT ... up to and including ')'; its first column is
@@ -505,7 +518,20 @@ private:
     // The LIMIT of TOP n: with ORDER BY the rows up to the n-th and those
     // tied with it, as Jet returns them.
     QString topLimit(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const;
+    // The same rows chosen by a condition on the tables' row keys, for a
+    // subquery whose WHERE names the query around it; empty when the order
+    // cannot rank its rows.
+    QString topFilter(const SelectParts& parts, const Core& core, const QList<OrderTerm>& order) const;
+    // The item of the SELECT list an ORDER BY term names (by its place or
+    // alias, or as written): its index, -1 for none, -2 for a place that
+    // names no item.
+    static int orderItem(const Core& core, const Expr& term);
+    // The terms of a rank's ORDER BY in terms of the ranked rows; empty
+    // when one cannot be.
+    static QStringList rankOrder(const Core& core, const QList<OrderTerm>& order);
     void parameters();
+    // A PARAMETERS name, a form's control ([Forms]![Main]![X]) as written.
+    QString parameterName();
     void transformStatement();
     // The columns of a TRANSFORM: one for each value of its PIVOT column.
     QString pivotColumns(SelectParts* parts, Core* core);
@@ -518,6 +544,15 @@ private:
     ColumnType columnType(bool inAlter);
     QString columnDefinition(bool inAlter, bool* autoIncrement);
     QString indexColumns();
+
+    // --- saved queries (jetsavedqueries.cpp)
+    // A saved query named where a table may stand, read as a derived table
+    // under its name (or the alias written after it); false when the file
+    // has no saved query of the name.
+    bool savedQueryTable(const TableName& t, JoinChain* item, Scope* sources, bool* plain);
+    // The number of a PARAMETERS name of a saved query read inside this
+    // statement: the statement's own parameter of that name, or a new one.
+    int declareParameter(const QString& name, ValueType type);
 
     // A table's columns, by name, and in their order.
     ColumnInfo storedColumn(const QString& table, const QString& schema, const QString& column);
@@ -542,6 +577,7 @@ private:
     bool m_badString = false;                            // or a text literal left open
     bool m_joinOn = false;                               // a JOIN's ON condition is being read
     int m_aggregateDepth = 0;                            // inside an aggregate function's arguments
+    int m_aggregateCall = -1;                            // the outermost one's name token
     int m_nesting = 0;                                   // the levels of nesting entered (Nesting)
     QList<LooseColumn>* m_loose = nullptr;               // where loose column references go
     QString m_valueAlias;                                // the name the next SELECT's first item takes
@@ -551,6 +587,10 @@ private:
     // read from the data by the layer).
     Transform* m_transform = nullptr;
     QStringList m_missing; // names noteMissing counted, in upper case
+    // A saved query's reader: the statement it is read inside, and the
+    // saved queries being read, outermost first.
+    Translator* m_outer = nullptr;
+    QStringList m_savedChain;
     // The last call of one function on one column function() wrote: its
     // tokens [first, end), the SQLite function and the column. An ORDER BY
     // term whose tokens are exactly these is that call.

@@ -1,5 +1,6 @@
 #include "platform/ui/dateedit.h"
 
+#include "platform/ui/prompt.h"
 #include "platform/values/oledatetime.h"
 
 #include <QKeyEvent>
@@ -55,6 +56,22 @@ Order OrderOf(const QString& format)
 // text, or nothing (the key ends the typing).
 enum class TypingKey { None, Digit, Separator, Edit };
 
+bool IsModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr;
+}
+
+// yyyy-mm-dd, read in every locale.
+QDate IsoDate(const QString& text)
+{
+    static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch match = iso.match(text);
+    if (!match.hasMatch())
+        return {};
+    return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+}
+
 TypingKey TypingKeyOf(const QKeyEvent& event)
 {
     const QString text = event.text();
@@ -94,8 +111,11 @@ QString CDateEdit::FullYearFormat(const QLocale& locale)
     return format;
 }
 
-QDate CDateEdit::TypedDate(const QString& text, const QString& shown, const QLocale& locale)
+QDate CDateEdit::TypedDate(const QString& text, const QString& shown, const QString& format)
 {
+    // A four-digit first number is never a day or a month: the ISO form.
+    if (const QDate iso = IsoDate(text); iso.isValid())
+        return iso;
     const std::optional<QStringList> typed = NumbersOf(text);
     const std::optional<QStringList> before = NumbersOf(shown);
     if (!typed || typed->isEmpty() || typed->size() > 3)
@@ -106,7 +126,7 @@ QDate CDateEdit::TypedDate(const QString& text, const QString& shown, const QLoc
             return {};
         numbers << before->at(i);
     }
-    const Order order = OrderOf(FullYearFormat(locale));
+    const Order order = OrderOf(format);
     const QString& day = numbers[order.day];
     const QString& month = numbers[order.month];
     const QString& year = numbers[order.year];
@@ -118,6 +138,13 @@ QDate CDateEdit::TypedDate(const QString& text, const QString& shown, const QLoc
                             QLocale::c()))
         return {};
     return read.toQDate();
+}
+
+QString CDateEdit::RefusalText(const QString& text, const QLocale& locale, const QString& format)
+{
+    const QDate example(2023, 12, 24);
+    return QStringLiteral("The date \"%1\" cannot be read. Type it as %2 or as %3.")
+        .arg(text, locale.toString(example, format), example.toString(Qt::ISODate));
 }
 
 void CDateEdit::keyPressEvent(QKeyEvent* event)
@@ -164,8 +191,20 @@ void CDateEdit::keyPressEvent(QKeyEvent* event)
             break;
         }
     }
-    // Enter, Escape, a step up or down, a shortcut: the typed date first.
-    FinishTyping(event->key() == Qt::Key_Escape);
+    if (m_typing && IsModifierKey(event->key())) {
+        // Ctrl or Alt alone, before a shortcut: a date read is in place for
+        // it; one that cannot be read waits for the key that follows.
+        FinishTyping();
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    // Enter, Escape, a step up or down, a shortcut: the typed date first,
+    // and nothing else while it cannot be read.
+    if (!FinishTyping(event->key() == Qt::Key_Escape)) {
+        Refuse();
+        event->accept();
+        return;
+    }
     QDateEdit::keyPressEvent(event);
 }
 
@@ -174,29 +213,47 @@ bool CDateEdit::event(QEvent* event)
     // A key that may be a shortcut (a dialog's Alt+O) asks the focus first:
     // whatever it does finds the typed date in place.
     // Escape, which drops the typing, comes as a key press.
+    // A date that cannot be read keeps the key: its key press refuses it.
     if (event->type() == QEvent::ShortcutOverride && m_typing) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (TypingKeyOf(*key) == TypingKey::None && key->key() != Qt::Key_Escape)
-            FinishTyping();
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Tab reads the date as it leaves the field (focusNextPrevChild).
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (TypingKeyOf(*key) == TypingKey::None && key->key() != Qt::Key_Escape && !tab && !FinishTyping()) {
+            key->accept();
+            return true;
+        }
     }
     return QDateEdit::event(event);
 }
 
 void CDateEdit::mousePressEvent(QMouseEvent* event)
 {
-    FinishTyping();
+    // The arrows and the calendar step from a date read, never from one
+    // that cannot be.
+    if (!FinishTyping()) {
+        Refuse();
+        event->accept();
+        return;
+    }
     QDateEdit::mousePressEvent(event);
 }
 
 void CDateEdit::wheelEvent(QWheelEvent* event)
 {
-    FinishTyping();
+    if (!FinishTyping()) {
+        Refuse();
+        event->accept();
+        return;
+    }
     QDateEdit::wheelEvent(event);
 }
 
 void CDateEdit::stepBy(int steps)
 {
-    FinishTyping();
+    if (!FinishTyping()) {
+        Refuse();
+        return;
+    }
     QDateEdit::stepBy(steps);
 }
 
@@ -204,7 +261,10 @@ bool CDateEdit::focusNextPrevChild(bool next)
 {
     // Tab after a typed date leaves the field; otherwise it walks the parts.
     if (m_typing) {
-        FinishTyping();
+        if (!FinishTyping()) {
+            Refuse();
+            return true;
+        }
         return QWidget::focusNextPrevChild(next);
     }
     return QDateEdit::focusNextPrevChild(next);
@@ -212,21 +272,31 @@ bool CDateEdit::focusNextPrevChild(bool next)
 
 bool CDateEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    // A click into the text ends the typing before the cursor moves.
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress)
-        FinishTyping();
+    // A click into the text ends the typing before the cursor moves; into a
+    // text that cannot be read, it places the cursor for the correction.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && m_typing && !FinishTyping())
+        return false;
     return QDateEdit::eventFilter(watched, event);
 }
 
 void CDateEdit::focusOutEvent(QFocusEvent* event)
 {
-    FinishTyping();
+    if (!FinishTyping()) {
+        // The spin box would show its date over the typed text. A menu or
+        // another window (the message itself) leaves the typing on; any
+        // other control is refused the focus.
+        QWidget::focusOutEvent(event);
+        if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+            Refuse();
+        return;
+    }
     QDateEdit::focusOutEvent(event);
 }
 
 void CDateEdit::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange) {
+    // A right-to-left window shows the parts in reverse: the format follows.
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LayoutDirectionChange) {
         FinishTyping(true);
         setDisplayFormat(FullYearFormat(locale()));
     }
@@ -261,13 +331,42 @@ void CDateEdit::StartTyping()
     edit->setSelection(int(from), int(m_shown.size() - from));
 }
 
-void CDateEdit::FinishTyping(bool cancelled)
+QString CDateEdit::ShownFormat() const
+{
+    // The spin box lays out its parts from right to left in such a window
+    // ("2023.12.24" for "dd.MM.yyyy"), while it answers the format as set.
+    const QString format = displayFormat();
+    if (!isRightToLeft())
+        return format;
+    static const QRegularExpression parts(QStringLiteral("[dMy]+|[^dMy]+"));
+    QStringList tokens;
+    for (auto it = parts.globalMatch(format); it.hasNext();)
+        tokens.prepend(it.next().captured());
+    return tokens.join(QString());
+}
+
+bool CDateEdit::FinishTyping(bool cancelled)
 {
     if (!m_typing)
-        return;
-    m_typing = false;
-    const QDate typed = cancelled ? QDate() : TypedDate(lineEdit()->text(), m_shown, locale());
+        return true;
+    const QDate typed = cancelled ? QDate() : TypedDate(lineEdit()->text(), m_shown, ShownFormat());
     const bool taken = typed.isValid() && typed >= minimumDate() && typed <= maximumDate();
-    // Shows the date, typed or as it was, in the field's format.
+    if (!taken && !cancelled)
+        return false;
+    m_typing = false;
+    // Shows the date, typed or (Escape) as it was, in the field's format.
     setDate(taken ? typed : date());
+    return true;
+}
+
+void CDateEdit::Refuse()
+{
+    if (m_refusing)
+        return;
+    m_refusing = true;
+    AfxMessageBox(RefusalText(lineEdit()->text(), locale(), ShownFormat()), MB_OK | MB_ICONEXCLAMATION);
+    m_refusing = false;
+    setFocus(Qt::OtherFocusReason);
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->selectAll();
 }

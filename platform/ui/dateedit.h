@@ -5,10 +5,12 @@
 // date typed in the locale's order, its separators included, is the date
 // typed at any pace (the spin box's own sections move on by themselves
 // once a part is full, and a separator typed then would skip the next
-// part). The text is read when the field loses the focus or on Enter: a
-// year of two digits follows the program's window (1930-2029), a part not
-// typed keeps what the field showed, and a text that is no date leaves the
-// date as it was.
+// part). The text is read when the field loses the focus or on Enter: the
+// ISO form (2023-12-24) in every locale, else the locale's order; a year of
+// two digits follows the program's window (1930-2029) and a part not typed
+// keeps what the field showed. A text that is no date is refused with a
+// message naming it, the text and the focus kept for a correction; Escape
+// drops it and shows the date as it was.
 #pragma once
 
 #include <QDate>
@@ -25,10 +27,15 @@ public:
 
     // The locale's short date format with a year of four digits.
     static QString FullYearFormat(const QLocale& locale);
-    // The date text stands for when typed in locale's order: a day and a
-    // month of one or two digits and a year of two or four; the numbers
-    // left out at its end are shown's. Invalid when it is no date.
-    static QDate TypedDate(const QString& text, const QString& shown, const QLocale& locale);
+    // The date text stands for: the ISO form, or the parts in the order of
+    // the field's format (the locale's, reversed in a right-to-left
+    // window), a day and a month of one or two digits and a year of two or
+    // four; the numbers left out at its end are shown's. Invalid when it is
+    // no date.
+    static QDate TypedDate(const QString& text, const QString& shown, const QString& format);
+    // What the refusal of a typed text says: the text, and the field's
+    // format and the ISO form to type instead.
+    static QString RefusalText(const QString& text, const QLocale& locale, const QString& format);
 
     void stepBy(int steps) override;
 
@@ -47,9 +54,15 @@ protected:
 private:
     void StartTyping();
     // Reads the typed text (or, cancelled, drops it) and shows the date.
-    void FinishTyping(bool cancelled = false);
+    // False, the typing going on, when the text is no date.
+    bool FinishTyping(bool cancelled = false);
+    // Says why the typed text is no date; the focus stays in the field.
+    void Refuse();
+    // The format in the order the field shows its parts.
+    QString ShownFormat() const;
 
     bool m_typing = false;
+    bool m_refusing = false;
     // The text shown when the typing began.
     QString m_shown;
 };

@@ -29,6 +29,21 @@ QWidget* CInPlaceEdit::List() const
     return m_pList ? m_pList.data() : parentWidget();
 }
 
+bool CInPlaceEdit::Accepted(bool quiet)
+{
+    auto* check = dynamic_cast<ICellTextCheck*>(List());
+    if (!check || !IsTextChanged() || m_bChecking)
+        return true;
+    m_bChecking = true;
+    const bool accepted = check->AcceptsCellText(m_iItem, m_iSubItem, text(), quiet);
+    m_bChecking = false;
+    if (!accepted && !quiet) {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    }
+    return accepted;
+}
+
 void CInPlaceEdit::PostMove(int message, int wParam)
 {
     if (QWidget* list = List())
@@ -63,6 +78,8 @@ bool CInPlaceEdit::event(QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            if (!Accepted())
+                return true;
             PostMove(WM_CELLEDIT_NEXT);
             FocusList();
             return true;
@@ -85,12 +102,16 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* e)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (!Accepted())
+            return;
         PostMove(WM_CELLEDIT_ENTER);
         FocusList();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_F7: {
+        if (!Accepted())
+            return;
         QLineEdit::keyPressEvent(e);
         const int message = e->key() == Qt::Key_Up     ? WM_CELLEDIT_UP
                             : e->key() == Qt::Key_Down ? WM_CELLEDIT_DOWN
@@ -102,6 +123,8 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Home:
     case Qt::Key_End:
         if (!(e->modifiers() & Qt::ControlModifier)) {
+            if (!Accepted())
+                return;
             PostMove(e->key() == Qt::Key_Home ? WM_CELLEDIT_HOME : WM_CELLEDIT_END);
             FocusList();
             return;
@@ -116,8 +139,12 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* e)
 void CInPlaceEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    // A context menu of the editor itself keeps the edit open.
-    if (e->reason() == Qt::PopupFocusReason || m_bEnded)
+    // A context menu of the editor itself keeps the edit open, as does the
+    // message that refuses a text (another window) and a refused text.
+    if (e->reason() == Qt::PopupFocusReason || m_bEnded || m_bChecking)
+        return;
+    // Another window taking the focus keeps a refused text open unsaid.
+    if (!m_bESC && !Accepted(e->reason() == Qt::ActiveWindowFocusReason))
         return;
     m_bEnded = true;
     emit endEdit(m_iItem, m_iSubItem, m_bESC ? QString() : text(), m_bESC);

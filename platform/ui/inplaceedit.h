@@ -4,6 +4,8 @@
 // carrying the message number below), grows with its text up to the right
 // edge of its parent, and when it loses the focus tells the end of the edit
 // (endEdit) and deletes itself. The owner creates it with new and forgets it.
+// A list that refuses some texts (ICellTextCheck) keeps the editor open on a
+// refused text: no move, the focus back in the editor for a correction.
 #pragma once
 
 #include <QEvent>
@@ -35,6 +37,17 @@ public:
 private:
     int m_nMessage;
     int m_nWParam;
+};
+
+// A list whose cells take only some texts: whether the text can go into the
+// cell; refusing it, the list tells the user why unless quiet.
+class ICellTextCheck
+{
+public:
+    virtual bool AcceptsCellText(int row, int column, const QString& text, bool quiet) = 0;
+
+protected:
+    ~ICellTextCheck() = default;
 };
 
 class CInPlaceEdit : public QLineEdit
@@ -69,6 +82,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Whether a changed text may end the edit; a refused one leaves the
+    // editor open with its text selected.
+    bool Accepted(bool quiet = false);
     void PostMove(int message, int wParam = 0);
     void FocusList();
     QWidget* List() const;
@@ -78,5 +94,6 @@ private:
     QString m_sInitText;
     bool m_bESC = false;
     bool m_bEnded = false;
+    bool m_bChecking = false;
     QPointer<QWidget> m_pList;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLayout>
 #include <QPushButton>
@@ -87,6 +88,7 @@ int COVPropertySheet::GetPageIndex(const COVPropertyPage* page) const
 
 void COVPropertySheet::EmbedAsChild()
 {
+    m_bEmbedded = true;
     setWindowFlags(Qt::Widget);
     m_pButtons->hide();
     layout()->setContentsMargins(0, 0, 0, 0);
@@ -162,6 +164,17 @@ void COVPropertySheet::OnTabChanged(int index)
     if (m_nCurrent < 0)
         return;
     SetActivePage(index);
+}
+
+void COVPropertySheet::keyPressEvent(QKeyEvent* event)
+{
+    // A dialog's Escape hides it: embedded, the page area would vanish from
+    // the window around it. The key goes on to that window instead.
+    if (m_bEmbedded && !event->modifiers() && event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void COVPropertySheet::showEvent(QShowEvent* event)

@@ -111,6 +111,8 @@ public:
 protected:
     // Opens the start page the first time the sheet is shown.
     void showEvent(QShowEvent* event) override;
+    // An embedded sheet leaves Escape to the window it is in.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnTabChanged(int index);
@@ -124,4 +126,5 @@ private:
     int m_nCurrent = -1;
     bool m_bSwitching = false;
     std::optional<HelpContext> m_helpContext;
+    bool m_bEmbedded = false;
 };

@@ -1,6 +1,7 @@
 #include "reports/designer/designerdialogs.h"
 
 #include "platform/ui/dialoghelp.h"
+#include "platform/ui/listtab.h"
 #include "reports/designer/propertypanel.h"
 #include "reports/engine/compiledproject.h"
 
@@ -266,6 +267,7 @@ CSumVariablesDialog::CSumVariablesDialog(QWidget* parent, const CReportProject& 
     layout->addWidget(hint);
     m_table = new QTableWidget(0, 3, this);
     m_table->setAccessibleName(QStringLiteral("Sum variables"));
+    TabLeavesList(*m_table);
     m_table->setHorizontalHeaderLabels(
         {QStringLiteral("Name"), QStringLiteral("Sums the formula"), QStringLiteral("Per page")});
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);

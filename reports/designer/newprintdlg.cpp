@@ -3,6 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "platform/core/settings.h"
 #include "platform/ui/dialoghelp.h"
+#include "platform/ui/listtab.h"
 #include "platform/ui/prompt.h"
 #include "reports/designer/designer.h"
 #include "reports/designer/domitem.h"
@@ -78,6 +79,7 @@ CPrintFieldsTable::CPrintFieldsTable(QWidget* parent) : QTableWidget(0, 2, paren
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
+    TabLeavesList(*this);
 }
 
 int CPrintFieldsTable::FirstSelectedRow() const

@@ -1,5 +1,6 @@
 // The cells of a table line in the table pane: the grid with its editors,
 // and the edits of cells and columns.
+#include "platform/ui/listtab.h"
 #include "reports/designer/fieldlist.h"
 #include "reports/designer/propertypanel.h"
 #include "reports/designer/tableeditor.h"
@@ -101,6 +102,7 @@ CCellGrid::CCellGrid(QWidget* parent) : QTableWidget(parent)
                                QStringLiteral("Height (mm)"), QStringLiteral("Filling")});
     horizontalHeader()->setSectionResizeMode(kContents, QHeaderView::Stretch);
     setAccessibleName(QStringLiteral("Cells of the line"));
+    TabLeavesList(*this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAcceptDrops(true);

@@ -163,11 +163,17 @@ TEST_F(CommandsTest, EveryGuidePageLinksOnlyToPagesThatExist)
 
 TEST_F(CommandsTest, CheckForUpdatesShowsTheVersionAndStartsNothing)
 {
-    m_prompts.AnswerMessage(IDOK, QStringLiteral("package manager"));
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("tools/setup.sh"));
     Trigger(cmd::ID_CHECK_UPDATES);
     ASSERT_EQ(m_prompts.Questions().size(), 1);
-    EXPECT_TRUE(
-        m_prompts.Questions()[0].text.contains(QRegularExpression(QStringLiteral("Marrowdale \\d+\\.\\d+"))));
+    const QString text = m_prompts.Questions()[0].text;
+    const QRegularExpressionMatch version =
+        QRegularExpression(QStringLiteral("^This is Marrowdale \\d+\\.\\d+\\S*\\.\n\n")).match(text);
+    ASSERT_TRUE(version.hasMatch()) << text.toStdString();
+    EXPECT_EQ(text.mid(version.capturedLength()).toStdString(),
+              "Marrowdale is built from its source by tools/setup.sh; no package of it exists. "
+              "To bring in a newer version, get the newer source and run "
+              "\"bash tools/setup.sh run\" again from the top of its checkout.");
     EXPECT_TRUE(opened.isEmpty());
 }
 

@@ -19,6 +19,7 @@
 #include "res/schema/storedfields.h"
 #include "support/boundedchild.h"
 #include "support/collectionfile_access.h"
+#include "support/companionfiles.h"
 #include "support/fixtures.h"
 #include "support/pagedamage.h"
 #include "support/rawsql.h"
@@ -384,6 +385,50 @@ TEST_F(DatabaseOpen, CurrentFileIsNotUpgraded)
     EXPECT_FALSE(App().File().NeedsSchemaUpgrade());
     App().File().CloseDatabase(true);
     EXPECT_TRUE(RawColumns(path, QStringLiteral("Customers")).contains(QStringLiteral("Name")));
+}
+
+// Beside the collection lies the journal or log another collection file
+// left, as copying files by hand after a crash can leave them: applied to a
+// copy, it leaves the copy failing its check, so the file is not opened
+// and stays as it was; the message names the companion.
+TEST_F(DatabaseOpen, AnotherFilesJournalOrLogBesideTheFileKeepsItFromOpening)
+{
+    const struct
+    {
+        const char* what;
+        const char* suffix;
+    } cases[] = {{"a hot journal", "-journal"}, {"a log", "-wal"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        const QString path = MakeFile();
+        RawExec(path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n "
+                                     "WHERE i < 1299) INSERT INTO [My Collection] (ID, Comments, Quantity) "
+                                     "SELECT i, printf('%.*c', 900, 'x'), 1 FROM n"));
+        const QString stranger =
+            testsupport::MakeTestDatabase(home().home() + QStringLiteral("/stranger%1").arg(n), true,
+                                          QString::fromLatin1(kDefaultDatabasePassword));
+        ASSERT_FALSE(stranger.isEmpty());
+        if (QLatin1String(c.suffix) == QLatin1String("-journal"))
+            ASSERT_NO_FATAL_FAILURE(testsupport::LeaveHotJournal(stranger));
+        else
+            ASSERT_NO_FATAL_FAILURE(testsupport::LeaveInLog(stranger, testsupport::kUncommittedNotes));
+        const QByteArray before = FileBytes(path);
+        const QString companion = path + QLatin1String(c.suffix);
+        ASSERT_TRUE(QFile::copy(stranger + QLatin1String(c.suffix), companion));
+        m_prompts.AnswerMessage(IDOK, QStringLiteral("so it was not opened and nothing was written into it"));
+
+        EXPECT_FALSE(App().File().OpenDatabase(true));
+        EXPECT_FALSE(IsOpen());
+        ASSERT_EQ(MessageTexts().size(), n);
+        EXPECT_TRUE(MessageTexts().last().contains(QDir::toNativeSeparators(companion)))
+            << qPrintable(MessageTexts().last());
+        EXPECT_EQ(FileBytes(path), before);
+        QFile::remove(path);
+        for (const char* beside : {"-journal", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(beside));
+    }
 }
 
 // A file of this layout written before the indexes the sorts of the notes

@@ -225,4 +225,77 @@ TEST(CreateBitmapFromDib, MalformedBytesGiveNothing)
         EXPECT_TRUE(CreateBitmapFromDIB(bytes).isNull()) << bytes.size();
 }
 
+// A hand-made packed DIB: 40-byte header, colours table entries (grey
+// levels 10, 20, 30 ...), then rows of rowBytes bytes each (the bytes given,
+// no more).
+QByteArray IndexedDib(int bits, int width, int height, quint32 colours, const QByteArray& pixels)
+{
+    QByteArray d;
+    PutU32(d, 40);
+    PutU32(d, quint32(width));
+    PutU32(d, quint32(height));
+    d.append(char(1)).append(char(0));
+    d.append(char(bits)).append(char(0));
+    PutU32(d, 0); // no compression
+    for (int i = 0; i < 3; ++i)
+        PutU32(d, 0);
+    PutU32(d, colours);
+    PutU32(d, 0);
+    for (quint32 i = 0; i < colours; ++i)
+        PutU32(d, qRgb(int(i + 1) * 10, int(i + 1) * 10, int(i + 1) * 10));
+    return d + pixels;
+}
+
+TEST(CreateBitmapFromDib, PixelsThatAreNotAllThereGiveNothing)
+{
+    // 4 x 4 at 24 bits: rows of 12 bytes, 48 in all.
+    QImage rgb(4, 4, QImage::Format_RGB32);
+    rgb.fill(QColor(1, 2, 3));
+    const QByteArray whole = PackedDibOf(rgb);
+    ASSERT_EQ(whole.size(), 40 + 48);
+    ASSERT_FALSE(CreateBitmapFromDIB(whole).isNull());
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"24 bits, the last row cut", whole.left(40 + 36)},
+        {"24 bits, one byte short", whole.left(40 + 47)},
+        {"24 bits, no pixels", whole.left(40)},
+        {"8 bits, half the rows", IndexedDib(8, 4, 4, 256, QByteArray(8, char(1)))},
+        {"1 bit, one row of four", IndexedDib(1, 8, 4, 2, QByteArray(4, char(0x55)))},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(CreateBitmapFromDIB(c.bytes).isNull()) << c.what;
+}
+
+TEST(CreateBitmapFromDib, PixelValuesPastAShortPaletteNeverReadPastIt)
+{
+    // Each picture holds values its two-entry table has no colour for: they
+    // show black, those it has their own colour, and the picture comes out
+    // in full colour so that no writer looks them up in the table.
+    const struct
+    {
+        int bits;
+        int width;
+        QByteArray row; // one 4-byte row: first pixel 1, second far past the table
+    } cases[] = {
+        {8, 2, QByteArray("\x01\xc8\x00\x00", 4)},
+        {4, 2, QByteArray("\x1f\x00\x00\x00", 4)},
+    };
+    for (const auto& c : cases) {
+        const QImage image = CreateBitmapFromDIB(IndexedDib(c.bits, c.width, 1, 2, c.row));
+        ASSERT_FALSE(image.isNull()) << c.bits;
+        EXPECT_EQ(image.format(), QImage::Format_RGB32) << c.bits;
+        EXPECT_EQ(image.pixel(0, 0), qRgb(20, 20, 20)) << c.bits;
+        EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 0)) << c.bits;
+    }
+    // One bit with a table of one entry: value 1 has no colour.
+    const QImage mono = CreateBitmapFromDIB(IndexedDib(1, 2, 1, 1, QByteArray("\x40\x00\x00\x00", 4)));
+    ASSERT_FALSE(mono.isNull());
+    EXPECT_EQ(mono.format(), QImage::Format_RGB32);
+    EXPECT_EQ(mono.pixel(0, 0), qRgb(10, 10, 10));
+    EXPECT_EQ(mono.pixel(1, 0), qRgb(0, 0, 0));
+}
+
 } // namespace

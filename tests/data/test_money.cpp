@@ -204,6 +204,8 @@ TEST_F(MoneyText, ParseTakesAGroupSeparatorOnlyBetweenGroupsOfThreeDigits)
     const QLocale de(QLocale::German, QLocale::Germany);
     const QLocale fr(QLocale::French, QLocale::France);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
+    // Groups with the typographic apostrophe (U+2019).
+    const QLocale ch(QLocale::German, QLocale::Switzerland);
     const struct
     {
         QLocale locale;
@@ -248,6 +250,17 @@ TEST_F(MoneyText, ParseTakesAGroupSeparatorOnlyBetweenGroupsOfThreeDigits)
         {us, "12,5", std::nullopt},
         {us, "1,23,456", std::nullopt},
         {us, "1,2345.5", std::nullopt},
+        {ch, "1\u2019234.50", 12345000},
+        // The apostrophe a keyboard types stands for the locale's.
+        {ch, "1'234.50", 12345000},
+        {ch, "1'234'567.5", 12345675000},
+        {ch, "0.99", 9900},
+        {ch, "12'34.5", std::nullopt},
+        {ch, "1'2345", std::nullopt},
+        {ch, "1'234,50", std::nullopt},
+        // Elsewhere the apostrophe groups nothing.
+        {us, "1'234.50", std::nullopt},
+        {de, "1'234,50", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString() + " " + c.text);

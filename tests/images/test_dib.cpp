@@ -1,9 +1,9 @@
 // CDib: BMP reading and writing (golden bytes, round trips, refusals with
 // their messages), pixels and palette, memory blocks and the clipboard, and
 // the 8-bit operations.
+#include "data/pictures/dibformat.h"
 #include "images/dib.h"
 #include "images/dibapi.h"
-#include "images/dibformat.h"
 #include "platform/ui/scriptedprompts.h"
 #include "tests/images/bmpbuilder.h"
 

@@ -1,6 +1,6 @@
 // CDib3, the DIB static control and the palette-DIB builder.
+#include "data/pictures/dibformat.h"
 #include "images/dib3.h"
-#include "images/dibformat.h"
 #include "tests/images/bmpbuilder.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Packed DIB creation, 24-bit pixel access, the reconstruction filters and
 // the two-pass resampler.
+#include "data/pictures/dibformat.h"
 #include "images/dibapi.h"
-#include "images/dibformat.h"
 #include "tests/images/bmpbuilder.h"
 
 #include <cmath>

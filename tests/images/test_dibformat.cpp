@@ -1,7 +1,7 @@
 // The shared DIB parser and decoder: every depth and compression the readers
 // accept decodes to the expected pixels, and malformed headers are refused
 // with the reason.
-#include "images/dibformat.h"
+#include "data/pictures/dibformat.h"
 #include "tests/images/bmpbuilder.h"
 
 #include <gtest/gtest.h>

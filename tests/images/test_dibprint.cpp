@@ -1,6 +1,6 @@
 // The stream DIB and the DIB printing functions.
+#include "data/pictures/dibformat.h"
 #include "images/dibapi.h"
-#include "images/dibformat.h"
 #include "images/dibprint.h"
 #include "images/streamdib.h"
 #include "tests/images/bmpbuilder.h"

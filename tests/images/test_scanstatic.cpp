@@ -1,8 +1,8 @@
 // The picture control: sources and their painting, shared pictures, the
 // picture commands, drops and the OLE object road.
+#include "data/pictures/dibformat.h"
 #include "data/records/displayrecord.h"
 #include "images/dibapi.h"
-#include "images/dibformat.h"
 #include "images/scanstatic.h"
 #include "platform/ui/scriptedprompts.h"
 #include "tests/images/bmpbuilder.h"

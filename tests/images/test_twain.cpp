@@ -1,7 +1,7 @@
 // The TWAIN-shaped scanner layer on SANE's test backend. Each test writes its
 // own SANE configuration folder; the pictures are compared with what
 // scanimage delivers for the same options.
-#include "images/dibformat.h"
+#include "data/pictures/dibformat.h"
 #include "images/sanesource.h"
 #include "images/scanner.h"
 #include "images/scannerdialogs.h"

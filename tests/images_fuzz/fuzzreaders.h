@@ -2,10 +2,11 @@
 // and keeps what each answered.
 #pragma once
 
+#include "data/pictures/dibformat.h"
+#include "data/pictures/pictures.h"
 #include "images/dib.h"
 #include "images/dib3.h"
 #include "images/dibapi.h"
-#include "images/dibformat.h"
 #include "images/dibprint.h"
 #include "images/scanstatic.h"
 #include "images/streamdib.h"
@@ -26,6 +27,8 @@ struct FuzzReaderResults
     bool scanStaticTook = false; // CScanStatic::SetDib
     bool oleShown = false;       // the OLE object road
     QByteArray openedFile;       // OpenDibFile
+    QImage picture;              // CreateBitmapFromDIB: imported, scanned and pasted pictures
+    QByteArray pictureJpeg;      // that picture as the import writes it
 };
 
 // The bytes of an OLE object field holding the file as a Paintbrush
@@ -64,6 +67,12 @@ inline FuzzReaderResults RunEveryDibReader(const QByteArray& file, const QString
     dib::DecodeDib(packed);
     dib::DecodeDib(file);
     MakeDibPalette(packed);
+    r.picture = CreateBitmapFromDIB(packed);
+    if (!r.picture.isNull()) {
+        QBuffer jpeg(&r.pictureJpeg);
+        jpeg.open(QIODevice::WriteOnly);
+        r.picture.save(&jpeg, "JPEG");
+    }
     ResampleDibHandle(packed, 3, 2);
     {
         QByteArray copy = file;

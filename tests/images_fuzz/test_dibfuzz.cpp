@@ -2,10 +2,10 @@
 // and packed DIBs. Built with the address and undefined-behaviour sanitizers:
 // a read past a buffer, an overflow or a wild allocation fails the run. The
 // crafted cases must also end in each reader's own failure value.
+#include "data/pictures/dibformat.h"
 #include "images/dib.h"
 #include "images/dib3.h"
 #include "images/dibapi.h"
-#include "images/dibformat.h"
 #include "images/dibprint.h"
 #include "images/streamdib.h"
 #include "platform/ui/prompt.h"
@@ -162,6 +162,9 @@ TEST(DibFuzz, CraftedFilesAreRefusedByEveryReader)
     for (const Crafted& crafted : CraftedBad()) {
         const FuzzReaderResults r = RunEveryDibReader(crafted.file, dir.path());
         EXPECT_TRUE(r.decodedFile.isNull());
+        if (!crafted.fileLevelOnly) {
+            EXPECT_TRUE(r.picture.isNull());
+        }
         EXPECT_NE(r.cdibRead, 0);
         if (!crafted.fileLevelOnly) {
             EXPECT_FALSE(r.cdibFromHandle);
@@ -184,9 +187,33 @@ TEST(DibFuzz, SeedsAreReadByEveryReader)
     for (const BmpSpec& seed : Seeds()) {
         const FuzzReaderResults r = RunEveryDibReader(BuildBmp(seed), dir.path());
         EXPECT_FALSE(r.decodedFile.isNull()) << seed.bits << "/" << seed.compression;
+        EXPECT_EQ(r.picture.format(), QImage::Format_RGB32) << seed.bits << "/" << seed.compression;
+        EXPECT_FALSE(r.pictureJpeg.isEmpty()) << seed.bits << "/" << seed.compression;
         EXPECT_GT(r.cdib3Read, 0);
         EXPECT_TRUE(r.scanStaticTook);
         EXPECT_EQ(r.oleShown, seed.bits <= 8);
+    }
+}
+
+// Indexed pictures whose every pixel value lies past a one-entry colour
+// table: no reader looks past the table, and the picture the import, the
+// scanner and the clipboard take is in full colour, those pixels black.
+TEST(DibFuzz, PixelValuesPastAShortTableAreReadByNoReaderPastIt)
+{
+    QuietPrompts prompts;
+    ScopedPromptService install(prompts);
+    QTemporaryDir dir;
+    for (int bits : {1, 4, 8}) {
+        BmpSpec s;
+        s.width = 9, s.height = 3, s.bits = bits;
+        s.table = {qRgb(40, 50, 60)};
+        s.clrUsed = 1;
+        s.pixels = Rows(bits, 9, 3, [bits](int, int) { return (1u << bits) - 1; });
+        const FuzzReaderResults r = RunEveryDibReader(BuildBmp(s), dir.path());
+        ASSERT_FALSE(r.picture.isNull()) << bits;
+        EXPECT_EQ(r.picture.format(), QImage::Format_RGB32) << bits;
+        EXPECT_EQ(r.picture.pixel(8, 2), qRgb(0, 0, 0)) << bits;
+        EXPECT_FALSE(r.pictureJpeg.isEmpty()) << bits;
     }
 }
 

@@ -127,6 +127,11 @@ TEST_F(QueryProperties, AQueryTheNotesListCannotShowIsSavedWithWhy)
          QStringLiteral(
              "The notes list cannot show the query \"Mine\": it asks for parameter values, and the "
              "list opens a query without asking for any.")},
+        // A name no field has is a parameter too.
+        {QStringLiteral("SELECT * FROM [My Collection] WHERE [Grade] = [Enter grade]"),
+         QStringLiteral(
+             "The notes list cannot show the query \"Mine\": it asks for parameter values, and the "
+             "list opens a query without asking for any.")},
         // Notes with the fields the list reads, in any way of naming them:
         // nothing to say.
         {notes.GetSelectSQL() + QStringLiteral(" WHERE [Quantity] > 1 ORDER BY [Grade];"), QString()},

@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <set>
@@ -397,6 +398,59 @@ TEST_F(ListPrintViewTest, PreviewOfTheNotesList)
     EXPECT_TRUE(view->PrintPreview());
     EXPECT_EQ(pages, view->GetPrintPageCount());
     EXPECT_GT(pages, 2);
+}
+
+// Print in the preview prints to what the list's own dialog chose (a PDF
+// file, in landscape, while Print Setup's printer is a portrait Letter PDF)
+// and asks nothing again but the file's name.
+TEST_F(ListPrintViewTest, PreviewPrintsToThePrinterItsDialogChose)
+{
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    QStringList otherDialogs;
+    bool landscapeOffered = false;
+    ScopedModalDialogRunner runner([&](QDialog& dialog) {
+        auto* preview = qobject_cast<CPhonePreviewView*>(&dialog);
+        if (!preview) {
+            if (auto* landscape = dialog.findChild<QRadioButton*>(QStringLiteral("landscape"))) {
+                landscapeOffered = true;
+                landscape->setChecked(true);
+            }
+            return Confirm(Layout::Table, false, false)(dialog);
+        }
+        preview->show();
+        QApplication::processEvents();
+        // A dialog Qt would open itself is noted and cancelled.
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != preview && modal->isVisible()) {
+                otherDialogs << QString::fromLatin1(modal->metaObject()->className());
+                if (auto* other = qobject_cast<QDialog*>(modal))
+                    other->reject();
+            }
+        });
+        watch.start();
+        QWidget* print = preview->PrintButton();
+        EXPECT_NE(print, nullptr);
+        if (print)
+            QTest::mouseClick(print, Qt::LeftButton);
+        watch.stop();
+        const int result = preview->result();
+        preview->hide();
+        return result;
+    });
+    m_prompts.AnswerSaveFile(m_path);
+    EXPECT_TRUE(view->PrintPreview());
+    EXPECT_TRUE(landscapeOffered) << "the dialog offers the orientation";
+    EXPECT_TRUE(otherDialogs.isEmpty()) << otherDialogs.join(u',').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(m_path));
+    EXPECT_GT(printtest::PdfPageCount(m_path), 0);
+    const QSizeF page = printtest::PdfPageSize(m_path);
+    EXPECT_GT(page.width(), page.height()) << "landscape pages";
+    EXPECT_EQ(AppPrinter().pageLayout().orientation(), QPageLayout::Portrait)
+        << "Print Setup's stays as it was";
 }
 
 // A notes table wider than the page: the columns past its edge are named

@@ -7,7 +7,9 @@
 // caller's thread turns.
 #include "data/import/importsource.h"
 #include "import_fixture.h"
+#include "platform/core/companions.h"
 #include "platform/dao/daoexception.h"
+#include "platform/jetsql/jetsql.h"
 #include "support/companionfiles.h"
 #include "support/smalldisk.h"
 
@@ -253,6 +255,67 @@ TEST_P(ImportHotJournalTest, OnlyTheCommittedRowsAreImported)
 INSTANTIATE_TEST_SUITE_P(Roads, ImportHotJournalTest,
                          ::testing::Values(JournalCase{"the file itself", false},
                                            JournalCase{"a link to the file", true}));
+
+// Runs sql on the file at path as SQLite reads it alone.
+void RawExec(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    jet::registerFunctions(db);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Three hundred notes with long comments: the file grows well past a
+// fresh one.
+constexpr char kManyNotes[] =
+    "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1299) INSERT INTO "
+    "[My Collection] (ID, Quantity, CollectionId, TypeID, VarietyID, Comments) SELECT i, 1, 2, 100001, "
+    "5000001, printf('%.*c', 900, 'x') FROM n";
+
+struct ForeignCompanionCase
+{
+    const char* what;
+    const char* suffix;
+};
+
+class ImportForeignCompanionTest : public ImportCopyTest,
+                                   public ::testing::WithParamInterface<ForeignCompanionCase>
+{
+};
+
+// Beside the other file lies the journal or log of another collection, as
+// copying files by hand after a crash can leave them: SQLite takes it into
+// the copy, which then fails its check, and the import refuses the file
+// naming the companion.
+TEST_P(ImportForeignCompanionTest, IsRefusedNamingTheCompanion)
+{
+    SCOPED_TRACE(GetParam().what);
+    ASSERT_NO_FATAL_FAILURE(RawExec(m_otherPath, kManyNotes));
+    const QString stranger =
+        testsupport::MakeTestDatabase(home().home() + QStringLiteral("/stranger"), false,
+                                      QString::fromLatin1(kDefaultDatabasePassword), QStringLiteral("B.MDB"));
+    ASSERT_FALSE(stranger.isEmpty());
+    const QString suffix = QLatin1String(GetParam().suffix);
+    if (suffix == QLatin1String(companions::kJournal))
+        ASSERT_NO_FATAL_FAILURE(testsupport::LeaveHotJournal(stranger));
+    else
+        ASSERT_NO_FATAL_FAILURE(testsupport::LeaveInLog(stranger, testsupport::kUncommittedNotes));
+    ASSERT_TRUE(QFile::copy(stranger + suffix, m_otherPath + suffix));
+    const qint32 notesBefore = Count(QStringLiteral("My Collection"));
+
+    const QString text = FailureText([&] { Import(); });
+    EXPECT_TRUE(text.contains(Native(m_otherPath + suffix))) << qPrintable(text);
+    EXPECT_EQ(Count(QStringLiteral("My Collection")), notesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Companions, ImportForeignCompanionTest,
+                         ::testing::Values(ForeignCompanionCase{"a hot journal", companions::kJournal},
+                                           ForeignCompanionCase{"a log", companions::kLog}));
 
 // A journal SQLite does not take for hot (its header never written) is
 // left alone: the file is read as it is.

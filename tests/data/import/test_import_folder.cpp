@@ -160,6 +160,40 @@ TEST_F(ImportFolderTest, AFileAKilledWriteLeftIsMergedAndKeptWithItsCommittedRow
     EXPECT_TRUE(m_daoErrors.isEmpty()) << qPrintable(m_daoErrors.join(u'\n'));
 }
 
+// Beside the file in the import folder lies the journal of another
+// collection file: the merge refuses the file naming the journal, merges
+// nothing and keeps nothing.
+TEST_F(ImportFolderTest, AFileWithAnotherFilesJournalBesideItIsNotMerged)
+{
+    const QString path = MakeCatalogueFile(QStringLiteral("QUILLDB.MDB"));
+    {
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        QStringList rows;
+        for (int i = 0; i < 300; ++i)
+            rows << QStringLiteral(
+                        "INSERT INTO [My Collection] (ID, Quantity, CollectionId, Comments) VALUES "
+                        "(%1, 1, 1, '%2')")
+                        .arg(2000 + i)
+                        .arg(QString(900, u'x'));
+        for (const QString& row : rows)
+            testsupport::ExecOrFail(db, row);
+        db.Close();
+    }
+    const QString stranger = testsupport::MakeTestDatabase(home().home() + QStringLiteral("/stranger"), false,
+                                                           QString::fromLatin1(kDefaultDatabasePassword));
+    ASSERT_FALSE(stranger.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(testsupport::LeaveHotJournal(stranger));
+    ASSERT_TRUE(QFile::copy(stranger + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("QUILLDB.MDB"));
+    m_prompts.AnswerMessage(IDOK, QDir::toNativeSeparators(path + QStringLiteral("-journal")));
+    theSession().File().ScanImportFolder(false);
+    EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [Types] WHERE [TypeID] = 500")), 0);
+    EXPECT_FALSE(QFileInfo::exists(Kept()));
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
 TEST_F(ImportFolderTest, ADeclinedMergeChangesNoCatalogueRowAndLeavesTheFile)
 {
     const QString path = MakeCatalogueFile(QStringLiteral("QUILLDB.MDB"));

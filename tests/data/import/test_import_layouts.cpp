@@ -153,4 +153,57 @@ TEST_F(ImportLayoutTest, LegacyBitmapsBecomePictureFilesAndBadOnesAreSkipped)
     EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [Bitmap] IS NOT NULL")), 0);
 }
 
+// An older file's damaged pictures: a 24-bit one whose last row is cut
+// short is left out and counted; an 8-bit one whose colour table has two
+// entries for pixel values up to 200 is written in full colour, its values
+// past the table black.
+TEST_F(ImportLayoutTest, CutPicturesAreLeftOutAndShortTablesWrittenInFullColour)
+{
+    QByteArray shortTable(40, '\0');
+    const auto put32 = [&shortTable](int at, quint32 v) {
+        for (int b = 0; b < 4; ++b)
+            shortTable[at + b] = char((v >> (8 * b)) & 0xff);
+    };
+    put32(0, 40);
+    put32(4, 8);
+    put32(8, 8);
+    shortTable[12] = 1;
+    shortTable[14] = 8;
+    put32(32, 2);                                                         // colours used
+    shortTable.append(QByteArray("\x00\x00\xff\x00\xff\xff\xff\x00", 8)); // red, white
+    for (int y = 0; y < 8; ++y)
+        shortTable.append(QByteArray(4, char(0)) + QByteArray(4, char(200)));
+    {
+        CDaoDatabase other;
+        other.Open(m_otherPath, false, false,
+                   QStringLiteral(";PWD=") + QString::fromLatin1(kDefaultDatabasePassword));
+        CDaoRecordset rs(&other);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Old Coins]"));
+        rs.AddNew();
+        rs.SetFieldValue(QStringLiteral("ID"), COleVariant(qint32(21)));
+        rs.SetFieldValue(QStringLiteral("NationalCity"), COleVariant(QStringLiteral("Damaged")));
+        rs.SetFieldValue(QStringLiteral("Bitmap"), COleVariant(PackedDib().left(40 + 12)));
+        rs.SetFieldValue(QStringLiteral("Bitmap2"), COleVariant(shortTable));
+        rs.Update();
+        rs.Close();
+        other.Close();
+    }
+
+    import::ImportSummary summary;
+    ASSERT_NO_THROW(summary = Import());
+    const qint32 damaged =
+        Long(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [NationalCity] = 'Damaged'"));
+    ASSERT_GT(damaged, 0);
+    // The cut one and the one of the fixture that claims too many colours.
+    EXPECT_EQ(summary.picturesSkipped, 2);
+    EXPECT_FALSE(QFileInfo::exists(import::NotePicturePath(m_options.imagesFolder, damaged, 1)));
+    const QImage written(import::NotePicturePath(m_options.imagesFolder, damaged, 2));
+    ASSERT_EQ(written.size(), QSize(8, 8));
+    const QColor red = written.pixelColor(1, 4);
+    const QColor past = written.pixelColor(6, 4);
+    EXPECT_GT(red.red(), 200);
+    EXPECT_LT(red.green(), 60);
+    EXPECT_LT(past.red() + past.green() + past.blue(), 60);
+}
+
 } // namespace

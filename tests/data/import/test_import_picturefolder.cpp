@@ -102,6 +102,69 @@ TEST_F(PictureFolderTest, TheInstallationsLayoutAndTheFolderBesideTheFileAreProp
     }
 }
 
+// A file reached through a symbolic link belongs to the installation of the
+// file the link points to: its pictures come first, the link's folder after.
+TEST_F(PictureFolderTest, ALinkedFileProposesThePicturesOfItsTargetsInstallation)
+{
+    struct Case
+    {
+        const char* target;
+        const char* link;
+        QStringList folders; // made before
+        QStringList proposed;
+        const char* fallback;
+    };
+    const Case cases[] = {
+        {"G/Marrowdale/Data/QUILLDB.MDB",
+         "G/Links/QUILLDB.MDB",
+         {"G/Marrowdale/NoteImages"},
+         {"G/Marrowdale/NoteImages/"},
+         "G/Marrowdale/NoteImages/"},
+        // Pictures beside the link too: the target's installation's first.
+        {"H/Marrowdale/Data/QUILLDB.MDB",
+         "H/Links/QUILLDB.MDB",
+         {"H/Marrowdale/NoteImages", "H/Links/NoteImages"},
+         {"H/Marrowdale/NoteImages/", "H/Links/NoteImages/"},
+         "H/Marrowdale/NoteImages/"},
+        // A link to a link: the last target's.
+        {"I/Marrowdale/Data/QUILLDB.MDB",
+         "I/Links/Second.MDB",
+         {"I/Marrowdale/NoteImages"},
+         {"I/Marrowdale/NoteImages/"},
+         "I/Marrowdale/NoteImages/"},
+        // A link in an installation's data folder to a copy elsewhere.
+        {"J/Copy/QUILLDB.MDB",
+         "J/Marrowdale/Data/QUILLDB.MDB",
+         {"J/Marrowdale/NoteImages"},
+         {"J/Marrowdale/NoteImages/"},
+         "J/Marrowdale/NoteImages/"},
+        // Nothing made: the import looks beside the target.
+        {"K/Marrowdale/Data/QUILLDB.MDB", "K/Links/QUILLDB.MDB", {}, {}, "K/Marrowdale/Data/NoteImages/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString target = Touch(QString::fromLatin1(c.target));
+        const QString link = Home(QString::fromLatin1(c.link));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+        if (QString::fromLatin1(c.link).endsWith(QLatin1String("Second.MDB"))) {
+            const QString first = Home(QStringLiteral("I/Links/First.MDB"));
+            ASSERT_TRUE(QFile::link(target, first));
+            ASSERT_TRUE(QFile::link(first, link));
+        } else {
+            ASSERT_TRUE(QFile::link(target, link));
+        }
+        for (const QString& folder : c.folders)
+            ASSERT_TRUE(QDir().mkpath(Home(folder)));
+        QStringList expected;
+        for (const QString& folder : c.proposed)
+            expected << Home(folder);
+        EXPECT_EQ(import::ProposedPictureFolders(link).join(u'|').toStdString(),
+                  expected.join(u'|').toStdString());
+        EXPECT_EQ(import::DefaultPictureFolder(link).toStdString(),
+                  Home(QString::fromLatin1(c.fallback)).toStdString());
+    }
+}
+
 TEST_F(PictureFolderTest, ThisInstallationsFoldersFollowTheSameLayout)
 {
     EXPECT_EQ(InstallationFolder(QStringLiteral("/x/Marrowdale"), InstallationPart::Data),
@@ -148,6 +211,42 @@ TEST_F(PictureFolderTest, TheProbeAnswersWhetherTheFolderHoldsAPictureOfTheNotes
     const QString folder = Home(QStringLiteral("probeDir"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/BankNote11(1).jpg")));
     EXPECT_EQ(import::ProbePictureFolder(*source, folder), import::PictureFolderAnswer::NoneFound);
+}
+
+// A big folder is looked at with its progress told every so many entries,
+// and the look stops when the step answers Cancel.
+TEST_F(PictureFolderTest, TheProbeTellsItsProgressAndStopsOnCancel)
+{
+    const QString folder = Home(QStringLiteral("big"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 0; i < 4500; ++i)
+        Touch(QStringLiteral("big/BankNote%1(1).jpg").arg(1000 + i));
+    const std::unique_ptr<import::ImportSource> source = Source();
+
+    QList<qint64> told;
+    EXPECT_EQ(import::ProbePictureFolder(*source, folder,
+                                         [&](qint64 looked) {
+                                             told << looked;
+                                             return true;
+                                         }),
+              import::PictureFolderAnswer::NoneFound);
+    EXPECT_EQ(told, (QList<qint64>{2000, 4000}));
+
+    told.clear();
+    EXPECT_EQ(import::ProbePictureFolder(*source, folder,
+                                         [&](qint64 looked) {
+                                             told << looked;
+                                             return false;
+                                         }),
+              import::PictureFolderAnswer::Cancelled);
+    EXPECT_EQ(told, QList<qint64>{2000});
+    EXPECT_EQ(import::StepAfterProbe(import::PictureFolderAnswer::Cancelled, IDNO),
+              import::PictureFolderStep::Stop);
+
+    // A picture of note 12 among them is still found.
+    Touch(QStringLiteral("big/BankNote12(3).jpg"));
+    EXPECT_EQ(import::ProbePictureFolder(*source, folder, [](qint64) { return true; }),
+              import::PictureFolderAnswer::SomeFound);
 }
 
 TEST_F(PictureFolderTest, NotesWithoutPictureFilesNameNone)

@@ -20,6 +20,9 @@ struct ServerOptions
     bool tls = false;
     // Drop an upload's data connection after this many bytes (0: never).
     qint64 cutAfter = 0;
+    // Read an upload at about this many bytes a second, through a small
+    // receive buffer, as a slow server does (0: as fast as it comes).
+    qint64 readRate = 0;
     QString user = QStringLiteral("collector");
     QString password = QStringLiteral("Pässw0rd-for-tests");
 };
@@ -51,6 +54,8 @@ public:
             args << QStringLiteral("--tls") << QStringLiteral("--cert-dir") << certDir();
         if (options.cutAfter > 0)
             args << QStringLiteral("--cut-after") << QString::number(options.cutAfter);
+        if (options.readRate > 0)
+            args << QStringLiteral("--read-rate") << QString::number(options.readRate);
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->start(QStringLiteral("/usr/bin/python3"), args);

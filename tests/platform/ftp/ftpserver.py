@@ -4,13 +4,16 @@ Prints "READY <port>" once it listens, and one line per event the tests look
 at ("CMD <verb>", "LOGIN <user>", "FAIL-LOGIN <user>"). With --tls it makes
 its own certificate (written to --cert-out for the client to trust) and
 offers explicit TLS; with --cut-after N an upload's data connection is
-dropped after N bytes.
+dropped after N bytes; with --read-rate N an upload is read at about N bytes
+a second through a small receive buffer.
 """
 import argparse
 import datetime
 import ipaddress
 import os
+import socket
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.log import logger
@@ -67,6 +70,7 @@ def main():
     parser.add_argument("--tls", action="store_true")
     parser.add_argument("--cert-dir")
     parser.add_argument("--cut-after", type=int, default=0)
+    parser.add_argument("--read-rate", type=int, default=0)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -83,7 +87,16 @@ def main():
                 return True
             return super().readable()
 
+        def __init__(self, sock, cmd_channel):
+            if args.read_rate:
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16384)
+            super().__init__(sock, cmd_channel)
+
         def handle_read(self):
+            if args.read_rate and self.receive:
+                # One read of at most ac_in_buffer_size bytes, then a pause
+                # that keeps the rate.
+                time.sleep(self.ac_in_buffer_size / float(args.read_rate))
             super().handle_read()
             if args.cut_after and self.receive and self.tot_bytes_received >= args.cut_after:
                 say("CUT")

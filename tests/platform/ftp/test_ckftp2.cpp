@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -262,6 +264,53 @@ TEST_F(CkFtp2Test, ProgressIsReportedAndCancelStopsTheTransfer)
     ftp.put_EventCallbackObject(nullptr);
     EXPECT_FALSE(ftp.GetFile(QStringLiteral("absent.zip"), Local(QStringLiteral("down.zip"))));
     EXPECT_FALSE(ftp.get_WasAborted());
+}
+
+// An upload's progress is what the server has: never ahead of the bytes a
+// slow server took in (beyond its small receive buffer), and 100 only once
+// the server has the whole file and said so.
+TEST_F(CkFtp2Test, UploadProgressFollowsWhatTheServerHolds)
+{
+    testftp::ServerOptions options;
+    options.readRate = 2 << 20;
+    ASSERT_NO_FATAL_FAILURE(StartServer(options));
+    const qint64 size = 4 << 20;
+    ASSERT_NO_FATAL_FAILURE(WriteFile(Local(QStringLiteral("big.zip")), Pattern(size)));
+    const QString remote = Remote(QStringLiteral("slow.zip"));
+
+    class Watcher : public CkFtp2Progress
+    {
+    public:
+        explicit Watcher(QString path) : m_path(std::move(path)) {}
+        void PercentDone(int pct, bool*) override { seen.push_back({pct, QFileInfo(m_path).size()}); }
+        std::vector<std::pair<int, qint64>> seen; // percent, bytes the server held then
+
+    private:
+        QString m_path;
+    } watcher(remote);
+
+    CkFtp2 ftp;
+    // A plain server: no certificate to trust.
+    Configure(ftp, false);
+    ftp.put_EventCallbackObject(&watcher);
+    ASSERT_TRUE(ftp.Connect());
+    ASSERT_TRUE(ftp.ChangeRemoteDir(QStringLiteral("backups")));
+    ASSERT_TRUE(ftp.PutFile(Local(QStringLiteral("big.zip")), QStringLiteral("slow.zip")))
+        << ftp.LastErrorText().toStdString();
+    ASSERT_FALSE(watcher.seen.empty());
+    EXPECT_EQ(watcher.seen.back().first, 100);
+    EXPECT_EQ(
+        std::count_if(watcher.seen.begin(), watcher.seen.end(), [](const auto& s) { return s.first == 100; }),
+        1);
+    for (const auto& [percent, held] : watcher.seen) {
+        SCOPED_TRACE(percent);
+        if (percent == 100) {
+            EXPECT_EQ(held, size) << "the server holds the whole file";
+            continue;
+        }
+        // The server's receive buffer and its file buffer: 3 % of the file.
+        EXPECT_LE(percent, held * 100 / size + 3) << "the server held " << held;
+    }
 }
 
 TEST_F(CkFtp2Test, CutUploadFailsAndTheConnectionRecovers)

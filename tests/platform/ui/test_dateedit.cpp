@@ -3,6 +3,7 @@
 // date typed, at any pace; the field shows the year in full.
 #include "platform/ui/dateedit.h"
 #include "platform/ui/optionaldatectrl.h"
+#include "platform/ui/scriptedprompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@ namespace {
 const QLocale kDE(QLocale::German, QLocale::Germany);
 const QLocale kFR(QLocale::French, QLocale::France);
 const QLocale kUS(QLocale::English, QLocale::UnitedStates);
+const QLocale kHE(QLocale::Hebrew, QLocale::Israel);
 
 // The user's locale as the default one, for the life of a window.
 class DefaultLocale
@@ -75,7 +77,7 @@ TEST(DateEditTest, ADateTypedWholeInTheLocalesOrderIsTheDateTyped)
     {
         QLocale locale;
         const char* keys;
-        QDate stored; // invalid: refused, the date stays 3 February 2001
+        QDate stored;
         const char* shown;
         bool slow = false; // typed again at a slow typist's pace
     } cases[] = {
@@ -88,10 +90,12 @@ TEST(DateEditTest, ADateTypedWholeInTheLocalesOrderIsTheDateTyped)
         {kDE, "24.12.30", QDate(1930, 12, 24), "24.12.1930"},
         // The parts not typed keep what the field showed.
         {kDE, "24.12.", QDate(2001, 12, 24), "24.12.2001"},
-        // No date: the field shows the date it had.
-        {kDE, "31.02.2023", QDate(), "03.02.2001"},
-        {kDE, "24.12.202", QDate(), "03.02.2001"},
-        {kDE, "12/24/2023", QDate(), "03.02.2001"},
+        // The ISO form in every locale.
+        {kDE, "2023-12-24", QDate(2023, 12, 24), "24.12.2023"},
+        {kFR, "2023-12-24", QDate(2023, 12, 24), "24/12/2023"},
+        {kUS, "2023-1-5", QDate(2023, 1, 5), "1/5/2023"},
+        {kHE, "24.12.2023", QDate(2023, 12, 24), "24.12.2023"},
+        {kHE, "2023-12-24", QDate(2023, 12, 24), "24.12.2023"},
         {kFR, "24/12/2023", QDate(2023, 12, 24), "24/12/2023", true},
         {kFR, "24/12/23", QDate(2023, 12, 24), "24/12/2023"},
         {kFR, "1/2/1999", QDate(1999, 2, 1), "01/02/1999"},
@@ -109,11 +113,10 @@ TEST(DateEditTest, ADateTypedWholeInTheLocalesOrderIsTheDateTyped)
             ASSERT_TRUE(window.Active());
             QSignalSpy told(&window.Date(), &COptionalDateCtrl::timeChanged);
             window.Type(QString::fromLatin1(c.keys), delay);
-            const QDate expected = c.stored.isValid() ? c.stored : QDate(2001, 2, 3);
-            EXPECT_EQ(window.Date().GetTime().date().toString(Qt::ISODate), expected.toString(Qt::ISODate));
+            EXPECT_EQ(window.Date().GetTime().date().toString(Qt::ISODate), c.stored.toString(Qt::ISODate));
             EXPECT_EQ(window.Date().GetTime().time(), QTime(10, 11, 12)) << "the time of day is kept";
             EXPECT_EQ(window.Editor().text().toStdString(), std::string(c.shown));
-            EXPECT_EQ(told.isEmpty(), !c.stored.isValid());
+            EXPECT_FALSE(told.isEmpty());
         }
     }
 }
@@ -171,6 +174,105 @@ TEST(DateEditTest, AShortcutFindsTheTypedDate)
     QTest::keyClicks(&window.Editor(), QStringLiteral("24.12.2023"));
     QTest::keyClick(&window.Editor(), Qt::Key_F5);
     EXPECT_EQ(seen, QStringLiteral("2023-12-24"));
+}
+
+// A date the field cannot read is refused with a message naming the text:
+// the focus and the text stay for a correction, the date stays as it was
+// and nothing is told; Escape then shows the date as it was.
+TEST(DateEditTest, AnUnreadableDateIsRefusedNamingTheText)
+{
+    const struct
+    {
+        QLocale locale;
+        const char* keys;
+        Qt::Key leave; // the key that tries to leave the field
+        const char* before;
+    } cases[] = {
+        {kDE, "31.02.2023", Qt::Key_Tab, "03.02.2001"},
+        {kDE, "24.12.202", Qt::Key_Tab, "03.02.2001"},
+        {kDE, "12/24/2023", Qt::Key_Return, "03.02.2001"},
+        {kDE, "2023-13-01", Qt::Key_Tab, "03.02.2001"},
+        {kFR, "2023-12-32", Qt::Key_Backtab, "03/02/2001"},
+        {kUS, "24/12/2023", Qt::Key_Tab, "2/3/2001"},
+        // The year first, as a right-to-left field may seem to show it, is
+        // not the locale's order.
+        {kHE, "2023.12.24", Qt::Key_Tab, "3.2.2001"},
+        // A shortcut key does not run on a date that cannot be read.
+        {kDE, "99.99.9999", Qt::Key_F5, "03.02.2001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.keys);
+        DateWindow window(c.locale);
+        QAction save(QStringLiteral("Save"), window.Editor().window());
+        save.setShortcut(QKeySequence(Qt::Key_F5));
+        window.Editor().window()->addAction(&save);
+        int saves = 0;
+        QObject::connect(&save, &QAction::triggered, [&] { ++saves; });
+        ASSERT_TRUE(window.Active());
+        QSignalSpy told(&window.Date(), &COptionalDateCtrl::timeChanged);
+        ScopedScriptedPrompts prompts;
+        prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        const QString typed = QString::fromLatin1(c.keys);
+        prompts.AnswerMessage(IDOK, QStringLiteral("\"%1\"").arg(typed));
+        window.Editor().setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(&window.Editor(), typed);
+        QTest::keyClick(&window.Editor(), c.leave,
+                        c.leave == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(prompts.Satisfied()) << "one message";
+        EXPECT_EQ(prompts.Questions().size(), 1);
+        EXPECT_TRUE(window.Editor().hasFocus()) << "the field keeps the focus";
+        EXPECT_EQ(window.Editor().text(), typed) << "the typed text stays for a correction";
+        EXPECT_EQ(window.Date().GetTime().date(), QDate(2001, 2, 3));
+        EXPECT_TRUE(told.isEmpty());
+        EXPECT_EQ(saves, 0);
+        // Escape drops the typing: the date shown before.
+        QTest::keyClick(&window.Editor(), Qt::Key_Escape);
+        EXPECT_EQ(window.Editor().text().toStdString(), std::string(c.before));
+        EXPECT_EQ(window.Date().GetTime().date(), QDate(2001, 2, 3));
+        EXPECT_EQ(prompts.Questions().size(), 1);
+    }
+}
+
+// A box ticked shows today; a date typed then is the date typed, never today.
+TEST(DateEditTest, ADateTypedAfterTickingIsTheDateTyped)
+{
+    for (const QLocale& locale : {kDE, kFR, kHE}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        DateWindow window(locale);
+        window.Date().SetTime(QDateTime());
+        ASSERT_TRUE(window.Active());
+        window.Date().GetCheckBox()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.Date().GetCheckBox(), Qt::Key_Space);
+        ASSERT_TRUE(window.Date().HasDate());
+        QTest::keyClick(window.Date().GetCheckBox(), Qt::Key_Tab);
+        ASSERT_TRUE(window.Editor().hasFocus());
+        QTest::keyClicks(&window.Editor(), QStringLiteral("2023-12-24"));
+        QTest::keyClick(&window.Editor(), Qt::Key_Tab);
+        EXPECT_TRUE(window.Next().hasFocus());
+        EXPECT_EQ(window.Date().GetTime().date(), QDate(2023, 12, 24));
+    }
+}
+
+// Under a right-to-left desktop the text the field shows, typed back, is the
+// same date.
+TEST(DateEditTest, TheShownTextTypedBackIsTheSameDate)
+{
+    const Qt::LayoutDirection direction = QApplication::layoutDirection();
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    for (const QLocale& locale : {kHE, kDE, kUS}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        DateWindow window(locale);
+        ASSERT_TRUE(window.Active());
+        window.Date().SetTime(QDateTime(QDate(2023, 12, 24), QTime(0, 0)));
+        const QString shown = window.Editor().text();
+        window.Date().SetTime(QDateTime(QDate(2001, 2, 3), QTime(0, 0)));
+        window.Editor().setFocus(Qt::TabFocusReason);
+        window.Editor().selectAll();
+        QTest::keyClicks(&window.Editor(), shown);
+        QTest::keyClick(&window.Editor(), Qt::Key_Tab);
+        EXPECT_EQ(window.Date().GetTime().date(), QDate(2023, 12, 24)) << shown.toStdString();
+    }
+    QApplication::setLayoutDirection(direction);
 }
 
 } // namespace

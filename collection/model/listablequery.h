@@ -10,7 +10,7 @@
 
 class CDaoDatabase;
 
-namespace savedquerylist {
+namespace listablequery {
 
 // Why the notes list cannot show the rows of sql, ending a sentence ("it is
 // a crosstab query ..."); empty when it can, and for a statement the layer
@@ -22,4 +22,4 @@ QString WhyNotListed(CDaoDatabase& db, const QString& sql);
 // The message that says so of the query named name.
 QString NotListedText(const QString& name, const QString& why);
 
-} // namespace savedquerylist
+} // namespace listablequery

@@ -1,7 +1,8 @@
 // The BMP/DIB bitmap format, read with one checked parser.
 //
-// Every reader of DIB bytes in the image library (files, packed DIBs in
-// memory, streams, scanner transfers, pasted data) asks CheckDib first: all
+// Every reader of DIB bytes (the picture library's files, packed DIBs in
+// memory, streams and scanner transfers, and CreateBitmapFromDIB for the
+// import's older pictures and pasted ones) asks CheckDib first: all
 // sizes, counts and offsets are checked in 64-bit arithmetic against the bytes
 // that are actually there, before anything is allocated. DecodeDib then turns
 // a checked DIB of any depth (1, 4, 8, 16, 24, 32 bits; RGB, RLE4, RLE8 or

@@ -1,4 +1,4 @@
-#include "images/dibformat.h"
+#include "data/pictures/dibformat.h"
 
 #include <cstring>
 

@@ -1,21 +1,24 @@
-#include "collection/model/savedquerylist.h"
+#include "collection/model/listablequery.h"
 
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
 #include "platform/dao/daoconst.h"
+#include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/jetsql/jetsql.h"
 
 #include <QStringList>
 
-namespace savedquerylist {
+namespace listablequery {
 
 namespace {
 
 // Jet's "Query is too complex.": a statement nested past what the engine
 // reads.
-constexpr int kTooComplex = 3360;
+constexpr int kTooComplexCode = 3360;
+// "Too few parameters.": the statement names values it does not declare.
+constexpr int kTooFewParametersCode = 3061;
 
 QString Reason(CDaoDatabase& db, const QString& sql)
 {
@@ -25,16 +28,26 @@ QString Reason(CDaoDatabase& db, const QString& sql)
     } catch (const jet::SqlError& e) {
         // Said here with the query's name; any other fault is the open's
         // own to report.
-        return e.code() == kTooComplex ? e.message() : QString();
+        return e.code() == kTooComplexCode ? e.message() : QString();
     }
+    const QString asksForValues =
+        QStringLiteral("it asks for parameter values, and the list opens a query without asking for any.");
     if (statement.parameterCount > 0)
-        return QStringLiteral(
-            "it asks for parameter values, and the list opens a query without asking for any.");
+        return asksForValues;
     if (statement.select.crosstab)
         return QStringLiteral("it is a crosstab query, whose rows are totals of groups, not notes.");
     // The fields as the list would bind them, read forward only.
     CDaoRecordset fields(&db);
-    NotesQuery::FromStatement(sql).Open(fields, dbOpenForwardOnly, dbReadOnly);
+    try {
+        NotesQuery::FromStatement(sql).Open(fields, dbOpenForwardOnly, dbReadOnly);
+    } catch (CDaoException* e) {
+        // A name no field has (or a saved query's parameter) is a value
+        // Jet asks for, as a declared parameter is.
+        if (!e->m_pErrorInfo || e->m_pErrorInfo->m_lErrorCode != kTooFewParametersCode)
+            throw;
+        e->Delete();
+        return asksForValues;
+    }
     QStringList missing;
     for (const QString& name : CCollectionItemsSet::BoundFieldNames()) {
         if (fields.GetFieldIndex(name) < 0)
@@ -71,4 +84,4 @@ QString NotListedText(const QString& name, const QString& why)
     return QStringLiteral("The notes list cannot show the query \"%1\": %2").arg(name, why);
 }
 
-} // namespace savedquerylist
+} // namespace listablequery

@@ -1,0 +1,73 @@
+// The totals of a scattered selection from the keys of its notes: one pass
+// over the list's rows, none read by position.
+#include "collection/lists/noteselection.h"
+#include "collection/lists/notetotals.h"
+#include "collection/model/notesquery.h"
+#include "data/records/displayrecord.h"
+#include "platform/dao/daorecordset.h"
+
+#include <algorithm>
+
+namespace notetotals {
+
+namespace {
+
+// An empty amount: a zero that adds nothing.
+COleCurrency AmountOf(const COleVariant& value)
+{
+    return value.IsNull() ? COleCurrency() : COleCurrency(value);
+}
+
+qint64 WholeOf(COleVariant value)
+{
+    return value.IsNull() || !value.ChangeType(VT_I8) ? 0 : value.llVal;
+}
+
+} // namespace
+
+NoteTotals SumKeys(CDaoDatabase& db, const NotesQuery& query, const std::vector<qint64>& sortedKeys)
+{
+    NoteTotals totals;
+    if (sortedKeys.empty() || query.IsEmpty() || query.IsStatement())
+        return totals;
+    const NotesQuery amounts = query.WithSelectList(
+        QStringLiteral("[My Collection].[ID], [My Collection].[Quantity], [My Collection].[Amount Paid], "
+                       "[My Collection].[Current Value], [My Collection].[Sold For]"));
+    CDaoRecordset rows(&db);
+    rows.OpenWithValues(dbOpenSnapshot, amounts.ToUnorderedSql(), amounts.GetValues(), dbReadOnly);
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        const qint64 id = WholeOf(rows.GetFieldValue(0));
+        if (!std::binary_search(sortedKeys.begin(), sortedKeys.end(), id))
+            continue;
+        ++totals.rows;
+        // As the rows sum one by one: an empty quantity counts nothing and
+        // gives no value, an empty amount adds nothing.
+        const COleVariant quantity = rows.GetFieldValue(1);
+        const COleCurrency paid = AmountOf(rows.GetFieldValue(2));
+        const COleCurrency current = AmountOf(rows.GetFieldValue(3));
+        const COleCurrency sold = AmountOf(rows.GetFieldValue(4));
+        if (paid.GetStatus() == COleCurrency::valid)
+            totals.cost += paid;
+        if (!quantity.IsNull()) {
+            const qint64 q = WholeOf(quantity);
+            totals.quantity += q;
+            if (current.GetStatus() == COleCurrency::valid)
+                totals.value += current * q;
+        }
+        if (sold.GetStatus() == COleCurrency::valid)
+            totals.sales += sold;
+    }
+    rows.Close();
+    return totals;
+}
+
+std::vector<qint64> SelectedKeys(const NoteSelection& selection)
+{
+    if (selection.IsEmpty() || !selection.pRows || !selection.pRows->HasLeadKeys())
+        return {};
+    std::vector<qint64> keys = selection.pRows->LeadKeysAt(selection.rows);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+} // namespace notetotals

@@ -1,0 +1,89 @@
+#include "notes/bulkchangework.h"
+
+#include "collection/lists/noteselection.h"
+#include "data/context/appcontext.h"
+#include "data/session/guarded.h"
+#include "data/work/keyslices.h"
+#include "data/work/sliceprogress.h"
+#include "data/work/writeworker.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoworkspace.h"
+#include "platform/ui/progressdlg.h"
+#include "res/stringids.h"
+
+#include <atomic>
+
+namespace bulkchangework {
+
+Outcome Run(CDaoDatabase& writer, const BulkAssignments& assignments, const QList<qint32>& ids,
+            const std::function<bool(int permille)>& turn)
+{
+    Outcome outcome;
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    qint32 changed = 0;
+    const writeworker::Outcome run = writeworker::Run(
+        writer,
+        [&] {
+            changed = ApplyBulkChangeToNotes(writer, assignments, ids, [&](int permille) {
+                done = permille;
+                return !stop;
+            });
+        },
+        [&] {
+            if (turn(done))
+                return true;
+            stop = true;
+            return false;
+        });
+    if (!run.failure) {
+        // Committed: a cancel that came after the last step came too late.
+        outcome.changed = changed;
+        return outcome;
+    }
+    outcome.cancelled = true;
+    try {
+        std::rethrow_exception(run.failure);
+    } catch (const BulkChangeStopped&) {
+        return outcome;
+    } catch (...) {
+    }
+    if (run.cancelled) {
+        // The interrupted statement's error is the user's cancel.
+        RunReported(DaoReport::Quiet, [&] { std::rethrow_exception(run.failure); });
+        return outcome;
+    }
+    outcome.cancelled = false;
+    outcome.failure = run.failure;
+    return outcome;
+}
+
+qint32 ApplyWithProgress(CAppContext& context, CDaoDatabase& db, const BulkAssignments& assignments,
+                         const NoteSelection& selection)
+{
+    if (assignments.isEmpty() || selection.IsEmpty())
+        return 0;
+    CDaoWorkspace workspace;
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(context.File(), workspace);
+    if (!writer)
+        return ApplyBulkChange(db, assignments, selection);
+    // The keys are in memory: the ids cost no read of a row.
+    QList<qint32> ids;
+    if (!RunReported(DaoReport::Own, [&] { ids = noteselection::SelectedIds(selection); }))
+        return -1;
+    SliceProgress progress(str::kNoteProperties, DefaultSlicePacing().showAfterMs, [](CProgressDlg& dlg) {
+        dlg.SetRange(0, 1000);
+        dlg.SetStep(1);
+    });
+    const Outcome outcome =
+        Run(*writer, assignments, ids, [&](int permille) { return progress.Step(permille); });
+    writer->Close();
+    progress.Close();
+    if (outcome.failure) {
+        RunReported(DaoReport::Own, [&] { std::rethrow_exception(outcome.failure); });
+        return -1;
+    }
+    return outcome.changed;
+}
+
+} // namespace bulkchangework

@@ -1,0 +1,8 @@
+#include "platform/ui/listtab.h"
+
+#include <QAbstractItemView>
+
+void TabLeavesList(QAbstractItemView& view)
+{
+    view.setTabKeyNavigation(false);
+}

@@ -1,0 +1,171 @@
+// The bulk change off the window's thread: the same notes change as on the
+// window's connection, the list keeps its selection, and a cancel or a
+// failure leaves every note as it was.
+#include "collection/lists/mdlistview.h"
+#include "collection/lists/noteselection.h"
+#include "data/file/tabledefs.h"
+#include "data/work/writeworker.h"
+#include "notes/bulkchange.h"
+#include "notes/bulkchangework.h"
+#include "notes/propertiesdlg.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoworkspace.h"
+#include "tests/notes/notesfixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+using notestest::NotesListDb;
+
+constexpr int kMany = 50000;
+constexpr qint32 kManyCollection = 5;
+
+class BulkChangeWorker : public NotesListDb
+{
+protected:
+    qint32 Count(const QString& where)
+    {
+        return Ints(QStringLiteral("SELECT Count(*) FROM [My Collection] WHERE ") + where).value(0, -1);
+    }
+    // Notes 1000 .. 1000 + kMany - 1 in a collection of their own.
+    void AddManyNotes()
+    {
+        Exec(QStringLiteral(
+            "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (5, 'Many', 0)"));
+        Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                            "[Quantity]) VALUES (1000, 1, 10, 5, 1)"));
+        for (int have = 1; have < kMany; have += qMin(have, kMany - have))
+            Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                                "[Quantity]) SELECT [ID] + %1, 1, 10, 5, 1 FROM [My Collection] WHERE "
+                                "[CollectionId] = 5 AND [ID] < %2")
+                     .arg(have)
+                     .arg(1000 + qMin(have, kMany - have)));
+    }
+    // Every other row of the list.
+    void SelectEveryOther()
+    {
+        QItemSelection half;
+        for (int row = 0; row < view->GetItemCount(); row += 2)
+            half.select(view->model()->index(row, 0), view->model()->index(row, 0));
+        view->selectionModel()->select(half, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+};
+
+// The Properties command end to end on a scattered selection: the change
+// runs on a connection of its own, the notes of the selected rows change
+// and no other, and the list keeps the same rows selected.
+TEST_F(BulkChangeWorker, TheCommandChangesTheScatteredNotesAndKeepsThemSelected)
+{
+    AddManyNotes();
+    ShowCollection(kManyCollection);
+    ASSERT_EQ(view->GetItemCount(), kMany);
+    SelectEveryOther();
+    ASSERT_EQ(view->GetSelectedCount(), kMany / 2);
+    // The ids from the keys in memory are the rows' own.
+    const NoteSelection selection = NoteSelection::FromList(*view);
+    EXPECT_EQ(noteselection::SelectedIds(selection),
+              noteselection::ReadIds(*selection.pRows, selection.rows));
+    CDaoWorkspace workspace;
+    ASSERT_NE(writeworker::OpenWriter(theSession().Context().File(), workspace), nullptr)
+        << "the change could not leave the window's connection";
+
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CPropertiesDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        dialog->GetLocationCombo()->setEditText(QStringLiteral("Vault"));
+        dialog->GetOkButton()->click();
+    });
+    EXPECT_TRUE(ChangeSelectedProperties(*view, nullptr));
+    EXPECT_TRUE(seen);
+    // Rows in id order: the even ids were selected.
+    EXPECT_EQ(Count(QStringLiteral("[Location] = 'Vault'")), kMany / 2);
+    EXPECT_EQ(Count(QStringLiteral("[Location] = 'Vault' AND ([ID] Mod 2) = 1")), 0);
+    // The rows past those shown are selected as their keys come in, while
+    // the window turns its events.
+    QElapsedTimer waited;
+    waited.start();
+    while ((!view->HasAllRows() || view->GetSelectedCount() < kMany / 2) && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(view->HasAllRows());
+    EXPECT_EQ(view->GetSelectedCount(), kMany / 2);
+    EXPECT_TRUE(view->IsRowSelected(0));
+    EXPECT_FALSE(view->IsRowSelected(1));
+    EXPECT_TRUE(view->IsRowSelected(kMany - 2));
+    EXPECT_FALSE(HasTable(Db(), QLatin1String(noteselection::kTableName)));
+}
+
+// A stop at any step, before or after the UPDATE, rolls the whole change
+// back; on the worker a cancel leaves all of the notes changed or none.
+TEST_F(BulkChangeWorker, ACancelLeavesEveryNoteAsItWas)
+{
+    AddManyNotes();
+    ShowCollection(kManyCollection);
+    view->selectAll();
+    const QList<qint32> ids = noteselection::SelectedIds(NoteSelection::FromList(*view));
+    ASSERT_EQ(ids.size(), kMany);
+    const BulkAssignments assignments = {{QStringLiteral("UDF1"), COleVariant(QStringLiteral("changed"))}};
+
+    const struct
+    {
+        const char* what;
+        int stopAt; // the first step that answers false
+    } stops[] = {{"after the first ids", 1}, {"after the UPDATE", 1000}};
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.what);
+        QList<int> steps;
+        EXPECT_THROW(ApplyBulkChangeToNotes(*Db(), assignments, ids,
+                                            [&](int permille) {
+                                                steps.append(permille);
+                                                return permille < stop.stopAt;
+                                            }),
+                     BulkChangeStopped);
+        EXPECT_EQ(Count(QStringLiteral("[UDF1] = 'changed'")), 0);
+        EXPECT_FALSE(HasTable(Db(), QLatin1String(noteselection::kTableName)));
+        ASSERT_FALSE(steps.isEmpty());
+        EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+        // It stops at once: no step after the one that said stop.
+        EXPECT_GE(steps.last(), stop.stopAt);
+        EXPECT_EQ(steps.size() - 1,
+                  std::count_if(steps.begin(), steps.end(), [&](int p) { return p < stop.stopAt; }));
+    }
+
+    // Not stopped: every note, the steps running up to the end.
+    QList<int> steps;
+    EXPECT_EQ(ApplyBulkChangeToNotes(*Db(), assignments, ids,
+                                     [&](int permille) {
+                                         steps.append(permille);
+                                         return true;
+                                     }),
+              kMany);
+    EXPECT_EQ(steps.size(), 4);
+    EXPECT_EQ(steps.last(), 1000);
+    EXPECT_EQ(Count(QStringLiteral("[UDF1] = 'changed'")), kMany);
+
+    // On the worker, cancelled at the first turn: all or nothing, as it says.
+    CDaoWorkspace workspace;
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(theSession().Context().File(), workspace);
+    ASSERT_NE(writer, nullptr);
+    const bulkchangework::Outcome outcome =
+        bulkchangework::Run(*writer, {{QStringLiteral("UDF2"), COleVariant(QStringLiteral("w"))}}, ids,
+                            [](int) { return false; });
+    writer->Close();
+    EXPECT_FALSE(outcome.failure);
+    if (outcome.cancelled) {
+        EXPECT_EQ(outcome.changed, 0);
+        EXPECT_EQ(Count(QStringLiteral("[UDF2] = 'w'")), 0);
+    } else {
+        EXPECT_EQ(outcome.changed, kMany);
+        EXPECT_EQ(Count(QStringLiteral("[UDF2] = 'w'")), kMany);
+    }
+    EXPECT_FALSE(HasTable(Db(), QLatin1String(noteselection::kTableName)));
+}
+
+} // namespace
