@@ -1,7 +1,7 @@
 #include "app/collectapp.h"
 
+#include "data/context/appcontext.h"
 #include "data/import/collectionimport.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"

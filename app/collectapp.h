@@ -3,7 +3,7 @@
 // data/file/collectionfile.h: the database, the identifier counters, opening and
 // compaction, imports), the folders and settings (CAppSettings,
 // data/session/appsettings.h, which says where its members live), the run's context
-// (data/session/appcontext.h, which holds the data services, data/session/dataservices.h) and
+// (data/context/appcontext.h, which holds the data services, data/context/dataservices.h) and
 // the run state with the interfaces the shell installs (data/session/runstate.h).
 // The node model, the column model and the View By node belong to the
 // context's collection part (CCollectionModels,
@@ -89,6 +89,7 @@ private:
     QString BackupFolder() const override;
     QString StarterCollection() const override;
     void ForgetPicturePaths() override;
+    void FinishKilledPictureImports(CDaoDatabase& db) override;
     std::optional<QString> AskDatabasePassword() override;
     std::unique_ptr<IWaitWindow> ShowWaitWindow(int captionId) override;
 

@@ -3,7 +3,8 @@
 #include "app/collectapp.h"
 #include "app/compactdlg.h"
 #include "app/passworddlg.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
+#include "data/import/collectionimport.h"
 #include "platform/ui/prompt.h"
 
 namespace {
@@ -44,6 +45,11 @@ void CCollectApp::ForgetPicturePaths()
     // No context yet: nothing remembered.
     if (m_pContext)
         m_pContext->PictureChanges().PicturePaths().Forget();
+}
+
+void CCollectApp::FinishKilledPictureImports(CDaoDatabase& db)
+{
+    import::FinishKilledPictureImports(db, ImagesFolder());
 }
 
 std::optional<QString> CCollectApp::AskDatabasePassword()

@@ -1,7 +1,7 @@
 // Every process-wide slot of the program: an object or pointer that lives
 // once per process and is reached by name rather than handed down. Anything
 // else a class needs comes by constructor from its context (CAppContext,
-// data/session/appcontext.h) or from its maker. A new slot is added here with its
+// data/context/appcontext.h) or from its maker. A new slot is added here with its
 // reason, or not at all.
 //
 // Nothing here is to be included: the file is the list.

@@ -18,7 +18,7 @@
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/otherfoldertree.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "images/dibview.h"
 #include "images/scanner.h"
 #include "platform/core/settings.h"

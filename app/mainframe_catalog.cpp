@@ -7,7 +7,7 @@
 #include "catalog/addtypedlg.h"
 #include "catalog/typesheet.h"
 #include "collection/model/collectionmodels.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "images/scanner.h"
 #include "notes/attachmentspanes.h"
 #include "res/commands.h"

@@ -13,7 +13,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "images/dibview.h"
 #include "platform/dao/daoexception.h"

@@ -10,7 +10,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/otherfoldertree.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/statements/savedqueries.h"
 #include "notes/findcatalogdlg.h"
 #include "notes/finddlg.h"

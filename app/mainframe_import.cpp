@@ -4,10 +4,10 @@
 
 #include "app/collectapp.h"
 #include "app/mainframe.h"
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/import/picturefolderprobe.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
-#include "data/session/dataservices.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
 

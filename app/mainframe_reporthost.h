@@ -15,7 +15,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderroutines.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "notes/notebookitemdlgs.h"
 #include "reports/drivers/reportdrivers.h"

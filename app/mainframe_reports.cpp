@@ -10,7 +10,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/statements/reportsort.h"
 #include "reports/designer/designercommands.h"

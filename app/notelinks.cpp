@@ -5,8 +5,8 @@
 #include "app/collectapp.h"
 #include "app/mainframe.h"
 #include "collection/lists/mdlistview.h"
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "platform/dao/dao.h"
 

@@ -3,11 +3,11 @@
 // a history file (HISTORY.TND) adds its names to the open one.
 #include "app/appcommands.h"
 #include "app/mainframe.h"
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
 #include "data/file/schemacompare.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
-#include "data/session/dataservices.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 

@@ -99,7 +99,8 @@ bool CShell::LoadDataDirectory()
 {
     const bool keyOpen = KeyCanBeOpened();
     const QString stored = keyOpen ? ReadFolder(kDataDirectory) : QString();
-    m_app.Settings().UseDataDirectory(stored.isEmpty() ? GetProductFolder(QStringLiteral("Data")) : stored);
+    m_app.Settings().UseDataDirectory(stored.isEmpty() ? DefaultInstallationFolder(InstallationPart::Data)
+                                                       : stored);
     return keyOpen;
 }
 

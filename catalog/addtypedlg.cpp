@@ -8,7 +8,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"
 #include "data/statements/catalogstatements.h"

@@ -2,7 +2,7 @@
 
 #include "collection/model/catalognodes.h"
 #include "collection/trees/collfoldertree.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "platform/ui/waitcursor.h"
 
 namespace {

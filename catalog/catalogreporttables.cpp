@@ -9,7 +9,7 @@
 #include "catalog/yearslistctrl.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appsettings.h"
 #include "data/statements/catalogstatements.h"
 #include "data/statements/reportsort.h"

@@ -3,9 +3,9 @@
 #include "catalog/addtypedlg.h"
 #include "catalog/catalogpictures.h"
 #include "catalog/typesset.h"
+#include "data/context/appcontext.h"
 #include "data/pictures/pictures.h"
 #include "data/records/displayrecord.h"
-#include "data/session/appcontext.h"
 #include "data/session/appsettings.h"
 #include "images/scanstatic.h"
 

@@ -4,7 +4,7 @@
 #include "catalog/typepages.h"
 #include "catalog/typesset.h"
 #include "collection/model/coincollobject.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"

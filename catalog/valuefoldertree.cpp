@@ -7,7 +7,7 @@
 #include "collection/model/folderdocument.h"
 #include "collection/model/folderroutines.h"
 #include "collection/model/seriesnodes.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"

@@ -8,9 +8,9 @@
 // reader of the file ever sees one.
 #include "catalog/valuesmgr.h"
 #include "catalog/valuetableset.h"
+#include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/file/schemacompare.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"

@@ -4,7 +4,7 @@
 
 #include "catalog/valuesmgr.h"
 #include "catalog/valuetableset.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "res/stringids.h"
 #include "res/strings.h"

@@ -1,8 +1,8 @@
 #include "catalog/varietystatements.h"
 
+#include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/file/tabledefs.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/statements/boundsql.h"
 #include "data/statements/scopedtransaction.h"

@@ -5,14 +5,14 @@
 // escaped and every link target encoded.
 #include "display/notepage.h"
 
+#include "data/context/appcontext.h"
+#include "data/context/referencelists.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/shownvalues.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/appsettings.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
-#include "data/session/referencelists.h"
 #include "data/session/runstate.h"
 #include "data/statements/childrowstatements.h"
 #include "data/values/formatting.h"

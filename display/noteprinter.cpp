@@ -1,10 +1,10 @@
 #include "display/noteprinter.h"
 
+#include "data/context/appcontext.h"
+#include "data/context/referencelists.h"
 #include "data/pictures/pictures.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/shownvalues.h"
-#include "data/session/appcontext.h"
-#include "data/session/referencelists.h"
 #include "data/values/money.h"
 #include "display/picturegrid.h"
 #include "display/printing.h"

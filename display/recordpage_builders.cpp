@@ -1,6 +1,7 @@
 // The builders of the record pages: caption and value cells, striped pairs,
 // section headers, links and the attachment listings.
 #include "data/session/guarded.h"
+#include "data/session/printfont.h"
 #include "data/statements/childrowstatements.h"
 #include "data/values/formatting.h"
 #include "data/values/webaddresses.h"

@@ -1,7 +1,7 @@
 #include "notes/attachmentpropertiesdlg.h"
 
+#include "data/context/appcontext.h"
 #include "data/records/attachmentsset.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/dialoghelp.h"

@@ -1,8 +1,8 @@
 #include "notes/attachmentslist.h"
 
+#include "data/context/appcontext.h"
 #include "data/records/columncodes.h"
 #include "data/records/notecolumns.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "display/weblinks.h"
 #include "notes/attachmentpropertiesdlg.h"

@@ -1,7 +1,7 @@
 #include "notes/attachmentspanes.h"
 
-#include "data/session/appcontext.h"
-#include "data/session/dataservices.h"
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/session/guarded.h"
 #include "notes/attachmentslist.h"
 #include "notes/dialogtexts.h"

@@ -1,7 +1,7 @@
 #include "notes/barcodelookupdlg.h"
 
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"

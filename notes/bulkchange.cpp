@@ -2,7 +2,7 @@
 
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"
 #include "data/statements/scopedtransaction.h"

@@ -1,7 +1,7 @@
 #include "notes/bulkchangework.h"
 
 #include "collection/lists/noteselection.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/work/keyslices.h"
 #include "data/work/sliceprogress.h"

@@ -1,7 +1,7 @@
 #include "notes/charterlookup.h"
 
+#include "data/context/appcontext.h"
 #include "data/records/nationaldataset.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/values/catalognumber.h"
 

@@ -1,9 +1,9 @@
 #include "notes/coin2page.h"
 
 #include "collection/model/referencenodes.h"
+#include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/session/folders.h"
 #include "data/values/money.h"
 #include "display/services_qtcombo.h"

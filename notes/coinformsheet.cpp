@@ -1,8 +1,8 @@
 #include "notes/coinformsheet.h"
 
 #include "collection/model/catalognodes.h"
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/statements/childrowstatements.h"
 #include "data/statements/notestatements.h"

@@ -2,7 +2,7 @@
 
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
 #include "platform/ui/dialoghelp.h"

@@ -1,7 +1,7 @@
 #include "notes/itemlst.h"
 
+#include "data/context/appcontext.h"
 #include "data/records/displayrecord.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "platform/ui/listtab.h"
 #include "res/commands.h"

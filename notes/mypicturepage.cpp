@@ -1,8 +1,8 @@
 #include "notes/mypicturepage.h"
 
+#include "data/context/appcontext.h"
 #include "data/pictures/pictures.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/session/appsettings.h"
 #include "data/session/folders.h"
 #include "display/weblinks.h"
@@ -405,10 +405,7 @@ void CMyPicturePage::OnTakeSnapshot()
     if (!m_pWebcam || !m_bCapturing)
         return;
     CAppSettings& settings = m_host.Context().Settings();
-    QString path = settings.GetImagesDirectory();
-    // Before the folder setting is read, its default (never the root).
-    if (path.isEmpty())
-        path = GetProductFolder(QStringLiteral("NoteImages"));
+    QString path = PicturesFolderOrDefault(settings.GetImagesDirectory());
     if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
         path += QStringLiteral("WebCam.jpg");
     else

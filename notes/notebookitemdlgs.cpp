@@ -1,7 +1,7 @@
 #include "notes/notebookitemdlgs.h"
 
+#include "data/context/appcontext.h"
 #include "data/records/notebookitemset.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "notes/limitedtextedit.h"

@@ -1,6 +1,6 @@
 #include "notes/notebookitemlist.h"
 
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 
 CNotebookItemList::CNotebookItemList(CAppContext& context, QWidget* parent) : CRecordList(context, 15, parent)
 {

@@ -1,10 +1,10 @@
 #include "notes/notesheetlistpages.h"
 
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/notebookitemset.h"
-#include "data/session/appcontext.h"
 #include "data/session/appsettings.h"
-#include "data/session/dataservices.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "notes/attachmentslist.h"

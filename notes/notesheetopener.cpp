@@ -1,7 +1,7 @@
 #include "notes/notesheetopener.h"
 
+#include "data/context/appcontext.h"
 #include "data/records/displayrecord.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "res/stringids.h"
 #include "res/strings.h"

@@ -1,6 +1,6 @@
 #include "notes/propertiesdlg.h"
 
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "display/services_qtcombo.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/dialoghelp.h"

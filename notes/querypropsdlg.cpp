@@ -1,7 +1,7 @@
 #include "notes/querypropsdlg.h"
 
 #include "collection/model/listablequery.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/statements/savedqueries.h"
 #include "platform/ui/dialoghelp.h"

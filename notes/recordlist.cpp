@@ -4,8 +4,8 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/collectionmodels.h"
+#include "data/context/appcontext.h"
 #include "data/records/displayrecord.h"
-#include "data/session/appcontext.h"
 #include "platform/ui/listtab.h"
 
 #include <QHeaderView>

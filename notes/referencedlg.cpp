@@ -1,7 +1,7 @@
 #include "notes/referencedlg.h"
 
 #include "collection/model/coincollobject.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "notes/dialogtexts.h"
 #include "platform/ui/dialoghelp.h"

@@ -2,10 +2,9 @@
 
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
+#include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
-#include "data/file/databasepassword.h"
 #include "data/file/readerconnect.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "notes/totalsdlgrun.h"
@@ -66,11 +65,8 @@ bool CTotalsDlg::ComputeBeside(CAppContext& context, CMDListView* pList, QWidget
     const NoteSelection selection = NoteSelection::FromList(*pList);
     if (!selection.pRows)
         return true;
-    // The file as the window opened it; without a password in effect (a file
-    // opened by other means than the start) the program's own.
-    QString connect = ReaderConnect(context.File());
-    if (context.File().GetPasswordInEffect().isEmpty() && !GetStoredDatabasePassword().isEmpty())
-        connect = QStringLiteral(";PWD=") + GetStoredDatabasePassword();
+    // The file as the window opened it.
+    const QString connect = ReaderConnect(context.File());
     // The window turns its events while the sums are taken: the list may go.
     const QPointer<CMDListView> list(pList);
     NoteTotals listed;

@@ -5,7 +5,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appsettings.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/listtab.h"

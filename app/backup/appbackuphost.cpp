@@ -19,11 +19,11 @@ QString CAppBackupHost::GetDatabasePath()
 
 QString CAppBackupHost::GetDatabasePassword()
 {
-    if (!m_app.File().GetPasswordInEffect().isEmpty())
-        return m_app.File().GetPasswordInEffect();
-    if (!m_app.File().GetDatabasePassword().isEmpty())
-        return m_app.File().GetDatabasePassword();
-    return GetStoredDatabasePassword();
+    // With none in effect (no file open), one typed during the run comes first.
+    const CCollectionFile& file = m_app.File();
+    if (file.GetPasswordInEffect().isEmpty() && !file.GetDatabasePassword().isEmpty())
+        return file.GetDatabasePassword();
+    return file.PasswordInEffectOrStored();
 }
 
 QString CAppBackupHost::GetImagesDirectory()

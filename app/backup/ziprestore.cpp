@@ -14,6 +14,7 @@
 #include "data/file/collectionrebuild.h"
 #include "data/file/writerlock.h"
 #include "data/pictures/picturelimits.h"
+#include "platform/core/companions.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconnection.h"
@@ -38,10 +39,6 @@
 namespace {
 
 constexpr int kPasswordPrompts = 3;
-
-// Files SQLite keeps beside a database; they belong to the file they sit
-// next to and move with it.
-const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
 
 // The first bytes of every SQLite database file.
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
@@ -365,7 +362,7 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     };
     CRestoreSwap swap(dataStage.path(), pictureStage.path());
     const QString liveName = QFileInfo(live).fileName();
-    for (const char* sidecar : kSidecars) {
+    for (const char* sidecar : companions::kAll) {
         const QString name = liveName + QLatin1String(sidecar);
         if (QFileInfo::exists(live + QLatin1String(sidecar)))
             swap.PlanMove({Root::Data, name}, {Root::DataStage, in(workfolder::kPrevious, name)});

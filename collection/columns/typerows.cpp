@@ -1,7 +1,7 @@
 #include "collection/columns/typerows.h"
 
 #include "collection/columns/headermgr.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/statements/typestatements.h"
 #include "platform/dao/dao.h"

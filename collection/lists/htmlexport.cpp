@@ -3,6 +3,7 @@
 #include "collection/columns/columninfo.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
+#include "data/session/printfont.h"
 #include "data/values/formatting.h"
 #include "display/recordhtml.h"
 #include "platform/output/htmlpage.h"

@@ -2,8 +2,8 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
+#include "data/context/appcontext.h"
 #include "data/records/notecolumns.h"
-#include "data/session/appcontext.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/prompt.h"
 #include "res/strings.h"

@@ -3,7 +3,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/icons.h"
 

@@ -1,8 +1,8 @@
 #include "collection/model/coincollobject.h"
 
 #include "collection/model/notesquery.h"
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "platform/archive/archive.h"
 
 #include <cstring>

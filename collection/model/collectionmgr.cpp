@@ -5,7 +5,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/collectionsset.h"
 #include "collection/model/collectionstatements.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"
 #include "data/statements/catalogstatements.h"

@@ -6,7 +6,7 @@
 // context, so two application objects never share a model.
 #pragma once
 
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 
 #include <QString>
 #include <memory>

@@ -1,8 +1,8 @@
 // Moving and copying the notes selected in a list into another collection.
 
 #include "collection/model/collection.h"
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"

@@ -2,9 +2,9 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/model/coincollobject.h"
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/displayrecord.h"
-#include "data/session/appcontext.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/jetsql/jettokens.h"

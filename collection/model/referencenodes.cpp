@@ -1,10 +1,10 @@
 #include "collection/model/referencenodes.h"
 
 #include "collection/model/notesquery.h"
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/contactsets.h"
 #include "data/records/namedlistsets.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/statements/referencestatements.h"
 #include "platform/dao/dao.h"

@@ -2,7 +2,7 @@
 
 #include "collection/model/notesquery.h"
 #include "collection/model/seriesstatements.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"

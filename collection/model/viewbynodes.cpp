@@ -1,8 +1,8 @@
 #include "collection/model/viewbynodes.h"
 
 #include "collection/model/notesquery.h"
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/statements/catalogstatements.h"
 #include "data/values/formatting.h"
 #include "platform/dao/daoconst.h"

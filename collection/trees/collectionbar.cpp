@@ -1,6 +1,6 @@
 #include "collection/trees/collectionbar.h"
 
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/runstate.h"
 
 #include <QPaintEvent>

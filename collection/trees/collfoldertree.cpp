@@ -9,7 +9,7 @@
 #include "collection/model/folderdocument.h"
 #include "collection/model/folderroutines.h"
 #include "collection/trees/collectiondlgs.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"

@@ -93,6 +93,10 @@ public:
     // user typed); compaction reads the file with it. Memory only; empty
     // until an open succeeds.
     QString GetPasswordInEffect() const { return m_strPasswordInEffect; }
+    // What a second connection (a reader, a writer, an import) opens the file
+    // with: the password in effect, else the stored one (a file opened by
+    // other means than OpenDatabase has none in effect).
+    QString PasswordInEffectOrStored() const;
 
     // ---- opening, upgrading, compacting and repairing
     // checked: a check of the file the caller made just before (File >

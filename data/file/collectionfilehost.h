@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class CDaoDatabase;
+
 class ICollectionFileHost
 {
 public:
@@ -36,6 +38,9 @@ public:
     virtual bool IsExiting() const = 0;
     // The catalogue picture paths remembered for the file that goes.
     virtual void ForgetPicturePaths() = 0;
+    // Brings in the pictures of an import killed after its commit (the
+    // import sits above the file, which only says when).
+    virtual void FinishKilledPictureImports(CDaoDatabase& db) = 0;
     // Asks for the database password; nothing when the user cancelled.
     virtual std::optional<QString> AskDatabasePassword() = 0;
     // Shows the wait window with that caption (a string id) and disables the

@@ -4,7 +4,6 @@
 // the window keeps painting.
 #include "data/file/collectionfile.h"
 #include "data/file/collectionfilehost.h"
-#include "data/file/databasepassword.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
@@ -89,9 +88,10 @@ bool CCollectionFile::CompactDatabase(const QString& targetFolder, bool bKeepClo
         source = m_pDatabase->GetName();
     if (source.isEmpty())
         source = GetDatabasePath();
-    QString password = m_strPasswordInEffect;
-    if (password.isEmpty())
-        password = GetDatabasePassword().isEmpty() ? GetStoredDatabasePassword() : GetDatabasePassword();
+    // With none in effect (no file open), one typed during the run comes first.
+    const QString password = m_strPasswordInEffect.isEmpty() && !GetDatabasePassword().isEmpty()
+                                 ? GetDatabasePassword()
+                                 : PasswordInEffectOrStored();
 
     if (!m_host.IsExiting() && m_run.GetViews())
         m_run.GetViews()->ReleaseRecordsets();

@@ -9,7 +9,6 @@
 #include "data/file/tabledefs.h"
 #include "data/file/textdates.h"
 #include "data/file/writerlock.h"
-#include "data/import/collectionimport.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"
@@ -348,10 +347,15 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
                                              m_run.GetExpandCollectionIds());
     });
     // The pictures of an import killed after its commit arrive now.
-    import::FinishKilledPictureImports(*m_pDatabase, m_host.ImagesFolder());
+    m_host.FinishKilledPictureImports(*m_pDatabase);
     // Pictures may have been changed by hand while no file was open.
     m_host.ForgetPicturePaths();
     return true;
+}
+
+QString CCollectionFile::PasswordInEffectOrStored() const
+{
+    return m_strPasswordInEffect.isEmpty() ? GetStoredDatabasePassword() : m_strPasswordInEffect;
 }
 
 bool CCollectionFile::AskMissingDatabaseAhead(const QString& path)

@@ -8,6 +8,6 @@ QString ReaderConnect(const CCollectionFile& file)
     const CDaoDatabase* pDatabase = file.GetDatabase();
     if (!pDatabase)
         return {};
-    const QString password = file.GetPasswordInEffect();
+    const QString password = file.PasswordInEffectOrStored();
     return password.isEmpty() ? pDatabase->GetConnect() : QStringLiteral(";PWD=") + password;
 }

@@ -3,7 +3,6 @@
 #include "data/file/tabledefs.h"
 
 #include "data/file/collectionfile.h"
-#include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"
 #include "data/statements/services_db.h"

@@ -1,7 +1,6 @@
 #include "data/import/collectionimport.h"
 
 #include "data/file/collectionfile.h"
-#include "data/file/databasepassword.h"
 #include "data/file/idmarks.h"
 #include "data/file/specialcollections.h"
 #include "data/import/importlists.h"
@@ -546,8 +545,7 @@ ImportResult RunImport(CCollectionFile& file, CDaoDatabase& db, const QString& o
     RefuseNonPlainFile(otherPath);
     if (QFileInfo(otherPath).canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath())
         throw ImportRefused("The open collection file cannot be imported into itself.");
-    const QString password =
-        file.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : file.GetPasswordInEffect();
+    const QString password = file.PasswordInEffectOrStored();
     std::unique_ptr<ImportSource> read;
     if (!options.source)
         read = std::make_unique<ImportSource>(otherPath, password, progress);

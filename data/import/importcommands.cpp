@@ -3,7 +3,6 @@
 // the collections that run around both.
 #include "data/file/collectionfile.h"
 #include "data/file/collectionfilehost.h"
-#include "data/file/databasepassword.h"
 #include "data/file/idmarks.h"
 #include "data/file/specialcollections.h"
 #include "data/import/collectionimport.h"
@@ -67,8 +66,7 @@ bool CCollectionFile::ImportUpdateDatabase(const QString& path)
     return ReportFailures(DaoReport::Own, false, [&] {
         CDaoDatabase& db = services::OpenDb(*this);
         import::RefuseNonPlainFile(path);
-        const QString password =
-            GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : GetPasswordInEffect();
+        const QString password = PasswordInEffectOrStored();
         import::ImportSource source(path, password);
         for (const char* needed : {"Types", "Varieties", "ValueTables"}) {
             if (!source.Has(QLatin1String(needed)))

@@ -5,6 +5,7 @@
 
 #include "data/file/specialcollections.h"
 #include "data/import/importstatements.h"
+#include "data/session/referencetables.h"
 #include "data/statements/services_db.h"
 #include "data/work/keyslices.h"
 #include "platform/core/shownname.h"
@@ -48,6 +49,18 @@ void EachSlice(CDaoDatabase& db, const QString& table, const QString& key,
 
 } // namespace
 
+namespace {
+
+// A reference list by its one description (data/session/referencetables.h):
+// the table, its key and name columns, the note columns that refer to it.
+ReferenceList Described(KeyKind kind, ReferenceTable table, QStringList sourceNames, bool clean)
+{
+    const ReferenceDescription& d = Describe(table);
+    return {kind, d.table, d.keyColumn, d.nameColumn, std::move(sourceNames), d.noteColumns, clean};
+}
+
+} // namespace
+
 const QList<ReferenceList>& ReferenceLists()
 {
     static const QList<ReferenceList> lists{
@@ -58,41 +71,16 @@ const QList<ReferenceList>& ReferenceLists()
          {QStringLiteral("Name")},
          {QStringLiteral("CollectionId")},
          true},
-        {KeyKind::Dealer,
-         "Dealers",
-         "DealerId",
-         "DealerName",
-         {QStringLiteral("DealerName"), QStringLiteral("Name")},
-         {QStringLiteral("DealerId")},
-         true},
-        {KeyKind::GradingService,
-         "GradingServices",
-         "GradingServiceID",
-         "GradingServiceName",
-         {QStringLiteral("GradingServiceName"), QStringLiteral("Name")},
-         {QStringLiteral("GradingServiceId")},
-         true},
-        {KeyKind::Customer,
-         "Customers",
-         "CustomerID",
-         "CustomerName",
-         {QStringLiteral("CustomerName"), QStringLiteral("CompanyName"), QStringLiteral("Name")},
-         {QStringLiteral("CustomerId")},
-         false},
-        {KeyKind::Set,
-         "Sets",
-         "NameId",
-         "Name",
-         {QStringLiteral("Name")},
-         {QStringLiteral("SetId"), QStringLiteral("SetId2"), QStringLiteral("SetId3")},
-         true},
-        {KeyKind::Location,
-         "Locations",
-         "LocationId",
-         "LocationName",
-         {QStringLiteral("LocationName"), QStringLiteral("Name")},
-         {QStringLiteral("LocationId")},
-         true},
+        Described(KeyKind::Dealer, ReferenceTable::Dealers,
+                  {QStringLiteral("DealerName"), QStringLiteral("Name")}, true),
+        Described(KeyKind::GradingService, ReferenceTable::GradingServices,
+                  {QStringLiteral("GradingServiceName"), QStringLiteral("Name")}, true),
+        Described(KeyKind::Customer, ReferenceTable::Customers,
+                  {QStringLiteral("CustomerName"), QStringLiteral("CompanyName"), QStringLiteral("Name")},
+                  false),
+        Described(KeyKind::Set, ReferenceTable::Sets, {QStringLiteral("Name")}, true),
+        Described(KeyKind::Location, ReferenceTable::Locations,
+                  {QStringLiteral("LocationName"), QStringLiteral("Name")}, true),
     };
     return lists;
 }

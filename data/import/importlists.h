@@ -21,7 +21,9 @@ struct ReferenceList
     const char* table;
     const char* key;
     const char* localName;
-    // Name columns of the other file, tried in this order.
+    // Name columns of the other file, tried in this order (the rest of a
+    // reference list comes from its description in
+    // data/session/referencetables.h).
     QStringList sourceNames;
     QStringList noteColumns;
     // Asterisks are taken out of the name (apostrophes stay: names are

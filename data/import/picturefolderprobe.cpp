@@ -1,7 +1,6 @@
 #include "data/import/picturefolderprobe.h"
 
 #include "data/file/collectionfile.h"
-#include "data/file/databasepassword.h"
 #include "data/import/importsource.h"
 #include "data/import/importstatements.h"
 #include "data/pictures/notepicturename.h"
@@ -143,9 +142,7 @@ PictureFolderStep PictureFolderProbe::Check(const QString& folder)
             std::optional<PictureFolderAnswer> found;
             if (!m_source) {
                 RefuseNonPlainFile(m_otherPath);
-                const QString password = m_file.GetPasswordInEffect().isEmpty()
-                                             ? GetStoredDatabasePassword()
-                                             : m_file.GetPasswordInEffect();
+                const QString password = m_file.PasswordInEffectOrStored();
                 // The window goes with the read, a failed one included.
                 CProgressDlg dlg(str::kImportCaption);
                 dlg.Create();

@@ -1,11 +1,11 @@
 #include "data/records/collectionitemsset.h"
 
+#include "data/context/appcontext.h"
 #include "data/pictures/notepicturename.h"
 #include "data/pictures/picturepathcache.h"
 #include "data/records/notecolumns.h"
 #include "data/records/storedbinding.h"
 #include "data/records/varietytexts.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/appsettings.h"
 #include "data/session/folders.h"
@@ -318,11 +318,7 @@ QString CCollectionItemsSet::GetImagePath(int slot)
         return {};
     FillFields({&m_ID});
     CAppSettings& settings = m_context.Settings();
-    QString folder = settings.GetImagesDirectory();
-    // Before the folder setting is read (tools, tests), the setting's own
-    // default: never a file at the file-system root.
-    if (folder.isEmpty())
-        folder = GetProductFolder(QStringLiteral("NoteImages"));
+    const QString folder = PicturesFolderOrDefault(settings.GetImagesDirectory());
     if (folder.isEmpty())
         return {};
     return notepicture::PathIn(folder, m_ID, slot);

@@ -1,8 +1,8 @@
 // The notes set's copying operations: values from another note, pictures,
 // notebook items and attachments.
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/notecolumns.h"
-#include "data/session/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/statements/childrowstatements.h"
 #include "res/schema/storedfields.h"

@@ -1,10 +1,10 @@
 // The sentences a note is summed up in: the summary paragraph of the list
 // printing and the purchase and sale boxes of its printed page.
 
+#include "data/context/appcontext.h"
+#include "data/context/referencelists.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/shownvalues.h"
-#include "data/session/appcontext.h"
-#include "data/session/referencelists.h"
 #include "data/values/money.h"
 #include "platform/values/olecurrency.h"
 #include "platform/values/oledatetime.h"

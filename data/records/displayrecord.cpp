@@ -1,10 +1,10 @@
 #include "data/records/displayrecord.h"
 
+#include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/pictures/picturechanges.h"
 #include "data/pictures/pictures.h"
 #include "data/pictures/picturewrite.h"
-#include "data/session/appcontext.h"
 #include "data/values/money.h"
 #include "platform/core/regularfile.h"
 #include "platform/dao/daodatabase.h"

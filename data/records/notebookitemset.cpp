@@ -1,10 +1,10 @@
 #include "data/records/notebookitemset.h"
 
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/records/notecolumns.h"
 #include "data/records/storedbinding.h"
-#include "data/session/appcontext.h"
 #include "data/session/appsettings.h"
-#include "data/session/dataservices.h"
 #include "data/session/guarded.h"
 #include "data/statements/childrowstatements.h"
 #include "data/statements/services_db.h"

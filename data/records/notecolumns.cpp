@@ -1,7 +1,7 @@
 #include "data/records/notecolumns.h"
 
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/session/appsettings.h"
 #include "data/values/catalognumber.h"
 #include "data/values/money.h"

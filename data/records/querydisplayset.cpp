@@ -1,6 +1,6 @@
 #include "data/records/querydisplayset.h"
 
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/appsettings.h"
 #include "data/session/document.h"
@@ -73,9 +73,7 @@ QString CQueryDisplaySet::GetImagePath(int slot)
 {
     if (slot < 1 || slot > kImageSlots || m_strName.isEmpty())
         return {};
-    QString folder = m_context.Settings().GetImagesDirectory();
-    if (folder.isEmpty())
-        folder = GetProductFolder(QStringLiteral("NoteImages"));
+    const QString folder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
     return QDir(folder).filePath(QStringLiteral("Query_") + SafePathComponent(m_strName) +
                                  QStringLiteral("(%1).jpg").arg(slot));
 }

@@ -112,12 +112,8 @@ QString CReferenceSet::GetImagePath(int slot)
     if (!prefix || slot < 1 || slot > kImageSlots)
         return {};
     CAppSettings& settings = m_context.Settings();
-    QString folder =
-        m_description.catalogImages ? settings.GetCatalogImagesFolder() : settings.GetImagesDirectory();
-    // Before the folder setting is read (tools, tests), the setting's own
-    // default: never a file at the file-system root.
-    if (folder.isEmpty())
-        folder = GetProductFolder(QStringLiteral("NoteImages"));
+    const QString folder = PicturesFolderOrDefault(
+        m_description.catalogImages ? settings.GetCatalogImagesFolder() : settings.GetImagesDirectory());
     if (folder.isEmpty())
         return {};
     return QDir(folder).filePath(

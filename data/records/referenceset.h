@@ -5,8 +5,8 @@
 // binds every stored column of its table to its members (data/records/storedbinding.h).
 #pragma once
 
+#include "data/context/appcontext.h"
 #include "data/records/tableset.h"
-#include "data/session/appcontext.h"
 #include "data/session/referencetables.h"
 
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "data/import/collectionimport.h"
 #include "data/session/printfont.h"
+#include "data/values/money.h"
 
 #include <QFont>
 
@@ -12,4 +13,9 @@ CAppSettings::~CAppSettings() = default;
 QString CAppSettings::GetNotePicturePath(qint32 noteId, int number) const
 {
     return import::NotePicturePath(GetImagesDirectory(), noteId, number);
+}
+
+MoneySettings CAppSettings::GetMoneySettings() const
+{
+    return {m_dCurrencyConversion};
 }

@@ -94,6 +94,18 @@ QString InstallationFolder(const QString& productFolder, InstallationPart part)
     return (folder == QLatin1String("/") ? folder : folder + u'/') + InstallationPartName(part) + u'/';
 }
 
+QString DefaultInstallationFolder(InstallationPart part)
+{
+    const QString folder = InstallationFolder(GetProductFolderPath(), part);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString PicturesFolderOrDefault(const QString& folder)
+{
+    return folder.isEmpty() ? DefaultInstallationFolder(InstallationPart::Pictures) : folder;
+}
+
 QString InstallationOfDataFolder(const QString& dataFolder)
 {
     const QString folder = WithoutSeparator(QDir::cleanPath(dataFolder));

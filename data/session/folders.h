@@ -17,6 +17,12 @@ enum class InstallationPart { Data, Pictures };
 QString GetProductFolderPath();
 // The folder of part in productFolder, with a trailing separator.
 QString InstallationFolder(const QString& productFolder, InstallationPart part);
+// The folder of part in this installation (documents/Marrowdale), with a
+// trailing separator, made when missing.
+QString DefaultInstallationFolder(InstallationPart part);
+// folder, the notes' pictures folder as set; before the setting is read
+// (tools, tests) this installation's by its layout: never the root.
+QString PicturesFolderOrDefault(const QString& folder);
 // The product folder of the installation that keeps its collection file in
 // dataFolder by that layout: the folder above it when dataFolder is named as
 // the layout names it (case ignored: a copy from a system that ignores it);

@@ -5,9 +5,11 @@
 #include "data/session/appsettings.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
+#include "data/values/formatting.h"
 #include "platform/archive/archive.h"
 #include "platform/core/wholefile.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -283,4 +285,72 @@ bool CAppSettings::SavePrintFont()
     m_pPrintFont.reset();
     m_printFontRecord.reset();
     return true;
+}
+
+namespace {
+
+// The HTML font size (1 to 7) of a font whose lfHeight carries the size in
+// tenths of a point.
+int HtmlFontSize(const LogFont& font)
+{
+    // The largest point size of sizes 1 to 6; anything larger is size 7.
+    static constexpr int kLargestPoints[] = {9, 11, 13, 15, 19, 27};
+    const int points = font.lfHeight / 10;
+    int size = 1;
+    for (int largest : kLargestPoints) {
+        if (points <= largest)
+            return size;
+        ++size;
+    }
+    return size;
+}
+
+// A face name, or a list of them ("Arial, Helvetica, sans-serif"), as a CSS
+// font-family value: each name quoted (quotes and backslashes escaped the
+// CSS way) except the generic families, which only work unquoted.
+QString CssFontFamily(const QString& faceName)
+{
+    static const QStringList generic = {QStringLiteral("serif"),     QStringLiteral("sans-serif"),
+                                        QStringLiteral("monospace"), QStringLiteral("cursive"),
+                                        QStringLiteral("fantasy"),   QStringLiteral("system-ui")};
+    QStringList families;
+    for (const QString& part : faceName.split(u',')) {
+        QString name = part.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (generic.contains(name, Qt::CaseInsensitive)) {
+            families << name.toLower();
+            continue;
+        }
+        name.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        families << u'"' + name + u'"';
+    }
+    return families.isEmpty() ? QStringLiteral("\"\"") : families.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// html is markup already (the callers escape plain text); the tags close in
+// the reverse order of their opening.
+void AppendHtmlFontText(QString& target, const QString& html, const LogFont& font, const QColor& color)
+{
+    const bool bBold = font.lfWeight == 700;
+    if (bBold)
+        target += QLatin1String("<strong>");
+    if (font.lfItalic)
+        target += QLatin1String("<em>");
+    if (font.lfUnderline)
+        target += QLatin1String("<u>");
+    // The face names go into an attribute: escaped, they cannot close the tag.
+    target += QStringLiteral("<font style=\"font-family: %1\" size=\"%2\" color=\"%3\">")
+                  .arg(CssFontFamily(font.lfFaceName).toHtmlEscaped(), QString::number(HtmlFontSize(font)),
+                       HtmlColor(color));
+    target += html;
+    target += QLatin1String("</font>");
+    if (font.lfUnderline)
+        target += QLatin1String("</u>");
+    if (font.lfItalic)
+        target += QLatin1String("</em>");
+    if (bBold)
+        target += QLatin1String("</strong>");
 }

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <optional>
 
+class QColor;
 class QFont;
 
 struct LogFont
@@ -47,3 +48,7 @@ QFont FontFromLogFont(const LogFont& lf);
 
 // Where the print font lives: the documents folder + "PrintFont.TND".
 QString PrintFontFilePath();
+
+// Appends html (markup already) in the font and colour; font.lfHeight carries
+// the size in tenths of a point.
+void AppendHtmlFontText(QString& target, const QString& html, const LogFont& font, const QColor& color);

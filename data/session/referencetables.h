@@ -1,14 +1,15 @@
 // One description per reference list: the table, its key and name columns,
 // the note columns that refer to a record, and what the record pages, the
 // View By branch and the dialogs show of it. The statements, the record sets,
-// the folder nodes and the dialogs all read their list from here.
+// the folder nodes, the dialogs and the import all read their list from here.
 #pragma once
-
-#include "data/session/referencelists.h"
 
 #include <QStringList>
 #include <QtGlobal>
 #include <span>
+
+// The reference lists by their table.
+enum class ReferenceTable { Dealers, Customers, Sets, Locations, GradingServices };
 
 struct ReferenceDescription
 {

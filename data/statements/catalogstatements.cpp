@@ -5,11 +5,11 @@
 
 #include "data/statements/catalogstatements.h"
 
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
 #include "data/records/displayrecord.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
-#include "data/session/dataservices.h"
 #include "data/session/runstate.h"
 #include "data/statements/boundsql.h"
 #include "data/statements/savedqueries.h"

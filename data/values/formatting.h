@@ -11,15 +11,11 @@ class QColor;
 class QFontMetrics;
 class QPainter;
 class QRect;
-struct LogFont;
 
 // The days of the date's month; 0 for an invalid date.
 qint32 GetDaysInMonth(const COleDateTime& date);
 // "#RRGGBB".
 QString HtmlColor(const QColor& color);
-// Appends html (markup already) in the font and colour; font.lfHeight carries
-// the size in tenths of a point.
-void AppendHtmlFontText(QString& target, const QString& html, const LogFont& font, const QColor& color);
 // "left", "right" or "center" from a column format's justification bits.
 QString GetAlignmentName(qint32 format);
 // Shortens text with "..." until it fits columnWidth - 2 as metrics

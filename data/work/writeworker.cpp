@@ -1,7 +1,6 @@
 #include "data/work/writeworker.h"
 
 #include "data/file/collectionfile.h"
-#include "data/file/databasepassword.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -27,8 +26,7 @@ std::unique_ptr<CDaoDatabase> OpenWriter(CCollectionFile& file, CDaoWorkspace& w
     CDaoDatabase* pMain = file.GetDatabase();
     if (!pMain || !pMain->IsOpen() || !pMain->connection() || pMain->connection()->readOnly())
         return nullptr;
-    const QString password =
-        file.GetPasswordInEffect().isEmpty() ? GetStoredDatabasePassword() : file.GetPasswordInEffect();
+    const QString password = file.PasswordInEffectOrStored();
     auto db = std::make_unique<CDaoDatabase>(&workspace);
     try {
         db->Open(pMain->GetName(), false, false,

@@ -1,5 +1,6 @@
 #include "platform/dao/daorebuild.h"
 
+#include "platform/core/companions.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daopassword.h"
@@ -882,7 +883,7 @@ RebuildReport RebuildFile(const QString& source, const QString& target, const Re
         c->Detach(QLatin1String(kSource));
     } catch (...) {
         QFile::remove(target);
-        QFile::remove(target + QLatin1String("-journal"));
+        QFile::remove(target + QLatin1String(companions::kJournal));
         throw;
     }
     return report;

@@ -4,8 +4,8 @@
 #include "reports/drivers/reportdrivers.h"
 
 #include "collection/model/coincollobject.h"
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/statements/reportsort.h"
 #include "platform/ui/prompt.h"
 #include "reports/drivers/reportcatalog.h"

@@ -1,10 +1,10 @@
 // "BankNote": the values of one note for list fields and card variables.
 
+#include "data/context/appcontext.h"
+#include "data/context/referencelists.h"
 #include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/notecolumns.h"
-#include "data/session/appcontext.h"
-#include "data/session/referencelists.h"
 #include "data/statements/services_db.h"
 #include "data/statements/typestatements.h"
 #include "data/values/money.h"

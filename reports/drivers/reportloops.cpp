@@ -6,9 +6,9 @@
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
+#include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"
@@ -178,7 +178,7 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     // The report's sets read through a connection of its own; the root
     // tables are opened off the window's thread.
-    CReportReader reader(m_host.Context().Database(), m_host.Context().File().GetPasswordInEffect());
+    CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     CReportTables tables(m_host.Context(), reader.Database(), m_catalog);
     m_pReadTables = &tables;
     const RowsReader rowsReader(m_pRowsReader, reader);
@@ -592,7 +592,7 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set,
 
 LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CReportReader reader(m_host.Context().Database(), m_host.Context().File().GetPasswordInEffect());
+    CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);
@@ -609,7 +609,7 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
 
 LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CReportReader reader(m_host.Context().Database(), m_host.Context().File().GetPasswordInEffect());
+    CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     const std::unique_ptr<CDisplayRecord> pSet = m_catalog.MakeVarieties(m_host.Context(), reader.Database());
     CDisplayRecord& set = *pSet;
     qint32 rowCount = -1;
@@ -626,7 +626,7 @@ LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject
 
 LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    CReportReader reader(m_host.Context().Database(), m_host.Context().File().GetPasswordInEffect());
+    CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     const std::unique_ptr<CDisplayRecord> pSet = m_catalog.MakeValues(m_host.Context(), reader.Database());
     CDisplayRecord& set = *pSet;
     qint32 rowCount = -1;
@@ -647,7 +647,7 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
 LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     const QString printer = PrinterText(job);
-    CReportReader reader(m_host.Context().Database(), m_host.Context().File().GetPasswordInEffect());
+    CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);

@@ -1,6 +1,5 @@
 #include "reports/drivers/reportreader.h"
 
-#include "data/file/databasepassword.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
@@ -29,8 +28,8 @@ std::function<void()>& WorkStarts()
 
 } // namespace
 
-CReportReader::CReportReader(CDaoDatabase* pMain, const QString& passwordInEffect)
-    : m_password(passwordInEffect), m_pMain(pMain)
+CReportReader::CReportReader(CDaoDatabase* pMain, const QString& password)
+    : m_password(password), m_pMain(pMain)
 {
     OpenOwn();
 }
@@ -63,10 +62,9 @@ bool CReportReader::OpenOwn()
     m_tried = true;
     if (!m_pMain || !m_pMain->IsOpen() || !m_pMain->connection() || m_pMain->connection()->readOnly())
         return false;
-    // The file as the window opened it, with the password in effect (else
-    // the program's own): the database hands no password back out.
-    const QString password = m_password.isEmpty() ? GetStoredDatabasePassword() : m_password;
-    const QString connect = password.isEmpty() ? m_pMain->GetConnect() : QStringLiteral(";PWD=") + password;
+    // The file as the window opened it: the database hands no password back out.
+    const QString connect =
+        m_password.isEmpty() ? m_pMain->GetConnect() : QStringLiteral(";PWD=") + m_password;
     // Its own workspace: the default one belongs to the window's thread.
     m_workspace = std::make_unique<CDaoWorkspace>();
     auto db = std::make_unique<CDaoDatabase>(m_workspace.get());

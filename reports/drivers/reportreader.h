@@ -21,9 +21,9 @@ class CReportReader
 public:
     // pMain: the window's database; its file is opened again read-only, with
     // the password in effect, by the first Gather.
-    // passwordInEffect: the one the window opened the file with (empty: the
-    // program's own).
-    CReportReader(CDaoDatabase* pMain, const QString& passwordInEffect);
+    // password: the one the file is opened again with
+    // (CCollectionFile::PasswordInEffectOrStored).
+    CReportReader(CDaoDatabase* pMain, const QString& password);
     ~CReportReader();
     CReportReader(const CReportReader&) = delete;
     CReportReader& operator=(const CReportReader&) = delete;

@@ -1,10 +1,10 @@
 // A note's picture written or emptied while the list shows thumbnails: the
 // list shows the new picture, not the one the file held before.
 #include "collection/lists/mdlistview.h"
+#include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/pictures/picturechanges.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "test_mainframe_fixture.h"
 
 #include <QColor>

@@ -7,7 +7,7 @@
 #include "catalog/valuefoldertree.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmgr.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "support/fixtures.h"
 #include "support/secondrun.h"
 #include "support/testsession.h"

@@ -2,7 +2,7 @@
 // creating, copying, updating, dropping, the default table and the look-ups.
 #include "catalog/valueitemsset.h"
 #include "catalog/valuesmgr.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "display/notepage.h"
 #include "platform/core/settings.h"
 #include "platform/jetsql/jetsql.h"

@@ -3,7 +3,7 @@
 // included) and nothing else does; a value table whose rows cannot be
 // deleted leaves the type, its notes and every value row as they were.
 #include "catalog/valuesmgr.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/statements/catalogstatements.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testsession.h"

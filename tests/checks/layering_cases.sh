@@ -54,6 +54,21 @@ data/a.cpp|../notes/b.h|fail
 collection/model/a.cpp|../lists/b.h|fail
 platform/jetsql/a.cpp|../dao/b.h|fail
 notes/a.cpp|../data/b.h|pass
+data/values/a.cpp|data/session/b.h|fail
+data/session/a.cpp|data/values/b.h|pass
+data/session/a.cpp|data/context/b.h|fail
+data/context/a.cpp|data/session/b.h|pass
+data/statements/a.cpp|data/context/b.h|fail
+data/pictures/a.cpp|data/statements/b.h|fail
+data/file/a.cpp|data/records/b.h|fail
+data/file/a.cpp|data/import/b.h|fail
+data/file/a.cpp|<data/import/b.h>|fail
+data/file/a.cpp|../import/b.h|fail
+data/records/a.cpp|data/context/b.h|pass
+data/import/a.cpp|data/records/b.h|pass
+tests/data/a.cpp|data/import/b.h|pass
+data/session/guarded.cpp|data/file/collectionfile.h|pass
+data/session/folders.cpp|data/file/collectionfile.h|fail
 '
 failures=0
 while IFS='|' read -r file include expected; do
@@ -92,6 +107,22 @@ git -C "$tree" add -A
 printf '#include <notes/b.h>\n' >"$tree/data/new.cpp"
 if bash "$tree/tools/checks/layering.sh" >"$work/out" 2>&1 || ! grep -qF "data/new.cpp:1: includes <notes/b.h>" "$work/out"; then
     echo "an untracked data/new.cpp including <notes/b.h> was not caught:" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+fi
+# --data-upward lists the includes that run back up inside data, the named
+# ones too, and counts them; it fails only on the others.
+rm -rf "$tree"
+mkdir -p "$tree/tools/checks" "$tree/data/session" "$tree/data/values"
+cp "$script" "$tree/tools/checks/layering.sh"
+printf '#include "data/file/collectionfile.h"\n' >"$tree/data/session/guarded.cpp"
+printf '#include "data/session/b.h"\n' >"$tree/data/values/a.cpp"
+git -C "$tree" init -q
+git -C "$tree" add -A
+if bash "$tree/tools/checks/layering.sh" --data-upward >"$work/out" 2>&1 ||
+    ! grep -qx "data/session/guarded.cpp:1: includes data/file/collectionfile.h" "$work/out" ||
+    ! grep -qx "2 includes run back up inside data/" "$work/out"; then
+    echo "--data-upward did not list and count both includes, or passed:" >&2
     cat "$work/out" >&2
     failures=$((failures + 1))
 fi

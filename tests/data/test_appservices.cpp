@@ -1,9 +1,9 @@
 // The services behind the shell's commands: emptying the trash can, the
 // history file and its import, and a variety's Want List mark.
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/file/historyfile.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
-#include "data/session/dataservices.h"
 #include "data/session/view.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/ui/scriptedprompts.h"

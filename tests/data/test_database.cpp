@@ -3,6 +3,7 @@
 // FrNum clean-up.
 #include "data/file/databasepassword.h"
 #include "data/file/idmarks.h"
+#include "data/file/readerconnect.h"
 #include "data/file/schemacompare.h"
 #include "data/session/guarded.h"
 #include "data/work/keyslices.h"
@@ -238,6 +239,28 @@ TEST_F(DatabaseOpen, StoredPasswordComesFromTheSetting)
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
     EXPECT_EQ(App().File().GetPasswordInEffect(), password);
     EXPECT_TRUE(App().File().GetDatabasePassword().isEmpty());
+}
+
+// A second connection (a reader, a writer, an import) opens the file with the
+// password in effect, else, for a file opened by other means, the stored one.
+TEST_F(DatabaseOpen, ASecondConnectionTakesThePasswordInEffectElseTheStoredOne)
+{
+    const QString stored = QStringLiteral("from-the-setting");
+    MakeFile(false, stored);
+    ASSERT_TRUE(
+        Settings::WriteProfileString(QString(), QString::fromLatin1(kDatabasePasswordSetting), stored));
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    struct Case
+    {
+        const char* inEffect;
+        const char* password;
+    };
+    for (const Case& c : {Case{"typed-at-the-start", "typed-at-the-start"}, Case{"", "from-the-setting"}}) {
+        CCollectionFileTestAccess::SetPasswordInEffect(App().File(), QString::fromLatin1(c.inEffect));
+        EXPECT_EQ(App().File().PasswordInEffectOrStored(), QString::fromLatin1(c.password)) << c.inEffect;
+        EXPECT_EQ(ReaderConnect(App().File()), QStringLiteral(";PWD=") + QString::fromLatin1(c.password))
+            << c.inEffect;
+    }
 }
 
 // ---- a damaged file

@@ -1,5 +1,5 @@
+#include "data/context/appcontext.h"
 #include "data/pictures/pictures.h"
-#include "data/session/appcontext.h"
 #include "data/session/folders.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/testdb.h"
@@ -52,6 +52,22 @@ TEST_F(ProgramFolders, ProductFolderIsCreatedWithItsSubFolder)
     EXPECT_EQ(backup, Docs() + QStringLiteral("/Marrowdale/Backup/"));
     EXPECT_TRUE(QFileInfo(backup).isDir());
     EXPECT_TRUE(prompts.Satisfied());
+}
+
+// The layout's folders are made where the layout names them; a pictures
+// folder that is set is taken as it is, made or not.
+TEST_F(ProgramFolders, LayoutFoldersAreMadeAndASetPicturesFolderIsKept)
+{
+    TestSession app;
+    const QString data = DefaultInstallationFolder(InstallationPart::Data);
+    EXPECT_EQ(data, Docs() + QStringLiteral("/Marrowdale/Data/"));
+    EXPECT_TRUE(QFileInfo(data).isDir());
+    const QString pictures = PicturesFolderOrDefault(QString());
+    EXPECT_EQ(pictures, Docs() + QStringLiteral("/Marrowdale/NoteImages/"));
+    EXPECT_TRUE(QFileInfo(pictures).isDir());
+    const QString set = home().home() + QStringLiteral("/Elsewhere/Pictures");
+    EXPECT_EQ(PicturesFolderOrDefault(set), set);
+    EXPECT_FALSE(QFileInfo::exists(set));
 }
 
 TEST_F(ProgramFolders, SubFolderOnAFirstRunCreatesTheWholeChain)

@@ -1,7 +1,7 @@
 // Copying a note's values member by member: every member the copy takes ends
 // equal to the source's, every other keeps the target's own.
+#include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
 #include "support/testsession.h"
 
 #include <gtest/gtest.h>

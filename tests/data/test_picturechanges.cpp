@@ -1,11 +1,11 @@
 // Picture changes are told to the context whose record set wrote the file,
 // and only to listeners still subscribed.
+#include "data/context/appcontext.h"
 #include "data/pictures/picturechanges.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/contactsets.h"
 #include "data/records/namedlistsets.h"
 #include "data/records/querydisplayset.h"
-#include "data/session/appcontext.h"
 #include "support/testdb.h"
 #include "support/testsession.h"
 #include "tests/data/appsettings_access.h"

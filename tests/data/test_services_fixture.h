@@ -2,7 +2,7 @@
 // collections plus one more, and helpers to add rows and read values back.
 #pragma once
 
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/statements/services_db.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"

@@ -1,8 +1,8 @@
 // The catalogue statements (CCatalogStatements) over the session of a small
 // fixture file, and the catalogue-number texts.
 
+#include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/runstate.h"
 #include "data/statements/catalogstatements.h"

@@ -2,11 +2,11 @@
 // id and text a command runs with is bound, so a hostile text stays text
 // and each statement reaches exactly its rows.
 
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
 #include "data/records/attachmentsset.h"
 #include "data/records/collectionitemsset.h"
-#include "data/session/appcontext.h"
-#include "data/session/dataservices.h"
 #include "data/statements/childrowstatements.h"
 #include "data/statements/notestatements.h"
 #include "platform/dao/daoconnection.h"

@@ -2,10 +2,10 @@
 // attachments, the database error report around the main window, the sort
 // header painter and the Close button of a saved sheet.
 #include "../data/test_services_fixture.h"
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
-#include "data/session/dataservices.h"
 #include "data/values/formatting.h"
 #include "display/sheetbuttons.h"
 #include "platform/dao/daoexception.h"

@@ -2,9 +2,9 @@
 // new notes and the small look-ups of the session.
 
 #include "../data/test_services_fixture.h"
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
-#include "data/session/appcontext.h"
-#include "data/session/dataservices.h"
 #include "data/session/referencetables.h"
 #include "data/session/services_combo.h"
 #include "data/session/view.h"

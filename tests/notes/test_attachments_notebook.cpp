@@ -1,12 +1,12 @@
 // Attachments and notebook entries: their record sets, the lists that show
 // them, their dialogs, the Purchases date range, and the national bank
 // directory's look-up and report orders.
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
 #include "data/records/attachmentsset.h"
 #include "data/records/nationaldataset.h"
 #include "data/records/notebookitemset.h"
-#include "data/session/appcontext.h"
-#include "data/session/dataservices.h"
 #include "display/weblinks.h"
 #include "notes/attachmentpropertiesdlg.h"
 #include "notes/attachmentslist.h"

@@ -2,8 +2,8 @@
 // defaults, the profit, the charter look-up, the record round trip and
 // HISTORY.TND.
 #include "collection/model/referencenodes.h"
+#include "data/context/appcontext.h"
 #include "data/file/historyfile.h"
-#include "data/session/appcontext.h"
 #include "notes/coin2page.h"
 #include "notes/limitedtextedit.h"
 #include "notes/notebookitemdlgs.h"

@@ -1,6 +1,7 @@
 #include "support/testsession.h"
 
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
+#include "data/import/collectionimport.h"
 #include "platform/ui/prompt.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,11 @@ QString TestFileHost::PasswordCaption()
 QString TestFileHost::PasswordText()
 {
     return QStringLiteral("The test session's collection file asks for its password.");
+}
+
+void TestFileHost::FinishKilledPictureImports(CDaoDatabase& db)
+{
+    import::FinishKilledPictureImports(db, ImagesFolder());
 }
 
 std::optional<QString> TestFileHost::AskDatabasePassword()

@@ -48,6 +48,7 @@ public:
     QString StarterCollection() const override;
     bool IsExiting() const override { return exiting; }
     void ForgetPicturePaths() override;
+    void FinishKilledPictureImports(CDaoDatabase& db) override;
     std::optional<QString> AskDatabasePassword() override;
     std::unique_ptr<IWaitWindow> ShowWaitWindow(int captionId) override;
 

@@ -17,6 +17,13 @@
 #   holds the order (lowest first; docs/architecture.md draws it too).
 # - Inside collection the subfolders are a stack of their own:
 #   columns -> model -> lists -> trees.
+# - Inside data the rooms are a stack too (DATA_ROOMS below): values, then
+#   session (guards, folders, settings, the reference tables, the run's
+#   state), pictures, statements, work, file, context (the application
+#   context over the open file), records, import. The includes that still
+#   run back up are named in DATA_STILL_UP; any other fails. Run with
+#   --data-upward to list every include that runs back up inside data/
+#   (the named ones too) and their count.
 # - tests/<folder> follows the folder it tests. tests/support, which every
 #   test uses, sits with data. No program folder includes a test header.
 # - tools/ (the starter and collection generators) builds on res and platform;
@@ -53,13 +60,35 @@ existing() {
 # The program's folders, lowest first. tools/ is not in it: it sits on
 # platform, beside the rest, and only tools, bench and the tests include it.
 STACK="res platform data display collection images reports catalog notes app bench"
+# The rooms of data, lowest first.
+DATA_ROOMS="values session pictures statements work file context records import"
+# Includes inside data that still run back up, each "file>header", waiting
+# for their cut; the list only shrinks.
+DATA_STILL_UP="
+data/pictures/pictures.cpp>data/records/displayrecord.h
+data/session/guarded.cpp>data/file/collectionfile.h
+data/session/appsettings.cpp>data/import/collectionimport.h
+data/session/folders.cpp>data/pictures/picturefolders.h
+data/session/folders.cpp>data/records/displayrecord.h
+data/session/runstate.cpp>data/statements/reportsort.h
+data/statements/catalogstatements.cpp>data/context/appcontext.h
+data/statements/catalogstatements.cpp>data/context/dataservices.h
+data/statements/catalogstatements.cpp>data/file/collectionfile.h
+data/statements/catalogstatements.cpp>data/records/displayrecord.h
+data/statements/notestatements.cpp>data/records/collectionitemsset.h
+data/statements/services_db.cpp>data/file/specialcollections.h
+data/statements/services_db.h>data/file/collectionfile.h
+data/work/writeworker.cpp>data/file/collectionfile.h
+"
+count=0
+if [ "${1:-}" = "--data-upward" ]; then count=1; fi
 
 list="$(mktemp)"
 trap 'rm -f "$list"' EXIT
 sources | existing >"$list"
 [ -s "$list" ] || exit 0
 
-if ! xargs -0 awk -v stack="$STACK" <"$list" '
+if ! xargs -0 awk -v stack="$STACK" -v rooms="$DATA_ROOMS" -v stillUp="$DATA_STILL_UP" -v count="$count" <"$list" '
 function place(path,    n, parts, top, subdir) {
     # Sets R (rank), G (folder), S (rank inside collection), T (1 for a test
     # path); answers 0 for a path outside the checked folders.
@@ -82,6 +111,8 @@ function place(path,    n, parts, top, subdir) {
         S = subdir == "columns" ? 0 : subdir == "model" ? 1 : subdir == "lists" ? 2 : 3
     if (top == "platform")
         S = subdir == "values" ? 0 : subdir == "jetsql" ? 1 : subdir == "dao" ? 2 : -1
+    if (top == "data")
+        S = subdir in roomRank ? roomRank[subdir] : -1
     return 1
 }
 # Resolves "." and ".." in a path taken from the folder dir.
@@ -98,7 +129,11 @@ function resolved(dir, path,    n, parts, i, out, m, keep) {
     for (i = 1; i <= m; i++) out = out (i > 1 ? "/" : "") keep[i]
     return out
 }
-BEGIN { n = split(stack, names, " "); for (i = 1; i <= n; i++) rankOf[names[i]] = i - 1 }
+BEGIN {
+    n = split(stack, names, " "); for (i = 1; i <= n; i++) rankOf[names[i]] = i - 1
+    n = split(rooms, roomNames, " "); for (i = 1; i <= n; i++) roomRank[roomNames[i]] = i - 1
+    n = split(stillUp, known, "\n"); for (i = 1; i <= n; i++) if (known[i] != "") isKnown[known[i]] = 1
+}
 FNR == 1 {
     checked = place(FILENAME); fr = R; fg = G; fs = S; ft = T
     fdir = FILENAME; sub(/\/[^\/]*$/, "", fdir); if (fdir == FILENAME) fdir = "."
@@ -122,12 +157,19 @@ checked && /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
     } else if (R > fr) why = G " is above " fg
     else if (G == "collection" && fg == "collection" && S > fs) why = "collection/" (S == 1 ? "model" : S == 2 ? "lists" : "trees") " is above this collection subfolder"
     else if (G == "platform" && fg == "platform" && S >= 0 && fs >= 0 && S > fs) why = "platform/" (S == 1 ? "jetsql" : "dao") " is above this platform subfolder"
+    else if (G == "data" && fg == "data" && !ft && S >= 0 && fs >= 0 && S > fs) {
+        if (count) { printf "%s:%d: includes %s\n", FILENAME, FNR, target; upward++ }
+        if (!((FILENAME ">" target) in isKnown)) why = "data/" roomNames[S + 1] " is above data/" roomNames[fs + 1]
+    }
     if (why != "") {
         printf "%s:%d: includes %s%s%s: %s\n", FILENAME, FNR, opening, line, closing, why
         bad = 1
     }
 }
-END { exit bad ? 1 : 0 }
+END {
+    if (count) printf "%d includes run back up inside data/\n", upward
+    exit bad ? 1 : 0
+}
 '; then
     echo "An include goes up the stack of folders (see the top of $0)." >&2
     exit 1

@@ -3,7 +3,7 @@
 // click on a type's column stores the sort in that run's file.
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listheader.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/statements/boundsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"

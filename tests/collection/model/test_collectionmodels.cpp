@@ -10,7 +10,7 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderdocument.h"
 #include "collection/model/folderroutines.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "res/commands.h"
 #include "support/fixtures.h"

@@ -3,7 +3,7 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/trashstatements.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "support/testsession.h"
 
 #include <QList>

@@ -6,7 +6,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/trees/collfoldertree.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
 #include "support/secondrun.h"

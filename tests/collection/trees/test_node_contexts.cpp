@@ -10,7 +10,7 @@
 #include "collection/model/seriesnodes.h"
 #include "collection/model/viewbynodes.h"
 #include "collection/trees/otherfoldertree.h"
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"

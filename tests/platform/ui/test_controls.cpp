@@ -1,13 +1,11 @@
 // The small controls: the window-less timer (last period, one-shot), the
 // paste timer over a real clipboard picture, the in-place cell editor (its
 // key table, Esc, growth up to the list's edge) and the date picker.
-#include "platform/ui/datetimectrlex.h"
 #include "platform/ui/inplaceedit.h"
 #include "platform/ui/pastetimer.h"
 #include "platform/ui/timer.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
@@ -210,53 +208,6 @@ TEST_F(InPlaceEditTest, GrowsWithItsTextUpToTheListsEdge)
     EXPECT_LE(editor->geometry().right(), list.rect().right());
     EXPECT_GE(editor->geometry().right(), list.rect().right() - 1);
     delete editor;
-}
-
-TEST(DateTimeCtrlExTest, HoldsTheValueToTheSecond)
-{
-    CDateTimeCtrlEx picker;
-    const COleDateTime value(2003, 7, 14, 9, 30, 15);
-    QSignalSpy told(&picker, &CDateTimeCtrlEx::valueChanged);
-    picker.SetTime(value);
-    EXPECT_EQ(picker.GetTime(), value);
-    EXPECT_EQ(picker.dateTime(), QDateTime(QDate(2003, 7, 14), QTime(9, 30, 15)));
-    EXPECT_EQ(told.count(), 0) << "setting the value is not a change";
-    EXPECT_FALSE(picker.IsChanged());
-    EXPECT_LE(picker.sizeHint().width(), CDateTimeCtrlEx::MaxTextSize().width());
-}
-
-TEST(DateTimeCtrlExTest, ACalendarPickIsQuietAndTypingTellsTheParent)
-{
-    CDateTimeCtrlEx picker;
-    picker.setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    picker.SetTime(COleDateTime(2003, 7, 14, 9, 30, 15));
-    picker.show();
-    QApplication::setActiveWindow(&picker);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
-    QSignalSpy told(&picker, &CDateTimeCtrlEx::valueChanged);
-
-    // The calendar open: a day chosen there changes the value quietly.
-    QCalendarWidget* calendar = picker.calendarWidget();
-    ASSERT_NE(calendar, nullptr);
-    calendar->window()->show();
-    ASSERT_TRUE(picker.IsDroppedDown());
-    calendar->setSelectedDate(QDate(2003, 7, 20));
-    emit calendar->clicked(QDate(2003, 7, 20));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(picker.GetTime().GetDay(), 20);
-    EXPECT_TRUE(picker.IsChanged());
-    EXPECT_EQ(told.count(), 0);
-    calendar->window()->hide();
-    EXPECT_FALSE(picker.IsDroppedDown());
-
-    // Closed: typing the year tells the parent.
-    picker.setFocus();
-    picker.setCurrentSection(QDateTimeEdit::YearSection);
-    QTest::keyClick(&picker, Qt::Key_Up);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(picker.GetTime().GetYear(), 2004);
-    ASSERT_EQ(told.count(), 1);
-    EXPECT_EQ(told.first().first().value<COleDateTime>(), picker.GetTime());
 }
 
 } // namespace

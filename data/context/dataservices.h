@@ -5,8 +5,8 @@
 // record. One per context (CAppContext::DataServices); database errors are
 // reported inside each member, none escapes.
 //
-// Where the members live: data/session/dataservices.cpp (collections and countries),
-// data/session/appservices.cpp (the commands' services), data/pictures/droppedattachments.cpp,
+// Where the members live: data/context/dataservices.cpp (collections and countries),
+// data/context/appservices.cpp (the commands' services), data/context/droppedattachments.cpp,
 // data/records/attachmentsset.cpp and data/records/notebookitemset.cpp (a record's rows).
 #pragma once
 

@@ -1,10 +1,10 @@
 // The small look-ups the note form and the lists share: a type's country and
 // the collection new notes go to.
 
-#include "data/session/dataservices.h"
+#include "data/context/dataservices.h"
 
+#include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
-#include "data/session/appcontext.h"
 #include "data/session/runstate.h"
 #include "data/statements/services_db.h"
 #include "data/statements/typestatements.h"

@@ -1,11 +1,11 @@
 // Services the shell's commands and the catalogue lists call on the
 // application object: emptying the trash can, the history file import, the
 // note count, and the Want List marks of a variety.
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
 #include "data/file/historyfile.h"
-#include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
-#include "data/session/dataservices.h"
 #include "data/session/runstate.h"
 #include "data/session/view.h"
 #include "data/statements/catalogstatements.h"

@@ -12,9 +12,9 @@
 // application objects (tests) give two contexts that never share a file.
 #pragma once
 
+#include "data/context/dataservices.h"
+#include "data/context/referencelists.h"
 #include "data/pictures/picturechanges.h"
-#include "data/session/dataservices.h"
-#include "data/session/referencelists.h"
 #include "data/statements/catalogstatements.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "data/session/referencelists.h"
+#include "data/context/referencelists.h"
 
 #include "data/file/collectionfile.h"
 #include "data/session/appinterfaces.h"

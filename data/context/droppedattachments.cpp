@@ -1,6 +1,6 @@
 // Files dropped on a record's page become attachments of that record.
-#include "data/session/appcontext.h"
-#include "data/session/dataservices.h"
+#include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/statements/childrowstatements.h"
 #include "data/statements/services_db.h"
 

@@ -6,6 +6,8 @@
 // is reported inside the call and answered with its fallback.
 #pragma once
 
+#include "data/session/referencetables.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,9 +16,6 @@
 class CCollectionFile;
 class CRunState;
 class IComboList;
-
-// The reference lists by their table.
-enum class ReferenceTable { Dealers, Customers, Sets, Locations, GradingServices };
 
 class CReferenceLists
 {

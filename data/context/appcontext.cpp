@@ -1,8 +1,8 @@
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 
+#include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
 #include "data/session/appsettings.h"
-#include "data/session/dataservices.h"
 #include "data/session/runstate.h"
 
 CAppContext::CAppContext(CCollectionFile& file, CAppSettings& settings, CRunState& run)
