@@ -31,14 +31,20 @@ QString CutAtSemicolon(const QString& sql)
 
 // A saved statement sorted on columns: they lead its own ORDER BY, whose
 // terms still order the rows they leave equal, or form one after its last
-// clause (a comment at its end would swallow text put after it).
+// clause (a comment at its end would swallow text put after it). Without an
+// ORDER BY of its own, the notes' [ID] orders what the columns leave equal,
+// as the statement lists them unsorted: otherwise a sort read through an
+// index would give notes of one value in another order, reversed when down.
+// Not after a TOP, whose last rows are all those equal to the last.
 QString StatementInOrder(const QString& sql, const QString& columns)
 {
+    const QString byIdWithin = QStringLiteral(" ORDER BY ") + columns + QStringLiteral(", [ID]");
     try {
         const QList<jet::Token> tokens = jet::tokenize(sql);
         int depth = 0;
         int orderBy = -1;
         int last = -1;
+        bool top = false;
         for (int i = 0; i < tokens.size() && tokens.at(i).kind != jet::TokenKind::End; ++i) {
             const jet::Token& token = tokens.at(i);
             last = i;
@@ -49,18 +55,21 @@ QString StatementInOrder(const QString& sql, const QString& columns)
             else if (depth == 0 && token.isWord("ORDER") && i + 1 < tokens.size() &&
                      tokens.at(i + 1).isWord("BY"))
                 orderBy = i + 1;
+            else if (depth == 0 && token.isWord("TOP"))
+                top = true;
         }
         if (orderBy >= 0) {
             const int at = tokens.at(orderBy).end;
             return sql.left(at) + QLatin1Char(' ') + columns + QLatin1Char(',') + sql.mid(at);
         }
-        if (last >= 0)
-            return sql.left(tokens.at(last).end) + QStringLiteral(" ORDER BY ") + columns +
-                   sql.mid(tokens.at(last).end);
+        if (last >= 0) {
+            const QString order = top ? QStringLiteral(" ORDER BY ") + columns : byIdWithin;
+            return sql.left(tokens.at(last).end) + order + sql.mid(tokens.at(last).end);
+        }
     } catch (const jet::SqlError&) {
         // Not a statement the layer reads; it will report that when opened.
     }
-    return sql + QStringLiteral(" ORDER BY ") + columns;
+    return sql + byIdWithin;
 }
 
 BoundCondition NotOfCollection(qint32 collectionId)

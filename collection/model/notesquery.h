@@ -10,7 +10,8 @@
 // value taken from data ("[Want] = TRUE"). A saved query is the one
 // exception: the user's statement is kept whole, up to its first ";"; a
 // sort puts its columns first in the statement's own ORDER BY (the
-// statement's terms then order what the columns leave equal), or adds one.
+// statement's terms then order what the columns leave equal), or adds one
+// ended by [ID], the order of the notes it leaves equal.
 #pragma once
 
 #include "collection/model/boundcondition.h"

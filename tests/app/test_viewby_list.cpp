@@ -12,7 +12,11 @@
 #include "data/records/contactsets.h"
 #include "data/records/displayrecord.h"
 #include "data/records/namedlistsets.h"
+#include "data/records/notecolumns.h"
 #include "data/statements/savedqueries.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/jetsql/jetsql.h"
 #include "res/commands.h"
 #include "res/defaults.h"
 #include "tests/collection/trees/test_viewby_fixture.h"
@@ -611,6 +615,74 @@ TEST_F(ViewByListTest, AHeaderClickLeadsTheQuerysOwnOrder)
     ClickHeader(value);
     EXPECT_EQ(Arrow(), std::make_pair(value, true));
     EXPECT_EQ(ListedIds(), (QList<qint32>{b10, d10, a5, c5}));
+}
+
+// Notes of one value keep the query's order, sorted up and down, also where
+// an index holds the sort column (the file has one for Amount Paid).
+TEST_F(ViewByListTest, NotesOfOneValueKeepTheQuerysOrderInBothDirections)
+{
+    dao::Statement index = Db()->connection()->Prepare(
+        QStringLiteral("SELECT group_concat(name) FROM pragma_index_info('My Collection.By Amount Paid')"),
+        dao::Access::Maintenance, jet::StatementKind::Select);
+    ASSERT_TRUE(index.Step());
+    ASSERT_EQ(index.Text(0), QStringLiteral("Amount Paid,CollectionId"));
+    const qint32 v = FirstVariety(kType1928);
+    const char* const columns = "[Comments], [Amount Paid], [Grade]";
+    // Ties in two collections, so that neither the collections nor the
+    // reverse of the query's order sorts them as it does.
+    const qint32 b = AddNote(kMineId, v, columns, "'tie', 33.33, 'B'");
+    const qint32 high = AddNote(kMineId, v, columns, "'tie', 50, 'E'");
+    const qint32 c = AddNote(kWantId, v, columns, "'tie', 33.33, 'C'");
+    const qint32 low = AddNote(kWantId, v, columns, "'tie', 10, 'D'");
+    const qint32 a = AddNote(kMineId, v, columns, "'tie', 33.33, 'A'");
+    const struct
+    {
+        const char* name;
+        const char* rest;
+        QList<qint32> unsorted;
+        QList<qint32> up;
+        QList<qint32> down;
+    } cases[] = {
+        {"As written",
+         "WHERE [My Collection].[Comments] = 'tie'",
+         {b, high, c, low, a},
+         {low, b, c, a, high},
+         {high, b, c, a, low}},
+        {"By grade",
+         "WHERE [My Collection].[Comments] = 'tie' ORDER BY [My Collection].[Grade]",
+         {a, b, c, low, high},
+         {low, a, b, c, high},
+         {high, a, b, c, low}},
+        {"By grade down",
+         "WHERE [My Collection].[Comments] = 'tie' ORDER BY [My Collection].[Grade] DESC",
+         {high, low, c, b, a},
+         {low, c, b, a, high},
+         {high, c, b, a, low}},
+    };
+    for (const auto& c : cases)
+        SaveQuery(c.name, NotesStatement(c.rest));
+    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
+    const CColumnInfo* pPaidColumn = pColumns->FindColumn(int(NoteColumn::AmountPaid));
+    ASSERT_NE(pPaidColumn, nullptr);
+    ASSERT_NE(pColumns->AppendColumnCopy(kKindViewBy, *pPaidColumn), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QString::fromUtf8(cases[0].name)));
+    const int paid = ColumnTitled(QStringLiteral("Amount Paid"));
+    ASSERT_GE(paid, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QString::fromUtf8(c.name)));
+        EXPECT_EQ(ListedIds(), c.unsorted);
+        // Two clicks: one sorts up, the other down.
+        QList<bool> directions;
+        for (int click = 0; click < 2; ++click) {
+            ClickHeader(paid);
+            ASSERT_EQ(Arrow().first, paid);
+            const bool down = Arrow().second;
+            directions << down;
+            EXPECT_EQ(ListedIds(), down ? c.down : c.up) << (down ? "down" : "up");
+        }
+        EXPECT_NE(directions.first(), directions.last());
+    }
 }
 
 // A saved query whose rows are no notes, or which the list cannot open, is

@@ -99,7 +99,8 @@ TEST(NotesQuery, ASortedSavedStatementHasOneOrderByLedByTheSort)
         const char* statement;
         const char* sorted; // with "[Current Value] DESC"
     } cases[] = {
-        {"SELECT * FROM [My Collection]", "SELECT * FROM [My Collection] ORDER BY [Current Value] DESC"},
+        {"SELECT * FROM [My Collection]",
+         "SELECT * FROM [My Collection] ORDER BY [Current Value] DESC, [ID]"},
         {"SELECT * FROM [My Collection] ORDER BY [Grade], [ID] DESC",
          "SELECT * FROM [My Collection] ORDER BY [Current Value] DESC, [Grade], [ID] DESC"},
         {"select * from [My Collection] order  by [Grade]",
@@ -107,14 +108,18 @@ TEST(NotesQuery, ASortedSavedStatementHasOneOrderByLedByTheSort)
         // An ORDER BY of a subquery is the subquery's own.
         {"SELECT * FROM [My Collection] WHERE [ID] IN (SELECT TOP 3 [ID] FROM [My Collection] ORDER BY [ID])",
          "SELECT * FROM [My Collection] WHERE [ID] IN (SELECT TOP 3 [ID] FROM [My Collection] ORDER BY [ID]) "
-         "ORDER BY [Current Value] DESC"},
+         "ORDER BY [Current Value] DESC, [ID]"},
+        // The notes' [ID] orders what the sort leaves equal, but not the
+        // rows a TOP keeps: all those equal to the last.
+        {"SELECT TOP 3 * FROM [My Collection]",
+         "SELECT TOP 3 * FROM [My Collection] ORDER BY [Current Value] DESC"},
         // Names and texts that read "ORDER BY" are no clause.
         {"SELECT [Order], [By] FROM [My Collection] WHERE [Status] = 'order by'",
          "SELECT [Order], [By] FROM [My Collection] WHERE [Status] = 'order by' ORDER BY [Current Value] "
-         "DESC"},
+         "DESC, [ID]"},
         // The sort goes before a comment at the end, which would swallow it.
         {"SELECT * FROM [My Collection] -- the best\n",
-         "SELECT * FROM [My Collection] ORDER BY [Current Value] DESC -- the best\n"},
+         "SELECT * FROM [My Collection] ORDER BY [Current Value] DESC, [ID] -- the best\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
