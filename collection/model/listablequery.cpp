@@ -3,12 +3,16 @@
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
+#include "data/statements/savedqueries.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/jetsql/jetsql.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace listablequery {
 
@@ -19,6 +23,20 @@ namespace {
 constexpr int kTooComplexCode = 3360;
 // "Too few parameters.": the statement names values it does not declare.
 constexpr int kTooFewParametersCode = 3061;
+
+// Whether the statement opens as a dynaset: one SELECT of the file's own
+// tables, whose rows are read by their keys. (A saved query it reads as a
+// table would make it a snapshot, read whole as it opens.)
+bool Keyable(CDaoDatabase& db, const jet::Translation& statement)
+{
+    if (!statement.select.keysetable || !statement.attached.isEmpty())
+        return false;
+    return std::all_of(statement.select.tables.begin(), statement.select.tables.end(),
+                       [&db](const jet::TableRef& table) {
+                           savedqueries::SavedQuery saved;
+                           return table.schema.isEmpty() && !savedqueries::Find(db, table.name, saved);
+                       });
+}
 
 QString Reason(CDaoDatabase& db, const QString& sql)
 {
@@ -36,10 +54,22 @@ QString Reason(CDaoDatabase& db, const QString& sql)
         return asksForValues;
     if (statement.select.crosstab)
         return QStringLiteral("it is a crosstab query, whose rows are totals of groups, not notes.");
-    // The fields as the list would bind them, read forward only.
+    // The fields as the list would bind them, without running the statement
+    // the list runs next (a sort over every note): a dynaset's come with its
+    // row statement before any key is read; other rows are read forward
+    // only, up to the first.
     CDaoRecordset fields(&db);
     try {
-        NotesQuery::FromStatement(sql).Open(fields, dbOpenForwardOnly, dbReadOnly);
+        if (Keyable(db, statement)) {
+            NotesQuery::FromStatement(sql).Open(fields, dbOpenDynaset, dbReadOnly | dbKeysFromCaller);
+            // Its conditions and order are in its key query alone: prepared,
+            // not run, a name there that no field has fails as it would.
+            const QString keySql = fields.GetKeySql();
+            if (!keySql.isEmpty())
+                db.connection()->Prepare(keySql, dao::Access::ReadOnly, jet::StatementKind::Select);
+        } else {
+            NotesQuery::FromStatement(sql).Open(fields, dbOpenForwardOnly, dbReadOnly);
+        }
     } catch (CDaoException* e) {
         // A name no field has (or a saved query's parameter) is a value
         // Jet asks for, as a declared parameter is.

@@ -14,9 +14,10 @@ namespace listablequery {
 
 // Why the notes list cannot show the rows of sql, ending a sentence ("it is
 // a crosstab query ..."); empty when it can, and for a statement the layer
-// does not read (opening it says why). Reads the statement's fields (and at
-// most its first row); when they cannot be read, the layer's description
-// says why.
+// does not read (opening it says why). Reads the statement's fields without
+// running it (one that cannot be keyed: up to its first row), so that the
+// list that opens it next runs it once; when they cannot be read, the
+// layer's description says why.
 QString WhyNotListed(CDaoDatabase& db, const QString& sql);
 
 // The message that says so of the query named name.

@@ -19,6 +19,7 @@
 #include "platform/jetsql/jetsql.h"
 #include "res/commands.h"
 #include "res/defaults.h"
+#include "support/statementtrace.h"
 #include "tests/collection/trees/test_viewby_fixture.h"
 
 #include <QFileInfo>
@@ -683,6 +684,37 @@ TEST_F(ViewByListTest, NotesOfOneValueKeepTheQuerysOrderInBothDirections)
         }
         EXPECT_NE(directions.first(), directions.last());
     }
+}
+
+// Showing a saved query runs its statement once, to list it: asking
+// whether the list can show it runs nothing of its own (a query over many
+// notes with an ORDER BY is sorted once); a header click runs it once more.
+TEST_F(ViewByListTest, ShowingOrSortingASavedQueryRunsItOnce)
+{
+    const qint32 v = FirstVariety(kType1928);
+    AddNote(kMineId, v, "[Comments], [Current Value]", "'once', 10");
+    AddNote(kMineId, v, "[Comments], [Current Value]", "'once', 5");
+    SaveQuery("Once",
+              NotesStatement("WHERE [My Collection].[Comments] = 'once' ORDER BY [My Collection].[Grade]"));
+    SaveQuery("Mine", NotesStatement("WHERE [My Collection].[CollectionId] = 3"));
+    ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Mine")));
+    // The statements that read the query's rows name its condition; the
+    // rows read by their keys do not.
+    const auto runs = [](const testsupport::StatementTrace& trace) {
+        return trace.Statements().filter(QStringLiteral("'once'"));
+    };
+    {
+        testsupport::StatementTrace trace(Db()->connection()->handle());
+        ASSERT_NO_FATAL_FAILURE(Select(COtherFolderTree::kQueries, QStringLiteral("Once")));
+        ASSERT_EQ(list->GetItemCount(), 2);
+        EXPECT_EQ(runs(trace).size(), 1) << qPrintable(runs(trace).join(QLatin1Char('\n')));
+    }
+    const int value = ColumnTitled(QStringLiteral("Current Value"));
+    ASSERT_GE(value, 0);
+    testsupport::StatementTrace trace(Db()->connection()->handle());
+    ClickHeader(value);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(runs(trace).size(), 1) << qPrintable(runs(trace).join(QLatin1Char('\n')));
 }
 
 // A saved query whose rows are no notes, or which the list cannot open, is
