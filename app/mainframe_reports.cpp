@@ -13,6 +13,7 @@
 #include "data/session/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/statements/reportsort.h"
+#include "platform/dao/daodatabase.h"
 #include "reports/designer/designercommands.h"
 #include "reports/designer/newprintdlg.h"
 #include "reports/drivers/reportdrivers.h"
@@ -118,6 +119,8 @@ void CMainFrame::ConnectReportCommands()
             context.parent = this;
             context.reportsFolder = m_context.Settings().GetReportsDirectory();
             context.reportData = GetReportDrivers().ReportData();
+            if (const CDaoDatabase* db = m_context.Database())
+                context.openCollection = db->GetName();
             run(context);
         });
     }

@@ -1,5 +1,6 @@
 #include "reports/engine/reportjob.h"
 
+#include "collection/model/exporttarget.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
 #include "reports/engine/engineui.h"
@@ -681,6 +682,10 @@ int CReportJob::Output()
     const OutputTarget* t = FindOutputTarget(target);
     if (!t || !t->makeSink)
         return Fail(kJobOutputFailed, TargetRefusedText(target));
+    if (t->WritesFile()) {
+        if (const QString why = RefusalOfExportTarget(m_openCollection, file); !why.isEmpty())
+            return Fail(kJobOutputFailed, why);
+    }
     // A file output is written under a name of its own beside the target
     // and takes the target's name only when complete.
     std::unique_ptr<CStagedOutput> staged;
