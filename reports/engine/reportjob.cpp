@@ -407,6 +407,7 @@ int CReportJob::PrintOptionsDialog(QWidget* parent, const QString& title)
                 m_decl.SortOrdersOf(m_compiled->Tables()[m_compiled->RootTables().first()].declaredTable);
         opts.file = OutputPath(target);
         opts.fileFolder = GetExportOption(target, QStringLiteral("Export.Path"));
+        opts.openCollection = m_openCollection;
         CPrintOptionsDialog dlg(parent, opts);
         if (!title.isEmpty())
             dlg.setWindowTitle(title);

@@ -1,12 +1,17 @@
 // A report's file output never goes into the collection file the program
 // has open, under any of its names, nor into a file kept beside it: the run
 // is refused before anything is written, naming the file.
+#include "platform/ui/scriptedprompts.h"
 #include "report_fixture.h"
+#include "reports/engine/engineui.h"
 #include "reports/engine/shippedprojects.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -94,6 +99,72 @@ TEST(OutputIntoOpenCollection, IsRefusedByEveryNameAndWritesNothing)
     EXPECT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
     EXPECT_TRUE(Bytes(other).startsWith("%PDF"));
     EXPECT_EQ(Bytes(live), before);
+}
+
+// The options dialog says so at OK, whether the name was typed (relative to
+// the output folder) or chosen with Browse, and stays open for another name.
+TEST(OutputIntoOpenCollection, TheOptionsDialogRefusesItAndStaysOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString live = dir.filePath(QStringLiteral("QUILLDB.MDB"));
+    {
+        QFile f(live);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("collection bytes"));
+    }
+    const QString link = dir.filePath(QStringLiteral("link.pdf"));
+    ASSERT_TRUE(QFile::link(live, link));
+    struct Case
+    {
+        const char* what;
+        QString typed;  // typed into the file box, else
+        QString browse; // chosen with Browse
+        QString shown;  // the name the refusal gives
+        bool own;
+    };
+    const Case cases[] = {
+        {"the file typed by its full name", live, {}, live, true},
+        {"the file typed relative to the output folder", QStringLiteral("QUILLDB.MDB"), {}, live, true},
+        {"a link to it chosen with Browse", {}, link, link, true},
+        {"its journal typed",
+         live + QStringLiteral("-journal"),
+         {},
+         live + QStringLiteral("-journal"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedScriptedPrompts prompts;
+        PrintOptions start;
+        start.target = QLatin1String(kTargetPdf);
+        start.fileFolder = dir.path();
+        start.openCollection = live;
+        CPrintOptionsDialog dlg(nullptr, start);
+        dlg.show();
+        if (!c.browse.isEmpty()) {
+            prompts.AnswerSaveFile(c.browse);
+            for (auto* b : dlg.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("&Browse..."))
+                    b->click();
+        } else {
+            dlg.FileEdit()->setText(c.typed);
+        }
+        prompts.AnswerMessage(IDOK);
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_NE(dlg.result(), int(QDialog::Accepted));
+        EXPECT_TRUE(prompts.Satisfied()) << prompts.Failures().join(u'\n').toStdString();
+        const QString expected =
+            c.own ? QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has "
+                                   "open (%2). Choose another file.")
+                  : QStringLiteral("Nothing was exported into %1: the collection file Marrowdale has open "
+                                   "(%2) keeps it beside it. Choose another file.");
+        if (!prompts.Questions().isEmpty()) {
+            EXPECT_EQ(prompts.Questions().last().text, expected.arg(c.shown, live));
+        }
+        dlg.hide();
+    }
 }
 
 } // namespace
