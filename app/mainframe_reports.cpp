@@ -74,6 +74,8 @@ void CMainFrame::OnFilePrintDynamic()
     context.reportsFolder = m_context.Settings().GetReportsDirectory();
     context.documentTitle = GetCaptionBar() ? GetCaptionBar()->GetText() : QString();
     context.reportData = GetReportDrivers().ReportData();
+    if (const CDaoDatabase* db = m_context.Database())
+        context.openCollection = db->GetName();
     context.printDynamicReport = [this](rpt::CReportJob& job, bool selectedOnly, const QString& sortText) {
         return PrintDynamicReport(job, selectedOnly, sortText);
     };

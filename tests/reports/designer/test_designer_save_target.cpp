@@ -5,6 +5,7 @@
 #include "platform/ui/scriptedprompts.h"
 #include "reports/designer/designer.h"
 #include "reports/designer/designerdocument.h"
+#include "reports/engine/reportjob.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,44 @@ TEST(DesignerSaveTarget, TheOpenCollectionIsRefusedByEveryNameAndNothingIsWritte
     EXPECT_TRUE(window.SaveAs());
     EXPECT_FALSE(Bytes(other).isEmpty());
     EXPECT_EQ(Bytes(live), before);
+}
+
+// The designer the report commands open on their job takes the job's open
+// collection file.
+TEST(DesignerSaveTarget, TheDesignerOnAJobRefusesTheJobsOpenCollection)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedScriptedPrompts prompts;
+    const QString live = dir.filePath(QStringLiteral("QUILLDB.MDB"));
+    {
+        QFile f(live);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("collection bytes that stay as they are"));
+    }
+    const QString link = dir.filePath(QStringLiteral("link.lst"));
+    ASSERT_TRUE(QFile::link(live, link));
+    CReportJob job;
+    job.SetOpenCollection(live);
+    ASSERT_GT(job.OpenJob(-1), 0);
+    bool saved = true;
+    const DesignerRunner old = SetDesignerRunner([&](CDesignerWindow& window) {
+        prompts.AnswerSaveFile(link);
+        prompts.AnswerMessage(IDOK);
+        saved = window.SaveAs();
+    });
+    EXPECT_EQ(DefineLayout(job, nullptr, QStringLiteral("Designer"), kTypeList | kTypeNewFlag, QString()),
+              kJobOk);
+    SetDesignerRunner(old);
+    job.CloseJob();
+    EXPECT_FALSE(saved);
+    ASSERT_FALSE(prompts.Questions().isEmpty());
+    EXPECT_EQ(
+        prompts.Questions().last().text,
+        QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has open (%2). "
+                       "Choose another file.")
+            .arg(link, live));
+    EXPECT_EQ(Bytes(live), QByteArray("collection bytes that stay as they are"));
 }
 
 } // namespace
