@@ -93,8 +93,10 @@ bool IsWebAddress(const QUrl& url)
 
 } // namespace
 
-CDetailsView::CDetailsView(AttachmentChooser chooseAttachment, QWidget* parent)
-    : QTextBrowser(parent), m_chooseAttachment(std::move(chooseAttachment))
+CDetailsView::CDetailsView(AttachmentChooser chooseAttachment, OpenCollectionSource openCollection,
+                           QWidget* parent)
+    : QTextBrowser(parent), m_chooseAttachment(std::move(chooseAttachment)),
+      m_openCollection(std::move(openCollection))
 {
     // Every click comes to OnBeforeNavigate; the browser itself never
     // follows a link or loads anything from disk.

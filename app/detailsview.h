@@ -44,7 +44,10 @@ public:
     // Add an Attachment asks chooseAttachment for the attachment (none: not
     // offered).
     using AttachmentChooser = std::function<std::unique_ptr<CAttachmentsSet>(QWidget* parent)>;
-    explicit CDetailsView(AttachmentChooser chooseAttachment = {}, QWidget* parent = nullptr);
+    // The collection file the program has open, which a PDF is never printed into.
+    using OpenCollectionSource = std::function<QString()>;
+    explicit CDetailsView(AttachmentChooser chooseAttachment = {}, OpenCollectionSource openCollection = {},
+                          QWidget* parent = nullptr);
     ~CDetailsView() override;
 
     // ---- IHtmlView
@@ -151,6 +154,7 @@ private:
     static bool OpenUrl(const QUrl& url);
 
     AttachmentChooser m_chooseAttachment;
+    OpenCollectionSource m_openCollection;
     RecordPageMaker m_makePage = MakeCatalogRecordPage;
     PageLook m_look;
     // The shown record, opened for the print job that runs.

@@ -14,13 +14,14 @@ void CDetailsView::OnFilePrint()
 {
     std::unique_ptr<CDisplayRecord> record = OpenShownRecord();
     const QString title = record ? record->GetDisplayName().trimmed() : QString();
-    PrintView(this, title.isEmpty() ? QStringLiteral("Marrowdale") : title, window());
+    PrintView(this, title.isEmpty() ? QStringLiteral("Marrowdale") : title,
+              m_openCollection ? m_openCollection() : QString(), window());
 }
 
 void CDetailsView::OnFilePrintPreview()
 {
     CWaitCursor wait;
-    PrintPreviewView(this, window());
+    PrintPreviewView(this, m_openCollection ? m_openCollection() : QString(), window());
 }
 
 bool CDetailsView::OnPreparePrinting(CPrintInfo* pInfo)

@@ -12,7 +12,9 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/trees/collectionbar.h"
 #include "data/records/attachmentsset.h"
+#include "data/session/appcontext.h"
 #include "images/dibview.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
@@ -221,7 +223,11 @@ bool CMainFrame::OnCreateClient()
     m_pInnerSplitter->setFrameShape(QFrame::Box);
     m_pOuterSplitter->addWidget(m_pInnerSplitter);
 
-    m_pDetailsView = new CDetailsView([this](QWidget* parent) { return ChooseAttachment(parent); });
+    m_pDetailsView = new CDetailsView([this](QWidget* parent) { return ChooseAttachment(parent); },
+                                      [this] {
+                                          const CDaoDatabase* db = m_context.Database();
+                                          return db ? db->GetName() : QString();
+                                      });
     m_pInnerSplitter->addWidget(m_pDetailsView);
     // A hovered link shows its address in the status bar; a note link goes
     // to the note.
@@ -229,7 +235,10 @@ bool CMainFrame::OnCreateClient()
             [this](const QString& text) { statusBar()->showMessage(text); });
     connect(m_pDetailsView, &CDetailsView::noteLinkActivated, this,
             [this](qint32 noteId) { GoToNote(noteId); });
-    auto* picture = new CDibView(m_pPrintEngine.get());
+    auto* picture = new CDibView(m_pPrintEngine.get(), [this] {
+        const CDaoDatabase* db = m_context.Database();
+        return db ? db->GetName() : QString();
+    });
     picture->setFrameShape(QFrame::StyledPanel);
     picture->SetHoverHandler([this](CImage*) { OnPictureHover(); });
     m_pPictureView = picture;

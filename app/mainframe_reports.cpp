@@ -13,6 +13,7 @@
 #include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
 #include "data/statements/reportsort.h"
+#include "platform/dao/daodatabase.h"
 #include "reports/designer/designercommands.h"
 #include "reports/designer/newprintdlg.h"
 #include "reports/drivers/reportdrivers.h"
@@ -73,6 +74,8 @@ void CMainFrame::OnFilePrintDynamic()
     context.reportsFolder = m_context.Settings().GetReportsDirectory();
     context.documentTitle = GetCaptionBar() ? GetCaptionBar()->GetText() : QString();
     context.reportData = GetReportDrivers().ReportData();
+    if (const CDaoDatabase* db = m_context.Database())
+        context.openCollection = db->GetName();
     context.printDynamicReport = [this](rpt::CReportJob& job, bool selectedOnly, const QString& sortText) {
         return PrintDynamicReport(job, selectedOnly, sortText);
     };
@@ -118,6 +121,8 @@ void CMainFrame::ConnectReportCommands()
             context.parent = this;
             context.reportsFolder = m_context.Settings().GetReportsDirectory();
             context.reportData = GetReportDrivers().ReportData();
+            if (const CDaoDatabase* db = m_context.Database())
+                context.openCollection = db->GetName();
             run(context);
         });
     }

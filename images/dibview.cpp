@@ -1,5 +1,6 @@
 #include "images/dibview.h"
 
+#include "collection/model/exporttarget.h"
 #include "data/pictures/pictures.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
@@ -43,9 +44,9 @@ bool HasPicture(const CImage* image)
 
 } // namespace
 
-CDibView::CDibView(IPrintEngine* pPrintEngine, QWidget* parent)
-    : QFrame(parent), m_pPrintEngine(pPrintEngine), m_pFrontImage(std::make_unique<CImage>()),
-      m_pBackImage(std::make_unique<CImage>())
+CDibView::CDibView(IPrintEngine* pPrintEngine, OpenCollectionSource openCollection, QWidget* parent)
+    : QFrame(parent), m_pPrintEngine(pPrintEngine), m_openCollection(std::move(openCollection)),
+      m_pFrontImage(std::make_unique<CImage>()), m_pBackImage(std::make_unique<CImage>())
 {
     m_pShownImage = m_pFrontImage.get();
     setMouseTracking(true);
@@ -498,7 +499,13 @@ void CDibView::RunCommand(int id, const QPoint& point)
         request.filter = ImageImportFilter();
         request.help = HelpContext::PictureFile;
         const FileDialogResult result = Prompts().GetSaveFileName(request);
-        if (result.accepted && !picture->Save(result.path))
+        if (!result.accepted)
+            break;
+        if (const QString why =
+                RefusalOfExportTarget(m_openCollection ? m_openCollection() : QString(), result.path);
+            !why.isEmpty())
+            AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+        else if (!picture->Save(result.path))
             AfxMessageBox(QStringLiteral("The picture could not be saved to %1.")
                               .arg(QDir::toNativeSeparators(result.path)),
                           MB_OK | MB_ICONEXCLAMATION);

@@ -46,8 +46,12 @@ public:
     };
     static constexpr int kCells = 4;
 
+    // The collection file the program has open, which a picture is never
+    // saved into.
+    using OpenCollectionSource = std::function<QString()>;
     // Prints on the page engine given (none: it does not print).
-    explicit CDibView(IPrintEngine* pPrintEngine = nullptr, QWidget* parent = nullptr);
+    explicit CDibView(IPrintEngine* pPrintEngine = nullptr, OpenCollectionSource openCollection = {},
+                      QWidget* parent = nullptr);
     ~CDibView() override;
 
     // The update hints: 1 show the record (ignored for a node or nothing),
@@ -121,6 +125,7 @@ private:
     void PrintOrPreview(bool preview);
 
     IPrintEngine* m_pPrintEngine = nullptr;
+    OpenCollectionSource m_openCollection;
     RecordPrinterMaker m_makePrinter = MakeRecordPrinter;
     QRect m_rcHover;
     CImage* m_pShownImage = nullptr;

@@ -1,5 +1,6 @@
 #include "images/scanstatic.h"
 
+#include "collection/model/exporttarget.h"
 #include "data/pictures/dibformat.h"
 #include "data/pictures/pictures.h"
 #include "data/records/displayrecord.h"
@@ -238,7 +239,7 @@ bool CScanStatic::DeletePictureFile()
     return failed;
 }
 
-bool CScanStatic::SaveAsBitmap()
+bool CScanStatic::SaveAsBitmap(const QString& openCollection)
 {
     FileDialogRequest request;
     request.defaultExt = QStringLiteral("bmp");
@@ -247,6 +248,10 @@ bool CScanStatic::SaveAsBitmap()
     const FileDialogResult result = Prompts().GetSaveFileName(request);
     if (!result.accepted)
         return true;
+    if (const QString why = RefusalOfExportTarget(openCollection, result.path); !why.isEmpty()) {
+        AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+        return true;
+    }
     QImage shot(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
     shot.fill(Qt::white);
     {

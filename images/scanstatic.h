@@ -53,8 +53,9 @@ public:
     // empties the control; true only when a deletion failed.
     bool DeletePictureFile();
     // Writes what the control shows as a 24-bit BMP chosen in a save dialog;
-    // a failed write is reported. Always true.
-    bool SaveAsBitmap();
+    // a failed write is reported, and a file that is the open collection
+    // (openCollection) or one kept beside it is refused unwritten. Always true.
+    bool SaveAsBitmap(const QString& openCollection);
     bool ShrinkImage() { return true; }
     void SetFitToControl(bool bFit) { m_bFitToControl = bFit; }
     void SetShrinkToFit(bool bShrink, int width, int height);

@@ -124,7 +124,8 @@ void CSearchDlgData::OnGotoRecord()
 
 void CSearchDlgData::OnPrint()
 {
-    PrintFindResults(this, m_form.edit->text(), m_pResults->GetListModel(), m_pResults->horizontalHeader());
+    PrintFindResults(m_context, this, m_form.edit->text(), m_pResults->GetListModel(),
+                     m_pResults->horizontalHeader());
 }
 
 void CSearchDlgData::OnCloseButton()

@@ -143,7 +143,8 @@ FindForm BuildFindForm(QDialog* pDialog, const QString& searchCaption, const QSt
     return form;
 }
 
-void PrintFindResults(QDialog* pDialog, const QString& text, QAbstractItemModel* pModel, QHeaderView* pHeader)
+void PrintFindResults(const CAppContext& context, QDialog* pDialog, const QString& text,
+                      QAbstractItemModel* pModel, QHeaderView* pHeader)
 {
     CWaitCursor wait;
     CListCtrlPrint job;
@@ -151,6 +152,8 @@ void PrintFindResults(QDialog* pDialog, const QString& text, QAbstractItemModel*
     job.m_strFooter = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dddd, MMMM dd, yyyy"));
     job.m_strPageFormat = QStringLiteral("Page %d of %d");
     job.SetListCtrl(pModel, pHeader);
+    if (const CDaoDatabase* db = context.Database())
+        job.m_strOpenCollection = db->GetName();
     job.Print();
 }
 
@@ -438,7 +441,8 @@ void CSearchDlg::OnGotoRecord()
 
 void CSearchDlg::OnPrint()
 {
-    PrintFindResults(this, m_form.edit->text(), m_pResults->GetListModel(), m_pResults->horizontalHeader());
+    PrintFindResults(m_context, this, m_form.edit->text(), m_pResults->GetListModel(),
+                     m_pResults->horizontalHeader());
 }
 
 void CSearchDlg::OnCloseButton()

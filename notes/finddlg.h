@@ -51,9 +51,10 @@ FindForm BuildFindForm(QDialog* pDialog, const QString& searchCaption, const QSt
                        const std::function<QWidget*()>& makeResults);
 
 // Prints a Find dialog's result list: its title and the searched text at the
-// top, today's date at the bottom.
-void PrintFindResults(QDialog* pDialog, const QString& text, QAbstractItemModel* pModel,
-                      QHeaderView* pHeader);
+// top, today's date at the bottom. A PDF is never printed into the
+// context's open collection file.
+void PrintFindResults(const CAppContext& context, QDialog* pDialog, const QString& text,
+                      QAbstractItemModel* pModel, QHeaderView* pHeader);
 
 class CSearchDlg : public QDialog
 {

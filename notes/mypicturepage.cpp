@@ -8,6 +8,7 @@
 #include "display/weblinks.h"
 #include "images/scanstatic.h"
 #include "images/webcam.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/ui/pastetimer.h"
 #include "platform/ui/prompt.h"
 
@@ -297,7 +298,8 @@ void CMyPicturePage::OnCopy()
 
 void CMyPicturePage::OnSaveAs()
 {
-    m_pPicture->SaveAsBitmap();
+    const CDaoDatabase* db = m_host.Context().Database();
+    m_pPicture->SaveAsBitmap(db ? db->GetName() : QString());
 }
 
 void CMyPicturePage::OnShrink()

@@ -2,6 +2,8 @@
 
 #include "reports/printengine.h"
 
+#include "data/session/appcontext.h"
+#include "platform/dao/daodatabase.h"
 #include "reports/ovprintdlg.h"
 #include "reports/page.h"
 #include "reports/viewprint.h"
@@ -25,12 +27,18 @@ std::unique_ptr<IListPrintDialog> CPrintEngine::CreateListPrintDialog(bool bPrev
                                          QApplication::activeWindow());
 }
 
+QString CPrintEngine::OpenCollection() const
+{
+    const CDaoDatabase* db = m_context.Database();
+    return db ? db->GetName() : QString();
+}
+
 void CPrintEngine::Print(IPrintView* pView, const QString& title)
 {
-    PrintView(pView, title, QApplication::activeWindow());
+    PrintView(pView, title, OpenCollection(), QApplication::activeWindow());
 }
 
 bool CPrintEngine::PrintPreview(IPrintView* pView)
 {
-    return PrintPreviewView(pView, QApplication::activeWindow());
+    return PrintPreviewView(pView, OpenCollection(), QApplication::activeWindow());
 }

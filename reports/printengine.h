@@ -21,5 +21,8 @@ public:
     bool PrintPreview(IPrintView* pView) override;
 
 private:
+    // The collection file the run has open (empty: none).
+    QString OpenCollection() const;
+
     CAppContext& m_context;
 };

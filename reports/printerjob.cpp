@@ -2,6 +2,7 @@
 
 #include "reports/printerjob.h"
 
+#include "collection/model/exporttarget.h"
 #include "platform/ui/forwardprogress.h"
 #include "platform/ui/prompt.h"
 #include "reports/appprinter.h"
@@ -106,7 +107,7 @@ QString CPrinterJob::TimeLeftText(unsigned total, unsigned count, unsigned avera
     return {};
 }
 
-bool CPrinterJob::ChooseOutputFile(QPrinter& printer)
+bool CPrinterJob::ChooseOutputFile(QPrinter& printer, const QString& openCollection)
 {
     FileDialogRequest request;
     request.title = QString::fromLatin1(kOutputTitle);
@@ -119,6 +120,10 @@ bool CPrinterJob::ChooseOutputFile(QPrinter& printer)
     const FileDialogResult result = Prompts().GetSaveFileName(request);
     if (!result.accepted || result.path.isEmpty())
         return false;
+    if (const QString why = RefusalOfExportTarget(openCollection, result.path); !why.isEmpty()) {
+        Prompts().MessageBox(why, QStringLiteral("Marrowdale"), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(result.path);
     return true;
@@ -132,7 +137,7 @@ void CPrinterJob::Print()
     if (!PreparePrinting(&info, false))
         return;
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
-    if (toFile && !ChooseOutputFile(printer))
+    if (toFile && !ChooseOutputFile(printer, m_strOpenCollection))
         return;
 
     printer.setDocName(m_strTitle);

@@ -64,6 +64,9 @@ public:
 
     QWidget* m_pParentWnd = nullptr;
     QString m_strTitle = QStringLiteral("senza nome");
+    // The collection file the program has open: a PDF is never printed into
+    // it or a file kept beside it (empty: none open).
+    QString m_strOpenCollection;
     int m_nSpare = 0;
 
 protected:
@@ -72,8 +75,9 @@ protected:
 
 public:
     // Asks for the output file of printer, which prints to a file; false when
-    // cancelled.
-    static bool ChooseOutputFile(QPrinter& printer);
+    // cancelled, or when the file is the open collection or one kept beside
+    // it (refused, naming the file, before anything is written).
+    static bool ChooseOutputFile(QPrinter& printer, const QString& openCollection);
 
 private:
     // The main window the job disables while it prints.

@@ -33,13 +33,14 @@ void CViewPrintJob::EndPrinting(CDC* pDC, CPrintInfo* pInfo)
     m_pView->OnEndPrinting(pDC, pInfo);
 }
 
-void PrintView(IPrintView* pView, const QString& title, QWidget* pParent)
+void PrintView(IPrintView* pView, const QString& title, const QString& openCollection, QWidget* pParent)
 {
     if (!pView)
         return;
     CViewPrintJob job(pView);
     job.m_strTitle = title;
     job.m_pParentWnd = pParent;
+    job.m_strOpenCollection = openCollection;
     job.Print();
 }
 
@@ -99,7 +100,7 @@ int RenderViewPages(IPrintView* pView, CPrintInfo& info, QPrinter& printer)
     return drawn;
 }
 
-bool PrintPreviewView(IPrintView* pView, QWidget* pParent)
+bool PrintPreviewView(IPrintView* pView, const QString& openCollection, QWidget* pParent)
 {
     auto printer = MakeJobPrinter();
     if (!pView || !printer->isValid()) {
@@ -119,7 +120,8 @@ bool PrintPreviewView(IPrintView* pView, QWidget* pParent)
     // Print prints to what the view's dialog chose; Qt's print dialog would
     // choose the printer again, starting from another.
     preview.SetPrintHandler([&] {
-        if (printer->outputFormat() == QPrinter::PdfFormat && !CPrinterJob::ChooseOutputFile(*printer))
+        if (printer->outputFormat() == QPrinter::PdfFormat &&
+            !CPrinterJob::ChooseOutputFile(*printer, openCollection))
             return;
         if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
             pages->print();

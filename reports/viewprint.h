@@ -26,8 +26,10 @@ private:
     IPrintView* m_pView;
 };
 
-// Prints the view; the title names the job in the status box.
-void PrintView(IPrintView* pView, const QString& title, QWidget* pParent = nullptr);
+// Prints the view; the title names the job in the status box. A PDF is
+// never printed into openCollection, the collection file the program has open.
+void PrintView(IPrintView* pView, const QString& title, const QString& openCollection,
+               QWidget* pParent = nullptr);
 
 // Draws every page of a prepared job on the printer: OnBeginPrinting, then
 // OnPrepareDC and OnPrint per page while the view continues. Answers the
@@ -37,4 +39,4 @@ int RenderViewPages(IPrintView* pView, CPrintInfo& info, QPrinter& printer);
 // Shows the print preview of the view (its own dialog first, when its
 // preparation shows one). False, after "Command failed.", when the preview
 // cannot start; true when it ran or the user cancelled the dialog.
-bool PrintPreviewView(IPrintView* pView, QWidget* pParent = nullptr);
+bool PrintPreviewView(IPrintView* pView, const QString& openCollection, QWidget* pParent = nullptr);

@@ -81,6 +81,8 @@ int DefineLayout(CReportJob& job, QWidget* parent, const QString& title, int typ
     DesignerOptions o = options;
     if (!title.isEmpty())
         o.title = title;
+    if (o.openCollection.isEmpty())
+        o.openCollection = job.OpenCollection();
     if (fresh && o.newProjectDescription.isEmpty())
         o.newProjectDescription = job.GetTextOption(kind == kTypeList ? kTextReportTitle : kTextLabelTitle);
     return OpenDesigner(parent, fresh ? QString() : path, static_cast<ProjectKind>(kind), job.Declarations(),

@@ -29,6 +29,9 @@ struct DesignerOptions
     QString newProjectDescription;
     // Where "Save As" proposes new projects; empty: the project's own folder.
     QString reportsFolder;
+    // The collection file the program has open (empty: none): a project is
+    // never saved into it or into a file kept beside it.
+    QString openCollection;
     // The preview prints these rows; without one it prints the declared samples.
     DesignerDataSource dataSource;
 };

@@ -83,6 +83,7 @@ int Run(const DesignerCommandContext& ctx, Command c)
     }
     DesignerOptions options;
     options.reportsFolder = ctx.reportsFolder;
+    options.openCollection = ctx.openCollection;
     if (type == kTypeList) {
         DeclareReportData(job, ctx.reportData);
         options.dataSource = ctx.listData;

@@ -22,6 +22,8 @@ struct DesignerCommandContext
     QWidget* parent = nullptr;
     // The reports folder, where new projects are proposed and existing ones chosen.
     QString reportsFolder;
+    // The collection file the program has open: no project is saved into it.
+    QString openCollection;
     // What the list declarations take from the program (date range, check-box picture).
     ReportDataContext reportData;
     // Real rows for the designer's preview; without them it prints the samples.

@@ -1,5 +1,6 @@
 #include "reports/designer/designerwindow.h"
 
+#include "collection/model/exporttarget.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "reports/designer/designerdialogs.h"
@@ -570,12 +571,17 @@ bool CDesignerWindow::Save()
 {
     if (m_doc->Path().isEmpty())
         return SaveAs();
-    QString error;
-    if (!m_doc->SaveTo(m_doc->Path(), &error)) {
-        Prompts().MessageBox(error, m_options.title, MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    return true;
+    return SaveInto(m_doc->Path());
+}
+
+bool CDesignerWindow::SaveInto(const QString& path)
+{
+    // Refused before anything is written: the collection would be overwritten.
+    QString error = RefusalOfExportTarget(m_options.openCollection, path);
+    if (error.isEmpty() && m_doc->SaveTo(path, &error))
+        return true;
+    Prompts().MessageBox(error, m_options.title, MB_OK | MB_ICONWARNING);
+    return false;
 }
 
 bool CDesignerWindow::SaveAs()
@@ -597,12 +603,7 @@ bool CDesignerWindow::SaveAs()
         path += QLatin1Char('.') + ext;
     if (QFileInfo(path).isRelative() && !req.initialDir.isEmpty())
         path = QDir(req.initialDir).filePath(path);
-    QString error;
-    if (!m_doc->SaveTo(path, &error)) {
-        Prompts().MessageBox(error, m_options.title, MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    return true;
+    return SaveInto(path);
 }
 
 void CDesignerWindow::Preview()

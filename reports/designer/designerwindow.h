@@ -65,6 +65,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Saves the project into path, or tells why not.
+    bool SaveInto(const QString& path);
     void BuildActions();
     void BuildMenus();
     void ProjectChanged(const Selection& selection);

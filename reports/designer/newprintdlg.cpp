@@ -385,6 +385,7 @@ int CNewPrintDlg::OpenJobAndBuild()
     m_showPicture = m_picture->isChecked();
     CloseJob();
     m_job = std::make_unique<CReportJob>();
+    m_job->SetOpenCollection(m_ctx.openCollection);
     const int opened = m_job->OpenJob(-1);
     if (opened == kJobCannotInit) {
         Prompts().MessageBox(OpenJobFailureText(opened), QStringLiteral("Marrowdale"), MB_OK | MB_ICONERROR);

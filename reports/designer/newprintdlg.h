@@ -57,6 +57,9 @@ struct NewPrintContext
     QString reportsFolder;
     QString documentTitle; // the default title
     ReportDataContext reportData;
+    // The collection file the program has open: the designer opened from
+    // here never saves a project into it.
+    QString openCollection;
     // The program's print routine: fills the job's project with the notes of
     // the active list and prints it.
     std::function<int(CReportJob& job, bool selectedOnly, const QString& sortText)> printDynamicReport;

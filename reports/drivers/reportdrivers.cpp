@@ -7,6 +7,7 @@
 #include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
 #include "data/statements/reportsort.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/ui/prompt.h"
 #include "reports/drivers/reportcatalog.h"
 #include "reports/drivers/reportfields.h"
@@ -76,10 +77,12 @@ constexpr OptionStep kMailExport{OptionStep::Kind::MailExport, 0, 0};
 constexpr OptionStep kPictureExports{OptionStep::Kind::PictureExports, 0, 0};
 
 void SetOptions(rpt::CReportJob& job, const std::vector<OptionStep>& steps, const QString& path,
-                const QString& stagingRegister)
+                const QString& stagingRegister, const CDaoDatabase* openCollection)
 {
     // A file output killed on the way is found by the next start.
     job.SetStagingRegister(stagingRegister);
+    if (openCollection)
+        job.SetOpenCollection(openCollection->GetName());
     using Kind = OptionStep::Kind;
     for (const OptionStep& step : steps) {
         switch (step.kind) {
@@ -390,7 +393,7 @@ void CReportDrivers::Run(const DriverEntry& entry, const QString& projectName, C
         MessageBox(rpt::OpenJobFailureText(opened), kCaption, MB_OK | MB_ICONERROR);
         return;
     }
-    SetOptions(job, entry.options, path, m_host.StagingRegister());
+    SetOptions(job, entry.options, path, m_host.StagingRegister(), m_host.Context().Database());
     m_host.OnJobReady(job);
 
     // The data is declared before the project is chosen: the chooser draws
@@ -598,7 +601,7 @@ int CReportDrivers::PrintDynamicReport(rpt::CReportJob& job, IReportRows* pRows,
 {
     // The job is the dialog's: it stays open on every way out but an abort.
     const QString path = GetReportPath(QStringLiteral("dynamic.lst"));
-    SetOptions(job, kDynamicOptions, path, m_host.StagingRegister());
+    SetOptions(job, kDynamicOptions, path, m_host.StagingRegister(), m_host.Context().Database());
     m_host.OnJobReady(job);
     const QString title = m_host.CaptionBarText() + QStringLiteral(" [Selected Items]");
     const int started = job.StartPrinting(rpt::kTypeList, path, 0x800, 0, m_host.ReportParent(), title);

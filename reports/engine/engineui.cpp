@@ -1,5 +1,6 @@
 #include "reports/engine/engineui.h"
 
+#include "collection/model/exporttarget.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
@@ -206,10 +207,20 @@ void CPrintOptionsDialog::accept()
 {
     const OutputTarget* t = FindOutputTarget(m_target->currentData().toString());
     QString file = m_file->text().trimmed();
-    if (t && t->WritesFile() && !file.isEmpty() && file != m_confirmed) {
-        if (QFileInfo(file).isRelative())
-            file =
-                QDir(m_options.fileFolder.isEmpty() ? QDir::homePath() : m_options.fileFolder).filePath(file);
+    const bool toFile = t && t->WritesFile() && !file.isEmpty();
+    const bool chosen = file == m_confirmed;
+    if (toFile && QFileInfo(file).isRelative())
+        file = QDir(m_options.fileFolder.isEmpty() ? QDir::homePath() : m_options.fileFolder).filePath(file);
+    // Told here, while another name can still be chosen.
+    if (toFile) {
+        if (const QString why = RefusalOfExportTarget(m_options.openCollection, file); !why.isEmpty()) {
+            Prompts().MessageBox(why, windowTitle(), MB_OK | MB_ICONEXCLAMATION);
+            m_file->setFocus();
+            m_file->selectAll();
+            return;
+        }
+    }
+    if (toFile && !chosen) {
         if (QFileInfo::exists(file) &&
             Prompts().MessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                      .arg(QDir::toNativeSeparators(file)),

@@ -30,6 +30,7 @@ struct PrintOptions
     int lastPage = 0; // 0: all pages
     QString sortOrder;
     QList<DeclaredSortOrder> sortOrders;
+    QString openCollection; // the collection file the program has open: never a file output
 };
 
 class CPrintOptionsDialog : public QDialog
@@ -38,7 +39,8 @@ class CPrintOptionsDialog : public QDialog
 public:
     CPrintOptionsDialog(QWidget* parent, const PrintOptions& options);
     PrintOptions Options() const;
-    // Asks before a typed name replaces an existing file.
+    // Asks before a typed name replaces an existing file; refuses the open
+    // collection file and the files kept beside it.
     void accept() override;
 
     QComboBox* TargetCombo() const { return m_target; }

@@ -1,5 +1,6 @@
 #include "reports/engine/reportjob.h"
 
+#include "collection/model/exporttarget.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
 #include "reports/engine/engineui.h"
@@ -406,6 +407,7 @@ int CReportJob::PrintOptionsDialog(QWidget* parent, const QString& title)
                 m_decl.SortOrdersOf(m_compiled->Tables()[m_compiled->RootTables().first()].declaredTable);
         opts.file = OutputPath(target);
         opts.fileFolder = GetExportOption(target, QStringLiteral("Export.Path"));
+        opts.openCollection = m_openCollection;
         CPrintOptionsDialog dlg(parent, opts);
         if (!title.isEmpty())
             dlg.setWindowTitle(title);
@@ -681,6 +683,10 @@ int CReportJob::Output()
     const OutputTarget* t = FindOutputTarget(target);
     if (!t || !t->makeSink)
         return Fail(kJobOutputFailed, TargetRefusedText(target));
+    if (t->WritesFile()) {
+        if (const QString why = RefusalOfExportTarget(m_openCollection, file); !why.isEmpty())
+            return Fail(kJobOutputFailed, why);
+    }
     // A file output is written under a name of its own beside the target
     // and takes the target's name only when complete.
     std::unique_ptr<CStagedOutput> staged;

@@ -136,6 +136,10 @@ public:
     // Where a file output notes its staging place for the start-up sweep
     // (empty: not noted).
     void SetStagingRegister(const QString& folder) { m_stagingRegister = folder; }
+    // The collection file the program has open: a file output never goes
+    // into it or a file kept beside it (empty: none open).
+    void SetOpenCollection(const QString& path) { m_openCollection = path; }
+    QString OpenCollection() const { return m_openCollection; }
 
     // Declarations. The three Start* calls begin the variables, fields and
     // sort orders anew. Before StartPrinting a field or variable definition
@@ -265,6 +269,7 @@ private:
     QString m_lastError;
     QStringList m_outputFiles;
     QString m_stagingRegister;
+    QString m_openCollection;
 };
 
 } // namespace rpt

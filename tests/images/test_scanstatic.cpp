@@ -179,7 +179,7 @@ TEST(ScanStatic, ClipboardBrowseAndSaveAs)
         TestPrompts prompts;
         const QString target = dir.filePath(QStringLiteral("shown.bmp"));
         prompts.AnswerSaveFile(target);
-        EXPECT_TRUE(control.SaveAsBitmap());
+        EXPECT_TRUE(control.SaveAsBitmap(QString()));
         EXPECT_EQ(prompts.Questions().first().file.defaultExt, QStringLiteral("bmp"));
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -189,7 +189,7 @@ TEST(ScanStatic, ClipboardBrowseAndSaveAs)
         // A write that fails is reported.
         prompts.AnswerSaveFile(dir.filePath(QStringLiteral("no/such/folder/x.bmp")));
         prompts.AnswerMessage(IDOK, QStringLiteral("could not be saved"));
-        EXPECT_TRUE(control.SaveAsBitmap());
+        EXPECT_TRUE(control.SaveAsBitmap(QString()));
         EXPECT_TRUE(prompts.Satisfied());
     }
 }

@@ -86,7 +86,7 @@ TEST(ViewPrint, HooksRunInOrderAndPagesPrint)
     ScopedScriptedPrompts prompts;
     prompts.AnswerSaveFile(path);
     LoggingView view;
-    PrintView(&view, QStringLiteral("Notes"));
+    PrintView(&view, QStringLiteral("Notes"), QString());
     EXPECT_EQ(view.log.join(' '), QStringLiteral("prepare begin dc1 print1 dc2 print2 dc3 print3 end"));
     EXPECT_EQ(view.dialogs, 1);
     ASSERT_EQ(printtest::PdfPageCount(path), 3);
@@ -100,7 +100,7 @@ TEST(ViewPrint, CancelledDialogEndsBeforeTheJob)
     ScopedScriptedPrompts prompts;
     LoggingView view;
     view.accept = false;
-    PrintView(&view, QStringLiteral("Notes"));
+    PrintView(&view, QStringLiteral("Notes"), QString());
     EXPECT_EQ(view.log.join(' '), QStringLiteral("prepare"));
     EXPECT_TRUE(prompts.Questions().isEmpty());
 }
@@ -126,7 +126,7 @@ TEST(ViewPrint, PreviewShowsThePagesWithTheFocusOnPrint)
         preview->hide();
         return int(QDialog::Rejected);
     });
-    EXPECT_TRUE(PrintPreviewView(&view));
+    EXPECT_TRUE(PrintPreviewView(&view, QString()));
     EXPECT_EQ(previewPages, 3);
     EXPECT_TRUE(printFocused);
     EXPECT_EQ(view.dialogs, 1);

@@ -1,0 +1,142 @@
+// The designer never saves a project into the collection file the program
+// has open, under any of its names, nor into a file kept beside it: Save As
+// is refused before anything is written, naming the file.
+#include "designer_fixture.h"
+#include "platform/ui/scriptedprompts.h"
+#include "reports/designer/designer.h"
+#include "reports/designer/designerdocument.h"
+#include "reports/engine/reportjob.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace rpt;
+using namespace dtest;
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+TEST(DesignerSaveTarget, TheOpenCollectionIsRefusedByEveryNameAndNothingIsWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedScriptedPrompts prompts;
+    const QString live = dir.filePath(QStringLiteral("QUILLDB.MDB"));
+    {
+        QFile f(live);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("collection bytes that stay as they are"));
+    }
+    const QString out = dir.filePath(QStringLiteral("Reports"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString link = QDir(out).filePath(QStringLiteral("link.lst"));
+    ASSERT_TRUE(QFile::link(live, link));
+    const QString hard = QDir(out).filePath(QStringLiteral("hard.lst"));
+    ASSERT_EQ(::link(QFile::encodeName(live).constData(), QFile::encodeName(hard).constData()), 0);
+    const QString walLink = QDir(out).filePath(QStringLiteral("wal.lst"));
+    ASSERT_TRUE(QFile::link(live + QStringLiteral("-wal"), walLink));
+    struct Case
+    {
+        const char* what;
+        QString target;
+        bool own; // the file itself, else a file kept beside it
+    };
+    const Case cases[] = {
+        {"the file itself", live, true},
+        {"a link to it", link, true},
+        {"a hard link to it", hard, true},
+        {"its journal", live + QStringLiteral("-journal"), false},
+        {"a link to its write-ahead log", walLink, false},
+    };
+    DesignerOptions options;
+    options.openCollection = live;
+    const QByteArray before = Bytes(live);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList folderBefore = Entries(dir.path());
+        const QStringList outBefore = Entries(out);
+        auto doc = std::make_unique<CDesignerDocument>(
+            CDesignerDocument::NewProject(ProjectKind::List, QStringLiteral("Test")), QString(),
+            DeclarationsFor(ProjectKind::List));
+        CDesignerWindow window(std::move(doc), options);
+        prompts.AnswerSaveFile(c.target);
+        prompts.AnswerMessage(IDOK);
+        EXPECT_FALSE(window.SaveAs());
+        ASSERT_FALSE(prompts.Questions().isEmpty());
+        const QString expected =
+            c.own ? QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has "
+                                   "open (%2). Choose another file.")
+                  : QStringLiteral("Nothing was exported into %1: the collection file Marrowdale has open "
+                                   "(%2) keeps it beside it. Choose another file.");
+        EXPECT_EQ(prompts.Questions().last().text, expected.arg(c.target, live));
+        EXPECT_EQ(Bytes(live), before);
+        EXPECT_EQ(Entries(dir.path()), folderBefore);
+        EXPECT_EQ(Entries(out), outBefore);
+        EXPECT_TRUE(window.Document()->Path().isEmpty());
+    }
+    EXPECT_TRUE(prompts.Satisfied()) << prompts.Failures().join(u'\n').toStdString();
+    // Another file is saved as before.
+    auto doc = std::make_unique<CDesignerDocument>(
+        CDesignerDocument::NewProject(ProjectKind::List, QStringLiteral("Test")), QString(),
+        DeclarationsFor(ProjectKind::List));
+    CDesignerWindow window(std::move(doc), options);
+    const QString other = QDir(out).filePath(QStringLiteral("other.lst"));
+    prompts.AnswerSaveFile(other);
+    EXPECT_TRUE(window.SaveAs());
+    EXPECT_FALSE(Bytes(other).isEmpty());
+    EXPECT_EQ(Bytes(live), before);
+}
+
+// The designer the report commands open on their job takes the job's open
+// collection file.
+TEST(DesignerSaveTarget, TheDesignerOnAJobRefusesTheJobsOpenCollection)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedScriptedPrompts prompts;
+    const QString live = dir.filePath(QStringLiteral("QUILLDB.MDB"));
+    {
+        QFile f(live);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("collection bytes that stay as they are"));
+    }
+    const QString link = dir.filePath(QStringLiteral("link.lst"));
+    ASSERT_TRUE(QFile::link(live, link));
+    CReportJob job;
+    job.SetOpenCollection(live);
+    ASSERT_GT(job.OpenJob(-1), 0);
+    bool saved = true;
+    const DesignerRunner old = SetDesignerRunner([&](CDesignerWindow& window) {
+        prompts.AnswerSaveFile(link);
+        prompts.AnswerMessage(IDOK);
+        saved = window.SaveAs();
+    });
+    EXPECT_EQ(DefineLayout(job, nullptr, QStringLiteral("Designer"), kTypeList | kTypeNewFlag, QString()),
+              kJobOk);
+    SetDesignerRunner(old);
+    job.CloseJob();
+    EXPECT_FALSE(saved);
+    ASSERT_FALSE(prompts.Questions().isEmpty());
+    EXPECT_EQ(
+        prompts.Questions().last().text,
+        QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has open (%2). "
+                       "Choose another file.")
+            .arg(link, live));
+    EXPECT_EQ(Bytes(live), QByteArray("collection bytes that stay as they are"));
+}
+
+} // namespace
