@@ -2,7 +2,7 @@
 
 #include "reports/printengine.h"
 
-#include "data/session/appcontext.h"
+#include "data/context/appcontext.h"
 #include "platform/dao/daodatabase.h"
 #include "reports/ovprintdlg.h"
 #include "reports/page.h"

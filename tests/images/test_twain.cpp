@@ -275,8 +275,37 @@ TEST_F(ScannerTest, CapabilitiesMapToScannerOptions)
     EXPECT_EQ(twain.GetState(), 1);
 }
 
+// SANE's test backend closes its pipe before it cancels its reader thread,
+// asynchronously: a reader caught formatting the failed write can die holding
+// the C library's locks, and the process hangs at the next use of them. The
+// cancelled scan therefore runs in a child process of its own; a child that
+// hangs that way is tried again, a child that fails fails the test.
+constexpr char kCancelChild[] = "MARROWDALE_SCAN_CANCEL_CHILD";
+
 TEST_F(ScannerTest, CancelMidScanDeliversNothing)
 {
+    if (!qEnvironmentVariableIsSet(kCancelChild)) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kCancelChild), QStringLiteral("1"));
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_brief=1"),
+                         QStringLiteral("--gtest_filter=ScannerTest.CancelMidScanDeliversNothing")});
+            ASSERT_TRUE(child.waitForStarted());
+            if (!child.waitForFinished(60000)) {
+                child.kill();
+                child.waitForFinished();
+                continue;
+            }
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+            return;
+        }
+        FAIL() << "the cancelled scan hung in three child processes";
+    }
     RecordingTwain twain;
     twain.SetShowUI(false);
     // A large colour scan, cancelled once it is under way.
