@@ -285,7 +285,7 @@ constexpr char kCancelChild[] = "MARROWDALE_SCAN_CANCEL_CHILD";
 TEST_F(ScannerTest, CancelMidScanDeliversNothing)
 {
     if (!qEnvironmentVariableIsSet(kCancelChild)) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QString::fromLatin1(kCancelChild), QStringLiteral("1"));
@@ -295,7 +295,7 @@ TEST_F(ScannerTest, CancelMidScanDeliversNothing)
                         {QStringLiteral("--gtest_brief=1"),
                          QStringLiteral("--gtest_filter=ScannerTest.CancelMidScanDeliversNothing")});
             ASSERT_TRUE(child.waitForStarted());
-            if (!child.waitForFinished(60000)) {
+            if (!child.waitForFinished(20000)) {
                 child.kill();
                 child.waitForFinished();
                 continue;
@@ -304,7 +304,7 @@ TEST_F(ScannerTest, CancelMidScanDeliversNothing)
             EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
             return;
         }
-        FAIL() << "the cancelled scan hung in three child processes";
+        FAIL() << "the cancelled scan hung in six child processes";
     }
     RecordingTwain twain;
     twain.SetShowUI(false);
