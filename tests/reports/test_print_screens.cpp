@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -47,6 +48,8 @@ TEST(PrintScreens, ListPrintDialog)
     COVPrintDlg dlg(theSession().Context(), false, false, 10, 11, 0, nullptr, &mgr);
     dlg.m_strTitle = QStringLiteral("My Collection");
     dlg.m_pPrinter->LoadFrom(printer);
+    // As the dialog opens on Print Setup's orientation.
+    dlg.m_pPortrait->setChecked(true);
     dlg.OnInitDialog();
     dlg.m_pAvailable->item(3)->setSelected(true);
     dlg.m_pFields->SelectOnly(2);
