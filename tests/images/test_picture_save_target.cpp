@@ -4,6 +4,7 @@
 #include "images/dibview.h"
 #include "images/scanstatic.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/opencollectionfile.h"
 #include "tests/images/fakerecord.h"
 
 #include <QApplication>
@@ -17,17 +18,6 @@
 
 namespace {
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 QImage Solid(int w, int h, QRgb colour)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -39,18 +29,13 @@ TEST(PictureSaveTarget, TheOpenCollectionIsRefusedOnEveryRoadByEveryName)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString live = dir.filePath(QStringLiteral("QUILLDB.MDB"));
-    {
-        QFile f(live);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("collection bytes that stay as they are"));
-    }
-    const QString out = dir.filePath(QStringLiteral("out"));
-    ASSERT_TRUE(QDir().mkpath(out));
-    const QString link = QDir(out).filePath(QStringLiteral("link.bmp"));
-    ASSERT_TRUE(QFile::link(live, link));
-    const QString hard = QDir(out).filePath(QStringLiteral("hard.png"));
-    ASSERT_EQ(::link(QFile::encodeName(live).constData(), QFile::encodeName(hard).constData()), 0);
+    testsupport::OpenCollectionNames names;
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeOpenCollectionNames(
+        dir.path(), QStringLiteral("out"), QStringLiteral("link.bmp"), QStringLiteral("hard.png"), names));
+    const QString& live = names.live;
+    const QString& out = names.out;
+    const QString& link = names.link;
+    const QString& hard = names.hard;
 
     // The picture control of a note's picture page.
     CScanStatic control;
@@ -91,13 +76,13 @@ TEST(PictureSaveTarget, TheOpenCollectionIsRefusedOnEveryRoadByEveryName)
         {"its journal", live + QStringLiteral("-journal"), false},
         {"its write-ahead log", live + QStringLiteral("-wal"), false},
     };
-    const QByteArray before = Bytes(live);
+    const QByteArray before = testsupport::FileBytes(live);
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const QStringList folderBefore = Entries(dir.path());
-            const QStringList outBefore = Entries(out);
+            const QStringList folderBefore = testsupport::FolderEntries(dir.path());
+            const QStringList outBefore = testsupport::FolderEntries(out);
             ScopedScriptedPrompts prompts;
             prompts.AnswerSaveFile(c.target);
             prompts.AnswerMessage(IDOK);
@@ -112,17 +97,17 @@ TEST(PictureSaveTarget, TheOpenCollectionIsRefusedOnEveryRoadByEveryName)
             if (!prompts.Questions().isEmpty()) {
                 EXPECT_EQ(prompts.Questions().last().text, expected.arg(c.target, live));
             }
-            EXPECT_EQ(Bytes(live), before);
-            EXPECT_EQ(Entries(dir.path()), folderBefore);
-            EXPECT_EQ(Entries(out), outBefore);
+            EXPECT_EQ(testsupport::FileBytes(live), before);
+            EXPECT_EQ(testsupport::FolderEntries(dir.path()), folderBefore);
+            EXPECT_EQ(testsupport::FolderEntries(out), outBefore);
         }
         // Another file is written as before.
         const QString other = QDir(out).filePath(QStringLiteral("other-%1.bmp").arg(&road - roads));
         ScopedScriptedPrompts prompts;
         prompts.AnswerSaveFile(other);
         road.save();
-        EXPECT_FALSE(Bytes(other).isEmpty());
-        EXPECT_EQ(Bytes(live), before);
+        EXPECT_FALSE(testsupport::FileBytes(other).isEmpty());
+        EXPECT_EQ(testsupport::FileBytes(live), before);
     }
 }
 

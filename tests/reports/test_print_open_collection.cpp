@@ -6,6 +6,7 @@
 #include "reports/appprinter.h"
 #include "reports/page.h"
 #include "reports/viewprint.h"
+#include "support/opencollectionfile.h"
 #include "support/testsession.h"
 
 #include <QDir>
@@ -49,34 +50,18 @@ public:
     ~AppPdfPrinter() { SetAppPrinter(nullptr); }
 };
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 TEST(PrintIntoOpenCollection, IsRefusedByEveryNameBeforeTheJobStarts)
 {
     AppPdfPrinter app;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString live = dir.filePath(QStringLiteral("QUILLDB.MDB"));
-    {
-        QFile f(live);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("collection bytes that stay as they are"));
-    }
-    const QString out = dir.filePath(QStringLiteral("out"));
-    ASSERT_TRUE(QDir().mkpath(out));
-    const QString link = QDir(out).filePath(QStringLiteral("link.pdf"));
-    ASSERT_TRUE(QFile::link(live, link));
-    const QString hard = QDir(out).filePath(QStringLiteral("hard.pdf"));
-    ASSERT_EQ(::link(QFile::encodeName(live).constData(), QFile::encodeName(hard).constData()), 0);
+    testsupport::OpenCollectionNames names;
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeOpenCollectionNames(
+        dir.path(), QStringLiteral("out"), QStringLiteral("link.pdf"), QStringLiteral("hard.pdf"), names));
+    const QString& live = names.live;
+    const QString& out = names.out;
+    const QString& link = names.link;
+    const QString& hard = names.hard;
     struct Case
     {
         const char* what;
@@ -90,11 +75,11 @@ TEST(PrintIntoOpenCollection, IsRefusedByEveryNameBeforeTheJobStarts)
         {"its journal", live + QStringLiteral("-journal"), false},
         {"its shared memory file", live + QStringLiteral("-shm"), false},
     };
-    const QByteArray before = Bytes(live);
+    const QByteArray before = testsupport::FileBytes(live);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList folderBefore = Entries(dir.path());
-        const QStringList outBefore = Entries(out);
+        const QStringList folderBefore = testsupport::FolderEntries(dir.path());
+        const QStringList outBefore = testsupport::FolderEntries(out);
         ScopedScriptedPrompts prompts;
         prompts.AnswerSaveFile(c.target);
         prompts.AnswerMessage(IDOK);
@@ -110,9 +95,9 @@ TEST(PrintIntoOpenCollection, IsRefusedByEveryNameBeforeTheJobStarts)
         if (!prompts.Questions().isEmpty()) {
             EXPECT_EQ(prompts.Questions().last().text, expected.arg(c.target, live));
         }
-        EXPECT_EQ(Bytes(live), before);
-        EXPECT_EQ(Entries(dir.path()), folderBefore);
-        EXPECT_EQ(Entries(out), outBefore);
+        EXPECT_EQ(testsupport::FileBytes(live), before);
+        EXPECT_EQ(testsupport::FolderEntries(dir.path()), folderBefore);
+        EXPECT_EQ(testsupport::FolderEntries(out), outBefore);
     }
     // Another file is printed as before.
     const QString other = QDir(out).filePath(QStringLiteral("other.pdf"));
@@ -121,8 +106,8 @@ TEST(PrintIntoOpenCollection, IsRefusedByEveryNameBeforeTheJobStarts)
     OnePageView view;
     PrintView(&view, QStringLiteral("Notes"), live);
     EXPECT_EQ(view.log.join(u' '), QStringLiteral("prepare begin print"));
-    EXPECT_TRUE(Bytes(other).startsWith("%PDF"));
-    EXPECT_EQ(Bytes(live), before);
+    EXPECT_TRUE(testsupport::FileBytes(other).startsWith("%PDF"));
+    EXPECT_EQ(testsupport::FileBytes(live), before);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "reports/designer/designer.h"
 #include "reports/designer/designerdocument.h"
 #include "reports/engine/reportjob.h"
+#include "support/opencollectionfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,34 +20,19 @@ using namespace dtest;
 
 namespace {
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 TEST(DesignerSaveTarget, TheOpenCollectionIsRefusedByEveryNameAndNothingIsWritten)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ScopedScriptedPrompts prompts;
-    const QString live = dir.filePath(QStringLiteral("QUILLDB.MDB"));
-    {
-        QFile f(live);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("collection bytes that stay as they are"));
-    }
-    const QString out = dir.filePath(QStringLiteral("Reports"));
-    ASSERT_TRUE(QDir().mkpath(out));
-    const QString link = QDir(out).filePath(QStringLiteral("link.lst"));
-    ASSERT_TRUE(QFile::link(live, link));
-    const QString hard = QDir(out).filePath(QStringLiteral("hard.lst"));
-    ASSERT_EQ(::link(QFile::encodeName(live).constData(), QFile::encodeName(hard).constData()), 0);
+    testsupport::OpenCollectionNames names;
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeOpenCollectionNames(dir.path(), QStringLiteral("Reports"),
+                                                                 QStringLiteral("link.lst"),
+                                                                 QStringLiteral("hard.lst"), names));
+    const QString& live = names.live;
+    const QString& out = names.out;
+    const QString& link = names.link;
+    const QString& hard = names.hard;
     const QString walLink = QDir(out).filePath(QStringLiteral("wal.lst"));
     ASSERT_TRUE(QFile::link(live + QStringLiteral("-wal"), walLink));
     struct Case
@@ -64,11 +50,11 @@ TEST(DesignerSaveTarget, TheOpenCollectionIsRefusedByEveryNameAndNothingIsWritte
     };
     DesignerOptions options;
     options.openCollection = live;
-    const QByteArray before = Bytes(live);
+    const QByteArray before = testsupport::FileBytes(live);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList folderBefore = Entries(dir.path());
-        const QStringList outBefore = Entries(out);
+        const QStringList folderBefore = testsupport::FolderEntries(dir.path());
+        const QStringList outBefore = testsupport::FolderEntries(out);
         auto doc = std::make_unique<CDesignerDocument>(
             CDesignerDocument::NewProject(ProjectKind::List, QStringLiteral("Test")), QString(),
             DeclarationsFor(ProjectKind::List));
@@ -83,9 +69,9 @@ TEST(DesignerSaveTarget, TheOpenCollectionIsRefusedByEveryNameAndNothingIsWritte
                   : QStringLiteral("Nothing was exported into %1: the collection file Marrowdale has open "
                                    "(%2) keeps it beside it. Choose another file.");
         EXPECT_EQ(prompts.Questions().last().text, expected.arg(c.target, live));
-        EXPECT_EQ(Bytes(live), before);
-        EXPECT_EQ(Entries(dir.path()), folderBefore);
-        EXPECT_EQ(Entries(out), outBefore);
+        EXPECT_EQ(testsupport::FileBytes(live), before);
+        EXPECT_EQ(testsupport::FolderEntries(dir.path()), folderBefore);
+        EXPECT_EQ(testsupport::FolderEntries(out), outBefore);
         EXPECT_TRUE(window.Document()->Path().isEmpty());
     }
     EXPECT_TRUE(prompts.Satisfied()) << prompts.Failures().join(u'\n').toStdString();
@@ -97,8 +83,8 @@ TEST(DesignerSaveTarget, TheOpenCollectionIsRefusedByEveryNameAndNothingIsWritte
     const QString other = QDir(out).filePath(QStringLiteral("other.lst"));
     prompts.AnswerSaveFile(other);
     EXPECT_TRUE(window.SaveAs());
-    EXPECT_FALSE(Bytes(other).isEmpty());
-    EXPECT_EQ(Bytes(live), before);
+    EXPECT_FALSE(testsupport::FileBytes(other).isEmpty());
+    EXPECT_EQ(testsupport::FileBytes(live), before);
 }
 
 // The designer the report commands open on their job takes the job's open
@@ -136,7 +122,7 @@ TEST(DesignerSaveTarget, TheDesignerOnAJobRefusesTheJobsOpenCollection)
         QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has open (%2). "
                        "Choose another file.")
             .arg(link, live));
-    EXPECT_EQ(Bytes(live), QByteArray("collection bytes that stay as they are"));
+    EXPECT_EQ(testsupport::FileBytes(live), QByteArray("collection bytes that stay as they are"));
 }
 
 } // namespace

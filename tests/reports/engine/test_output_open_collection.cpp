@@ -5,6 +5,7 @@
 #include "report_fixture.h"
 #include "reports/engine/engineui.h"
 #include "reports/engine/shippedprojects.h"
+#include "support/opencollectionfile.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -20,17 +21,6 @@ using namespace rtest;
 
 namespace {
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 TEST(OutputIntoOpenCollection, IsRefusedByEveryNameAndWritesNothing)
 {
     QTemporaryDir dir;
@@ -40,18 +30,13 @@ TEST(OutputIntoOpenCollection, IsRefusedByEveryNameAndWritesNothing)
     const QString reports = dir.filePath(QStringLiteral("Reports"));
     ASSERT_TRUE(InstallShippedProjects(reports, &written, &error));
     const QString project = QDir(reports).filePath(QStringLiteral("BankNoteList.lst"));
-    const QString live = dir.filePath(QStringLiteral("QUILLDB.MDB"));
-    {
-        QFile f(live);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("collection bytes that stay as they are"));
-    }
-    const QString out = dir.filePath(QStringLiteral("out"));
-    ASSERT_TRUE(QDir().mkpath(out));
-    const QString link = QDir(out).filePath(QStringLiteral("link.pdf"));
-    ASSERT_TRUE(QFile::link(live, link));
-    const QString hard = QDir(out).filePath(QStringLiteral("hard.pdf"));
-    ASSERT_EQ(::link(QFile::encodeName(live).constData(), QFile::encodeName(hard).constData()), 0);
+    testsupport::OpenCollectionNames names;
+    ASSERT_NO_FATAL_FAILURE(testsupport::MakeOpenCollectionNames(
+        dir.path(), QStringLiteral("out"), QStringLiteral("link.pdf"), QStringLiteral("hard.pdf"), names));
+    const QString& live = names.live;
+    const QString& out = names.out;
+    const QString& link = names.link;
+    const QString& hard = names.hard;
     struct Case
     {
         const char* what;
@@ -66,11 +51,11 @@ TEST(OutputIntoOpenCollection, IsRefusedByEveryNameAndWritesNothing)
         {"its journal as PDF", kTargetPdf, live + QStringLiteral("-journal"), false},
         {"its write-ahead log as a workbook", kTargetXlsx, live + QStringLiteral("-wal"), false},
     };
-    const QByteArray before = Bytes(live);
+    const QByteArray before = testsupport::FileBytes(live);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList folderBefore = Entries(dir.path());
-        const QStringList outBefore = Entries(out);
+        const QStringList folderBefore = testsupport::FolderEntries(dir.path());
+        const QStringList outBefore = testsupport::FolderEntries(out);
         CReportJob job;
         job.SetOpenCollection(live);
         StartJob(job, project, kTypeList, QLatin1String(c.target), c.file);
@@ -84,9 +69,9 @@ TEST(OutputIntoOpenCollection, IsRefusedByEveryNameAndWritesNothing)
                                    "(%2) keeps it beside it. Choose another file.");
         EXPECT_EQ(job.LastErrorText(), expected.arg(QDir::toNativeSeparators(c.file), live));
         EXPECT_TRUE(job.OutputFiles().isEmpty());
-        EXPECT_EQ(Bytes(live), before);
-        EXPECT_EQ(Entries(dir.path()), folderBefore);
-        EXPECT_EQ(Entries(out), outBefore);
+        EXPECT_EQ(testsupport::FileBytes(live), before);
+        EXPECT_EQ(testsupport::FolderEntries(dir.path()), folderBefore);
+        EXPECT_EQ(testsupport::FolderEntries(out), outBefore);
         job.CloseJob();
     }
     // Another file is written as before.
@@ -97,8 +82,8 @@ TEST(OutputIntoOpenCollection, IsRefusedByEveryNameAndWritesNothing)
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     PushTables(job, [](const QString&, const Row*) { return NoteRows(2); });
     EXPECT_EQ(job.EndPrinting(0), kJobOk) << job.LastErrorText().toStdString();
-    EXPECT_TRUE(Bytes(other).startsWith("%PDF"));
-    EXPECT_EQ(Bytes(live), before);
+    EXPECT_TRUE(testsupport::FileBytes(other).startsWith("%PDF"));
+    EXPECT_EQ(testsupport::FileBytes(live), before);
 }
 
 // The options dialog says so at OK, whether the name was typed (relative to
