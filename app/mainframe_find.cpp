@@ -83,7 +83,11 @@ void DoFind(CMainFrame* pFrame, CCoinCollObject* pNode)
 void ConnectFindCommands(CMainFrame* pFrame)
 {
     pFrame->SetCommandHandler(
-        cmd::ID_FIND, [pFrame] { DoFind(pFrame, nullptr); }, [pFrame] { return pFrame->IsCollectionOpen(); });
+        cmd::ID_FIND, [pFrame] { DoFind(pFrame, nullptr); },
+        [pFrame] {
+            // The View By page's lists are not searched.
+            return pFrame->IsCollectionOpen() && pFrame->GetActiveNavigationPage() != CMainFrame::kViewByPage;
+        });
     pFrame->SetCommandHandler(
         cmd::ID_ADD_QUERY,
         [pFrame] {

@@ -68,7 +68,12 @@ void CMainFrame::ConnectReferenceCommands()
     }
     SetCommandHandler(
         cmd::ID_SHOW_TOTALS, [this] { ShowTotals(m_context, GetActiveListView(), this); },
-        [this] { return IsCollectionOpen() && GetActiveListView() != nullptr; });
+        [this] {
+            // Totals count notes: a list of other records, or no rows, has none.
+            const CMDListView* pList = GetActiveListView();
+            return IsCollectionOpen() && pList && pList->GetItemCount() > 0 &&
+                   dynamic_cast<CCollectionItemsSet*>(pList->GetRecordSet()) != nullptr;
+        });
     SetCommandHandler(
         cmd::ID_BARCODE_LOOKUP,
         [this] {

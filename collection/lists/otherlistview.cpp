@@ -180,8 +180,10 @@ int COtherListView::UpdateTotals()
     if (!m_pRecordSet)
         return 0;
     if (!IsNotesMode(m_nListKind)) {
-        // The records of a reference list have no amounts.
+        // The records of a reference list have no amounts: the item count
+        // is the number of records listed.
         ClearTotals();
+        m_nTotalQuantity = GetItemCount();
         return 1;
     }
     // A failure is reported by the sum; the totals keep their last values.

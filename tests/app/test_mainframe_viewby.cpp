@@ -539,5 +539,42 @@ TEST_F(ViewByFrameTest, ScreenshotOfTheViewByPage)
     EXPECT_GT(QFile(path).size(), 1000);
 }
 
+// Show Totals counts notes: it is offered on a notes list with rows and
+// nowhere else. Find searches notes from the Collections and Database pages,
+// never from View By. Beside a reference list the item count is its records.
+TEST_F(ViewByFrameTest, TotalsAndFindAreOfferedWhereTheyActAndTheCountIsOfTheListedRecords)
+{
+    struct Case
+    {
+        const char* list;
+        std::function<void()> show;
+        bool totals;
+        bool find;
+        const char* items;
+    };
+    const Case cases[] = {
+        {"a collection's notes", [this] { ListCollection(kMine); }, true, true, "6 Items"},
+        {"an empty collection", [this] { ListCollection(kEmpty); }, false, true, "0 Items"},
+        {"a dealer's notes", [this] { ASSERT_TRUE(frame->SelectDealerItem(501)); }, true, false, "5 Items"},
+        {"the dealers", [this] { ASSERT_TRUE(frame->OnCommand(cmd::ID_VIEW_DEALERS)); }, false, false,
+         "1 Item"},
+        {"the grading services", [this] { ASSERT_TRUE(frame->OnCommand(cmd::ID_VIEW_GRADING_SERVICES)); },
+         false, false, "0 Items"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        ASSERT_NO_FATAL_FAILURE(c.show());
+        frame->UpdateCommandUI();
+        EXPECT_EQ(frame->IsCommandEnabled(cmd::ID_SHOW_TOTALS), c.totals);
+        EXPECT_EQ(frame->IsCommandEnabled(cmd::ID_FIND), c.find);
+        frame->UpdateStatusPanes();
+        QElapsedTimer waited;
+        waited.start();
+        while (frame->GetTotalsTicket() != 0 && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS).toStdString(), c.items);
+    }
+}
+
 } // namespace
 } // namespace frametest
