@@ -45,6 +45,8 @@ CQueryDlg::CQueryDlg(CAppContext& context, savedqueries::IQueriesBranch* pBranch
     m_pCollections->setMaximumHeight(90);
     auto* collectionsLabel = new QLabel(QStringLiteral("&Show records from:"), this);
     collectionsLabel->setBuddy(m_pCollections);
+    // A list is named by its own name only, never by its label.
+    m_pCollections->setAccessibleName(QStringLiteral("Show records from"));
     m_pWhere = new QComboBox(this);
     m_pWhere->addItems({QStringLiteral("all"), QStringLiteral("any"), QStringLiteral("none")});
     auto* whereLabel = new QLabel(QStringLiteral("&Where"), this);
@@ -67,6 +69,10 @@ CQueryDlg::CQueryDlg(CAppContext& context, savedqueries::IQueriesBranch* pBranch
         row.field->setCurrentIndex(-1);
         row.field->setMinimumContentsLength(16);
         row.op->setMinimumContentsLength(18);
+        // The row's number and the column headings name its fields.
+        row.field->setAccessibleName(QStringLiteral("Field %1").arg(i + 1));
+        row.op->setAccessibleName(QStringLiteral("Operator %1").arg(i + 1));
+        row.value->setAccessibleName(QStringLiteral("Value %1").arg(i + 1));
         grid->addWidget(new QLabel(QString::number(i + 1), this), i + 1, 0);
         grid->addWidget(row.field, i + 1, 1);
         grid->addWidget(row.op, i + 1, 2);
@@ -133,10 +139,10 @@ void CQueryDlg::OnSelchangeField(int row)
     const querybuilder::QueryField* field = querybuilder::FindField(r.field->currentText());
     if (!field)
         return;
-    if (field->type == querybuilder::ValueType::Date)
-        r.value->setInputMask(QStringLiteral("99/99/9999;_"));
-    else
-        r.value->setInputMask(QString());
+    // A date is read as typed (and refused naming the text): a mask would
+    // reshape what is typed into another date.
+    r.value->setPlaceholderText(field->type == querybuilder::ValueType::Date ? QStringLiteral("mm/dd/yyyy")
+                                                                             : QString());
     r.op->blockSignals(true);
     r.op->clear();
     for (int i = 0; i < querybuilder::OperatorCount(field->type); ++i)
@@ -148,12 +154,8 @@ void CQueryDlg::OnSelchangeField(int row)
 querybuilder::ConditionRow CQueryDlg::RowAt(int row) const
 {
     const Row& r = m_rows.at(row);
-    QString value = r.value->text();
-    // A masked edit answers its separators while nothing is typed.
-    if (!r.value->inputMask().isEmpty() && QString(value).remove(u'/').trimmed().isEmpty())
-        value.clear();
     return {r.field->currentIndex() >= 0 ? r.field->currentText() : QString(),
-            r.op->currentIndex() >= 0 ? r.op->currentText() : QString(), value};
+            r.op->currentIndex() >= 0 ? r.op->currentText() : QString(), r.value->text()};
 }
 
 QList<qint32> CQueryDlg::CheckedCollections() const

@@ -126,8 +126,13 @@ TEST_F(QueryBuilderLocale, AValueThatCannotBeReadSaysWhy)
     } cases[] = {
         {"Amount Paid", "< (Less than)", "1000.50",
          "Row 2: The Amount Paid \"1000.50\" is not an amount of money."},
-        {"Date Sold", "= (Equals)", "13452020",
+        {"Date Sold", "= (Equals)", "13/45/2020",
          "Row 2: The Date Sold \"13/45/2020\" is not a date: type it as mm/dd/yyyy."},
+        // Kept as typed, and quoted so.
+        {"Date Sold", "= (Equals)", "1.2.2024",
+         "Row 2: The Date Sold \"1.2.2024\" is not a date: type it as mm/dd/yyyy."},
+        {"Date Sold", "= (Equals)", "13452020",
+         "Row 2: The Date Sold \"13452020\" is not a date: type it as mm/dd/yyyy."},
         {"Quantity", "= (Equals)", "2 OR 1=1", "Row 2: The Quantity \"2 OR 1=1\" is not a number."},
         {"Want", "= (Equals)", "maybe", "Row 2: The Want \"maybe\" is neither Yes nor No."},
     };
@@ -136,6 +141,7 @@ TEST_F(QueryBuilderLocale, AValueThatCannotBeReadSaysWhy)
         TypeRow(dlg, 1, c.field, c.op, QString::fromUtf8(c.value));
         EXPECT_FALSE(dlg.GetCreateButton()->isEnabled());
         EXPECT_FALSE(dlg.GetCreateExecuteButton()->isEnabled());
+        EXPECT_EQ(dlg.GetValueEdit(1)->text().toStdString(), std::string(c.value));
         EXPECT_EQ(Problem(dlg).toStdString(), std::string(c.problem));
     }
     // Mended, the reason goes and Create comes back.

@@ -227,8 +227,10 @@ TEST_F(SavedQueries, CreateStaysOffUntilTheRowsGiveAQuery)
     // A later row with a value its field cannot take.
     SetRow(dlg, 6, "Date Sold", "= (Equals)", "02/30/2020");
     EXPECT_FALSE(dlg.GetCreateButton()->isEnabled());
-    EXPECT_FALSE(dlg.GetValueEdit(6)->inputMask().isEmpty());
-    EXPECT_TRUE(dlg.GetValueEdit(0)->inputMask().isEmpty());
+    // The date row shows the form to type, and keeps what is typed.
+    EXPECT_EQ(dlg.GetValueEdit(6)->placeholderText(), QStringLiteral("mm/dd/yyyy"));
+    EXPECT_EQ(dlg.GetValueEdit(6)->text(), QStringLiteral("02/30/2020"));
+    EXPECT_TRUE(dlg.GetValueEdit(0)->placeholderText().isEmpty());
     dlg.GetValueEdit(6)->clear();
     EXPECT_TRUE(dlg.GetCreateButton()->isEnabled());
     CheckOnly(dlg, {});
@@ -236,7 +238,7 @@ TEST_F(SavedQueries, CreateStaysOffUntilTheRowsGiveAQuery)
 }
 
 // The heading over the values names the form a date row takes: four
-// digits of year, as its mask and the guide have it.
+// digits of year, as the row's placeholder and the guide have it.
 TEST_F(SavedQueries, TheValueHeadingNamesTheDateFormTheRowsTake)
 {
     CQueryDlg dlg(theSession().Context());
@@ -250,7 +252,8 @@ TEST_F(SavedQueries, TheValueHeadingNamesTheDateFormTheRowsTake)
     QLineEdit* value = dlg.GetValueEdit(0);
     value->setFocus();
     value->setCursorPosition(0);
-    QTest::keyClicks(value, QStringLiteral("03152021"));
+    EXPECT_EQ(value->placeholderText(), QStringLiteral("mm/dd/yyyy"));
+    QTest::keyClicks(value, QStringLiteral("03/15/2021"));
     EXPECT_EQ(value->text(), QStringLiteral("03/15/2021"));
     dlg.GetNameEdit()->setText(QStringLiteral("q"));
     EXPECT_TRUE(dlg.GetCreateButton()->isEnabled());
