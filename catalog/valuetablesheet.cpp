@@ -6,6 +6,7 @@
 #include "catalog/valuetableset.h"
 #include "data/context/appcontext.h"
 #include "data/session/guarded.h"
+#include "platform/ui/textboxtab.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 
@@ -27,6 +28,7 @@ CValueTableInfoPage::CValueTableInfoPage(CValuesMgr& mgr, QWidget* parent)
     m_pName = new QLineEdit(this);
     m_pName->setMaxLength(255);
     m_pDescription = new QPlainTextEdit(this);
+    LeaveTextBoxByTab(*m_pDescription);
     form->addRow(QStringLiteral("&Name:"), m_pName);
     form->addRow(QStringLiteral("&Description:"), m_pDescription);
     layout->addLayout(form);

@@ -1,10 +1,12 @@
 #include "notes/limitedtextedit.h"
 
+#include "platform/ui/textboxtab.h"
+
 #include <QTextCursor>
 
 CLimitedTextEdit::CLimitedTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
-    setTabChangesFocus(true);
+    LeaveTextBoxByTab(*this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { Enforce(); });
 }
 

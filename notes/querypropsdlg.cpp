@@ -6,6 +6,7 @@
 #include "data/statements/savedqueries.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/textboxtab.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -23,6 +24,7 @@ CQueryPropsDlg::CQueryPropsDlg(CAppContext& context, const QString& name, const 
     m_pName = new QLineEdit(name, this);
     m_pName->setMaxLength(savedqueries::kMaxNameLength);
     m_pSql = new QPlainTextEdit(sql, this);
+    LeaveTextBoxByTab(*m_pSql);
     auto* nameLabel = new QLabel(QStringLiteral("Name:"), this);
     nameLabel->setBuddy(m_pName);
     auto* sqlLabel = new QLabel(QStringLiteral("&Query SQL Code:"), this);

@@ -3,6 +3,7 @@
 #include "reports/listprintsetup.h"
 
 #include "platform/ui/dialoghelp.h"
+#include "platform/ui/textboxtab.h"
 #include "platform/ui/typedcombo.h"
 #include "reports/listctrlprint.h"
 #include "reports/printsetupdlg.h"
@@ -92,6 +93,10 @@ CListPrintPage1::CListPrintPage1(QWidget* parent) : QWidget(parent)
         size = new QComboBox(box);
         MakeTypedCombo(*size);
         size->setMinimumContentsLength(3);
+        // The group's title names three fields: each gets a name of its own.
+        const QString name = QString(title).remove(u'&').remove(u':');
+        face->setAccessibleName(name + QStringLiteral(" font"));
+        size->setAccessibleName(name + QStringLiteral(" font size"));
         auto* row = new QHBoxLayout;
         row->addWidget(face, 1);
         row->addWidget(new QLabel(QStringLiteral("Size:"), box));
@@ -102,6 +107,8 @@ CListPrintPage1::CListPrintPage1(QWidget* parent) : QWidget(parent)
     };
     auto [header, headerLayout] = group(QStringLiteral("&Header:"), m_pHeaderFace, m_pHeaderSize);
     m_pHeaderText = new QPlainTextEdit(header);
+    m_pHeaderText->setAccessibleName(QStringLiteral("Header text"));
+    LeaveTextBoxByTab(*m_pHeaderText);
     m_pHeaderText->setMaximumHeight(56);
     headerLayout->addWidget(m_pHeaderText);
     auto [content, contentLayout] = group(QStringLiteral("Co&ntent:"), m_pContentFace, m_pContentSize);
@@ -111,6 +118,8 @@ CListPrintPage1::CListPrintPage1(QWidget* parent) : QWidget(parent)
     formatLayout->addWidget(m_pPageFormat);
     auto [footer, footerLayout] = group(QStringLiteral("&Footer:"), m_pFooterFace, m_pFooterSize);
     m_pFooterText = new QPlainTextEdit(footer);
+    m_pFooterText->setAccessibleName(QStringLiteral("Footer text"));
+    LeaveTextBoxByTab(*m_pFooterText);
     m_pFooterText->setMaximumHeight(56);
     footerLayout->addWidget(m_pFooterText);
 
@@ -164,7 +173,7 @@ CListPrintSetup::CListPrintSetup(QWidget* parent) : QDialog(parent)
     m_pPrint = new QPushButton(QStringLiteral("&print .."), this);
     m_pPrint->setDefault(true);
     m_pCancel = new QPushButton(QStringLiteral("&cancel"), this);
-    m_pPrinterSetup = new QPushButton(QStringLiteral("printer setu&p .."), this);
+    m_pPrinterSetup = new QPushButton(QStringLiteral("printer set&up .."), this);
     connect(m_pPrint, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_pPrinterSetup, &QPushButton::clicked, this, &CListPrintSetup::OnPrinterSetup);
