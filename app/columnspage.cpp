@@ -61,6 +61,9 @@ CFieldHdrsPage::CFieldHdrsPage(QWidget* parent) : COVPropertyPage(QStringLiteral
 
     auto* availableLabel = new QLabel(QStringLiteral("A&vailable Columns:"), this);
     availableLabel->setBuddy(m_pAvailable);
+    // A list is named by its own name only, never by its label.
+    m_pAvailable->setAccessibleName(QStringLiteral("Available Columns"));
+    m_pShown->setAccessibleName(QStringLiteral("Show the Following"));
     auto* shownGroup = new QGroupBox(QStringLiteral("Show the Following:"), this);
     auto* shownLayout = new QVBoxLayout(shownGroup);
     shownLayout->addWidget(m_pShown);

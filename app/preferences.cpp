@@ -50,6 +50,7 @@ QGroupBox* FolderGroup(const QString& title, QLineEdit*& pEdit, QPushButton*& pB
     auto* row = new QHBoxLayout(group);
     pEdit = new QLineEdit(group);
     pButton = BrowseButton(group);
+    pButton->setAccessibleName(QStringLiteral("Choose the %1").arg(QString(title).remove(u':')));
     row->addWidget(pEdit, 1);
     row->addWidget(pButton);
     return group;
@@ -93,6 +94,9 @@ void CPreferencePage::BuildControls()
     m_pTables->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pRate = new QLineEdit(values);
     m_pRate->setMaximumWidth(120);
+    // The group names every field in it: each gets a name of its own.
+    m_pTables->setAccessibleName(QStringLiteral("Value table to insert values from"));
+    m_pRate->setAccessibleName(QStringLiteral("Currency Conversion Rate"));
     valuesLayout->addWidget(m_pManual, 0, 0, 1, 2);
     valuesLayout->addWidget(m_pAutomatic, 1, 0);
     valuesLayout->addWidget(m_pTables, 1, 1);
@@ -110,6 +114,9 @@ void CPreferencePage::BuildControls()
     m_pInterval = new QSpinBox(backup);
     // A backup every 0 runs would be none: manual backups say that.
     m_pInterval->setRange(1, 9999);
+    m_pBackupFolder->setAccessibleName(QStringLiteral("Backup Directory"));
+    m_pBrowseBackup->setAccessibleName(QStringLiteral("Choose the Backup Directory"));
+    m_pInterval->setAccessibleName(QStringLiteral("Runs of Marrowdale between backups"));
     auto* every = new QHBoxLayout;
     every->addWidget(m_pBackupEvery);
     every->addWidget(m_pInterval);

@@ -31,6 +31,7 @@ CAddCoinPage::CAddCoinPage(CAppContext& context, CatalogHooks hooks, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     m_pList = new CYearsListCtrl(context, this);
     m_pList->setObjectName(QStringLiteral("VarietyList"));
+    m_pList->setAccessibleName(QStringLiteral("Varieties"));
     m_pShrink->setText(QStringLiteral("Shrin&k image to fit"));
     auto* buttons = new QHBoxLayout;
     auto button = [this, buttons](const QString& text, const char* icon) {
@@ -40,7 +41,7 @@ CAddCoinPage::CAddCoinPage(CAppContext& context, CatalogHooks hooks, QWidget* pa
     };
     m_pNew = button(QStringLiteral("&New"), "list-add");
     m_pEdit = button(QStringLiteral("&Edit"), "document-properties");
-    m_pRemove = button(QStringLiteral("&Remove"), "list-remove");
+    m_pRemove = button(QStringLiteral("Re&move"), "list-remove");
     m_pAbove = button(QStringLiteral("Use graphic from Abo&ve"), "go-up");
     m_pBelow = button(QStringLiteral("Use graphic from Belo&w"), "go-down");
     buttons->addStretch(1);

@@ -51,6 +51,7 @@ CAddTypeDlg::CAddTypeDlg(CAppContext& context, CatalogHooks hooks, QWidget* pare
     setWindowTitle(LoadString(str::kTypesManager));
     setModal(false);
     m_pTree = new CAddDlgTypesTree(context, this);
+    m_pTree->setAccessibleName(QStringLiteral("Catalogue"));
     m_pSheet = new COVPropertySheet(QString(), this);
     m_pSheet->EmbedAsChild();
     m_pNew =

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-CTypeFieldsPage::CTypeFieldsPage(QWidget* parent) : COVPropertyPage(QStringLiteral("T&ype Fields"), parent)
+CTypeFieldsPage::CTypeFieldsPage(QWidget* parent) : COVPropertyPage(QStringLiteral("Type &Fields"), parent)
 {
     auto* grid = new QGridLayout(this);
     m_pFields = new QListWidget(this);
@@ -25,6 +25,9 @@ CTypeFieldsPage::CTypeFieldsPage(QWidget* parent) : COVPropertyPage(QStringLiter
     fieldsLabel->setBuddy(m_pFields);
     auto* orderLabel = new QLabel(QStringLiteral("Field Order:"), this);
     orderLabel->setBuddy(m_pOrder);
+    // A list is named by its own name only, never by its label.
+    m_pFields->setAccessibleName(QStringLiteral("Fields to Show"));
+    m_pOrder->setAccessibleName(QStringLiteral("Field Order"));
     grid->addWidget(fieldsLabel, 0, 0);
     grid->addWidget(orderLabel, 0, 1);
     grid->addWidget(m_pFields, 1, 0);

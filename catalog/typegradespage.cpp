@@ -16,6 +16,7 @@ CTypeGradesPage::CTypeGradesPage(QWidget* parent) : COVPropertyPage(QStringLiter
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Grades to show for this type in value display:"), this);
     m_pGrades = new QListWidget(this);
+    m_pGrades->setAccessibleName(QStringLiteral("Grades to show"));
     // Several columns of check boxes, as many as the width takes.
     m_pGrades->setFlow(QListView::TopToBottom);
     m_pGrades->setWrapping(true);

@@ -98,7 +98,7 @@ void CAddTypePage::EnsureControls()
             "Used for sorting.  Usually in chronological order. Example: A Series 1929 Type should "
             "have a lower Type Order value than a Series 1984 Type."));
     add(QStringLiteral("e&Bay Keywords:"), m_pKeywords, QString());
-    add(QStringLiteral("e&Bay Category:"), m_pCategory, QString());
+    add(QStringLiteral("eBay C&ategory:"), m_pCategory, QString());
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 3);
     grid->setRowStretch(row, 1);

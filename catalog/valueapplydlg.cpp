@@ -21,12 +21,18 @@ CApplyValuesDlg::CApplyValuesDlg(CValuesMgr& values, CCoinCollObject* pTable, QW
         m_strPreset = pTable->GetLabel();
     setWindowTitle(QStringLiteral("Apply Values"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Apply values from:"), this));
+    auto* tablesLabel = new QLabel(QStringLiteral("Apply values from:"), this);
+    layout->addWidget(tablesLabel);
     m_pTables = new QComboBox(this);
     m_pTables->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    tablesLabel->setBuddy(m_pTables);
     layout->addWidget(m_pTables);
-    layout->addWidget(new QLabel(QStringLiteral("to the following collection(s):"), this));
+    auto* collectionsLabel = new QLabel(QStringLiteral("to the following collection(s):"), this);
+    layout->addWidget(collectionsLabel);
     m_pCollections = new QListWidget(this);
+    collectionsLabel->setBuddy(m_pCollections);
+    // A list is named by its own name only, never by its label.
+    m_pCollections->setAccessibleName(QStringLiteral("Collections to apply the values to"));
     layout->addWidget(m_pCollections);
     m_pSetZero = new QCheckBox(QStringLiteral("&Set unfound values to 0.00"), this);
     m_pOverwrite = new QCheckBox(QStringLiteral("Overwrite &User specified values"), this);

@@ -24,9 +24,13 @@ CSelectSourceDialog::CSelectSourceDialog(const QList<SaneDeviceInfo>& devices, i
     setWindowTitle(QStringLiteral("Select Source"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("scanner")));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Sources:"), this));
+    auto* label = new QLabel(QStringLiteral("Sources:"), this);
+    layout->addWidget(label);
     m_pList = new QListWidget(this);
     m_pList->setObjectName(QStringLiteral("SourceList"));
+    label->setBuddy(m_pList);
+    // A list is named by its own name only, never by its label.
+    m_pList->setAccessibleName(QStringLiteral("Sources"));
     for (const SaneDeviceInfo& device : devices)
         m_pList->addItem(
             new QListWidgetItem(QIcon::fromTheme(QStringLiteral("scanner")), device.Description()));

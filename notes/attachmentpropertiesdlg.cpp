@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@ CAttachmentPropertiesDlg::CAttachmentPropertiesDlg(CAppContext& context, QWidget
     m_pPath->setMinimumWidth(m_pPath->fontMetrics().averageCharWidth() * 48);
     m_pBrowse = new QPushButton(QStringLiteral("..."), this);
     m_pBrowse->setAutoDefault(false);
+    m_pBrowse->setAccessibleName(QStringLiteral("Choose the file"));
     m_pComments = new CLimitedTextEdit(this);
     m_pComments->setObjectName(QStringLiteral("comments"));
     m_pComments->setFixedHeight(m_pComments->fontMetrics().lineSpacing() * 4 + 12);
@@ -39,7 +41,9 @@ CAttachmentPropertiesDlg::CAttachmentPropertiesDlg(CAppContext& context, QWidget
     pathRow->addWidget(m_pBrowse);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("De&scription:"), m_pDescription);
-    form->addRow(QStringLiteral("Filename or URL:"), pathRow);
+    auto* pathLabel = new QLabel(QStringLiteral("Filename or URL:"), this);
+    pathLabel->setBuddy(m_pPath);
+    form->addRow(pathLabel, pathRow);
     form->addRow(QStringLiteral("Co&mments:"), m_pComments);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

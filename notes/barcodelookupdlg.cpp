@@ -114,6 +114,7 @@ CBarCodeLookupDlg::CBarCodeLookupDlg(CAppContext& context, barcode::NoteOpener o
 
     m_pEdit = new QLineEdit(this);
     m_pEdit->setObjectName(QStringLiteral("barCode"));
+    m_pEdit->setAccessibleName(QStringLiteral("Bar Code"));
     m_pEdit->installEventFilter(this);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -128,6 +128,13 @@ void CCoin1Page::BuildControls()
     noteForm->addRow(quantityLabel, m_pQuantity);
     noteForm->addRow(QStringLiteral("Cost:"), m_pCost);
 
+    // A list is named by its own name only, and the group names the value
+    // alone: the fields without a label of their own get a name.
+    m_pTree->setAccessibleName(QStringLiteral("Note types"));
+    m_pVarieties->setAccessibleName(QStringLiteral("Varieties"));
+    m_pValueTable->setAccessibleName(QStringLiteral("Value table"));
+    m_pPrices->setAccessibleName(QStringLiteral("Prices in the value table"));
+
     auto* valueBox = new QGroupBox(QStringLiteral("&Value"), this);
     auto* valueLayout = new QVBoxLayout(valueBox);
     valueLayout->addWidget(m_pValue);

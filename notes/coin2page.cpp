@@ -172,7 +172,7 @@ void CCoin2Page::BuildControls()
     purchaseForm->addRow(QStringLiteral("Date Bought:"), m_pDateBought);
     purchaseForm->addRow(QStringLiteral("Boug&ht From:"), m_pDealer);
     purchaseForm->addRow(QStringLiteral("Date Sold:"), m_pDateSold);
-    purchaseForm->addRow(QStringLiteral("Sol&d T&o:"), m_pSoldTo);
+    purchaseForm->addRow(QStringLiteral("Sold T&o:"), m_pSoldTo);
     purchaseForm->addRow(QStringLiteral("Selling &Price:"), m_pSellingPrice);
     purchaseForm->addRow(QStringLiteral("Profit:"), profitRow);
 
@@ -205,11 +205,17 @@ void CCoin2Page::BuildControls()
     m_pSignature2 = LimitedEdit(signatures, 0);
     signaturesLayout->addWidget(m_pSignature1);
     signaturesLayout->addWidget(m_pSignature2);
+    // Each group names two fields: each field gets a name of its own.
+    m_pSerial1->setAccessibleName(QStringLiteral("Serial Number"));
+    m_pSerial2->setAccessibleName(QStringLiteral("Second Serial Number"));
+    m_pSignature1->setAccessibleName(QStringLiteral("Signature 1"));
+    m_pSignature2->setAccessibleName(QStringLiteral("Signature 2"));
 
     auto* sets = new QGroupBox(QStringLiteral("This note belongs to the following sets:"), this);
     auto* setsLayout = new QHBoxLayout(sets);
     for (QComboBox*& combo : m_pSets) {
         combo = NamesCombo(sets, 63);
+        combo->setAccessibleName(QStringLiteral("Set %1").arg(setsLayout->count() + 1));
         setsLayout->addWidget(combo);
     }
 
@@ -238,7 +244,7 @@ void CCoin2Page::BuildControls()
     nationalLayout->addWidget(label(QStringLiteral("Ban&k:"), m_pBank), 2, 0);
     nationalLayout->addWidget(m_pBank, 2, 1, 1, 3);
 
-    auto* comments = new QGroupBox(QStringLiteral("&Comments:"), this);
+    auto* comments = new QGroupBox(QStringLiteral("Co&mments:"), this);
     auto* commentsLayout = new QVBoxLayout(comments);
     m_pComments = new CLimitedTextEdit(comments);
     m_pComments->setFixedHeight(m_pComments->fontMetrics().lineSpacing() * 3 + 12);

@@ -220,7 +220,7 @@ const CContactDlg::Form& CCustomerDlg::CustomerForm()
 {
     // A customer's form is a firm's with the company under the name.
     static const Form form = [] {
-        Form customer = FirmForm(ReferenceTable::Customers, "Na&me:", 0);
+        Form customer = FirmForm(ReferenceTable::Customers, "N&ame:", 0);
         customer.left.insert(1, {"Com&pany:", CContactSet::Company, 0, false});
         return customer;
     }();
@@ -257,7 +257,7 @@ CDealerDlg::CDealerDlg(CAppContext& context, int captionId, CCoinCollObject* pNo
 
 const CContactDlg::Form& CGradingServiceDlg::GradingServiceForm()
 {
-    static const Form form = FirmForm(ReferenceTable::GradingServices, "&Service Name:", 0);
+    static const Form form = FirmForm(ReferenceTable::GradingServices, "Serv&ice Name:", 0);
     return form;
 }
 

@@ -101,7 +101,7 @@ FindForm BuildFindForm(QDialog* pDialog, const QString& searchCaption, const QSt
     top->addWidget(form.edit, 1);
     top->addWidget(form.search);
 
-    form.all = new QRadioButton(QStringLiteral("&Search all Text Fields"), pDialog);
+    form.all = new QRadioButton(QStringLiteral("Search &all Text Fields"), pDialog);
     form.chosen = new QRadioButton(QStringLiteral("Searc&h in:"), pDialog);
     auto* radios = new QButtonGroup(pDialog);
     radios->addButton(form.all);
@@ -111,11 +111,14 @@ FindForm BuildFindForm(QDialog* pDialog, const QString& searchCaption, const QSt
     form.fields->setWrapping(true);
     form.fields->setResizeMode(QListView::Adjust);
     form.fields->setMaximumHeight(130);
+    // A list is named by its own name only, never by its label.
+    form.fields->setAccessibleName(QStringLiteral("Fields to search in"));
 
     form.count = new QLabel(QStringLiteral("&Items Found:"), pDialog);
     QWidget* results = makeResults();
     // Its "&" marks the key that takes the focus to the results, not a character to show.
     form.count->setBuddy(results);
+    results->setAccessibleName(QStringLiteral("Items Found"));
     form.go = new QPushButton(QStringLiteral("&Go to record"), pDialog);
     form.print = new QPushButton(QStringLiteral("&Print..."), pDialog);
     form.close = new QPushButton(QStringLiteral("Close"), pDialog);

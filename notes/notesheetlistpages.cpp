@@ -52,6 +52,7 @@ CItemNotebookPage::CItemNotebookPage(ICoinSheetHost& host, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     m_pList = new CNotebookItemList(m_host.Context(), this);
+    m_pList->setAccessibleName(QStringLiteral("Notebook"));
     m_pList->setShowGrid(true);
     layout->addWidget(m_pList, 1);
     auto* row = new QHBoxLayout;
@@ -208,6 +209,7 @@ CAttachmentsPage::CAttachmentsPage(ICoinSheetHost& host, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     m_pList = new CAttachmentsList(m_host.Context(), this);
+    m_pList->setAccessibleName(QStringLiteral("Attachments of the note"));
     m_pList->SetAttachmentType(CAttachmentsSet::kNoteType);
     layout->addWidget(m_pList, 1);
     auto* row = new QHBoxLayout;

@@ -103,8 +103,11 @@ void CPropertiesDlg::Build()
 
     auto* setsBox = new QGroupBox(QStringLiteral("These notes belong to the following sets:"), this);
     auto* setsRow = new QHBoxLayout(setsBox);
-    for (QComboBox* combo : m_pSets)
+    // The group names three fields: each gets a name of its own.
+    for (QComboBox* combo : m_pSets) {
+        combo->setAccessibleName(QStringLiteral("Set %1").arg(setsRow->count() + 1));
         setsRow->addWidget(combo);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_pOk = buttons->button(QDialogButtonBox::Ok);

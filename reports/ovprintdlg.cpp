@@ -83,7 +83,7 @@ COVPrintDlg::COVPrintDlg(CAppContext& context, bool bPreview, bool bSetupOnly, i
     m_pAvailable = new QListWidget(this);
     m_pAvailable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pFields = new CPrintFieldsListCtrl(this);
-    m_pSelect = new QPushButton(QStringLiteral("Sele&ct >>"), this);
+    m_pSelect = new QPushButton(QStringLiteral("&Select >>"), this);
     m_pUnselect = new QPushButton(QStringLiteral("<< &Unselect"), this);
     m_pMoveUp = new QPushButton(QStringLiteral("Move U&p"), this);
     m_pMoveDown = new QPushButton(QStringLiteral("Move &Down"), this);
@@ -91,12 +91,12 @@ COVPrintDlg::COVPrintDlg(CAppContext& context, bool bPreview, bool bSetupOnly, i
     m_pWidth->setRange(0, 65535);
     m_pFont = new QPushButton(QStringLiteral("&Font..."), this);
     m_pTitle = new QLineEdit(this);
-    m_pShowTotals = new QCheckBox(QStringLiteral("Show &Totals"), this);
+    m_pShowTotals = new QCheckBox(QStringLiteral("Show T&otals"), this);
     m_pSelectedOnly = new QCheckBox(QStringLiteral("Print Selected Items Onl&y"), this);
     auto* format = new QGroupBox(QStringLiteral("Report Format"), this);
     m_pCatalog = new QRadioButton(QStringLiteral("Catalo&g Format (4 Records per Page)"), format);
-    m_pDetailed = new QRadioButton(QStringLiteral("&Detailed (4 Records per Page, No Images)"), format);
-    m_pTableFormat = new QRadioButton(QStringLiteral("&Table Format"), format);
+    m_pDetailed = new QRadioButton(QStringLiteral("D&etailed (4 Records per Page, No Images)"), format);
+    m_pTableFormat = new QRadioButton(QStringLiteral("T&able Format"), format);
     m_pPrinter = new CPrinterChooser(true, this);
     // The columns that do not fit are named with the advice to choose
     // Landscape: the choice is here.
@@ -117,6 +117,9 @@ COVPrintDlg::COVPrintDlg(CAppContext& context, bool bPreview, bool bSetupOnly, i
     availableLabel->setBuddy(m_pAvailable);
     auto* fieldsLabel = new QLabel(QStringLiteral("Fields to print:"), fieldsBox);
     fieldsLabel->setBuddy(m_pFields);
+    // A list is named by its own name only, never by its label.
+    m_pAvailable->setAccessibleName(QStringLiteral("Available Fields"));
+    m_pFields->setAccessibleName(QStringLiteral("Fields to print"));
     fields->addWidget(availableLabel, 0, 0);
     fields->addWidget(fieldsLabel, 0, 2);
     fields->addWidget(m_pAvailable, 1, 0);

@@ -45,8 +45,10 @@ CExportHTMLDlg::CExportHTMLDlg(CAppContext& context, int kind, const QString& pa
     m_pFields = new QListWidget(this);
     if (CHeaderMgr* pColumns = CCollectionModels::Of(m_context).Columns())
         pColumns->FillExportFieldList(kind, m_pFields);
-    auto* fieldsLabel = new QLabel(QStringLiteral("Fields to E&xport:"), this);
+    auto* fieldsLabel = new QLabel(QStringLiteral("Fiel&ds to Export:"), this);
     fieldsLabel->setBuddy(m_pFields);
+    // A list is named by its own name only, never by its label.
+    m_pFields->setAccessibleName(QStringLiteral("Fields to Export"));
 
     m_pBrowser = new QCheckBox(QStringLiteral("S&how in Browser after Export"), this);
     m_pBrowser->setChecked(browser != 0);

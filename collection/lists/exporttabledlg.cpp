@@ -23,6 +23,7 @@ CExportTableDlg::CExportTableDlg(const QString& table, const QString& file, QWid
     above->setTextFormat(Qt::PlainText);
     m_pName = new QLineEdit(this);
     m_pName->setObjectName(QStringLiteral("tableName"));
+    above->setBuddy(m_pName);
     auto* below = new QLabel(QStringLiteral("in ") + file, this);
     below->setTextFormat(Qt::PlainText);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

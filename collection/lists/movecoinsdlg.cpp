@@ -25,6 +25,8 @@ CMoveCoinsDlg::CMoveCoinsDlg(CAppContext& context, QWidget* parent) : QDialog(pa
     m_pList = new QListWidget(this);
     m_pList->setSortingEnabled(true);
     label->setBuddy(m_pList);
+    // A list is named by its own name only, never by its label.
+    m_pList->setAccessibleName(QStringLiteral("Move Selected Notes To"));
     layout->addWidget(m_pList, 1);
     m_pCopy = new QCheckBox(QStringLiteral("&Copy"), this);
     layout->addWidget(m_pCopy);

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 
 COptionalDateCtrl::COptionalDateCtrl(QWidget* parent) : QWidget(parent)
 {
@@ -17,10 +18,13 @@ COptionalDateCtrl::COptionalDateCtrl(QWidget* parent) : QWidget(parent)
     layout->setSpacing(4);
     layout->addWidget(m_pCheck);
     layout->addWidget(m_pDate, 1);
-    setFocusProxy(m_pDate);
+    // A label's letter and a click on the control reach the field that can
+    // take the focus: the date while there is one, else the check box.
+    setFocusPolicy(Qt::StrongFocus);
     SetTime(QDateTime());
     connect(m_pCheck, &QCheckBox::toggled, this, [this](bool on) {
         m_pDate->setEnabled(on);
+        setFocusProxy(on ? static_cast<QWidget*>(m_pDate) : m_pCheck);
         emit timeChanged();
     });
     connect(m_pDate, &QDateEdit::dateChanged, this, [this] {
@@ -45,6 +49,7 @@ void COptionalDateCtrl::SetTime(const QDateTime& value)
     const bool valid = value.isValid();
     m_pCheck->setChecked(valid);
     m_pDate->setEnabled(valid);
+    setFocusProxy(valid ? static_cast<QWidget*>(m_pDate) : m_pCheck);
     m_time = valid ? value.time() : QTime(0, 0);
     if (valid)
         m_pDate->setDate(value.date());
@@ -53,4 +58,29 @@ void COptionalDateCtrl::SetTime(const QDateTime& value)
 bool COptionalDateCtrl::HasDate() const
 {
     return m_pCheck->isChecked();
+}
+
+void COptionalDateCtrl::showEvent(QShowEvent* event)
+{
+    NameFieldsByLabel();
+    QWidget::showEvent(event);
+}
+
+void COptionalDateCtrl::NameFieldsByLabel()
+{
+    // The label names the control, which takes no focus itself: a screen
+    // reader hears its name on the date and on the box.
+    QString caption = accessibleName();
+    for (const QLabel* label : window()->findChildren<QLabel*>()) {
+        if (!caption.isEmpty())
+            break;
+        if (label->buddy() == this)
+            caption = label->text().remove(u'&').trimmed();
+    }
+    if (caption.endsWith(u':'))
+        caption.chop(1);
+    if (caption.isEmpty())
+        return;
+    m_pDate->setAccessibleName(caption);
+    m_pCheck->setAccessibleName(caption + QStringLiteral(" is set"));
 }

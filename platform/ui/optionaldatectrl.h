@@ -31,7 +31,12 @@ signals:
     // The user ticked or unticked the box or changed the date.
     void timeChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void NameFieldsByLabel();
+
     QCheckBox* m_pCheck = nullptr;
     CDateEdit* m_pDate = nullptr;
     // The time of day of a value set by the program, kept while the user

@@ -87,7 +87,7 @@ CPageSetupDialog::CPageSetupDialog(QWidget* parent, const CReportProject& projec
     pf->addRow(QStringLiteral("&Height:"), m_height);
     auto* orient = new QHBoxLayout;
     m_portrait = new QRadioButton(QStringLiteral("&Portrait"), paperBox);
-    m_landscape = new QRadioButton(QStringLiteral("&Landscape"), paperBox);
+    m_landscape = new QRadioButton(QStringLiteral("La&ndscape"), paperBox);
     orient->addWidget(m_portrait);
     orient->addWidget(m_landscape);
     orient->addStretch();

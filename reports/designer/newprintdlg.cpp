@@ -145,7 +145,7 @@ CNewPrintDlg::CNewPrintDlg(const NewPrintContext& context, QWidget* parent) : QD
     titleRow->addWidget(m_title, 1);
     options->addLayout(titleRow);
     m_selectedOnly = new QCheckBox(QStringLiteral("Print Selected Items Onl&y"), this);
-    m_totals = new QCheckBox(QStringLiteral("Show &Totals"), this);
+    m_totals = new QCheckBox(QStringLiteral("Show T&otals"), this);
     m_picture = new QCheckBox(QStringLiteral("Show Coin &Image"), this);
     options->addWidget(m_selectedOnly);
     options->addWidget(m_totals);
