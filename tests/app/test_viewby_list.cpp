@@ -345,7 +345,8 @@ TEST_F(ViewByListTest, TotalsOfNotesSkipNullAmountsAndRecordModesClearThem)
     const Case cases[] = {
         {"dealer's notes", COtherFolderTree::kDealers, "Ann's Notes", 4, 10.0, 12.0, true},
         {"month", COtherFolderTree::kPurchases, "March, 2023", 4, 10.0, 12.0, true},
-        {"records", COtherFolderTree::kDealers, "", 0, 0, 0, false},
+        // A list of records has no amounts; its count is of the records listed.
+        {"records", COtherFolderTree::kDealers, "", 2, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
