@@ -200,7 +200,8 @@ TEST(WholeFile, ARenameThatFailsIsToldAndLeavesNoNewFile)
     EXPECT_FALSE(file.Commit(&reason));
     EXPECT_EQ(reason.toStdString(), Cause(EISDIR).toStdString());
     EXPECT_EQ(file.Failure(), reason);
-    EXPECT_EQ(Names(dir.path()), QStringList()) << "a new file was left behind";
+    EXPECT_TRUE(Names(dir.path()).isEmpty())
+        << "a new file was left behind: " << Names(dir.path()).join(u' ').toStdString();
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_EQ(ReadBack(path + QStringLiteral("/inside")), kOld);
 }

@@ -255,13 +255,14 @@ TEST(DateEditTest, AnotherWindowLeavesAnUnreadableDateForLater)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompts.Questions().isEmpty()) << "a message came up as the window was left";
-    EXPECT_EQ(window.Editor().text(), typed);
+    EXPECT_EQ(window.Editor().text().toStdString(), typed.toStdString());
 
     QApplication::setActiveWindow(dialog);
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.Editor().hasFocus());
-    EXPECT_EQ(window.Editor().text(), typed) << "the typed text is kept for a correction";
+    EXPECT_EQ(window.Editor().text().toStdString(), typed.toStdString())
+        << "the typed text is kept for a correction";
     EXPECT_TRUE(prompts.Questions().isEmpty());
 
     prompts.AnswerMessage(IDOK, QStringLiteral("\"%1\"").arg(typed));
@@ -269,7 +270,7 @@ TEST(DateEditTest, AnotherWindowLeavesAnUnreadableDateForLater)
     EXPECT_TRUE(prompts.Satisfied()) << "Tab refuses the text";
     EXPECT_EQ(prompts.Questions().size(), 1);
     EXPECT_TRUE(window.Editor().hasFocus());
-    EXPECT_EQ(window.Editor().text(), typed);
+    EXPECT_EQ(window.Editor().text().toStdString(), typed.toStdString());
     EXPECT_EQ(window.Date().GetTime().date(), QDate(2001, 2, 3));
     EXPECT_TRUE(told.isEmpty());
 }
