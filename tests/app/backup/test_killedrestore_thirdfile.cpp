@@ -166,11 +166,11 @@ TEST_F(RestoreThirdFileTest, AFailedRestorePutsNoOldCollectionOverTheThirdFile)
     EXPECT_FALSE(m_backup->RestoreArchive(archive, false));
     m_host.onOpen = nullptr;
 
-    EXPECT_EQ(ReadFile(live), third) << "the third file was replaced";
+    EXPECT_TRUE(ReadFile(live) == third) << "the third file was replaced";
     // The old collection stays in the kept stage, as the message says.
     const QStringList data = WorkFoldersBelow(m_host.dataDir);
     ASSERT_EQ(data.size(), 1) << data.join(u'|').toStdString();
-    EXPECT_EQ(ReadFile(data[0] + QStringLiteral("/rebuilt/QUILLDB.MDB")), previous);
+    EXPECT_TRUE(ReadFile(data[0] + QStringLiteral("/rebuilt/QUILLDB.MDB")) == previous);
     ASSERT_FALSE(Messages().isEmpty());
     EXPECT_TRUE(Messages().last().contains(QDir::toNativeSeparators(data[0])))
         << Messages().last().toStdString();
