@@ -7,6 +7,7 @@
 #include "catalog/picturepages.h"
 #include "catalog/typepages.h"
 #include "catalog/typesset.h"
+#include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmgr.h"
@@ -15,6 +16,7 @@
 #include "res/stringids.h"
 #include "res/strings.h"
 #include "tests/catalog/catalog_fixture.h"
+#include "tests/support/listtabkeys.h"
 #include "tests/support/typing.h"
 
 #include <QComboBox>
@@ -156,6 +158,32 @@ TEST_F(ManagerTest, PickingAnotherTypeSavesAndRelabelsTheEditedOne)
               QStringLiteral("Silver Certificate <i>O'Hara</i>"));
     EXPECT_EQ(manager->windowTitle(),
               LoadString(str::kTypesManager) + QStringLiteral(" - Silver Certificate <i>O'Hara</i>"));
+    manager->OnCancel();
+}
+
+// Tab in the varieties list moves to the next control and Shift+Tab back,
+// the variety selected staying the one selected.
+TEST_F(ManagerTest, TabLeavesTheVarietiesListAndKeepsTheVariety)
+{
+    QTreeWidgetItem* ivory =
+        Item(QStringLiteral("Côte d'Ivoire"), QStringLiteral("500 Francs"), QStringLiteral("Bank Note"));
+    ASSERT_NE(ivory, nullptr);
+    Pick(ivory);
+    COVPropertySheet* sheet = manager->GetSheet();
+    ASSERT_TRUE(sheet->SetActivePage(sheet->GetPageIndex(manager->GetVarietiesPage())));
+    QApplication::setActiveWindow(manager.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manager.get()));
+    CYearsListCtrl* list = manager->GetVarietiesPage()->GetList();
+    ASSERT_EQ(list->GetItemCount(), 5);
+    ASSERT_GT(list->model()->columnCount(), 1);
+    const qint32 second = list->GetVarietyAt(1)->m_VarietyID;
+    const qint32 third = list->GetVarietyAt(2)->m_VarietyID;
+    ASSERT_NE(second, third);
+
+    ASSERT_NO_FATAL_FAILURE(testsupport::ExpectKeyLeavesList(*list, 1, Qt::Key_Tab));
+    EXPECT_EQ(list->GetSelectedVarietyID(), second);
+    ASSERT_NO_FATAL_FAILURE(testsupport::ExpectKeyLeavesList(*list, 2, Qt::Key_Backtab));
+    EXPECT_EQ(list->GetSelectedVarietyID(), third);
     manager->OnCancel();
 }
 

@@ -124,4 +124,38 @@ TEST_F(WriterLockTest, OnlyTheLockFileTheProgramMadeIsRemoved)
     EXPECT_TRUE(QFileInfo::exists(lockPath));
 }
 
+// The lock file deleted by hand while this program holds it: a second
+// program makes a new one and holds that. When this program lets its own
+// go, the second program's file stays, and a third program is still
+// refused.
+TEST_F(WriterLockTest, AProgramWhoseLockFileWasDeletedLeavesTheNextOnesLock)
+{
+    const QString path = testsupport::MakeTestDatabase(home().dataDir(), false);
+    ASSERT_FALSE(path.isEmpty());
+    const QString lockPath = CWriterLock::LockPathOf(path);
+    CWriterLock::Outcome outcome = CWriterLock::Outcome::Unlockable;
+    std::unique_ptr<CWriterLock> first = CWriterLock::Take(path, &outcome);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(QFile::remove(lockPath));
+
+    Holder second(path);
+    ASSERT_TRUE(second.Held());
+    ASSERT_TRUE(QFileInfo::exists(lockPath));
+    const QByteArray secondsFile = [&] {
+        QFile f(lockPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(secondsFile.trimmed().toLongLong(), qint64(second.Pid()));
+
+    first.reset();
+    EXPECT_TRUE(QFileInfo::exists(lockPath)) << "the second program's lock file was removed";
+    qint64 holder = 0;
+    outcome = CWriterLock::Outcome::Held;
+    EXPECT_EQ(CWriterLock::Take(path, &outcome, &holder), nullptr) << "a third program took the file";
+    EXPECT_EQ(outcome, CWriterLock::Outcome::HeldElsewhere);
+    EXPECT_EQ(holder, qint64(second.Pid()));
+    Holder third(path);
+    EXPECT_FALSE(third.Held());
+}
+
 } // namespace

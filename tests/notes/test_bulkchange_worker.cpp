@@ -11,6 +11,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoworkspace.h"
 #include "tests/notes/notesfixture.h"
+#include "tests/support/holdafterstatement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -165,6 +166,48 @@ TEST_F(BulkChangeWorker, ACancelLeavesEveryNoteAsItWas)
         EXPECT_EQ(outcome.changed, kMany);
         EXPECT_EQ(Count(QStringLiteral("[UDF2] = 'w'")), kMany);
     }
+    EXPECT_FALSE(HasTable(Db(), QLatin1String(noteselection::kTableName)));
+}
+
+// On the worker, a Cancel given once the first step of ids was reported,
+// while the worker runs no statement that it could interrupt, leaves every
+// note as it was: the worker stops at its next step.
+TEST_F(BulkChangeWorker, ACancelBetweenTheStatementsLeavesEveryNoteAsItWas)
+{
+    AddManyNotes();
+    ShowCollection(kManyCollection);
+    view->selectAll();
+    // The ids go in statements of 1000: 123 more make a last one of their own.
+    const QList<qint32> ids = noteselection::SelectedIds(NoteSelection::FromList(*view)).mid(0, kMany - 877);
+    ASSERT_EQ(ids.size(), 49123);
+    testsupport::HoldAfterStatement hold([](sqlite3_stmt* st) {
+        return !sqlite3_stmt_readonly(st) && sqlite3_bind_parameter_count(st) == 123;
+    });
+    CDaoWorkspace workspace;
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(theSession().Context().File(), workspace);
+    ASSERT_NE(writer, nullptr);
+
+    int cancelledAt = -1;
+    const bulkchangework::Outcome outcome = bulkchangework::Run(
+        *writer, {{QStringLiteral("UDF1"), COleVariant(QStringLiteral("changed"))}}, ids, [&](int permille) {
+            if (!hold.Inside())
+                return cancelledAt < 0;
+            // Cancel now; the worker goes on at the next turn.
+            if (cancelledAt < 0) {
+                cancelledAt = permille;
+                return false;
+            }
+            hold.Release();
+            return false;
+        });
+    writer->Close();
+    EXPECT_TRUE(hold.Held());
+    EXPECT_GT(cancelledAt, 0) << "the first step of ids was reported before the Cancel";
+    EXPECT_LT(cancelledAt, 500);
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.changed, 0);
+    EXPECT_EQ(Count(QStringLiteral("[UDF1] = 'changed'")), 0);
     EXPECT_FALSE(HasTable(Db(), QLatin1String(noteselection::kTableName)));
 }
 

@@ -5,44 +5,14 @@
 #include "notes/itemlst.h"
 #include "tests/notes/findfixture.h"
 #include "tests/notes/notesheetfixture.h"
+#include "tests/support/listtabkeys.h"
 #include "tests/support/typing.h"
 
 #include <QAbstractItemView>
 #include <QTest>
 
-namespace {
-
-QList<int> SelectedRows(QAbstractItemView& list)
-{
-    QList<int> rows;
-    for (const QModelIndex& index : list.selectionModel()->selectedRows())
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-// Puts the focus on the list (a click's way) with row selected, presses key
-// there, and checks that the focus left the list; as often again as the
-// list has cells in a row, and the row stays selected throughout.
-void ExpectKeyLeavesList(QAbstractItemView& list, int row, Qt::Key key)
-{
-    SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
-    list.setFocus(Qt::MouseFocusReason);
-    list.selectionModel()->setCurrentIndex(list.model()->index(row, 0),
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    ASSERT_EQ(SelectedRows(list), QList<int>({row}));
-    for (int i = 0; i <= list.model()->columnCount(); ++i) {
-        list.setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(list.hasFocus());
-        QTest::keyClick(QApplication::focusWidget(), key,
-                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-        QWidget* focus = QApplication::focusWidget();
-        EXPECT_TRUE(focus != &list && !list.isAncestorOf(focus)) << "the focus left the list, press " << i;
-    }
-    EXPECT_EQ(SelectedRows(list), QList<int>({row}));
-}
-
-} // namespace
+using testsupport::ExpectKeyLeavesList;
+using testsupport::SelectedRows;
 
 namespace notesheettest {
 namespace {

@@ -1,8 +1,10 @@
-// A restore killed in its swap, once the restored collection is in place,
-// then a third file put at the collection's place before the next start:
-// neither the collection the restore moved away nor the one it brought. The
-// start undoes nothing: the third file stays, the pictures stay as the
-// killed run left them, and so does the stage with the old collection.
+// A third file put at the collection's place, neither the collection a
+// restore moved away nor the one it brought, once the restored collection
+// is in place. After a restore killed in its swap, the next start undoes
+// nothing: the third file stays, the pictures stay as the killed run left
+// them, and so does the stage with the old collection. A restore that fails
+// on its own way puts back what it can, never the old collection over the
+// third file, which stays, and says where the old collection is kept.
 #include "app/backup/restoreswap.h"
 #include "app/staleworkfiles.h"
 #include "support/killedrun.h"
@@ -136,5 +138,45 @@ TEST_P(KilledRestoreThirdFileTest, TheStartLeavesTheThirdFileAndUndoesNothing)
 INSTANTIATE_TEST_SUITE_P(Kinds, KilledRestoreThirdFileTest,
                          ::testing::Values(ThirdFile{"written over in place", true},
                                            ThirdFile{"moved over it", false}));
+
+using RestoreThirdFileTest = BackupTest;
+
+TEST_F(RestoreThirdFileTest, AFailedRestorePutsNoOldCollectionOverTheThirdFile)
+{
+    const QString archive = MakeBackup();
+    ASSERT_FALSE(archive.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(SetMarker(QStringLiteral("changed")));
+    const QString live = m_host.GetDatabasePath();
+    const QByteArray previous = ReadFile(live);
+    ASSERT_FALSE(previous.isEmpty());
+
+    // The restored collection cannot be opened; meanwhile another program
+    // has moved a file of its own to the collection's place.
+    const QByteArray third("a file of the user's, neither collection");
+    m_host.failOpens = 1;
+    m_host.onOpen = [&] {
+        if (m_host.failOpens == 0)
+            return;
+        const QString beside = live + QStringLiteral(".mine");
+        ASSERT_TRUE(WriteFile(beside, third));
+        ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(live).constData()), 0);
+    };
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("(test)"));
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("your previous data could not be put back in place"));
+    EXPECT_FALSE(m_backup->RestoreArchive(archive, false));
+    m_host.onOpen = nullptr;
+
+    EXPECT_TRUE(ReadFile(live) == third) << "the third file was replaced";
+    // The old collection stays in the kept stage, as the message says.
+    const QStringList data = WorkFoldersBelow(m_host.dataDir);
+    ASSERT_EQ(data.size(), 1) << data.join(u'|').toStdString();
+    EXPECT_TRUE(ReadFile(data[0] + QStringLiteral("/rebuilt/QUILLDB.MDB")) == previous);
+    ASSERT_FALSE(Messages().isEmpty());
+    EXPECT_TRUE(Messages().last().contains(QDir::toNativeSeparators(data[0])))
+        << Messages().last().toStdString();
+    // The pictures went back to their places.
+    for (auto it = kPictures().begin(); it != kPictures().end(); ++it)
+        EXPECT_EQ(ReadFile(m_host.imagesDir + u'/' + it.key()), it.value()) << it.key().toStdString();
+}
 
 } // namespace

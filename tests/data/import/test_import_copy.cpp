@@ -313,6 +313,80 @@ TEST_P(ImportForeignCompanionTest, IsRefusedNamingTheCompanion)
     EXPECT_EQ(Count(QStringLiteral("My Collection")), notesBefore);
 }
 
+// How SQLite alone reads a file with a companion beside it: whether its
+// schema reads, and the first answer of its check of the pages. On a copy
+// of both, in folder.
+std::pair<bool, QString> SchemaAndCheck(const QString& path, const QString& suffix, const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString copy = folder + QStringLiteral("/probe.mdb");
+    if (!QFile::copy(path, copy) || !QFile::copy(path + suffix, copy + suffix))
+        return {false, QStringLiteral("not copied")};
+    sqlite3* db = nullptr;
+    bool schema = false;
+    QString check;
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        schema =
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            check = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return {schema, check};
+}
+
+// Three hundred dealers with long notes, written into the file after its
+// older copy was made: its Dealers grow past the pages the copy had.
+constexpr char kManyDealers[] =
+    "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1299) INSERT INTO "
+    "[Dealers] (DealerId, DealerName, Notes) SELECT i, 'Dealer ' || i, printf('%.*c', 900, 'n') FROM n";
+
+// The older copy's write that its journal or log holds: a table made and
+// notes added (the journal then holds the file's first page).
+constexpr char kOlderWrite[] =
+    "CREATE TABLE Scratch (A INTEGER); WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL "
+    "SELECT i + 1 FROM n WHERE i < 1299) INSERT INTO [My Collection] (ID, Quantity, "
+    "CollectionId, TypeID, VarietyID, Comments) SELECT i, 1, 2, 100001, 5000001, "
+    "printf('%.*c', 900, 'x') FROM n";
+
+// Beside the other file lies the journal or log of an older copy of it: its
+// first page fits the file's schema, so the copy still opens, but its pages
+// do not fit the dealers written since, and SQLite's check of the pages
+// fails. The import refuses the file naming the companion.
+TEST_P(ImportForeignCompanionTest, OneThatStillOpensButFailsTheCheckIsRefused)
+{
+    SCOPED_TRACE(GetParam().what);
+    const QString older = home().home() + QStringLiteral("/older/B.MDB");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(older).absolutePath()));
+    ASSERT_TRUE(QFile::copy(m_otherPath, older));
+    ASSERT_NO_FATAL_FAILURE(RawExec(m_otherPath, kManyDealers));
+    const QString suffix = QLatin1String(GetParam().suffix);
+    if (suffix == QLatin1String(companions::kJournal))
+        ASSERT_NO_FATAL_FAILURE(testsupport::LeaveHotJournal(older, kOlderWrite));
+    else
+        ASSERT_NO_FATAL_FAILURE(testsupport::LeaveInLog(older, kOlderWrite));
+    ASSERT_TRUE(QFile::copy(older + suffix, m_otherPath + suffix));
+    const auto [schema, check] =
+        SchemaAndCheck(m_otherPath, suffix, home().home() + QStringLiteral("/probe"));
+    ASSERT_TRUE(schema) << "the file with the companion does not open";
+    ASSERT_FALSE(check.isEmpty());
+    ASSERT_NE(check, QStringLiteral("ok")) << "the file with the companion passes the check";
+    const qint32 notesBefore = Count(QStringLiteral("My Collection"));
+
+    const QString text = FailureText([&] { Import(); });
+    EXPECT_TRUE(text.contains(Native(m_otherPath + suffix))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("does not pass SQLite's check of its pages")))
+        << qPrintable(text);
+    EXPECT_EQ(Count(QStringLiteral("My Collection")), notesBefore);
+}
+
 INSTANTIATE_TEST_SUITE_P(Companions, ImportForeignCompanionTest,
                          ::testing::Values(ForeignCompanionCase{"a hot journal", companions::kJournal},
                                            ForeignCompanionCase{"a log", companions::kLog}));

@@ -7,10 +7,15 @@
 #include "data/import/importsource.h"
 #include "data/import/picturefolderprobe.h"
 #include "data/session/folders.h"
+#include "data/work/keyslices.h"
 #include "import_fixture.h"
+#include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace importtest;
 
@@ -306,6 +311,46 @@ TEST_F(PictureFolderTest, TheCommandsProbeAsksAboutAFolderWithoutThePictures)
     m_prompts.AnswerMessage(IDOK);
     EXPECT_EQ(import::PictureFolderProbe(theSession().File(), notDb).Check(wrong),
               import::PictureFolderStep::Stop);
+}
+
+// Cancel in the progress window of the look at a big folder stops the look:
+// the command stops, with no question about the folder, and nothing is
+// imported.
+TEST_F(PictureFolderTest, CancelInTheProgressWindowStopsTheLookAtABigFolder)
+{
+    const QString right = Home(QStringLiteral("right"));
+    WritePicture(right + QStringLiteral("/BankNote11(1).jpg"), Qt::red);
+    const QString big = Home(QStringLiteral("big"));
+    ASSERT_TRUE(QDir().mkpath(big));
+    for (int i = 0; i < 3 * import::kProbeStepEntries; ++i)
+        Touch(QStringLiteral("big/BankNote%1(1).jpg").arg(1000 + i));
+    import::PictureFolderProbe probe(theSession().File(), m_otherPath);
+    // The other file is read first, without a Cancel.
+    ASSERT_EQ(probe.Check(right), import::PictureFolderStep::Import);
+
+    // The window of the look comes up at once; Cancel is pressed as it shows.
+    SlicePacing atOnce = DefaultSlicePacing();
+    atOnce.showAfterMs = 0;
+    const ScopedSlicePacing pacing(atOnce);
+    int pressed = 0;
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CProgressDlg*>(w);
+            if (dlg && dlg->isVisible() && !dlg->m_bCancelled &&
+                dlg->windowTitle() == QDir::toNativeSeparators(big)) {
+                dlg->GetCancelButton()->click();
+                ++pressed;
+            }
+        }
+    });
+    press.start();
+    EXPECT_EQ(probe.Check(big), import::PictureFolderStep::Stop);
+    press.stop();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(m_prompts.Questions().isEmpty()) << "a question followed the Cancel";
+    EXPECT_EQ(Count(QStringLiteral("My Collection")), 1);
 }
 
 TEST_F(PictureFolderTest, TheImportTakesTheFileAsTheLookAtItsPicturesReadIt)

@@ -178,6 +178,34 @@ TEST(WholeFile, ADiscardedOrUncommittedFileLeavesNothing)
     }
 }
 
+// The last step, the rename over the target, can fail too: here the target
+// became a folder that is not empty after the new file was written, which
+// rename() refuses. The failure is told in the system's words and the new
+// file does not stay beside the target.
+TEST(WholeFile, ARenameThatFailsIsToldAndLeavesNoNewFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Headers.TND"));
+    ASSERT_TRUE(wholefile::Write(path, kOld));
+    CWholeFile file(path);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write(kNew));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_TRUE(wholefile::Write(path + QStringLiteral("/inside"), kOld));
+    ASSERT_EQ(Names(dir.path()).size(), 1) << "the new file is there before the commit";
+
+    QString reason;
+    EXPECT_FALSE(file.Commit(&reason));
+    EXPECT_EQ(reason.toStdString(), Cause(EISDIR).toStdString());
+    EXPECT_EQ(file.Failure(), reason);
+    EXPECT_TRUE(Names(dir.path()).isEmpty())
+        << "a new file was left behind: " << Names(dir.path()).join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(ReadBack(path + QStringLiteral("/inside")), kOld);
+}
+
 TEST(WholeFile, AFullDiskIsToldFromAnyReason)
 {
     const struct

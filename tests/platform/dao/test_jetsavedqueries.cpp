@@ -86,6 +86,9 @@ TEST_F(JetSavedQueries, ACycleOrAChainTooLongIsRefused)
     Save("Loop A", "SELECT * FROM [Loop B]");
     Save("Loop B", "SELECT * FROM [Loop A]");
     Save("Self", "SELECT * FROM Stock WHERE ID IN (SELECT ID FROM Self)");
+    // Names are one in any letter case: the loop is seen as one.
+    Save("Ring A", "SELECT * FROM [ring b]");
+    Save("Ring B", "SELECT * FROM [RING A]");
     Save("Chain 0", "SELECT ID, Name FROM Stock WHERE ID = 3");
     for (int i = 1; i <= 60; ++i)
         Save(QStringLiteral("Chain %1").arg(i).toUtf8().constData(),
@@ -94,6 +97,7 @@ TEST_F(JetSavedQueries, ACycleOrAChainTooLongIsRefused)
         {"SELECT * FROM [Loop A]", true, 3102, "Circular reference caused by 'Loop A'."},
         {"SELECT Name FROM Stock WHERE ID IN (SELECT ID FROM Self)", true, 3102,
          "Circular reference caused by 'Self'."},
+        {"SELECT * FROM [Ring A]", true, 3102, "Circular reference caused by 'RING A'."},
         {"SELECT * FROM [Chain 60]", true, 3360, "Query is too complex."},
     });
     Check({{"SELECT Name FROM [Chain 10]", "Côte d'Ivoire"}});
@@ -118,6 +122,14 @@ TEST_F(JetSavedQueries, ACorrelatedTopSubqueryTakesItsOrder)
          "WHERE "
          "S.ID = 1",
          "Costa Rica,6.0000"},
+        // n percent of the inner rows, rounded up, as without the outer
+        // query: two of stock 1's three prices, stock 2's one price, and
+        // stock 3's two tied on their day.
+        {"SELECT TOP 50 PERCENT P.Price FROM Prices AS P WHERE P.AID = 1 ORDER BY P.D DESC", "2.0000|3.0000"},
+        {"SELECT P.AID, P.Price FROM Prices AS P WHERE P.ID IN (SELECT TOP 50 PERCENT p2.ID FROM Prices AS "
+         "p2 "
+         "WHERE p2.AID = P.AID ORDER BY p2.D DESC) ORDER BY P.AID, P.Price",
+         "1,2.0000|1,3.0000|2,4.0000|3,5.0000|3,6.0000|4,7.0000"},
     });
     CheckRefusals({
         {"SELECT S.Name, (SELECT TOP 1 P.Price FROM Prices AS P WHERE P.AID = S.ID ORDER BY P.D DESC) FROM "

@@ -233,6 +233,48 @@ TEST(DateEditTest, AnUnreadableDateIsRefusedNamingTheText)
     }
 }
 
+// Another window taken while a date that cannot be read is typed: no message
+// comes up; back in the window the field has the focus and the text, and
+// Tab still refuses it.
+TEST(DateEditTest, AnotherWindowLeavesAnUnreadableDateForLater)
+{
+    DateWindow window(kDE);
+    ASSERT_TRUE(window.Active());
+    QWidget* dialog = window.Editor().window();
+    QSignalSpy told(&window.Date(), &COptionalDateCtrl::timeChanged);
+    ScopedScriptedPrompts prompts;
+    prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    const QString typed = QStringLiteral("31.02.2023");
+    window.Editor().setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(&window.Editor(), typed);
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.Questions().isEmpty()) << "a message came up as the window was left";
+    EXPECT_EQ(window.Editor().text().toStdString(), typed.toStdString());
+
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.Editor().hasFocus());
+    EXPECT_EQ(window.Editor().text().toStdString(), typed.toStdString())
+        << "the typed text is kept for a correction";
+    EXPECT_TRUE(prompts.Questions().isEmpty());
+
+    prompts.AnswerMessage(IDOK, QStringLiteral("\"%1\"").arg(typed));
+    QTest::keyClick(&window.Editor(), Qt::Key_Tab);
+    EXPECT_TRUE(prompts.Satisfied()) << "Tab refuses the text";
+    EXPECT_EQ(prompts.Questions().size(), 1);
+    EXPECT_TRUE(window.Editor().hasFocus());
+    EXPECT_EQ(window.Editor().text().toStdString(), typed.toStdString());
+    EXPECT_EQ(window.Date().GetTime().date(), QDate(2001, 2, 3));
+    EXPECT_TRUE(told.isEmpty());
+}
+
 // A box ticked shows today; a date typed then is the date typed, never today.
 TEST(DateEditTest, ADateTypedAfterTickingIsTheDateTyped)
 {
