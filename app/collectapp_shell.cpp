@@ -47,6 +47,7 @@
 #include <QHashFunctions>
 #include <QPointer>
 #include <QScreen>
+#include <csignal>
 #include <new>
 
 namespace {
@@ -88,6 +89,10 @@ bool CShell::InitInstance()
 {
     CWaitCursor wait;
     m_app.SetInitialized(false);
+    // A write past a limit on file size (ulimit -f) fails with EFBIG and is
+    // told as the writer tells a full disk, instead of the signal ending the
+    // program without a word and with the work of the run.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // Closed by its destructor whether start-up ends or fails.
     CSplashThread splash;
@@ -256,6 +261,7 @@ bool CShell::AskForMissingFileFirst()
 
 bool CShell::OpenStartupDatabase()
 {
+    bool namedHeld = false;
     QString named;
     for (const QString& argument : std::as_const(m_commandLine)) {
         if (!argument.startsWith(u'-')) {
@@ -292,12 +298,14 @@ bool CShell::OpenStartupDatabase()
                 m_app.Settings().SetDataDirectory(info.absolutePath());
                 return true;
             }
-            // The data folder's file opens instead.
+            // The data folder's file opens instead, unless another program
+            // writes the named one: then the user chooses another or quits.
             m_app.Settings().UseDataDirectory(previousFolder);
             m_app.File().SetDatabasePassword(previousPassword);
+            namedHeld = m_app.File().OpenRefusedAsHeldElsewhere();
         }
     }
-    if (m_app.File().OpenDatabase(true))
+    if (!namedHeld && m_app.File().OpenDatabase(true))
         return true;
     // Another program writes that file, and a second one is not opened even
     // to read: the user chooses another file or quits.

@@ -1,5 +1,6 @@
 #include "app/staleworkfiles.h"
 
+#include "app/backup/backupnames.h"
 #include "app/backup/restoreswap.h"
 #include "platform/core/workfolder.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <ctime>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,6 +182,29 @@ void RemoveNotedWorkFolders(const QString& registerFolder, const QStringList& op
     }
 }
 
+// The new files of program pictures a killed writer left in a pictures
+// folder itself (the writer's own names, data/pictures through CWholeFile):
+// plain files of this user that no process has open, last written before
+// this start. No other instance runs while the sweep does, so none of them
+// is being written.
+void RemovePictureLeftovers(const QString& folder, const QStringList& open, uid_t owner, time_t started,
+                            QStringList& removed)
+{
+    if (folder.isEmpty())
+        return;
+    for (const QString& name : Entries(folder)) {
+        if (!backupnames::IsPictureLeftover(name))
+            continue;
+        const QString path = folder + u'/' + name;
+        struct stat st;
+        if (!Lstat(path, st) || !S_ISREG(st.st_mode) || st.st_uid != owner || st.st_mtime >= started ||
+            InUse(QFileInfo(path), open))
+            continue;
+        if (::unlink(QFile::encodeName(path).constData()) == 0)
+            removed << path;
+    }
+}
+
 } // namespace
 
 QString StagingRegisterFolder()
@@ -228,6 +253,7 @@ void CInstanceLock::Release()
 QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& folders)
 {
     QStringList removed;
+    const time_t started = ::time(nullptr);
     if (lock.TryAlone()) {
         const QStringList open = OpenFiles();
         const uid_t owner = ::geteuid();
@@ -246,6 +272,8 @@ QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& fol
                 RemoveWorkFolders(folder, kind, open, owner, removed);
         }
         RemoveNotedWorkFolders(folders.stagingRegister, open, owner, removed);
+        for (const QString& folder : folders.pictureFolders)
+            RemovePictureLeftovers(folder, open, owner, started, removed);
     }
     lock.HoldShared();
     return removed;

@@ -5,7 +5,11 @@
 // running instance of the program could be using them, and only when the
 // folder's record names it and it holds nothing but what its kind lists; a
 // name alone never makes anything the program's. A restore killed in its
-// swap is undone first, every old file put back.
+// swap is undone first, every old file put back. In the pictures folder the
+// new file of a program picture that a killed writer left (the picture's
+// name, "." and six letters or digits: the writer's own pattern, beside a
+// name only the program gives) goes too, when it is a plain file of the
+// user, older than the start and open in no process.
 #pragma once
 
 #include <QFile>

@@ -23,11 +23,7 @@ void DrawCell(QPainter& painter, const QRect& cell, const CListCellLook& look, c
         painter.drawPixmap(cell.topLeft(), picture);
         painter.setClipping(false);
     }
-    if (!look.text.isEmpty()) {
-        painter.setFont(font);
-        painter.setPen(look.textColor);
-        painter.drawText(look.textRect, int(look.align) | look.flags, look.text);
-    }
+    CListPaintDelegate::DrawText(painter, look, font);
     painter.restore();
 }
 

@@ -345,7 +345,12 @@ QString CValueListView::FitText(const QFontMetrics& metrics, const QString& text
         return text;
     if (metrics.horizontalAdvance(QStringLiteral("...")) < avail && k - 1 > 3)
         return text.left(k - 4) + QStringLiteral("...");
-    return text.left(k - 1);
+    // Too narrow for a character and the dots: the dots alone, as many as
+    // fit, never the first digits of a number as if they were all of it.
+    QString dots = QStringLiteral("...");
+    while (!dots.isEmpty() && metrics.horizontalAdvance(dots) > avail)
+        dots.chop(1);
+    return dots;
 }
 
 CValueListView::PrintLayout CValueListView::BeginValuePrinting(QPainter& painter, const QRect& pageRect) const

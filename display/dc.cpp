@@ -2,6 +2,8 @@
 
 #include "display/dc.h"
 
+#include "platform/ui/celltext.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -310,7 +312,9 @@ int CDC::DrawText(const QString& text, QRect& rect, unsigned format)
     m_pPainter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     m_pPainter->setBackground(QBrush(m_state.bkColor));
     QRect drawn;
-    m_pPainter->drawText(device, flags, text, &drawn);
+    const bool cut = (format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE);
+    m_pPainter->drawText(device, flags, cut ? celltext::OneLine(metrics, text, device.width()) : text,
+                         &drawn);
     return DPtoLP(drawn).height();
 }
 

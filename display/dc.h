@@ -40,6 +40,7 @@ enum : unsigned {
     DT_NOCLIP = 0x100,
     DT_CALCRECT = 0x400,
     DT_NOPREFIX = 0x800,
+    DT_END_ELLIPSIS = 0x8000, // single-line text too wide ends in "…"
 };
 
 // The metrics of the font selected into a device context, in device pixels.

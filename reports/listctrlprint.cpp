@@ -192,7 +192,8 @@ void CListCtrlPrint::PrintPage(CDC* pDC, CPrintInfo* pInfo)
 
     auto format = [this](int column) {
         const int align = m_ColumnFormats.value(column);
-        unsigned f = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+        // A text wider than its column ends in "…": no amount loses a digit unseen.
+        unsigned f = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
         if (align & Qt::AlignHCenter)
             f |= DT_CENTER;
         else if (align & Qt::AlignRight)

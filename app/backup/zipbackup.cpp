@@ -106,6 +106,8 @@ void WriteArchive(const ArchiveSources& sources, const QString& archivePath, con
         KitError(zip.LastErrorText());
     if (!sources.pictures.isEmpty() && QFileInfo(sources.pictures).isDir()) {
         zip.put_AppendFromDir(sources.pictures);
+        // What a killed picture writer left is no picture: no backup keeps it.
+        zip.SetLeftOut(backupnames::IsPictureLeftover);
         if (!zip.AppendFiles(QDir(sources.pictures).filePath(QStringLiteral("*")), true))
             KitError(zip.LastErrorText());
     }

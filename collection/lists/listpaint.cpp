@@ -3,6 +3,7 @@
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
 #include "data/records/notecolumns.h"
+#include "platform/ui/celltext.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -53,17 +54,27 @@ void CListPaintDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->setClipping(false);
         }
     }
-    if (!look.text.isEmpty()) {
-        // Wrapped text shows whole lines only: none is cut through its letters.
-        QRect textRect = look.textRect;
-        const int line = QFontMetrics(cell.font).lineSpacing();
-        if ((look.flags & Qt::TextWordWrap) && line > 0 && textRect.height() >= line)
-            textRect.setHeight(textRect.height() / line * line);
-        painter->setFont(cell.font);
-        painter->setPen(look.textColor);
-        painter->setClipRect(textRect);
-        painter->drawText(textRect, int(look.align) | look.flags, look.text);
-        painter->setClipping(false);
-    }
+    DrawText(*painter, look, cell.font);
     painter->restore();
+}
+
+QString CListPaintDelegate::ShownText(const CListCellLook& look, const QFont& font)
+{
+    if (look.flags & Qt::TextWordWrap)
+        return celltext::Wrapped(font, look.text, look.textRect.size());
+    return celltext::OneLine(QFontMetrics(font), look.text, look.textRect.width());
+}
+
+void CListPaintDelegate::DrawText(QPainter& painter, const CListCellLook& look, const QFont& font)
+{
+    if (look.text.isEmpty())
+        return;
+    // The lines are laid out already: each fits, none is wrapped again.
+    const QString shown = ShownText(look, font);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(look.textColor);
+    painter.setClipRect(look.textRect);
+    painter.drawText(look.textRect, int(look.align) | (look.flags & ~int(Qt::TextWordWrap)), shown);
+    painter.restore();
 }

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
 
 class CMDListView;
+class QPainter;
 
 // How one cell's text is drawn.
 struct CListCellLook
@@ -32,6 +34,12 @@ public:
     // other text word-wrapped from the top-left.
     static CListCellLook LayoutCell(const QRect& cell, const QString& text, bool money, bool selected,
                                     const QColor& highlight, const QColor& window);
+    // The text a cell of the look shows in font: whole, or, where it does not
+    // fit, cut at its end with "…" (wrapped text: whole lines, the last one
+    // cut) - never a number with digits missing unseen. Lines end in "\n".
+    static QString ShownText(const CListCellLook& look, const QFont& font);
+    // Draws the look's text as ShownText gives it, in the look's colour.
+    static void DrawText(QPainter& painter, const CListCellLook& look, const QFont& font);
     // The colours of a row: the highlight of the active group while the list
     // has the focus, of the inactive one otherwise.
     static QPalette::ColorGroup SelectionGroup(bool listFocused)

@@ -223,9 +223,11 @@ QString OrphansIn()
                           "NOT IN (SELECT [CollectionID] FROM [Collections]))");
 }
 
+// A note that names no collection is one too: NOT IN never matches a Null.
 QString Orphans()
 {
-    return QStringLiteral("[CollectionID] NOT IN (SELECT [CollectionID] FROM [Collections])");
+    return QStringLiteral("([CollectionID] IS NULL OR [CollectionID] NOT IN (SELECT [CollectionID] FROM "
+                          "[Collections]))");
 }
 
 } // namespace

@@ -364,17 +364,28 @@ bool catalogstatements::AddCollection(CCollectionFile& file, QString& name, qint
 
 bool CCatalogStatements::SaveTypesToExpand(const QList<quint32>& typeIds, const QList<quint32>& collectionIds)
 {
-    return ReportFailures(m_context.File(), false, [&] {
-        CDaoDatabase& db = OpenDb(m_context.File());
-        boundsql::Execute(db, QStringLiteral("DELETE * FROM TypesToExpand"), {});
-        const qsizetype count = std::min(typeIds.size(), collectionIds.size());
-        for (qsizetype i = 0; i < count; ++i) {
-            boundsql::Execute(
-                db, QStringLiteral("INSERT INTO TypesToExpand (TypeId, CollectionId) VALUES (?, ?)"),
-                {qint64(typeIds.at(i)), qint64(collectionIds.at(i))});
-        }
-        return true;
-    });
+    // Saved as the main window closes, at Exit: a failure (a full disk) says
+    // what was not saved, not only the disk's error.
+    return ReportFailures(
+        DaoReport::Quiet, false,
+        [&] {
+            CDaoDatabase& db = OpenDb(m_context.File());
+            boundsql::Execute(db, QStringLiteral("DELETE * FROM TypesToExpand"), {});
+            const qsizetype count = std::min(typeIds.size(), collectionIds.size());
+            for (qsizetype i = 0; i < count; ++i) {
+                boundsql::Execute(
+                    db, QStringLiteral("INSERT INTO TypesToExpand (TypeId, CollectionId) VALUES (?, ?)"),
+                    {qint64(typeIds.at(i)), qint64(collectionIds.at(i))});
+            }
+            return true;
+        },
+        [](const QString& description) {
+            AfxMessageBox(
+                QStringLiteral("The types open in the collections tree were not saved in the "
+                               "collection file, so the tree opens closed next time: %1")
+                    .arg(description.isEmpty() ? QStringLiteral("an unknown error occurred.") : description),
+                MB_OK | MB_ICONEXCLAMATION);
+        });
 }
 
 qint32 CCatalogStatements::GetQuantityOwned(qint32 varietyId)

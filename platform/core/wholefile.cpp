@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -187,6 +188,17 @@ bool Write(const QString& path, const QByteArray& bytes, QString* reason)
         return false;
     }
     return file.Commit(reason);
+}
+
+bool IsNewFileName(const QString& fileName, QString* targetName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return false;
+    if (targetName)
+        *targetName = match.captured(1);
+    return true;
 }
 
 bool SaysDiskFull(const QString& reason)

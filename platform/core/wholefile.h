@@ -54,6 +54,11 @@ namespace wholefile {
 // Makes or replaces the file at path with bytes, as CWholeFile does.
 bool Write(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
+// Whether fileName is a name CWholeFile gives the new file of a target (the
+// target's name, "." and six letters or digits), one a writer that was
+// killed leaves; targetName gets the target's name.
+bool IsNewFileName(const QString& fileName, QString* targetName = nullptr);
+
 // Whether a failure's reason (the system's words) says the disk is full,
 // or the user's share of it is used up.
 bool SaysDiskFull(const QString& reason);

@@ -4,6 +4,7 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daopassword.h"
+#include "platform/dao/daoschema.h"
 #include "platform/dao/daostorage.h"
 #include "platform/jetsql/jetsql.h"
 
@@ -791,6 +792,37 @@ qint64 CopyTable(Connection& c, const QString& table, const SourceColumns& sourc
     return rows;
 }
 
+// The other file's AUTOINCREMENT counter of a table copied: the ids it
+// handed out to rows since deleted are not handed out again (a note added
+// then would take the pictures a purged one left). A counter that is no
+// whole number, below the rows copied, or leaves no id a key may hold keeps
+// the counter of the rows.
+void KeepCounter(Connection& c, const QString& sourceTable, const QString& table)
+{
+    Statement has = Prepare(c, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND "
+                                              "name = 'sqlite_sequence'")
+                                   .arg(QLatin1String(kSource)));
+    if (!has.Step() || !IsAutoIncrementTable(c, table, QStringLiteral("main")))
+        return;
+    Statement read = Prepare(c, QStringLiteral("SELECT max(seq) FROM %1.sqlite_sequence WHERE name = ?1 AND "
+                                               "typeof(seq) = 'integer'")
+                                    .arg(QLatin1String(kSource)));
+    read.BindText(1, sourceTable);
+    if (!read.Step() || read.IsNull(0))
+        return;
+    const qint64 counter = read.Int64(0);
+    if (counter <= 0 || counter >= kLargestKey)
+        return;
+    for (const char* sql : {"UPDATE main.sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2",
+                            "INSERT INTO main.sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
+                            "(SELECT 1 FROM main.sqlite_sequence WHERE name = ?1)"}) {
+        Statement write = Prepare(c, QString::fromLatin1(sql));
+        write.BindText(1, table);
+        write.BindInt64(2, counter);
+        write.Run();
+    }
+}
+
 void Fill(Connection& c, const RebuildRules& rules, RebuildReport& report)
 {
     QHash<QString, MadeTable> made = TablesOf(c);
@@ -837,6 +869,7 @@ void Fill(Connection& c, const RebuildRules& rules, RebuildReport& report)
             into = made.insert(lower, MakeShaped(c, name, *shaped));
         }
         report.rows += CopyTable(c, name, columns, *into, rules, rowRules, report);
+        KeepCounter(c, name, into->name);
     }
 }
 

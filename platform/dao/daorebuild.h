@@ -2,8 +2,9 @@
 // is made from the program's own schema and the other file's rows are copied
 // into it, column by column and by name, each value checked against the
 // column it goes to. Nothing of the other file's schema (types, defaults,
-// collations, table options, indexes, statistics, counters) reaches the new
-// file; its AUTOINCREMENT counters follow the rows copied.
+// collations, table options, indexes, statistics) reaches the new file; its
+// AUTOINCREMENT counters follow the rows copied, or the other file's counter
+// where that is higher and still leaves ids a key may hold.
 #pragma once
 
 #include "platform/dao/daodefences.h"

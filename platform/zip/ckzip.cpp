@@ -148,8 +148,11 @@ bool CkZip::AddFolder(const QString& folder, const QString& namePrefix, const QS
                     QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     recurse ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     QStringList files;
-    while (it.hasNext())
-        files << it.next();
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!m_leftOut || !m_leftOut(it.fileName()))
+            files << file;
+    }
     // A stable order: the archive lists its entries as they were added.
     files.sort();
     const QDir base(folder);

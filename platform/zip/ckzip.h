@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CkZipEntry;
@@ -27,6 +28,9 @@ public:
     // The folder entry names are made relative to: files appended from
     // inside it keep their path below it.
     void put_AppendFromDir(const QString& folder) { m_appendFromDir = folder; }
+    // Files whose name (without its folder) this answers true for are left
+    // out of AppendFiles; none by default.
+    void SetLeftOut(std::function<bool(const QString& fileName)> leftOut) { m_leftOut = std::move(leftOut); }
 
     // Adds every file matching pattern (a path whose last part may hold the
     // wildcards * and ?; relative paths start at the AppendFromDir folder),
@@ -63,6 +67,7 @@ private:
 
     std::shared_ptr<ckzip::Archive> m_archive;
     QString m_appendFromDir;
+    std::function<bool(const QString& fileName)> m_leftOut;
     QString m_path;
     bool m_writing = false;
     int m_added = 0;

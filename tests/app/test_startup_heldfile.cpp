@@ -56,4 +56,30 @@ TEST_F(StartOnTestFile, AStartOnAHeldFileOpensAnotherOrQuits)
     EXPECT_EQ(Bytes(m_path), before);
 }
 
+// A held file named on the command line is refused the same way: the user
+// is asked to open another file or quit, whatever the data folder holds.
+TEST_F(StartOnTestFile, AHeldFileNamedOnTheCommandLineOpensAnotherOrQuits)
+{
+    const QString elsewhere = home().home() + QStringLiteral("/Elsewhere");
+    const QString named =
+        testsupport::MakeTestDatabase(elsewhere, true, QString::fromLatin1(kDefaultDatabasePassword));
+    ASSERT_FALSE(named.isEmpty());
+    testsupport::Holder other(named);
+    ASSERT_TRUE(other.Held());
+    const QByteArray before = Bytes(named);
+    // The data folder has no collection file of its own.
+    ASSERT_TRUE(QFile::remove(m_path));
+    const QString held = QStringLiteral("%1 is open in another Marrowdale program (process %2).")
+                             .arg(QDir::toNativeSeparators(named))
+                             .arg(other.Pid());
+
+    m_prompts.AnswerMessage(IDOK, held);
+    m_prompts.AnswerMessage(IDNO, QStringLiteral("Open another collection file? No closes Marrowdale."));
+    Shell().SetCommandLine({named});
+    EXPECT_FALSE(Shell().InitInstance());
+    EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+    EXPECT_EQ(Bytes(named), before);
+    EXPECT_FALSE(QFileInfo::exists(m_path));
+}
+
 } // namespace

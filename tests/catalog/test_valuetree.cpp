@@ -620,6 +620,18 @@ TEST(ValueListFit, LongTextIsCutWithDots)
     EXPECT_LT(cut.size(), 16);
 }
 
+// A column too narrow for a character and the dots shows the dots alone,
+// never the first digits of an amount as if they were all of it.
+TEST(ValueListFit, ANumberTooWideForAnyDigitShowsOnlyTheDots)
+{
+    QFont font;
+    const QFontMetrics metrics(font);
+    const int avail = metrics.horizontalAdvance(QStringLiteral("123"));
+    const QString cut = CValueListView::FitText(metrics, QStringLiteral("123456"), avail);
+    EXPECT_FALSE(QStringLiteral("123456").startsWith(cut) && !cut.isEmpty()) << cut.toStdString();
+    EXPECT_TRUE(QStringLiteral("...").startsWith(cut) && !cut.isEmpty()) << cut.toStdString();
+}
+
 // ---------------------------------------------------------------- screenshot
 
 TEST_F(ValueList, ScreenshotOfTheDatabasePage)

@@ -636,6 +636,29 @@ TEST_F(DatabaseOpen, FileOfTheFirstLayoutGetsEveryLaterColumn)
     }
 }
 
+// An older file's notes that belong to no collection, whether their
+// collection is gone or they name none (an empty CollectionId), are
+// gathered into "Orphaned Records" as the file is upgraded; the others stay.
+TEST_F(DatabaseOpen, NotesOfAnOlderFileWithoutACollectionAreGathered)
+{
+    const QString path = testsupport::MakeFirstLayoutDatabase(home().dataDir(), 2);
+    ASSERT_FALSE(path.isEmpty());
+    RawExec(path, QStringLiteral("INSERT INTO [My Collection] ([ID], [Quantity], [CollectionId]) VALUES "
+                                 "(501, 1, NULL), (502, 1, 77), (503, 1, 1)"));
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    CDaoDatabase& db = *App().File().GetDatabase();
+    const std::optional<qint32> orphans = testsupport::QueryLong(
+        db, QStringLiteral("SELECT [CollectionID] FROM [Collections] WHERE [Name] = 'Orphaned Records'"));
+    ASSERT_TRUE(orphans.has_value());
+    const auto collectionOf = [&](int id) {
+        return testsupport::QueryLong(
+            db, QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(id));
+    };
+    EXPECT_EQ(collectionOf(501), orphans);
+    EXPECT_EQ(collectionOf(502), orphans);
+    EXPECT_EQ(collectionOf(503), std::optional<qint32>(1));
+}
+
 TEST_F(DatabaseOpen, OldNameColumnsAreMoved)
 {
     const QString path = MakeFile(false);

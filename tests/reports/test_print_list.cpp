@@ -196,6 +196,23 @@ TEST_F(ListPrintTest, HeaderAndFooterTexts)
     EXPECT_NEAR(leftmost, 5 / 25.4 * 72, 3.0);
 }
 
+// An amount wider than its printed column keeps its start and ends in "…":
+// no currency sign or leading digit is cut off unseen.
+TEST_F(ListPrintTest, AnAmountTooWideForItsColumnEndsInAMark)
+{
+    Fill(1, {600, 30});
+    auto* header = new QStandardItem(QStringLiteral("Value"));
+    header->setTextAlignment(Qt::AlignRight);
+    m_model.setHorizontalHeaderItem(1, header);
+    m_model.setItem(0, 1, new QStandardItem(QStringLiteral("CHF 123'456.78")));
+    CListCtrlPrint job;
+    Print(job);
+    const QString text = printtest::PdfText(m_path, 1);
+    EXPECT_FALSE(text.contains(QStringLiteral("456.78"))) << qPrintable(text);
+    // Its start, then the mark.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("CH[F 1-5']*\u2026")))) << qPrintable(text);
+}
+
 TEST_F(ListPrintTest, UserTextIsNeverAFormat)
 {
     Fill(2, {100});

@@ -6,6 +6,7 @@
 #include "support/testdb.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -404,6 +405,60 @@ TEST_F(StaleWorkFilesTest, AStartAloneRemovesTheProgramsOwnLeftoversOnly)
     for (size_t i = 0; i < m_paths.size(); ++i)
         EXPECT_EQ(QFileInfo(m_paths[i]).exists() || QFileInfo(m_paths[i]).isSymLink(), !m_removed[i])
             << m_paths[i].toStdString() << " (case " << i << ")";
+}
+
+// What a killed picture writer left beside a program picture in the
+// pictures folder (the picture's name, "." and six letters or digits) goes
+// at a start alone. A name of that shape for no program picture, a link, a
+// file below a sub-folder, one written during this run and one a process
+// has open stay.
+TEST_F(StaleWorkFilesTest, APictureWritersLeftoversGoAtAStartAlone)
+{
+    const QString pictures = At("pictures") + u'/';
+    const struct
+    {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"BankNote181(2).jpg.Ab12Cd", true},    {"Dealer3(1).jpg.zzzzzz", true},
+        {"BankNote181(2).jpg", false},          {"holiday.jpg.Ab12Cd", false},
+        {"BankNote181(2).jpg.Ab12C", false},    {"BankNote181(2).jpg.Ab-12C", false},
+        {"sub/BankNote5(1).jpg.Ab12Cd", false},
+    };
+    const auto age = [](const QString& path, qint64 seconds) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
+    };
+    for (const auto& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(WriteFile(pictures + QString::fromLatin1(c.name)));
+        ASSERT_NO_FATAL_FAILURE(age(pictures + QString::fromLatin1(c.name), -3600));
+    }
+    const QString link = pictures + QStringLiteral("BankNote9(1).jpg.Qw3rTy");
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(At("outside/kept.txt")).constData(), QFile::encodeName(link).constData()),
+        0);
+    const QString now = pictures + QStringLiteral("BankNote8(1).jpg.Qw3rTy");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(now));
+    ASSERT_NO_FATAL_FAILURE(age(now, 60));
+    const QString held = pictures + QStringLiteral("BankNote7(1).jpg.0pen3d");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(held));
+    ASSERT_NO_FATAL_FAILURE(age(held, -3600));
+    QFile holder(held);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+
+    CInstanceLock lock(m_lockPath);
+    const QStringList removed = RemoveStaleWorkFiles(lock, m_folders);
+    for (const auto& c : cases) {
+        const QString path = pictures + QString::fromLatin1(c.name);
+        EXPECT_EQ(QFileInfo::exists(path), !c.removed) << c.name;
+        EXPECT_EQ(removed.contains(path), c.removed) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(At("outside/kept.txt")));
+    EXPECT_TRUE(QFileInfo::exists(now));
+    EXPECT_TRUE(QFileInfo::exists(held));
 }
 
 TEST_F(StaleWorkFilesTest, NothingIsRemovedWhileAnotherInstanceRuns)

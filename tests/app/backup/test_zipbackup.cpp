@@ -60,6 +60,25 @@ TEST_F(ZipBackupTest, ArchiveHoldsTheDatabaseAtItsRootAndEveryPicture)
     EXPECT_EQ(m_host.counterResets, 0) << "only the automatic backup starts the count anew";
 }
 
+// What a killed picture writer left beside a picture is no picture: the
+// backup leaves it out; a file of that shape that is no program picture's
+// new file, and the user's own files, go in as before.
+TEST_F(ZipBackupTest, APictureWritersLeftoverIsNotBackedUp)
+{
+    const QString pics = m_host.imagesDir + u'/';
+    ASSERT_TRUE(WriteFile(pics + QStringLiteral("BankNote1(2).jpg.Ab12Cd"), QByteArray(2000, 'x')));
+    ASSERT_TRUE(WriteFile(pics + QStringLiteral("sub/Dealer3(2).jpg.zZ9yY8"), "left"));
+    ASSERT_TRUE(WriteFile(pics + QStringLiteral("holiday.jpg.Ab12Cd"), "the user's"));
+    const QString archive = MakeBackup();
+    ASSERT_FALSE(archive.isEmpty());
+    QStringList names = ReadWithLibzip(archive).keys();
+    QStringList expected = kPictures().keys();
+    expected << QStringLiteral("QUILLDB.MDB") << QStringLiteral("holiday.jpg.Ab12Cd");
+    expected.sort();
+    names.sort();
+    EXPECT_EQ(names.join(u'|').toStdString(), expected.join(u'|').toStdString());
+}
+
 TEST_F(ZipBackupTest, BackupFolderSettingAndTwoBackupsInOneSecond)
 {
     m_host.backupSetting = home().home() + QStringLiteral("/elsewhere");

@@ -1006,6 +1006,30 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ZipRestoreCraftedTest, ::testing::ValuesIn(kCraf
                              return "Kind" + std::to_string(info.index);
                          });
 
+// The ids of purged notes and attachments are not handed out again after a
+// restore: a note added then takes a new id, never one whose leftover
+// pictures or attachments would become its own.
+TEST_F(ZipRestoreTest, ANoteAddedAfterARestoreTakesNoPurgedId)
+{
+    const qint32 kept = AddNote(m_host.db);
+    const qint32 purged = AddNote(m_host.db);
+    ASSERT_GT(purged, kept);
+    const qint32 keptItem = AddAttachment(m_host.db, kept);
+    const qint32 purgedItem = AddAttachment(m_host.db, purged);
+    ASSERT_GT(purgedItem, keptItem);
+    // As Empty Deleted Notes removes them.
+    ASSERT_NO_FATAL_FAILURE(testsupport::ExecOrFail(
+        m_host.db, QStringLiteral("DELETE * FROM [Attachments] WHERE [ParentItemID] = %1").arg(purged)));
+    ASSERT_NO_FATAL_FAILURE(testsupport::ExecOrFail(
+        m_host.db, QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = %1").arg(purged)));
+
+    const QString archive = MakeBackup();
+    ScriptRestoreOf(archive);
+    ASSERT_TRUE(m_backup->RestoreBackup(false)) << Messages().join(u'|').toStdString();
+    EXPECT_EQ(AddNote(m_host.db), purged + 1);
+    EXPECT_EQ(AddAttachment(m_host.db, kept), purgedItem + 1);
+}
+
 TEST_F(ZipRestoreTest, RestoreFromAGivenArchiveAlwaysAsks)
 {
     const QString archive = MakeBackup();
