@@ -54,3 +54,8 @@ bool COptionalDateCtrl::HasDate() const
 {
     return m_pCheck->isChecked();
 }
+
+bool COptionalDateCtrl::TakeTypedDate()
+{
+    return !HasDate() || m_pDate->TakeTypedDate();
+}
