@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -261,6 +263,13 @@ TEST(DateEditTest, AWordOrAnEmptiedFieldIsRefused)
              QTest::keyClick(&e, Qt::Key_Backspace);
          },
          "", Qt::Key_Tab, "No date is given"},
+        {kDE, "a word pasted",
+         [](QDateEdit& e) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("übermorgen"));
+             e.selectAll();
+             QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+         },
+         "übermorgen", Qt::Key_Tab, "\"übermorgen\" cannot be read"},
         {kUS, "emptied with Delete",
          [](QDateEdit& e) {
              e.selectAll();
