@@ -181,8 +181,17 @@ void CCoin1Page::BuildControls()
     connect(m_pKL, &QLineEdit::textEdited, this, [this](const QString& t) { OnCatalogNumberTyped(0, t); });
     connect(m_pFR, &QLineEdit::textEdited, this, [this](const QString& t) { OnCatalogNumberTyped(1, t); });
     connect(m_pPick, &QLineEdit::textEdited, this, [this](const QString& t) { OnCatalogNumberTyped(2, t); });
-    connect(m_pKL, &QLineEdit::editingFinished, this, [this] { OnKLLeft(); });
-    connect(m_pFR, &QLineEdit::editingFinished, this, [this] { OnFRLeft(); });
+    // A number is looked up when the collector typed it: the focus passing
+    // through the number a variety shows moves the note nowhere (another
+    // variety may carry the same number).
+    connect(m_pKL, &QLineEdit::editingFinished, this, [this] {
+        if (m_pKL->isModified())
+            OnKLLeft();
+    });
+    connect(m_pFR, &QLineEdit::editingFinished, this, [this] {
+        if (m_pFR->isModified())
+            OnFRLeft();
+    });
     connect(m_pValueTable, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_bLoading)
             OnValueTableChosen();

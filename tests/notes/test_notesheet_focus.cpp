@@ -1,7 +1,9 @@
 // Moving the focus through the note sheet changes nothing in the note: the
 // prices list takes a current row as Tab brings the focus to it, and only
 // the collector's own choice of a row (an arrow, Space, Enter, a click)
-// writes its grade and price. Real key presses on the real sheet.
+// writes its grade and price; a catalogue number the page shows moves the
+// note to no other variety that shares it. Real key presses on the real
+// sheet.
 #include "tests/notes/notesheetfixture.h"
 #include "tests/support/typing.h"
 
@@ -16,8 +18,8 @@ namespace {
 class NoteSheetFocus : public NoteSheetDb
 {
 protected:
-    // Every column of a note as SQLite holds it.
-    QStringList StoredNote(qint32 id) const
+    // Every column of a note as SQLite holds it, "column=value; ...".
+    std::string StoredNote(qint32 id) const
     {
         QStringList row;
         sqlite3* raw = nullptr;
@@ -25,7 +27,7 @@ protected:
             SQLITE_OK) {
             ADD_FAILURE() << "cannot read the file";
             sqlite3_close(raw);
-            return row;
+            return {};
         }
         sqlite3_stmt* statement = nullptr;
         const QByteArray sql =
@@ -40,7 +42,7 @@ protected:
         }
         sqlite3_finalize(statement);
         sqlite3_close(raw);
-        return row;
+        return row.join(QStringLiteral("; ")).toStdString();
     }
 
     // Note 1 as a note of variety 202 (prices FAIR 4 and F 8) of that grade
@@ -69,6 +71,17 @@ protected:
         for (int i = 0; i < 60 && QApplication::focusWidget() != target; ++i)
             typing::Press(Qt::Key_Tab);
         return QApplication::focusWidget() == target;
+    }
+
+    // Tabs from the type tree on to OK and presses Space there.
+    static bool TabOnToOk(CCoinFormSheet* pSheet)
+    {
+        General(pSheet)->GetTypeTree()->setFocus(Qt::TabFocusReason);
+        if (!TabTo(pSheet->GetButtonBox()->button(QDialogButtonBox::Ok)))
+            return false;
+        typing::Press(Qt::Key_Space);
+        Flush();
+        return true;
     }
 };
 
@@ -101,7 +114,7 @@ TEST_F(NoteSheetFocus, OnlyTheCollectorsChoiceOfAPriceWritesItIntoTheNote)
         SCOPED_TRACE(c.name);
         CCoinFormSheet* pSheet = OpenNote(QString::fromLatin1(c.stored));
         ASSERT_NE(pSheet, nullptr);
-        const QStringList before = StoredNote(1);
+        const std::string before = StoredNote(1);
         CCoin1Page* page = General(pSheet);
         QListWidget* prices = page->GetPriceList();
         ASSERT_EQ(prices->count(), 2);
@@ -117,13 +130,62 @@ TEST_F(NoteSheetFocus, OnlyTheCollectorsChoiceOfAPriceWritesItIntoTheNote)
         }
         Flush();
         ASSERT_EQ(opener.GetOpenSheet(), nullptr) << "the sheet was closed with OK";
-        EXPECT_EQ(Text(QStringLiteral("SELECT [Grade] FROM [My Collection] WHERE [ID] = 1")),
-                  QString::fromLatin1(c.grade));
+        EXPECT_EQ(Text(QStringLiteral("SELECT [Grade] FROM [My Collection] WHERE [ID] = 1")).toStdString(),
+                  std::string(c.grade));
         EXPECT_EQ(Count(QStringLiteral("SELECT [Current Value] * 100 FROM [My Collection] WHERE [ID] = 1")),
                   c.cents);
         if (c.cents == 44420) {
             EXPECT_EQ(StoredNote(1), before) << "a walk through the sheet leaves the note as it was";
         }
+    }
+}
+
+TEST_F(NoteSheetFocus, ACatalogueNumberSharedWithAnotherVarietyMovesTheNoteOnlyWhenTyped)
+{
+    const struct
+    {
+        const char* name;
+        // Gives a second variety the number of 202, and takes it back.
+        const char* catalogue;
+        const char* undo;
+        QLineEdit* (CCoin1Page::*field)() const;
+        const char* typed; // typed over the field before Tab; none: left alone
+        qint32 variety;
+        qint32 type;
+    } cases[] = {
+        {"KL shared within the type", "UPDATE [Varieties] SET [KLNum] = 'K2' WHERE [VarietyID] = 201",
+         "UPDATE [Varieties] SET [KLNum] = 'K1' WHERE [VarietyID] = 201", &CCoin1Page::GetKLEdit, nullptr,
+         202, kType},
+        {"FR shared within the type", "UPDATE [Varieties] SET [FRNum] = 'F-2' WHERE [VarietyID] = 201",
+         "UPDATE [Varieties] SET [FRNum] = 'F-1' WHERE [VarietyID] = 201", &CCoin1Page::GetFREdit, nullptr,
+         202, kType},
+        // Typed, a number takes the note to its variety, in any type.
+        {"KL of another type typed", nullptr, nullptr, &CCoin1Page::GetKLEdit, "K-9", 301, kOtherType},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.catalogue)
+            Exec(QString::fromLatin1(c.catalogue));
+        CCoinFormSheet* pSheet = OpenNote(QStringLiteral("EF"));
+        ASSERT_NE(pSheet, nullptr);
+        const std::string before = StoredNote(1);
+        if (c.typed) {
+            QLineEdit* field = (General(pSheet)->*c.field)();
+            field->setFocus(Qt::TabFocusReason);
+            field->selectAll();
+            typing::Type(QString::fromLatin1(c.typed));
+        }
+        ASSERT_TRUE(TabOnToOk(pSheet));
+        ASSERT_EQ(opener.GetOpenSheet(), nullptr) << "the sheet was closed with OK";
+        EXPECT_EQ(Ints(QStringLiteral("SELECT [VarietyID] FROM [My Collection] WHERE [ID] = 1")),
+                  QList<qint32>{c.variety});
+        EXPECT_EQ(Ints(QStringLiteral("SELECT [TypeID] FROM [My Collection] WHERE [ID] = 1")),
+                  QList<qint32>{c.type});
+        if (!c.typed) {
+            EXPECT_EQ(StoredNote(1), before);
+        }
+        if (c.undo)
+            Exec(QString::fromLatin1(c.undo));
     }
 }
 
