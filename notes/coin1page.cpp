@@ -171,18 +171,34 @@ void CCoin1Page::BuildControls()
             [this](bool bFill) { UpdateFromVariety(bFill); });
     connect(m_pCondition, &QComboBox::currentTextChanged, this,
             [this](const QString& text) { OnConditionChanged(text); });
-    connect(m_pPrices, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_bLoading)
-            OnPriceChosen(row);
+    // A price is the collector's choice: a click, an arrow, Space (each
+    // selects a row) or Enter on a row. The row the list makes current as it
+    // takes the focus is chosen by nobody and selects nothing.
+    connect(m_pPrices, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = m_pPrices->selectedItems();
+        if (!m_bLoading && !selected.isEmpty())
+            OnPriceChosen(m_pPrices->row(selected.first()));
     });
+    for (auto signal : {&QListWidget::itemClicked, &QListWidget::itemActivated})
+        connect(m_pPrices, signal, this,
+                [this](QListWidgetItem* item) { OnPriceChosen(m_pPrices->row(item)); });
     connect(m_pValue, &QLineEdit::textEdited, this, [this] { OnValueEdited(); });
     connect(m_pCost, &QLineEdit::textChanged, this, [this] { EnableOkApply(); });
     connect(m_pCost, &QLineEdit::editingFinished, this, [this] { OnCostLeft(); });
     connect(m_pKL, &QLineEdit::textEdited, this, [this](const QString& t) { OnCatalogNumberTyped(0, t); });
     connect(m_pFR, &QLineEdit::textEdited, this, [this](const QString& t) { OnCatalogNumberTyped(1, t); });
     connect(m_pPick, &QLineEdit::textEdited, this, [this](const QString& t) { OnCatalogNumberTyped(2, t); });
-    connect(m_pKL, &QLineEdit::editingFinished, this, [this] { OnKLLeft(); });
-    connect(m_pFR, &QLineEdit::editingFinished, this, [this] { OnFRLeft(); });
+    // A number is looked up when the collector typed it: the focus passing
+    // through the number a variety shows moves the note nowhere (another
+    // variety may carry the same number).
+    connect(m_pKL, &QLineEdit::editingFinished, this, [this] {
+        if (m_pKL->isModified())
+            OnKLLeft();
+    });
+    connect(m_pFR, &QLineEdit::editingFinished, this, [this] {
+        if (m_pFR->isModified())
+            OnFRLeft();
+    });
     connect(m_pValueTable, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_bLoading)
             OnValueTableChosen();

@@ -393,6 +393,8 @@ bool CCoin2Page::DoDataExchange(bool bSave)
         m_pLookup->setEnabled(!m_pCharter->text().isEmpty());
         return true;
     }
+    if (!m_pDateBought->TakeTypedDate() || !m_pDateSold->TakeTypedDate())
+        return false;
     COleCurrency soldFor;
     if (!Money::Parse(m_pSellingPrice->text(), soldFor)) {
         AfxMessageBox(QStringLiteral("Enter an amount of money in the Selling Price box."),

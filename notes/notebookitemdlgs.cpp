@@ -119,6 +119,8 @@ bool CNotebookItemPropsDlg::DoDataExchange(bool bSave)
         m_pDescription->SetText(m_pSet->m_Description);
         return true;
     }
+    if (!m_pDate->TakeTypedDate())
+        return false;
     COleCurrency cost;
     if (!Money::Parse(m_pCost->text(), cost)) {
         AfxMessageBox(QStringLiteral("Enter an amount of money in the Cost box."),
@@ -208,6 +210,8 @@ void CNotebookItemReportDlg::SetRange(Range range)
 
 void CNotebookItemReportDlg::OnOK()
 {
+    if (!m_pStart->TakeTypedDate() || !m_pEnd->TakeTypedDate())
+        return;
     m_StartDate = COleDateTime(m_pStart->GetTime());
     m_EndDate = COleDateTime(m_pEnd->GetTime());
     switch (m_range) {

@@ -168,6 +168,10 @@ void CPropertiesDlg::EnableOk()
 
 void CPropertiesDlg::OnOK()
 {
+    // A date that cannot be read keeps the dialog open before any name is
+    // added to its list.
+    if (!m_pDateBought->TakeTypedDate() || !m_pDateSold->TakeTypedDate())
+        return;
     m_assignments.clear();
     CReferenceLists& lists = m_context.ReferenceLists();
 

@@ -19,7 +19,7 @@ bool IsAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// The digit runs of text; nothing when it holds a letter.
+// The digit runs of text; nothing when it holds a letter (no date then).
 std::optional<QStringList> NumbersOf(const QString& text)
 {
     if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }))
@@ -52,9 +52,12 @@ Order OrderOf(const QString& format)
     return order;
 }
 
-// What a key does to a date being typed: a character of it, an edit of the
-// text, or nothing (the key ends the typing).
-enum class TypingKey { None, Digit, Separator, Edit };
+// What a key does to a date being typed: a character of it (a digit, a
+// letter, a separator), an edit of the text (one that deletes or one that
+// moves the cursor), or nothing (the key ends the typing). Every key but a
+// separator or a move begins the typing: a word or an emptied field is
+// read, and refused, like any other text.
+enum class TypingKey { None, Digit, Letter, Separator, Delete, Move };
 
 bool IsModifierKey(int key)
 {
@@ -78,16 +81,19 @@ TypingKey TypingKeyOf(const QKeyEvent& event)
     const bool plain = !(event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
     if (plain && text.size() == 1 && IsAsciiDigit(text[0]))
         return TypingKey::Digit;
-    if (plain && text.size() == 1 && text[0].isPrint() && !text[0].isLetterOrNumber())
+    if (plain && text.size() == 1 && text[0].isLetterOrNumber())
+        return TypingKey::Letter;
+    if (plain && text.size() == 1 && text[0].isPrint())
         return TypingKey::Separator;
     switch (event.key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
+        return plain ? TypingKey::Delete : TypingKey::None;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Home:
     case Qt::Key_End:
-        return plain ? TypingKey::Edit : TypingKey::None;
+        return plain ? TypingKey::Move : TypingKey::None;
     default:
         return TypingKey::None;
     }
@@ -143,6 +149,9 @@ QDate CDateEdit::TypedDate(const QString& text, const QString& shown, const QStr
 QString CDateEdit::RefusalText(const QString& text, const QLocale& locale, const QString& format)
 {
     const QDate example(2023, 12, 24);
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("No date is given. Type it as %1 or as %2.")
+            .arg(locale.toString(example, format), example.toString(Qt::ISODate));
     return QStringLiteral("The date \"%1\" cannot be read. Type it as %2 or as %3.")
         .arg(text, locale.toString(example, format), example.toString(Qt::ISODate));
 }
@@ -150,14 +159,28 @@ QString CDateEdit::RefusalText(const QString& text, const QLocale& locale, const
 void CDateEdit::keyPressEvent(QKeyEvent* event)
 {
     const TypingKey key = TypingKeyOf(*event);
-    if (key == TypingKey::Digit && !m_typing)
-        StartTyping();
+    const bool cutOrPaste = event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste);
+    if ((key == TypingKey::Digit || key == TypingKey::Letter) && !m_typing)
+        StartTyping(true);
+    // A deletion, a cut or a paste acts on the text as it stands.
+    if ((key == TypingKey::Delete || cutOrPaste) && !m_typing)
+        StartTyping(false);
+    if (m_typing && cutOrPaste) {
+        // Pasted text is typed text, read and refused as typed.
+        const QSignalBlocker quiet(lineEdit());
+        if (event->matches(QKeySequence::Cut))
+            lineEdit()->cut();
+        else
+            lineEdit()->paste();
+        event->accept();
+        return;
+    }
     if (m_typing && key != TypingKey::None) {
         QLineEdit* edit = lineEdit();
         // The spin box's sections, which follow the cursor, stay out of it.
         const QSignalBlocker quiet(edit);
         const bool shift = event->modifiers() & Qt::ShiftModifier;
-        if (key == TypingKey::Digit || key == TypingKey::Separator) {
+        if (key == TypingKey::Digit || key == TypingKey::Letter || key == TypingKey::Separator) {
             edit->insert(event->text());
             event->accept();
             return;
@@ -279,6 +302,21 @@ bool CDateEdit::eventFilter(QObject* watched, QEvent* event)
     return QDateEdit::eventFilter(watched, event);
 }
 
+void CDateEdit::focusInEvent(QFocusEvent* event)
+{
+    // A refused text the focus comes back to (from a dialog's OK, a click
+    // elsewhere) stays: the spin box would show its date over it.
+    if (!m_typing) {
+        QDateEdit::focusInEvent(event);
+        return;
+    }
+    const QString typed = lineEdit()->text();
+    QDateEdit::focusInEvent(event);
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(typed);
+    lineEdit()->selectAll();
+}
+
 void CDateEdit::focusOutEvent(QFocusEvent* event)
 {
     if (!FinishTyping()) {
@@ -305,9 +343,10 @@ void CDateEdit::changeEvent(QEvent* event)
 
 QValidator::State CDateEdit::validate(QString& input, int& pos) const
 {
-    // While typing the text is the user's: read once typed.
+    // While typing the text is the user's, whatever it is: read (and a word
+    // refused) once typed.
     if (m_typing)
-        return NumbersOf(input) ? QValidator::Intermediate : QValidator::Invalid;
+        return QValidator::Intermediate;
     return QDateEdit::validate(input, pos);
 }
 
@@ -317,11 +356,13 @@ void CDateEdit::fixup(QString& input) const
         QDateEdit::fixup(input);
 }
 
-void CDateEdit::StartTyping()
+void CDateEdit::StartTyping(bool fromPart)
 {
     QLineEdit* edit = lineEdit();
     m_shown = edit->text();
     m_typing = true;
+    if (!fromPart)
+        return;
     // From the start of the part the cursor or the selection is in, the text
     // is what is typed.
     qsizetype from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
@@ -357,6 +398,14 @@ bool CDateEdit::FinishTyping(bool cancelled)
     // Shows the date, typed or (Escape) as it was, in the field's format.
     setDate(taken ? typed : date());
     return true;
+}
+
+bool CDateEdit::TakeTypedDate()
+{
+    if (FinishTyping())
+        return true;
+    Refuse();
+    return false;
 }
 
 void CDateEdit::Refuse()

@@ -1,16 +1,17 @@
 // CDateEdit: the date field of every dialog that edits a date. It shows the
 // locale's short date with the year in full ("24.12.2023", "12/24/2023")
-// and takes a date typed as text: once a digit is typed, the field is a
-// plain text from the start of the part under the cursor on, so that the
+// and takes a date typed as text: once a digit or a letter is typed, the
+// field is a plain text from the start of the part under the cursor on (a
+// deletion, a cut or a paste makes it one as it stands), so that the
 // date typed in the locale's order, its separators included, is the date
 // typed at any pace (the spin box's own sections move on by themselves
 // once a part is full, and a separator typed then would skip the next
 // part). The text is read when the field loses the focus or on Enter: the
 // ISO form (2023-12-24) in every locale, else the locale's order; a year of
 // two digits follows the program's window (1930-2029) and a part not typed
-// keeps what the field showed. A text that is no date is refused with a
-// message naming it, the text and the focus kept for a correction; Escape
-// drops it and shows the date as it was.
+// keeps what the field showed. A text that is no date (a word, an emptied
+// field) is refused with a message naming it, the text and the focus kept
+// for a correction; Escape drops it and shows the date as it was.
 #pragma once
 
 #include <QDate>
@@ -33,9 +34,14 @@ public:
     // four; the numbers left out at its end are shown's. Invalid when it is
     // no date.
     static QDate TypedDate(const QString& text, const QString& shown, const QString& format);
-    // What the refusal of a typed text says: the text, and the field's
-    // format and the ISO form to type instead.
+    // What the refusal of a typed text says: the text (or that none is
+    // given), and the field's format and the ISO form to type instead.
     static QString RefusalText(const QString& text, const QLocale& locale, const QString& format);
+
+    // Reads a date being typed, as leaving the field does; false, the text
+    // refused with its message and the focus in the field, when it is no
+    // date. A dialog's OK asks it first: the typed text is never dropped.
+    bool TakeTypedDate();
 
     void stepBy(int steps) override;
 
@@ -44,6 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +59,9 @@ protected:
     void fixup(QString& input) const override;
 
 private:
-    void StartTyping();
+    // fromPart: the text from the start of the part under the cursor on is
+    // selected, to be typed over.
+    void StartTyping(bool fromPart);
     // Reads the typed text (or, cancelled, drops it) and shows the date.
     // False, the typing going on, when the text is no date.
     bool FinishTyping(bool cancelled = false);

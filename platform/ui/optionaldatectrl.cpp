@@ -84,3 +84,8 @@ void COptionalDateCtrl::NameFieldsByLabel()
     m_pDate->setAccessibleName(caption);
     m_pCheck->setAccessibleName(caption + QStringLiteral(" is set"));
 }
+
+bool COptionalDateCtrl::TakeTypedDate()
+{
+    return !HasDate() || m_pDate->TakeTypedDate();
+}

@@ -24,6 +24,10 @@ public:
     // for the next tick). Sends no timeChanged: only the user's changes do.
     void SetTime(const QDateTime& value);
     bool HasDate() const;
+    // A ticked box's date being typed is read; false, refused with its
+    // message, when it is no date (a word, an emptied field). OK asks it
+    // before it reads GetTime.
+    bool TakeTypedDate();
 
     QCheckBox* GetCheckBox() const { return m_pCheck; }
 

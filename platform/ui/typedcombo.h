@@ -3,6 +3,7 @@
 // would keep the longer entry ("F" became "Fair"). Here completions are only
 // offered in a popup; when editing ends, an entry is selected only when its
 // text equals the typed text, case ignored, and then shows its own spelling.
+// A text the program showed is kept as shown while the focus passes through.
 #pragma once
 
 class QComboBox;

@@ -417,3 +417,67 @@ TEST_F(AdditionalInfoPage, EveryDateFieldIsTheSharedOneWithTheYearInFull)
         }
     }
 }
+
+// A word typed into a ticked date field, or the field emptied, is no date:
+// each dialog's OK refuses it naming the text and stays open, the date
+// stored or built as it was, never today. The note sheet's, the Properties
+// dialog's, the notebook entry's and the report range's.
+TEST_F(AdditionalInfoPage, EveryDateFieldRefusesAWordOrAnEmptiedFieldAtOk)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CCoin2Page* page = ShowEdit(1);
+    CPropertiesDlg properties(theSession().Context(), 2);
+    CNotebookItemPropsDlg entry(theSession().Context());
+    entry.OnInitDialog();
+    CNotebookItemReportDlg range;
+    // A dialog's OK as its button runs it: true when the dialog ended with it.
+    const auto accepted = [](QDialog& d) {
+        d.setResult(QDialog::Rejected);
+        d.accept();
+        return d.result() == QDialog::Accepted;
+    };
+    const struct
+    {
+        const char* name;
+        COptionalDateCtrl* picker;
+        const char* keys;         // typed over the field; "" empties it
+        std::function<bool()> ok; // OK pressed: true when the dialog took it
+    } cases[] = {
+        {"note sheet", page->GetDateBought(), "morgen", [&] { return sheet->SavePages(); }},
+        {"note sheet emptied", page->GetDateSold(), "", [&] { return sheet->SavePages(); }},
+        {"Properties", properties.GetDateBought(), "morgen", [&] { return accepted(properties); }},
+        {"Properties emptied", properties.GetDateSold(), "", [&] { return accepted(properties); }},
+        {"notebook entry", entry.GetDatePicker(), "Dienstag", [&] { return accepted(entry); }},
+        {"report range", range.GetEndPicker(), "heute", [&] { return accepted(range); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.picker->HasDate())
+            c.picker->GetCheckBox()->click();
+        ASSERT_TRUE(c.picker->HasDate());
+        const QDate shown = c.picker->GetTime().date();
+        const COleDateTime stored = set->m_Date_Purchased;
+        QDateEdit* editor = c.picker->findChild<QDateEdit*>(QStringLiteral("date"));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        if (*c.keys)
+            QTest::keyClicks(editor, QString::fromLatin1(c.keys));
+        else
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.keys)) << "the text typed stays in the field";
+        const qsizetype asked = m_prompts.Questions().size();
+        m_prompts.AnswerMessage(IDOK, *c.keys ? QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.keys))
+                                              : QStringLiteral("No date is given"));
+        EXPECT_FALSE(c.ok()) << "the dialog stays open";
+        EXPECT_EQ(m_prompts.Questions().size(), asked + 1) << "one message";
+        EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.keys)) << "nothing is lost";
+        EXPECT_EQ(c.picker->GetTime().date(), shown);
+        EXPECT_EQ(set->m_Date_Purchased, stored);
+        // A date typed over the word is taken.
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("2024-03-15"));
+        EXPECT_TRUE(c.ok());
+        EXPECT_EQ(c.picker->GetTime().date(), QDate(2024, 3, 15));
+    }
+}

@@ -8,10 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -273,6 +276,84 @@ TEST(DateEditTest, AnotherWindowLeavesAnUnreadableDateForLater)
     EXPECT_EQ(window.Editor().text().toStdString(), typed.toStdString());
     EXPECT_EQ(window.Date().GetTime().date(), QDate(2001, 2, 3));
     EXPECT_TRUE(told.isEmpty());
+}
+
+// A word, or the field emptied, is no date either: a ticked box's field
+// refuses it naming the text, or saying that none is given, with the focus
+// and the text kept; the date it showed is never taken by silence. Escape
+// shows the date as it was.
+TEST(DateEditTest, AWordOrAnEmptiedFieldIsRefused)
+{
+    const struct
+    {
+        QLocale locale;
+        const char* name;
+        std::function<void(QDateEdit&)> type;
+        const char* text; // the field's text then
+        Qt::Key leave;
+        const char* told;
+    } cases[] = {
+        {kDE, "morgen", [](QDateEdit& e) { QTest::keyClicks(&e, QStringLiteral("morgen")); }, "morgen",
+         Qt::Key_Tab, "\"morgen\" cannot be read"},
+        {kUS, "Tomorrow, Enter", [](QDateEdit& e) { QTest::keyClicks(&e, QStringLiteral("Tomorrow")); },
+         "Tomorrow", Qt::Key_Return, "\"Tomorrow\" cannot be read"},
+        {kFR, "a month by name", [](QDateEdit& e) { QTest::keyClicks(&e, QStringLiteral("24 dec. 2023")); },
+         "24 dec. 2023", Qt::Key_Backtab, "\"24 dec. 2023\" cannot be read"},
+        {kDE, "emptied with Backspace",
+         [](QDateEdit& e) {
+             e.selectAll();
+             QTest::keyClick(&e, Qt::Key_Backspace);
+         },
+         "", Qt::Key_Tab, "No date is given"},
+        {kDE, "a word pasted",
+         [](QDateEdit& e) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("übermorgen"));
+             e.selectAll();
+             QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+         },
+         "übermorgen", Qt::Key_Tab, "\"übermorgen\" cannot be read"},
+        {kUS, "emptied with Delete",
+         [](QDateEdit& e) {
+             e.selectAll();
+             QTest::keyClick(&e, Qt::Key_Delete);
+         },
+         "", Qt::Key_Return, "No date is given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DateWindow window(c.locale);
+        window.Date().SetTime(QDateTime());
+        ASSERT_TRUE(window.Active());
+        window.Date().GetCheckBox()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.Date().GetCheckBox(), Qt::Key_Space);
+        QTest::keyClick(window.Date().GetCheckBox(), Qt::Key_Tab);
+        ASSERT_TRUE(window.Editor().hasFocus());
+        const QString before = window.Editor().text();
+        const QDate ticked = window.Date().GetTime().date();
+        QSignalSpy told(&window.Date(), &COptionalDateCtrl::timeChanged);
+        ScopedScriptedPrompts prompts;
+        prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        prompts.AnswerMessage(IDOK, QString::fromUtf8(c.told));
+        c.type(window.Editor());
+        EXPECT_EQ(window.Editor().text(), QString::fromUtf8(c.text)) << "the field holds what was typed";
+        QTest::keyClick(&window.Editor(), c.leave,
+                        c.leave == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(prompts.Satisfied()) << "one message naming it";
+        EXPECT_EQ(prompts.Questions().size(), 1);
+        EXPECT_TRUE(window.Editor().hasFocus()) << "the field keeps the focus";
+        EXPECT_EQ(window.Editor().text(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(told.isEmpty());
+        // What a dialog's OK asks: refused again, the text still there.
+        prompts.AnswerMessage(IDOK, QString::fromUtf8(c.told));
+        EXPECT_FALSE(window.Date().TakeTypedDate());
+        EXPECT_EQ(prompts.Questions().size(), 2);
+        EXPECT_EQ(window.Editor().text(), QString::fromUtf8(c.text));
+        QTest::keyClick(&window.Editor(), Qt::Key_Escape);
+        EXPECT_EQ(window.Editor().text(), before);
+        EXPECT_TRUE(window.Date().TakeTypedDate());
+        EXPECT_EQ(window.Date().GetTime().date(), ticked);
+        EXPECT_EQ(prompts.Questions().size(), 2);
+    }
 }
 
 // A box ticked shows today; a date typed then is the date typed, never today.
