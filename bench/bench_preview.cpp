@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
@@ -324,5 +325,6 @@ int main(int argc, char** argv)
                     std::printf("  (%.1f pages a second; %d pages)\n", rate, printed);
             }
             return 0;
-        });
+        },
+        bench::Columns::Defaults);
 }
