@@ -3,6 +3,8 @@
 
 #include "reports/previewview.h"
 
+#include "platform/ui/dialoghelp.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
@@ -115,6 +117,8 @@ CPhonePreviewView::CPhonePreviewView(QPrinter* printer, QWidget* parent)
     : QDialog(parent), m_pPrinter(printer)
 {
     setWindowTitle(QStringLiteral("Print Preview"));
+    // The guide tells of the preview with the print dialog it follows.
+    AddHelpKey(this, HelpContext::ListPrint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
