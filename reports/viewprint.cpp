@@ -8,8 +8,10 @@
 #include "reports/previewview.h"
 
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 bool CViewPrintJob::PreparePrinting(CPrintInfo* pInfo, bool bSkipDialog)
 {
@@ -100,6 +102,72 @@ int RenderViewPages(IPrintView* pView, CPrintInfo& info, QPrinter& printer)
     return drawn;
 }
 
+namespace {
+
+// Draws one page of a laid-out job on a preview page, as the print loop
+// draws it on the printer.
+bool DrawPreviewPage(IPrintView* pView, CPrintInfo& info, unsigned page, CPreviewPage& picture)
+{
+    // A page that failed has been reported: the rest are not tried.
+    if (info.m_bAbort)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&picture))
+        return false;
+    CDC dc(&painter, true);
+    info.m_nCurPage = page;
+    info.m_bContinuePrinting =
+        info.GetMaxPage() != CPrintInfo::kUnknownPage ? page <= info.GetMaxPage() : page == info.GetMinPage();
+    pView->OnPrepareDC(&dc, &info);
+    const bool drawn = info.m_bContinuePrinting;
+    if (drawn) {
+        info.m_rectDraw = QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        dc.SaveDC();
+        pView->OnPrint(&dc, &info);
+        dc.RestoreDC(-1);
+    }
+    dc.Detach();
+    painter.end();
+    return drawn && !info.m_bAbort;
+}
+
+// The preview's Print: the pages of the job the preview laid out, drawn on
+// the printer page by page with the status box and its Cancel; the job is
+// not laid out again.
+class PreparedViewJob : public CPrinterJob
+{
+public:
+    PreparedViewJob(IPrintView* pView, unsigned first, unsigned last)
+        : m_pView(pView), m_first(first), m_last(last)
+    {
+    }
+    bool PreparePrinting(CPrintInfo* pInfo, bool) override
+    {
+        pInfo->SetMinPage(m_first);
+        pInfo->SetMaxPage(m_last);
+        pInfo->SetFromPage(m_first);
+        pInfo->SetToPage(m_last);
+        return true;
+    }
+    void PrintPage(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        m_pView->OnPrepareDC(pDC, pInfo);
+        if (pInfo->m_bContinuePrinting)
+            m_pView->OnPrint(pDC, pInfo);
+        if (!pInfo->m_bAbort && pInfo->m_nCurPage == m_last)
+            m_bDone = true;
+    }
+    bool Done() const { return m_bDone; }
+
+private:
+    IPrintView* m_pView;
+    unsigned m_first;
+    unsigned m_last;
+    bool m_bDone = false;
+};
+
+} // namespace
+
 bool PrintPreviewView(IPrintView* pView, const QString& openCollection, QWidget* pParent)
 {
     auto printer = MakeJobPrinter();
@@ -114,20 +182,59 @@ bool PrintPreviewView(IPrintView* pView, const QString& openCollection, QWidget*
     if (!pView->OnPreparePrinting(&info))
         return true;
 
-    CPhonePreviewView preview(printer.get(), pParent);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
-                     [&](QPrinter* target) { RenderViewPages(pView, info, *target); });
-    // Print prints to what the view's dialog chose; Qt's print dialog would
-    // choose the printer again, starting from another.
-    preview.SetPrintHandler([&] {
-        if (printer->outputFormat() == QPrinter::PdfFormat &&
-            !CPrinterJob::ChooseOutputFile(*printer, openCollection))
-            return;
-        if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
-            pages->print();
-        preview.accept();
-    });
-    RunModalDialog(preview);
+    // The job is laid out once, on a page that answers the printer's size
+    // and resolution, so that the preview shows and prints the same pages.
+    {
+        CPreviewPage measure(*printer);
+        QPainter painter(&measure);
+        CDC dc(&painter, true);
+        info.m_rectDraw = QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        pView->OnBeginPrinting(&dc, &info);
+        dc.Detach();
+    }
+
+    if (!info.m_bAbort) {
+        CPhonePreviewView preview(printer.get(), pParent);
+        const unsigned first = info.GetMinPage();
+        if (info.GetMaxPage() != CPrintInfo::kUnknownPage) {
+            // Each page is drawn when it is shown.
+            const int count = info.GetMaxPage() >= first ? int(info.GetMaxPage() - first + 1) : 0;
+            preview.SetPages(count, [&, first](int page, CPreviewPage& picture) {
+                return DrawPreviewPage(pView, info, first + unsigned(page) - 1, picture);
+            });
+        } else {
+            // A job that does not know its last page is drawn through to it
+            // first: such jobs are a few pages.
+            std::vector<std::unique_ptr<CPreviewPage>> pages;
+            for (unsigned page = first; page < CPrintInfo::kUnknownPage; ++page) {
+                auto picture = std::make_unique<CPreviewPage>(*printer);
+                if (!DrawPreviewPage(pView, info, page, *picture))
+                    break;
+                pages.push_back(std::move(picture));
+            }
+            info.SetMaxPage(first + unsigned(std::max<size_t>(pages.size(), 1)) - 1);
+            preview.SetPages(int(pages.size()), [&pages](int page, CPreviewPage& picture) {
+                QPainter painter;
+                if (!painter.begin(&picture))
+                    return false;
+                painter.drawPicture(0, 0, *pages.at(size_t(page - 1)));
+                return true;
+            });
+        }
+        // Print prints to what the view's dialog chose; a dialog would
+        // choose the printer again, starting from another.
+        preview.SetPrintHandler([&] {
+            PreparedViewJob job(pView, first, info.GetMaxPage());
+            CopyPrinterSettings(*printer, job.GetPrinter());
+            job.m_strTitle = preview.windowTitle();
+            job.m_pParentWnd = &preview;
+            job.m_strOpenCollection = openCollection;
+            job.Print();
+            if (job.Done())
+                preview.accept();
+        });
+        RunModalDialog(preview);
+    }
 
     CDC dc;
     dc.AttachDevice(printer.get(), true);

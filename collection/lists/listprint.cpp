@@ -24,6 +24,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -203,10 +204,16 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     m_lPrintSavedPosition = -1;
     if (m_pRecordSet && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() && !m_pRecordSet->IsBOF())
         m_lPrintSavedPosition = m_pRecordSet->GetAbsolutePosition();
-    // One sum for the job, through the list's own.
+    // One sum for the job, through the list's own, when its page is drawn.
     m_PrintTotals = {};
-    if (m_bPrintTotals)
+    m_bPrintTotalsTaken = false;
+}
+
+const NoteTotals& CMDListView::PrintTotals()
+{
+    if (!std::exchange(m_bPrintTotalsTaken, true))
         m_PrintTotals = m_bPrintSelection ? SumSelectedRows() : SumAllRows();
+    return m_PrintTotals;
 }
 
 QList<const CColumnInfo*> CMDListView::PrintableColumns()
@@ -462,14 +469,15 @@ void CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
     def.m_Columns[0].Set(6.0, QStringLiteral("Totals"), kFillNone);
     def.m_Columns[1].Set(2.0, QStringLiteral("Value"), kFillNone);
     pPage->PrintTable(&def);
+    const NoteTotals& totals = PrintTotals();
     const struct
     {
         const char* caption;
         QString value;
-    } rows[] = {{"Number of Coins", QString::number(m_PrintTotals.quantity)},
-                {"Total Cost", Money(m_PrintTotals.cost).Shown(Money::NullAsZero)},
-                {"Total Value", Money(m_PrintTotals.value).Shown(Money::NullAsZero)},
-                {"Total Sales", Money(m_PrintTotals.sales).Shown(Money::NullAsZero)}};
+    } rows[] = {{"Number of Coins", QString::number(totals.quantity)},
+                {"Total Cost", Money(totals.cost).Shown(Money::NullAsZero)},
+                {"Total Value", Money(totals.value).Shown(Money::NullAsZero)},
+                {"Total Sales", Money(totals.sales).Shown(Money::NullAsZero)}};
     const int flags = kPrintBold | kPrintLeft;
     for (int r = 0; r < 4; ++r) {
         pPage->PrintTableCell(&def, r, 0, 12, flags, "%s", {QString::fromUtf8(rows[r].caption)});

@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <algorithm>
 #include <exception>
@@ -241,11 +242,18 @@ void CMDListView::EnsureAllRows()
             SilentSelection silent(m_bInSync);
             m_pModel->AppendRows(count);
         }
-        // The notes a reload kept have their rows now.
-        if (!m_pendingSelection.IsEmpty())
+        // The notes a reload kept have their rows now, and the rows the
+        // user looked at are shown again unless another row was chosen.
+        const int scrolled = std::exchange(m_nScrollWhenKnown, -1);
+        if (!m_pendingSelection.IsEmpty()) {
             RestoreSelection(KeptSelection(m_pendingSelection));
-        else if (std::exchange(m_bSelectFirstWhenKnown, false) && count > 0 && GetSelectedCount() == 0)
+            if (scrolled >= 0)
+                verticalScrollBar()->setValue(scrolled);
+        } else if (std::exchange(m_bSelectFirstWhenKnown, false) && count > 0 && GetSelectedCount() == 0) {
             SelectFirstRow();
+        } else if (scrolled >= 0 && GetSelectedCount() == 0) {
+            verticalScrollBar()->setValue(scrolled);
+        }
         return;
     }
     // The rows shown came back in another order (rows that sort equal):
@@ -324,6 +332,7 @@ void CMDListView::ClearTotals()
 int CMDListView::ReopenSets(const QString& sql, const QList<QVariant>& values, bool fromTop)
 {
     const int rowsInUse = fromTop ? RowsOnFirstPage() : RowsInUse();
+    const int scrolled = verticalScrollBar()->value();
     // A list that holds all of its few rows reads them again at once: their
     // keys come in a few milliseconds.
     const bool inBackground = !HasAllRows() || GetItemCount() > kRowsReadAtOnce;
@@ -343,12 +352,19 @@ int CMDListView::ReopenSets(const QString& sql, const QList<QVariant>& values, b
     }
     if (!m_pRecordSet)
         return 0;
-    // Rows the user stands on or sees past the first ones are needed now;
-    // a sort shows its rows from the top as they come.
+    // Rows the user stands on or sees past the first ones come with the
+    // rest of the keys, on the reader: the list shows its first rows until
+    // then and goes back to where it stood (a sort shows its rows from the
+    // top as they come). Keys read at once are all there is.
+    m_nScrollWhenKnown = -1;
     if (!fromTop && m_pRecordSet->GetRecordCount() < rowsInUse) {
-        m_pRecordSet->CompleteKeyset();
-        if (m_pSelRecordSet)
-            m_pSelRecordSet->CompleteKeyset();
+        if (inBackground && !m_pRecordSet->IsKeysetComplete()) {
+            m_nScrollWhenKnown = scrolled;
+        } else {
+            m_pRecordSet->CompleteKeyset();
+            if (m_pSelRecordSet)
+                m_pSelRecordSet->CompleteKeyset();
+        }
     }
     WatchKeyset();
     return m_pRecordSet->GetRecordCount();

@@ -466,6 +466,9 @@ private:
     KeptSelection m_pendingSelection;
     // The first row is to be selected when the rows come.
     bool m_bSelectFirstWhenKnown = false;
+    // Where the list stood scrolled before a reload whose rows in use were
+    // still to come (-1: none): it goes back there when they are in.
+    int m_nScrollWhenKnown = -1;
     void SelectFirstRow();
 
     // ---- sums (mdlistview_commands.cpp)
@@ -496,8 +499,11 @@ private:
     int m_nPrintPages = 0;
     qint32 m_lPrintSavedPosition = -1;
     QString m_strPrintFontFace;
-    // The sums of the printed rows (all, or the selection).
+    // The sums of the printed rows (all, or the selection), taken when the
+    // page that shows them is drawn first: a preview opens without them.
     NoteTotals m_PrintTotals;
+    bool m_bPrintTotalsTaken = false;
+    const NoteTotals& PrintTotals();
     // A cell or picture that could not be read: the painting cursor starts
     // again and the status bar tells why (the field, then the description).
     void OnPaintError(const QString& description, const QString& fieldName);

@@ -263,6 +263,15 @@ void CMDListView::RestoreSelection(const KeptSelection& kept)
         std::sort(rows.begin(), rows.end());
         m_lCrntSelRecord = -1;
     }
+    // A current record whose row is still to come stays the current one:
+    // no other row stands in for it meanwhile, and the panes keep it.
+    const bool currentToCome = current < 0 && !HasAllRows() && (kept.currentKey || kept.currentId != 0);
+    if (currentToCome) {
+        SilentSelection silent(m_bInSync);
+        m_pRowSelection->SetRows(RowRanges::FromSortedRows(rows));
+        m_pendingSelection = kept;
+        return;
+    }
     if (current < 0 && !rows.isEmpty())
         current = rows.first();
     {

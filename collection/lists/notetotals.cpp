@@ -12,6 +12,9 @@
 namespace {
 
 constexpr long kOverflow = 3349;
+// Up to this many selected rows are read one by one; more are picked out of
+// one pass over the list's rows by their keys.
+constexpr qsizetype kRowsReadOneByOne = 1000;
 
 bool IsOverflow(const CDaoException* e)
 {
@@ -200,6 +203,13 @@ NoteTotals SumSelected(CDaoDatabase& db, const NoteSelection& selection)
     NoteTotals all;
     const bool listed =
         selection.rows.size() * 2 > selection.itemCount && SumStatement(db, selection.query, all);
+    // A scattered selection: one pass over the list's rows picks out the
+    // selected keys, where reading each selected row would seek it alone.
+    if (!listed && selection.HasRowStatement() && selection.rows.size() > kRowsReadOneByOne) {
+        const std::vector<qint64> keys = SelectedKeys(selection);
+        if (!keys.empty())
+            return SumKeys(db, selection.query, keys);
+    }
     return SumSelection(selection, listed ? &all : nullptr);
 }
 

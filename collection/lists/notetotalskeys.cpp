@@ -33,8 +33,9 @@ NoteTotals SumKeys(CDaoDatabase& db, const NotesQuery& query, const std::vector<
     const NotesQuery amounts = query.WithSelectList(
         QStringLiteral("[My Collection].[ID], [My Collection].[Quantity], [My Collection].[Amount Paid], "
                        "[My Collection].[Current Value], [My Collection].[Sold For]"));
+    // Read a row at a time: a snapshot would hold every row of the list.
     CDaoRecordset rows(&db);
-    rows.OpenWithValues(dbOpenSnapshot, amounts.ToUnorderedSql(), amounts.GetValues(), dbReadOnly);
+    rows.OpenWithValues(dbOpenForwardOnly, amounts.ToUnorderedSql(), amounts.GetValues(), dbReadOnly);
     for (; !rows.IsEOF(); rows.MoveNext()) {
         const qint64 id = WholeOf(rows.GetFieldValue(0));
         if (!std::binary_search(sortedKeys.begin(), sortedKeys.end(), id))

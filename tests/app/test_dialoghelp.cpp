@@ -47,6 +47,7 @@
 #include "reports/engine/reportproject.h"
 #include "reports/listprintsetup.h"
 #include "reports/ovprintdlg.h"
+#include "reports/previewview.h"
 #include "reports/printsetupdlg.h"
 #include "res/commands.h"
 #include "res/stringids.h"
@@ -147,6 +148,11 @@ struct WalkCase
 };
 
 const WalkCase kWalk[] = {
+    {"CPhonePreviewView", "print preview", HelpContext::ListPrint, "printing.html", "print-dialog",
+     [] {
+         static QPrinter printer;
+         return std::make_unique<CPhonePreviewView>(&printer);
+     }},
     {"CCollectionnameDlg", "new collection", HelpContext::NewCollection, "collections.html", "new", nullptr,
      cmd::ID_FILE_NEW_COLLECTION},
     {"CCollectionnameDlg", "collection properties", HelpContext::CollectionProperties, "collections.html",

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <algorithm>
 #include <chrono>
@@ -685,4 +686,45 @@ TEST_F(ListKeyset, ClosingTheFileDuringTheReadNeitherCrashesNorHangs)
 }
 
 } // namespace
+// A reload (after a bulk change, after Move's Cancel) while the current row
+// stands deep in a large folder: the window's thread does not read the keys
+// down to that row itself. While the reader is held the list answers with
+// its first rows, no other note stands in for the current one, and when the
+// keys come the same notes are selected, the same note is current and the
+// list stands scrolled where it stood.
+TEST_F(ListKeysetSort, AReloadDeepInTheListLeavesItsKeysToTheReaderAndKeepsTheCurrentRow)
+{
+    const qint32 first = ListAndSelect(1200);
+    List()->selectionModel()->setCurrentIndex(List()->model()->index(2600, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    List()->scrollTo(List()->model()->index(2600, 0), QAbstractItemView::PositionAtCenter);
+    const qint32 current = List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal;
+    const int scrolled = List()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    ASSERT_EQ(List()->GetSelectedRows(), (QList<int>{1200, 2600}));
+    int reached = 0;
+    {
+        HeldReads held(
+            [](const dao::KeyRead&, HeldReads::Point at) { return at == HeldReads::Point::Starting; });
+        List()->RequeryKeepingSelection();
+        EXPECT_FALSE(List()->HasAllRows())
+            << "the keys down to the current row were read on the window's thread";
+        EXPECT_FALSE(List()->currentIndex().isValid() && List()->currentIndex().row() != 2600)
+            << "another row stands in for the current one: " << List()->currentIndex().row();
+        // The window answers while the reader is held.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        reached = held.Reached(HeldReads::Point::Starting);
+        held.LetGo(HeldReads::Point::Starting);
+        ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    }
+    EXPECT_GT(reached, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(List()->GetSelectedRows(), (QList<int>{1200, 2600}));
+    EXPECT_EQ(List()->currentIndex().row(), 2600);
+    EXPECT_EQ(List()->GetCrntSelRecord(), 2600);
+    EXPECT_EQ(List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal, current);
+    EXPECT_NE(first, current);
+    EXPECT_EQ(List()->verticalScrollBar()->value(), scrolled);
+}
+
 } // namespace frametest

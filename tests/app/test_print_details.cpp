@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <memory>
@@ -112,8 +111,7 @@ TEST_F(DetailsPrintTest, ContextMenuAndPreview)
         if (auto* preview = qobject_cast<CPhonePreviewView*>(&dialog)) {
             preview->show();
             QApplication::processEvents();
-            if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
-                pages = widget->pageCount();
+            pages = preview->PageCount();
             preview->hide();
         }
         return int(QDialog::Rejected);

@@ -23,9 +23,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -384,8 +385,7 @@ TEST_F(ListPrintViewTest, PreviewOfTheNotesList)
             preview->show();
             QApplication::processEvents();
             QApplication::processEvents();
-            if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
-                pages = widget->pageCount();
+            pages = preview->PageCount();
             const QByteArray docs = qgetenv("MARROWDALE_SCREENSHOT_DIR");
             if (!docs.isEmpty())
                 preview->grab().save(
@@ -451,6 +451,61 @@ TEST_F(ListPrintViewTest, PreviewPrintsToThePrinterItsDialogChose)
     EXPECT_GT(page.width(), page.height()) << "landscape pages";
     EXPECT_EQ(AppPrinter().pageLayout().orientation(), QPageLayout::Portrait)
         << "Print Setup's stays as it was";
+}
+
+// Print Preview of a scattered selection with its totals: the preview
+// opens on its first page alone, and its Print prints exactly the selected
+// rows in the list's order, then their totals, page by page with the
+// window's events turning between the pages.
+TEST_F(ListPrintViewTest, PreviewOfAScatteredSelectionPrintsItsRowsInOrder)
+{
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    // Every third row: 100 notes over several pages.
+    QItemSelection scattered;
+    for (int row = 0; row < kBulkCount; row += 3)
+        scattered.select(view->GetListModel()->index(row, 0), view->GetListModel()->index(row, 0));
+    view->selectionModel()->select(scattered,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(view->GetSelectedCount(), kBulkCount / 3);
+    QStringList expected;
+    int quantity = 0;
+    for (int row = 0; row < kBulkCount; row += 3) {
+        expected << QStringLiteral("SN%1").arg(kBulkFirst + row);
+        quantity += listtest::BulkQuantity(kBulkFirst + row);
+    }
+
+    int pages = -1;
+    QString firstShown;
+    int turnsWhilePrinting = 0;
+    ScopedModalDialogRunner runner([&](QDialog& dialog) {
+        auto* preview = qobject_cast<CPhonePreviewView*>(&dialog);
+        if (!preview)
+            return Confirm(Layout::Table, true, true)(dialog);
+        preview->show();
+        QApplication::processEvents();
+        pages = preview->PageCount();
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] { ++turnsWhilePrinting; });
+        turns.start();
+        if (QWidget* print = preview->PrintButton())
+            QTest::mouseClick(print, Qt::LeftButton);
+        turns.stop();
+        const int result = preview->result();
+        preview->hide();
+        return result;
+    });
+    m_prompts.AnswerSaveFile(m_path);
+    EXPECT_TRUE(view->PrintPreview());
+    EXPECT_GT(pages, 2);
+    ASSERT_TRUE(QFileInfo::exists(m_path));
+    EXPECT_EQ(printtest::PdfPageCount(m_path), pages);
+    EXPECT_EQ(Serials(m_path), expected);
+    const QString last = printtest::PdfText(m_path, pages);
+    EXPECT_TRUE(last.contains(QRegularExpression(QStringLiteral("Number of Coins\\s+%1").arg(quantity))))
+        << last.toStdString();
+    EXPECT_GE(turnsWhilePrinting, pages - 1) << "the events turn between the pages";
 }
 
 // A notes table wider than the page: the columns past its edge are named

@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QPrintPreviewWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -244,8 +243,7 @@ TEST_F(QueriesListPrintTest, PreviewShowsThePagesTheJobPrints)
                 preview->show();
                 QApplication::processEvents();
                 QApplication::processEvents();
-                if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
-                    pages = widget->pageCount();
+                pages = preview->PageCount();
                 preview->hide();
                 return int(QDialog::Rejected);
             }

@@ -13,9 +13,9 @@
 #include "test_print_support.h"
 
 #include <QApplication>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,9 +119,10 @@ TEST(ViewPrint, PreviewShowsThePagesWithTheFocusOnPrint)
         preview->show();
         QApplication::processEvents();
         QApplication::processEvents();
-        if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
-            previewPages = widget->pageCount();
+        previewPages = preview->PageCount();
         printFocused = preview->PrintButton() && preview->focusWidget() == preview->PrintButton();
+        // The last page is drawn when it is shown.
+        preview->ShowPage(3);
 
         preview->hide();
         return int(QDialog::Rejected);
@@ -133,6 +134,33 @@ TEST(ViewPrint, PreviewShowsThePagesWithTheFocusOnPrint)
     EXPECT_EQ(view.log.first(), QStringLiteral("prepare preview"));
     EXPECT_EQ(view.log.last(), QStringLiteral("end"));
     EXPECT_TRUE(view.log.contains(QStringLiteral("print3")));
+}
+
+// The preview draws a page when it is shown, not every page as it opens:
+// Ctrl+End shows the last page, drawn then, and the pages between are not.
+TEST(ViewPrint, PreviewDrawsAPageWhenItIsShown)
+{
+    AppPdfPrinter app;
+    LoggingView view;
+    QStringList opened;
+    QStringList atTheEnd;
+    ScopedModalDialogRunner runner([&](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        opened = view.log;
+        QTest::keyClick(&dialog, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        atTheEnd = view.log;
+        dialog.hide();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(PrintPreviewView(&view, QString()));
+    EXPECT_TRUE(opened.contains(QStringLiteral("print1"))) << opened.join(' ').toStdString();
+    EXPECT_FALSE(opened.contains(QStringLiteral("print2"))) << opened.join(' ').toStdString();
+    EXPECT_FALSE(opened.contains(QStringLiteral("print3"))) << opened.join(' ').toStdString();
+    EXPECT_TRUE(atTheEnd.contains(QStringLiteral("print3"))) << atTheEnd.join(' ').toStdString();
+    EXPECT_FALSE(atTheEnd.contains(QStringLiteral("print2"))) << atTheEnd.join(' ').toStdString();
 }
 
 TEST(ViewPrint, RenderStopsWhenTheLastPageIsUnknown)

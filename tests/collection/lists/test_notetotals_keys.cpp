@@ -55,3 +55,30 @@ TEST_F(ListFixture, TotalsOfAScatteredSelectionFromItsKeysAreTheHandSums)
     // No key: nothing summed.
     EXPECT_EQ(notetotals::SumKeys(*Db(), selection.query, {}), NoteTotals());
 }
+
+// Most rows selected, then a note added to the folder behind the list (the
+// list not read again): the selected pieces are the selected rows' own,
+// never the statement's sums (which now count the new note) less the rows
+// left out.
+TEST_F(ListFixture, MostRowsSelectedAfterANoteAddedBehindSumOnlyTheirOwnRows)
+{
+    BuildHeader();
+    ShowCollection(kBulkCollection);
+    ASSERT_EQ(view->GetItemCount(), kBulkCount);
+    // Every row but the first two: notes 102 .. 399.
+    QItemSelection most;
+    most.select(view->GetListModel()->index(2, 0), view->GetListModel()->index(kBulkCount - 1, 0));
+    view->selectionModel()->select(most, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(view->GetSelectedCount(), kBulkCount - 2);
+    qint64 quantity = 0;
+    for (int id = kBulkFirst + 2; id < kBulkFirst + kBulkCount; ++id)
+        quantity += BulkQuantity(id);
+    EXPECT_EQ(view->GetSelectedQuantity(), quantity);
+
+    Exec(QStringLiteral(
+        "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity]) "
+        "VALUES (5000, 1, 10, 3, 1000)"));
+    ASSERT_EQ(view->GetItemCount(), kBulkCount);
+    ASSERT_EQ(view->GetSelectedCount(), kBulkCount - 2);
+    EXPECT_EQ(view->GetSelectedQuantity(), quantity);
+}
