@@ -2,7 +2,9 @@
 // a saved query named more than once in a statement read once, each read
 // as a snapshot and as the notes list opens it.
 #include "jet_stock_fixture.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/jetsql/jetsql.h"
+#include "support/statementtrace.h"
 #include "test_dao_support.h"
 
 #include <QHash>
@@ -81,6 +83,50 @@ TEST_F(JetSavedChains, ASavedQueryNamedTwiceAtEachLevelGivesItsRows)
          "ORDER BY Name",
          "Côte d'Ivoire|Eire|Zambia"},
     });
+}
+
+// Listing the saved queries reads their names once, not once for each;
+// what changes them, here or through another connection, is listed.
+TEST_F(JetSavedChains, ListingTheSavedQueriesReadsTheirNamesOnce)
+{
+    for (int k = 0; k < 200; ++k)
+        Save(QStringLiteral("Q%1").arg(k, 3, 10, QLatin1Char('0')), QStringLiteral("SELECT Name FROM Stock"));
+    auto list = [&] {
+        QStringList names;
+        for (int i = 0; i < db.GetQueryDefCount(); ++i) {
+            CDaoQueryDefInfo info;
+            db.GetQueryDefInfo(i, info, AFX_DAO_ALL_INFO);
+            names << info.m_strName;
+        }
+        return names;
+    };
+    QStringList names;
+    {
+        const testsupport::StatementTrace trace(db.connection()->handle());
+        names = list();
+        EXPECT_EQ(trace.Statements().filter(QStringLiteral("SELECT Name FROM MSysQueryDefs")).size(), 1);
+    }
+    ASSERT_EQ(names.size(), 200);
+    EXPECT_EQ(names.first(), QStringLiteral("Q000"));
+    EXPECT_EQ(names.last(), QStringLiteral("Q199"));
+
+    db.DeleteQueryDef(QStringLiteral("Q000"));
+    Save(QStringLiteral("A first"), QStringLiteral("SELECT Name FROM Stock"));
+    names = list();
+    ASSERT_EQ(names.size(), 200);
+    EXPECT_EQ(names.at(0), QStringLiteral("A first"));
+    EXPECT_EQ(names.at(1), QStringLiteral("Q001"));
+
+    {
+        CDaoDatabase other;
+        other.Open(path);
+        CDaoQueryDef def(&other);
+        def.Create(QStringLiteral("Z last"), QStringLiteral("SELECT Name FROM Stock"));
+        def.Append();
+    }
+    names = list();
+    ASSERT_EQ(names.size(), 201);
+    EXPECT_EQ(names.last(), QStringLiteral("Z last"));
 }
 
 // Each saved query is read once for the statement, however often it is
