@@ -209,8 +209,10 @@ void TextDates(const QString& folder, const QList<int>& sizes)
 QList<int> Numbers(const char* list)
 {
     QList<int> numbers;
-    for (const QString& n : QString::fromLatin1(list).split(u',', Qt::SkipEmptyParts))
-        numbers << n.toInt();
+    for (const QString& n : QString::fromLatin1(list).split(u',', Qt::SkipEmptyParts)) {
+        if (n.toInt() > 0)
+            numbers << n.toInt();
+    }
     return numbers;
 }
 
