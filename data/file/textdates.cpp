@@ -1,12 +1,19 @@
 #include "data/file/textdates.h"
 
+#include "data/work/keyslices.h"
+#include "data/work/sliceprogress.h"
 #include "platform/dao/daoexception.h"
 #include "platform/jetsql/jetdates.h"
+#include "platform/ui/progressdlg.h"
 #include "res/schema/storedfields.h"
 
 #include <QDir>
 #include <QPair>
+#include <QPushButton>
 #include <QStringList>
+#include <algorithm>
+#include <limits>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -51,7 +58,51 @@ void Set(sqlite3* db, sqlite3_stmt* update, qint64 rowid, const double* serial)
         Fail(db);
 }
 
-void BringColumn(sqlite3* db, const storedfields::Field& field, QList<textdates::Left>& left)
+// The texts of the program's date columns, counted so that the progress
+// can show how far the upgrade is.
+class Work
+{
+public:
+    explicit Work(qint64 total) : m_total(total)
+    {
+        // A file of a few texts is done before the window would come up.
+        m_progress =
+            std::make_unique<SliceProgress>(0, DefaultSlicePacing().showAfterMs, [this](CProgressDlg& dlg) {
+                dlg.setWindowTitle(QStringLiteral("Opening the collection"));
+                dlg.SetRange(0, int(std::min<qint64>(m_total, std::numeric_limits<int>::max())));
+                // All the texts or none: the work ends once begun.
+                if (QPushButton* cancel = dlg.GetCancelButton())
+                    cancel->hide();
+            });
+        m_progress->SetStatus(QStringLiteral("Bringing the dates of an older collection file up to date..."));
+    }
+
+    void Done()
+    {
+        // A look at the clock every few hundred texts.
+        if (++m_done % 256 == 0)
+            m_progress->Step(int(std::min<qint64>(m_done, std::numeric_limits<int>::max())));
+    }
+
+private:
+    qint64 m_total = 0;
+    qint64 m_done = 0;
+    std::unique_ptr<SliceProgress> m_progress;
+};
+
+qint64 CountTexts(sqlite3* db, const storedfields::Field& field)
+{
+    Statement count(db, QStringLiteral("SELECT count(*) FROM %1 WHERE typeof(%2) = 'text'")
+                            .arg(Quoted(field.table), Quoted(field.name)));
+    // A table or column the file lacks has no texts.
+    if (!count.get())
+        return 0;
+    if (sqlite3_step(count.get()) != SQLITE_ROW)
+        Fail(db);
+    return sqlite3_column_int64(count.get(), 0);
+}
+
+void BringColumn(sqlite3* db, const storedfields::Field& field, Work& work, QList<textdates::Left>& left)
 {
     const QString table = Quoted(field.table);
     const QString column = Quoted(field.name);
@@ -61,12 +112,11 @@ void BringColumn(sqlite3* db, const storedfields::Field& field, QList<textdates:
     if (!texts.get())
         return;
     Statement update(db, QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2").arg(table, column));
-    Statement place(db, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= ?1").arg(table));
-    if (!update.get() || !place.get())
+    if (!update.get())
         Fail(db);
     QList<QPair<qint64, double>> dates;
     QList<qint64> blanks;
-    QList<QPair<qint64, QString>> none;
+    QList<QPair<qint64, QString>> none; // in the order of their rows
     int rc;
     while ((rc = sqlite3_step(texts.get())) == SQLITE_ROW) {
         const qint64 rowid = sqlite3_column_int64(texts.get(), 0);
@@ -83,17 +133,31 @@ void BringColumn(sqlite3* db, const storedfields::Field& field, QList<textdates:
     }
     if (rc != SQLITE_DONE)
         Fail(db);
-    for (const auto& [rowid, serial] : std::as_const(dates))
+    for (const auto& [rowid, serial] : std::as_const(dates)) {
         Set(db, update.get(), rowid, &serial);
-    for (const qint64 rowid : std::as_const(blanks))
+        work.Done();
+    }
+    for (const qint64 rowid : std::as_const(blanks)) {
         Set(db, update.get(), rowid, nullptr);
+        work.Done();
+    }
+    if (none.isEmpty())
+        return;
+    // The place of each row left, counted in one pass over the rows.
+    Statement rows(db, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(table));
+    if (!rows.get())
+        Fail(db);
+    qint64 place = 0;
     for (const auto& [rowid, value] : std::as_const(none)) {
-        sqlite3_reset(place.get());
-        sqlite3_bind_int64(place.get(), 1, rowid);
-        if (sqlite3_step(place.get()) != SQLITE_ROW)
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            ++place;
+            if (sqlite3_column_int64(rows.get(), 0) == rowid)
+                break;
+        }
+        if (rc != SQLITE_ROW)
             Fail(db);
-        left.append({QString::fromUtf8(field.table), QString::fromUtf8(field.name),
-                     sqlite3_column_int64(place.get(), 0), value});
+        left.append({QString::fromUtf8(field.table), QString::fromUtf8(field.name), place, value});
+        work.Done();
     }
 }
 
@@ -108,9 +172,15 @@ QList<Left> BringToDates(sqlite3* db)
     if (sqlite3_exec(db, "SAVEPOINT textdates", nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(db);
     try {
+        qint64 total = 0;
         for (const storedfields::Field& field : storedfields::Fields()) {
             if (field.kind == storedfields::Kind::Date)
-                BringColumn(db, field, left);
+                total += CountTexts(db, field);
+        }
+        Work work(total);
+        for (const storedfields::Field& field : storedfields::Fields()) {
+            if (field.kind == storedfields::Kind::Date)
+                BringColumn(db, field, work, left);
         }
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK TO textdates; RELEASE textdates", nullptr, nullptr, nullptr);

@@ -59,6 +59,7 @@ void CDaoDatabase::Close()
         m_pWorkspace->Unregister(this);
     }
     m_conn.reset();
+    m_queryDefNames = NamesRead();
 }
 
 bool CDaoDatabase::IsOpen() const
@@ -140,14 +141,31 @@ void CDaoDatabase::DeleteTableDef(const QString& lpszName)
     c.Exec(QStringLiteral("DROP TABLE %1").arg(dao::QuoteIdent(name)), dao::Access::Program);
 }
 
+const QStringList& CDaoDatabase::QueryDefNames()
+{
+    dao::Connection& c = checkedConnection();
+    // Inside a transaction a rollback could take back what was read.
+    const bool keep = !c.InTransaction();
+    const qint64 version = keep ? c.DataVersion() : -1;
+    const qint64 changes = keep ? c.TotalChanges() : -1;
+    if (!keep || !m_queryDefNames.kept || m_queryDefNames.dataVersion != version ||
+        m_queryDefNames.changes != changes) {
+        m_queryDefNames.names = dao::QueryDefNames(c);
+        m_queryDefNames.dataVersion = version;
+        m_queryDefNames.changes = changes;
+        m_queryDefNames.kept = keep;
+    }
+    return m_queryDefNames.names;
+}
+
 short CDaoDatabase::GetQueryDefCount()
 {
-    return short(dao::QueryDefNames(checkedConnection()).size());
+    return short(QueryDefNames().size());
 }
 
 void CDaoDatabase::GetQueryDefInfo(int nIndex, CDaoQueryDefInfo& querydefinfo, unsigned dwInfoOptions)
 {
-    const QStringList names = dao::QueryDefNames(checkedConnection());
+    const QStringList names = QueryDefNames();
     if (nIndex < 0 || nIndex >= names.size())
         dao::ThrowDaoError(3265);
     GetQueryDefInfo(names.at(nIndex), querydefinfo, dwInfoOptions);

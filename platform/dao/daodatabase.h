@@ -91,6 +91,18 @@ private:
     void Register(CDaoQueryDef* p) { m_querydefs.append(p); }
     void Unregister(CDaoQueryDef* p) { m_querydefs.removeAll(p); }
 
+    // The saved queries' names in order: a list reads each saved query by
+    // its place, and the names are read again only once the file changed.
+    const QStringList& QueryDefNames();
+    struct NamesRead
+    {
+        QStringList names;
+        qint64 dataVersion = -1; // the file's as they were read (others' commits)
+        qint64 changes = -1;     // and the connection's own changes
+        bool kept = false;
+    };
+    NamesRead m_queryDefNames;
+
     std::shared_ptr<dao::Connection> m_conn;
     QString m_strName;
     QString m_strConnect;

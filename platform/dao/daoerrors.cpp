@@ -115,6 +115,9 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
         message.startsWith(QLatin1String("too many arguments on function"), Qt::CaseInsensitive) ||
         message.startsWith(QLatin1String("too many columns"), Qt::CaseInsensitive) ||
         message.startsWith(QLatin1String("too many terms in"), Qt::CaseInsensitive) ||
+        // SQLite copies a WITH table for each name of it as it reads the
+        // statement: saved queries naming one another many times over.
+        message.startsWith(QLatin1String("too many references to"), Qt::CaseInsensitive) ||
         (message.startsWith(QLatin1String("at most "), Qt::CaseInsensitive) &&
          message.endsWith(QLatin1String("tables in a join"), Qt::CaseInsensitive))) {
         e.code = 3360;

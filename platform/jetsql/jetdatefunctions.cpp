@@ -75,38 +75,6 @@ bool firstDayArg(sqlite3_context* ctx, int argc, sqlite3_value** argv, int at, i
     return true;
 }
 
-int jetWeekday(const QDate& d) // 1 Sunday .. 7 Saturday
-{
-    return d.dayOfWeek() % 7 + 1;
-}
-
-// The first day of the week d falls in.
-QDate weekStart(const QDate& d, int firstDay)
-{
-    return d.addDays(-((jetWeekday(d) - firstDay + 7) % 7));
-}
-
-// The first day of week 1 of year: the week holding January 1 (firstWeek
-// 0 or 1), the first week with four days of the year (2), or the first
-// full week (3).
-QDate firstWeekStart(int year, int firstDay, int firstWeek)
-{
-    const QDate jan1(year, 1, 1);
-    const QDate start = weekStart(jan1, firstDay);
-    const qint64 before = start.daysTo(jan1); // days of the week still in the old year
-    if ((firstWeek == 2 && before > 3) || (firstWeek == 3 && before > 0))
-        return start.addDays(7);
-    return start;
-}
-
-int weekOfYear(const QDate& d, int firstDay, int firstWeek)
-{
-    QDate first = firstWeekStart(d.year(), firstDay, firstWeek);
-    if (d < first) // the last week of the year before
-        first = firstWeekStart(d.year() - 1, firstDay, firstWeek);
-    return int(first.daysTo(weekStart(d, firstDay)) / 7) + 1;
-}
-
 qint64 secondsOf(const QDate& d, const QTime& t)
 {
     return d.toJulianDay() * 86400 + t.msecsSinceStartOfDay() / 1000;
@@ -275,7 +243,7 @@ void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         v = d.day();
         break;
     case Interval::Weekday:
-        v = (jetWeekday(d) - firstDay + 7) % 7 + 1;
+        v = weekday(d, firstDay);
         break;
     case Interval::Week:
         v = weekOfYear(d, firstDay, int(firstWeek));
@@ -300,7 +268,7 @@ void fnWeekday(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     int firstDay = 1;
     if (!dateParts(ctx, argv[0], &d, &t) || !firstDayArg(ctx, argc, argv, 1, &firstDay))
         return;
-    sqlite3_result_int(ctx, (jetWeekday(d) - firstDay + 7) % 7 + 1);
+    sqlite3_result_int(ctx, weekday(d, firstDay));
 }
 
 void fnTimeSerial(sqlite3_context* ctx, int, sqlite3_value** argv)

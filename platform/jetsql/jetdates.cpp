@@ -223,6 +223,43 @@ QString formatDateLiteral(double serial)
     return s + u'#';
 }
 
+int weekday(const QDate& d, int firstDay)
+{
+    return (d.dayOfWeek() % 7 + 1 - firstDay + 7) % 7 + 1;
+}
+
+QDate weekStart(const QDate& d, int firstDay)
+{
+    return d.addDays(1 - weekday(d, firstDay));
+}
+
+namespace {
+
+// The first day of week 1 of year.
+QDate firstWeekStart(int year, int firstDay, int firstWeek)
+{
+    const QDate jan1(year, 1, 1);
+    const QDate start = weekStart(jan1, firstDay);
+    const qint64 before = start.daysTo(jan1); // days of the week still in the old year
+    if ((firstWeek == 2 && before > 3) || (firstWeek == 3 && before > 0))
+        return start.addDays(7);
+    return start;
+}
+
+} // namespace
+
+int weekOfYear(const QDate& d, int firstDay, int firstWeek)
+{
+    // A week of four days of the next year is its week 1; the week of
+    // January 1 and the first full week count within the year.
+    if (firstWeek == 2 && d >= firstWeekStart(d.year() + 1, firstDay, firstWeek))
+        return 1;
+    QDate first = firstWeekStart(d.year(), firstDay, firstWeek);
+    if (d < first) // the last week of the year before
+        first = firstWeekStart(d.year() - 1, firstDay, firstWeek);
+    return int(first.daysTo(weekStart(d, firstDay)) / 7) + 1;
+}
+
 QString monthName(int month, bool shortName)
 {
     const QString name = QString::fromLatin1(dao::EnglishMonthName(month));

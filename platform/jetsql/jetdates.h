@@ -30,6 +30,13 @@ bool parseDateText(const QString& text, double* serial, int defaultYear = 0);
 // The #m/d/yyyy# (or #m/d/yyyy h:nn:ss#, 24-hour clock) literal of a serial.
 QString formatDateLiteral(double serial);
 
+// Weeks as DatePart, DateDiff and Format count them. firstDay: 1 Sunday ..
+// 7 Saturday. firstWeek: 1 (or 0) the week of January 1, 2 the first week
+// with four days of the year, 3 the first full week.
+int weekday(const QDate& d, int firstDay); // 1 for firstDay .. 7
+QDate weekStart(const QDate& d, int firstDay);
+int weekOfYear(const QDate& d, int firstDay, int firstWeek);
+
 // English month and day names used by Format and by the date reader.
 QString monthName(int month, bool shortName);
 QString dayName(int dayOfWeek, bool shortName); // 1 = Monday .. 7 = Sunday

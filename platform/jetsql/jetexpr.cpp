@@ -214,29 +214,61 @@ Expr Translator::compared(Expr left, const QString& op, Expr right)
 
 Expr Translator::quantified(const Expr& left, const QString& op, bool all)
 {
+    // left stays outside every subquery and aggregate of the text written
+    // here: an aggregate of the query around (HAVING Count(*) >= ALL ...)
+    // would otherwise be read inside one.
     const bool outerAggregate = m_aggregate;
+    const bool membership = (op == u"=" && !all) || (op == u"<>" && all);
     SelectParts parts;
+    const QList<ValueType> targets{left.type};
     m_valueAlias = QStringLiteral("jet_v");
     m_valueAliasTaken = false;
-    const QString sql = select(&parts, false);
+    const QString sql = select(&parts, false, membership ? &targets : nullptr);
     m_aggregate = outerAggregate;
     expectSymbol(")");
     if (parts.resultColumns.size() > 1)
         throw SqlError(3306, QLatin1String(kManyFields));
+    if (membership) {
+        // = ANY is IN, <> ALL is NOT IN, Nulls leaving the answer open alike.
+        QString value = wrap(left, kEquality + 1);
+        if (left.isText() && !left.column)
+            value = u'(' + value + QLatin1String(" COLLATE ") + QLatin1String(kTextCollation) + u')';
+        return truth(value + (all ? QLatin1String(" NOT IN (") : QLatin1String(" IN (")) + sql + u')',
+                     kEquality);
+    }
     if (!m_valueAliasTaken)
         // TODO: ALL/ANY over a subquery of a star; its one column has no name to compare.
         fail(QStringLiteral("name the subquery's field instead of *"));
-    Expr value(QStringLiteral("jet_q.jet_v"), kPrimary,
-               parts.resultColumns.isEmpty() ? Unknown : parts.resultColumns.first().type);
-    const QString test = condition(compared(left, op, value));
-    // Every row (ALL) or one row (ANY, SOME) decides; a Null comparison
-    // leaves the answer open unless another row settles it.
-    const QString settled = all ? QLatin1String("(") + test + QLatin1String(") = 0")
-                                : QLatin1String("(") + test + QLatin1String(") = 1");
-    const QString sqlCase = QLatin1String("(SELECT CASE WHEN sum(") + settled + QLatin1String(") > 0 THEN ") +
-                            (all ? u'0' : u'1') + QLatin1String(" WHEN sum((") + test +
-                            QLatin1String(") IS NULL) > 0 THEN NULL ELSE ") + (all ? u'1' : u'0') +
-                            QLatin1String(" END FROM (") + sql + QLatin1String(") AS jet_q)");
+    const QString rows = QLatin1String(" FROM (") + sql + QLatin1String(") AS jet_q)");
+    const ValueType type = parts.resultColumns.isEmpty() ? Unknown : parts.resultColumns.first().type;
+    auto extreme = [&](const char* function) {
+        return Expr(QLatin1String("(SELECT ") + QLatin1String(function) +
+                        QLatin1String("(jet_q.jet_v COLLATE ") + QLatin1String(kTextCollation) + u')' + rows,
+                    kPrimary, type);
+    };
+    // The rows decide by their least or greatest value: ALL against the
+    // one nearest to failing, ANY against the one nearest to holding.
+    const bool above = op == u">" || op == u">=";
+    QString test;
+    if (op == u"=" || op == u"<>") {
+        // = ALL and <> ANY: whether every value is left.
+        const QString join = all ? QLatin1String(" AND ") : QLatin1String(" OR ");
+        test = condition(compared(left, op, extreme("min")), kAnd + 1) + join +
+               condition(compared(left, op, extreme("max")), kAnd + 1);
+    } else {
+        test = condition(compared(left, op, extreme(above == all ? "max" : "min")), kEquality + 1);
+    }
+    // 0 no rows, 1 a Null among them, 2 none.
+    const QString state = QLatin1String("(SELECT CASE WHEN count(*) = 0 THEN 0 WHEN count(*) > "
+                                        "count(jet_q.jet_v) THEN 1 ELSE 2 END") +
+                          rows;
+    const QString open = QLatin1String(" WHEN (") + test + QLatin1String(") IS NULL OR ") + state +
+                         QLatin1String(" = 1 THEN NULL");
+    const QString sqlCase =
+        all ? QLatin1String("(CASE WHEN ") + state + QLatin1String(" = 0 THEN 1 WHEN NOT (") + test +
+                  QLatin1String(") THEN 0") + open + QLatin1String(" ELSE 1 END)")
+            : QLatin1String("(CASE WHEN ") + test + QLatin1String(" THEN 1 WHEN ") + state +
+                  QLatin1String(" = 0 THEN 0") + open + QLatin1String(" ELSE 0 END)");
     return truth(sqlCase + QLatin1String(" = 1"), kEquality);
 }
 

@@ -85,38 +85,6 @@ QString generalDate(double serial)
     return s;
 }
 
-// The first day of the week d falls in, weeks starting on firstDay.
-QDate weekStart(const QDate& d, int firstDay)
-{
-    const int sinceFirst = (d.dayOfWeek() % 7 - (firstDay - 1) + 7) % 7; // Sunday 0
-    return d.addDays(-sinceFirst);
-}
-
-// The first day of a year's week 1.
-QDate firstWeekStart(int year, const WeekRule& week)
-{
-    const QDate jan1(year, 1, 1);
-    const QDate start = weekStart(jan1, week.firstDay);
-    const qint64 daysBefore = start.daysTo(jan1);
-    if ((week.firstWeek == 2 && daysBefore > 3) || (week.firstWeek == 3 && daysBefore > 0))
-        return start.addDays(7);
-    return start;
-}
-
-int weekOfYear(const QDate& d, const WeekRule& week)
-{
-    QDate first = firstWeekStart(d.year(), week);
-    // Days before week 1 are in the last week of the year before.
-    if (d < first)
-        first = firstWeekStart(d.year() - 1, week);
-    return int(first.daysTo(weekStart(d, week.firstDay)) / 7) + 1;
-}
-
-int weekday(const QDate& d, int firstDay)
-{
-    return (d.dayOfWeek() % 7 - (firstDay - 1) + 7) % 7 + 1;
-}
-
 QString pad2(int v)
 {
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
@@ -556,8 +524,8 @@ QString formatDate(double serial, const QString& format, const WeekRule& week)
         } else if (lc == u's') {
             out += run == 1 ? QString::number(t.second()) : pad2(t.second());
         } else if (lc == u'w') {
-            out +=
-                run == 1 ? QString::number(weekday(d, week.firstDay)) : QString::number(weekOfYear(d, week));
+            out += run == 1 ? QString::number(weekday(d, week.firstDay))
+                            : QString::number(weekOfYear(d, week.firstDay, week.firstWeek));
         } else if (lc == u'q') {
             out += QString::number((d.month() - 1) / 3 + 1);
         } else if (lc == u'c') {

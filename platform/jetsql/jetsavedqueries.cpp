@@ -15,46 +15,76 @@ bool Translator::savedQueryTable(const TableName& t, JoinChain* item, Scope* sou
     // anyway).
     if (m_options->tableColumns && !m_options->tableColumns(t.name, QString()).isEmpty())
         return false;
-    const QString source = m_options->savedQuery(t.name);
-    if (source.isEmpty())
-        return false;
-    if (m_savedChain.contains(t.name, Qt::CaseInsensitive))
-        throw SqlError(3102, QStringLiteral("Circular reference caused by '%1'.").arg(t.name));
-    if (m_savedChain.size() >= kMaxSavedQueryNesting)
-        throw SqlError(3360, QLatin1String(kTooComplex));
-    const Nesting level(m_nesting);
+    Translator& statement = m_outer ? *m_outer : *this;
+    const QString key = t.name.toUpper();
+    int index = statement.m_expansionIndex.value(key, -1);
+    if (index >= 0) {
+        // Read before: its chain counts from here as well.
+        if (m_savedChain.size() + statement.m_expansions.at(index).height > kMaxSavedQueryNesting)
+            throw SqlError(3360, QLatin1String(kTooComplex));
+    } else {
+        const QString source = m_options->savedQuery(t.name);
+        if (source.isEmpty())
+            return false;
+        if (m_savedChain.contains(t.name, Qt::CaseInsensitive))
+            throw SqlError(3102, QStringLiteral("Circular reference caused by '%1'.").arg(t.name));
+        if (m_savedChain.size() >= kMaxSavedQueryNesting)
+            throw SqlError(3360, QLatin1String(kTooComplex));
+        const Nesting level(m_nesting);
 
-    const QList<Token> tokens = statementTokens(source);
-    Translation inner;
-    Translator reader(source, tokens, inner, m_options);
-    reader.m_outer = m_outer ? m_outer : this;
-    reader.m_savedChain = m_savedChain;
-    reader.m_savedChain << t.name;
-    // The levels it nests count with the statement's own.
-    reader.m_nesting = m_nesting;
-    reader.statement();
-    if (inner.kind != StatementKind::Select)
-        throw SqlError(
-            3078, QStringLiteral("The collection file has no table or query '%1'. Make sure it exists and "
-                                 "that its name is spelled correctly.")
-                      .arg(t.name));
-    for (const QString& name : std::as_const(reader.m_missing)) {
+        const QList<Token> tokens = statementTokens(source);
+        Translation inner;
+        Translator reader(source, tokens, inner, m_options);
+        reader.m_outer = &statement;
+        reader.m_savedChain = m_savedChain;
+        reader.m_savedChain << t.name;
+        // The levels it nests count with the statement's own.
+        reader.m_nesting = m_nesting;
+        reader.statement();
+        if (inner.kind != StatementKind::Select)
+            throw SqlError(
+                3078,
+                QStringLiteral("The collection file has no table or query '%1'. Make sure it exists and "
+                               "that its name is spelled correctly.")
+                    .arg(t.name));
+        statement.m_out.attached += inner.attached;
+
+        SavedExpansion read;
+        read.sql = inner.sql;
+        read.columns = inner.select.resultColumns;
+        read.missing = reader.m_missing;
+        std::sort(reader.m_reads.begin(), reader.m_reads.end());
+        reader.m_reads.erase(std::unique(reader.m_reads.begin(), reader.m_reads.end()), reader.m_reads.end());
+        read.reads = reader.m_reads;
+        for (const int r : std::as_const(read.reads))
+            read.height = std::max(read.height, statement.m_expansions.at(r).height + 1);
+        index = int(statement.m_expansions.size());
+        read.withName = QStringLiteral("jet_sq%1").arg(index);
+        statement.m_expansions << read;
+        statement.m_expansionIndex.insert(key, index);
+    }
+    const SavedExpansion& read = statement.m_expansions.at(index);
+    for (const QString& name : read.missing) {
         if (!m_missing.contains(name))
             m_missing << name;
     }
-    m_out.attached += inner.attached;
 
     *plain = false;
     QString alias = t.name;
     if (acceptWord("AS") || isNameToken(peek()))
         alias = takeName("an alias");
-    item->sql = u'(' + inner.sql + QLatin1String(") AS ") + sqliteName(alias);
+    if (m_outer) {
+        m_reads << index;
+        item->sql = sqliteName(read.withName) + QLatin1String(" AS ") + sqliteName(alias);
+    } else {
+        item->sql = u'(' + savedQueryText(index) + QLatin1String(") AS ") + sqliteName(alias);
+    }
     item->stars << sqliteName(alias) + QLatin1String(".*");
     ScopeTable derived;
     derived.alias = alias;
     derived.derived = true;
     derived.loaded = true;
-    const QList<ResultColumn>& columns = inner.select.resultColumns;
+    const QList<ResultColumn>& columns = read.columns;
     // Its columns are known when none hides behind a star.
     if (std::none_of(columns.cbegin(), columns.cend(), [](const ResultColumn& c) { return c.star; })) {
         for (const ResultColumn& c : columns)
@@ -62,6 +92,37 @@ bool Translator::savedQueryTable(const TableName& t, JoinChain* item, Scope* sou
     }
     sources->append(derived);
     return true;
+}
+
+QString Translator::savedQueryText(int expansion) const
+{
+    // The saved queries it reads, each once, every one after those it
+    // reads (an expansion is kept only once its own are).
+    QList<int> needed;
+    QList<bool> seen(m_expansions.size(), false);
+    QList<int> open = m_expansions.at(expansion).reads;
+    while (!open.isEmpty()) {
+        const int r = open.takeLast();
+        if (seen.at(r))
+            continue;
+        seen[r] = true;
+        needed << r;
+        open << m_expansions.at(r).reads;
+    }
+    const SavedExpansion& read = m_expansions.at(expansion);
+    if (needed.isEmpty())
+        return read.sql;
+    std::sort(needed.begin(), needed.end());
+    QString text = QStringLiteral("WITH ");
+    for (const int r : std::as_const(needed)) {
+        if (r != needed.first())
+            text += QLatin1String(", ");
+        // Read as a table of its own: copied into the query that reads it,
+        // an expression naming a column twice (IIf) would double at each level.
+        text += sqliteName(m_expansions.at(r).withName) + QLatin1String(" AS MATERIALIZED (") +
+                m_expansions.at(r).sql + u')';
+    }
+    return text + u' ' + read.sql;
 }
 
 int Translator::declareParameter(const QString& name, ValueType type)

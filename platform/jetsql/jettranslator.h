@@ -591,6 +591,25 @@ private:
     // saved queries being read, outermost first.
     Translator* m_outer = nullptr;
     QStringList m_savedChain;
+    // A saved query read in the statement, read once however often it is
+    // named: inside another saved query its rows go by the name of a WITH
+    // table, and where the statement itself names it the WITH tables of
+    // the saved queries it reads go before its text. So neither the text
+    // nor the depth SQLite parses grows with the levels of saved queries.
+    struct SavedExpansion
+    {
+        QString withName; // jet_sqN
+        QString sql;      // its statement, translated
+        QList<ResultColumn> columns;
+        QStringList missing; // the names it has no table for
+        QList<int> reads;    // the expansions it names
+        int height = 1;      // the saved queries of its longest chain, itself included
+    };
+    QList<SavedExpansion> m_expansions;   // the statement's (kept by its own translator)
+    QHash<QString, int> m_expansionIndex; // by the name in upper case
+    QList<int> m_reads;                   // the expansions a saved query's reader named
+    // The text a saved query the statement names stands for in its FROM.
+    QString savedQueryText(int expansion) const;
     // The last call of one function on one column function() wrote: its
     // tokens [first, end), the SQLite function and the column. An ORDER BY
     // term whose tokens are exactly these is that call.

@@ -184,7 +184,7 @@ TEST_F(JetBehaviour, DateAndTimeFunctions)
          "#1/1/2024#, "
          "1, 3), DatePart('ww', #1/7/2024#, 1, 3), DatePart('ww', #12/31/2024#, 2, 2), DatePart('w', "
          "#1/1/2024#, 2)",
-         "53,1,53,1,53,1"},
+         "53,1,53,1,1,1"},
         {"SELECT DatePart('h', Bought), DatePart('n', Bought), DatePart('s', Bought), DatePart('yyyy', "
          "Bought) "
          "FROM Stock WHERE Name = 'Croatia'",

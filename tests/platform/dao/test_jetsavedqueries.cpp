@@ -326,6 +326,30 @@ TEST_F(JetSavedQueries, FormatTakesTheWeeksFirstDayAndTheYearsFirstWeek)
     });
 }
 
+// A week holding four days of the next year is its week 1, whether
+// DatePart or Format counts it.
+TEST_F(JetSavedQueries, TheLastDaysOfAYearMayBeWeekOneOfTheNext)
+{
+    Check({
+        {"SELECT DatePart('ww', #12/31/2024#, 2, 2), Format(#12/31/2024#, 'ww', 2, 2), DatePart('ww', "
+         "#12/30/2024#, 2, 2), Format(#12/29/2024#, 'ww', 2, 2)",
+         "1,1,1,52"},
+        // Weeks from Sunday: Sunday 12/29/2024 starts the week of January 1.
+        {"SELECT DatePart('ww', #12/29/2024#, 1, 2), Format(#12/31/2024#, 'ww', 1, 2), DatePart('ww', "
+         "#12/28/2024#, 1, 2)",
+         "1,1,52"},
+        // 2026 ends on a Thursday: its last days stay in its week 53.
+        {"SELECT DatePart('ww', #12/31/2026#, 2, 2), Format(#12/31/2026#, 'ww', 2, 2), DatePart('ww', "
+         "#1/3/2027#, 2, 2), DatePart('ww', #1/4/2027#, 2, 2)",
+         "53,53,53,1"},
+        // The week of January 1, or the first full week, stays in its year.
+        {"SELECT DatePart('ww', #12/31/2024#, 2, 1), Format(#12/31/2024#, 'ww', 2, 3), DatePart('ww', "
+         "#12/31/2024#)",
+         "53,53,53"},
+        {"SELECT DatePart('ww', DateSerial(2024, 12, 31), 2, 2) FROM Stock WHERE ID = 1", "1"},
+    });
+}
+
 } // namespace
 
 namespace {

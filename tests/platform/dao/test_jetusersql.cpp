@@ -217,6 +217,45 @@ TEST_F(JetUserSql, XorEqvImpAndQuantifiedComparisons)
     });
 }
 
+// An aggregate compared with ALL / ANY / SOME over the rows of another
+// query, in HAVING and in the SELECT list.
+TEST_F(JetUserSql, AnAggregateComparedWithAllOrAnyOfASubquery)
+{
+    Check({
+        // The most frequent value.
+        {"SELECT Qty FROM Stock WHERE Qty IS NOT NULL GROUP BY Qty HAVING Count(*) >= ALL (SELECT Count(*) "
+         "FROM Stock WHERE Qty IS NOT NULL GROUP BY Qty) ORDER BY Qty",
+         "1|2"},
+        // A Null sum, or a Null among the prices with none below, leaves it open.
+        {"SELECT Qty, Sum(Price) FROM Stock GROUP BY Qty HAVING Sum(Price) > ANY (SELECT Price FROM Stock "
+         "WHERE Flag = True) ORDER BY Qty",
+         "1,7.7500|2,101.5000|4,3.0000|5,12.0000"},
+        {"SELECT Qty FROM Stock GROUP BY Qty HAVING Count(*) = SOME (SELECT Qty FROM Stock WHERE Flag = "
+         "False) "
+         "ORDER BY Qty",
+         "<null>|3|4|5"},
+        {"SELECT Qty FROM Stock WHERE Qty IS NOT NULL GROUP BY Qty HAVING Count(*) <> ALL (SELECT Qty FROM "
+         "Stock WHERE Qty <> 2) ORDER BY Qty",
+         "1|2"},
+        {"SELECT Qty FROM Stock WHERE Qty IS NOT NULL GROUP BY Qty HAVING Count(*) < ALL (SELECT Qty FROM "
+         "Stock WHERE Qty > 1) ORDER BY Qty",
+         "3|4|5"},
+        // Texts compare without regard to case.
+        {"SELECT Flag FROM Stock GROUP BY Flag HAVING Max(UCase(Name)) >= ALL (SELECT Name FROM Stock)",
+         "False"},
+        // Over no rows ALL holds and ANY does not.
+        {"SELECT Flag FROM Stock GROUP BY Flag HAVING Count(*) > ALL (SELECT Qty FROM Stock WHERE Name = "
+         "'Peru') ORDER BY Flag",
+         "True|False"},
+        {"SELECT Flag FROM Stock GROUP BY Flag HAVING Count(*) > ANY (SELECT Qty FROM Stock WHERE Name = "
+         "'Peru') ORDER BY Flag",
+         ""},
+        {"SELECT Qty, Count(*) >= ALL (SELECT Count(*) FROM Stock WHERE Qty IS NOT NULL GROUP BY Qty) FROM "
+         "Stock WHERE Qty < 4 GROUP BY Qty ORDER BY Qty",
+         "1,True|2,True|3,False"},
+    });
+}
+
 TEST_F(JetUserSql, TransformGivesAColumnForEachPivotValue)
 {
     // A column for each Qty, Null's first; an empty cell is Null.
