@@ -295,9 +295,50 @@ std::unique_ptr<CWriterLock> CWriterLock::Take(const QString& collectionPath, Ou
 
 bool CWriterLock::HeldElsewhere(const QString& collectionPath, qint64* holderPid)
 {
-    Outcome outcome = Outcome::Unlockable;
-    const std::unique_ptr<CWriterLock> lock = Take(collectionPath, &outcome, holderPid);
-    return outcome == Outcome::HeldElsewhere;
+    if (holderPid)
+        *holderPid = 0;
+    // A look that makes nothing: a lock file that is not there is held by
+    // no one.
+    const QByteArray lockPath = QFile::encodeName(LockPathOf(collectionPath));
+    if (const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        fd >= 0) {
+        struct stat st
+        {
+        };
+        const bool busy = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (busy && holderPid)
+            *holderPid = ReadPid(fd);
+        ::close(fd);
+        if (busy)
+            return true;
+    }
+    // Another name of a file another program holds. One this program holds
+    // is never opened here (its close would let SQLite's locks go).
+    const QByteArray file = QFile::encodeName(collectionPath);
+    struct stat st
+    {
+    };
+    if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    {
+        const std::lock_guard<std::mutex> guard(g_heldFilesMutex);
+        if (g_heldFiles.count({st.st_dev, st.st_ino}))
+            return false;
+    }
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kFileLockByte;
+    lock.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 QString CWriterLock::HeldElsewhereMessage(const QString& collectionPath, qint64 holderPid)

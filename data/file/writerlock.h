@@ -29,7 +29,8 @@ public:
     // (or no longer running). why: for Unlockable, the reason.
     static std::unique_ptr<CWriterLock> Take(const QString& collectionPath, Outcome* outcome,
                                              qint64* holderPid = nullptr, QString* why = nullptr);
-    // Whether another holds the lock of that file now (the lock is not kept).
+    // Whether another program holds the lock of that file now; makes no
+    // lock file and takes no lock of its own.
     static bool HeldElsewhere(const QString& collectionPath, qint64* holderPid = nullptr);
     // The lock file of a collection file: beside the file it names, links
     // followed, so that every road to one file meets one lock.
