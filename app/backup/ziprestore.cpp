@@ -220,12 +220,20 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     const QFileInfo liveInfo(m_host.GetDatabasePath());
     const QString live =
         liveInfo.canonicalFilePath().isEmpty() ? liveInfo.absoluteFilePath() : liveInfo.canonicalFilePath();
-    // A file another program writes is not replaced under it.
-    if (qint64 holder = 0; !m_host.HoldsWriterLockOf(live) && CWriterLock::HeldElsewhere(live, &holder)) {
-        AfxMessageBox(CWriterLock::HeldElsewhereMessage(live, holder) +
-                          QStringLiteral(" Nothing was restored."),
-                      MB_OK | MB_ICONEXCLAMATION);
-        return false;
+    // A file another program writes is not replaced under it; one that is
+    // not this program's is held until the restored file opens, so that no
+    // program opens it meanwhile.
+    std::unique_ptr<CWriterLock> liveLock;
+    if (!m_host.HoldsWriterLockOf(live)) {
+        CWriterLock::Outcome outcome = CWriterLock::Outcome::Unlockable;
+        qint64 holder = 0;
+        liveLock = CWriterLock::Take(live, &outcome, &holder);
+        if (outcome == CWriterLock::Outcome::HeldElsewhere) {
+            AfxMessageBox(CWriterLock::HeldElsewhereMessage(live, holder) +
+                              QStringLiteral(" Nothing was restored."),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
     }
     const QString dataFolder = QFileInfo(live).absolutePath();
     const QString pictureFolder = QFileInfo(m_host.GetImagesDirectory()).absoluteFilePath();
@@ -388,6 +396,8 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     }
     const bool swapped = swap.Run();
 
+    // The open takes the lock in turn.
+    liveLock.reset();
     if (swapped && m_host.OpenDatabase(*password)) {
         // The restore stands: the old files go with the stages.
         swap.DropPrevious();

@@ -61,6 +61,12 @@ QString RefusalOfExportTarget(const QString& live, const QString& target)
         if (SameFile(target, path) || (!landing.isEmpty() && landing == LandingPath(path)))
             companion = true;
     }
+    // A collection file another program writes is not replaced under it.
+    if (qint64 holder = 0;
+        !own && !companion && QFileInfo(target).isFile() && CWriterLock::HeldElsewhere(target, &holder))
+        return QStringLiteral("Nothing was exported into %1: it is a collection file open in %2. Choose "
+                              "another file.")
+            .arg(QDir::toNativeSeparators(target), CWriterLock::HolderName(holder));
     if (!own && !companion)
         return QString();
     const QString shown = QDir::toNativeSeparators(QFileInfo(live).absoluteFilePath());

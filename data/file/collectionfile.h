@@ -111,8 +111,9 @@ public:
     bool AskMissingDatabaseAhead(const QString& path);
     // bDelete also lets the file's writer lock go (data/file/writerlock.h).
     void CloseDatabase(bool bDelete);
-    // Whether the last OpenDatabase was refused because another program
-    // writes that file.
+    // Whether the last OpenDatabase was refused for the file's writer lock:
+    // another program writes that file, or it cannot be locked and the user
+    // would not open it unlocked.
     bool OpenRefusedAsHeldElsewhere() const { return m_bHeldElsewhere; }
     // Whether this program holds the writer lock of the file at path.
     bool HoldsWriterLockOf(const QString& path) const;

@@ -4,6 +4,7 @@
 // the window keeps painting.
 #include "data/file/collectionfile.h"
 #include "data/file/collectionfilehost.h"
+#include "data/file/writerlock.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
@@ -14,6 +15,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
+#include "platform/ui/prompt.h"
 #include "res/stringids.h"
 
 #include <QDateTime>
@@ -74,10 +76,41 @@ void CompactInto(const QString& source, const QString& folder, const QString& pa
     }
 }
 
+// The folder the compaction writes into, ending in a separator.
+QString CompactionFolder(const QString& targetFolder, const QString& backupFolder)
+{
+    QString folder = targetFolder;
+    if (folder.isEmpty())
+        folder = backupFolder;
+    if (folder.isEmpty())
+        folder = GetProductFolder(QStringLiteral("Backup"));
+    return WithSeparator(folder);
+}
+
 } // namespace
 
 bool CCollectionFile::CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh)
 {
+    // The copy takes the place of the folder's collection file: one another
+    // program writes is left alone, and one no program writes is held until
+    // the copy is in place, so that none opens it meanwhile.
+    const QString folder = CompactionFolder(targetFolder, m_host.BackupFolder());
+    const QString target = folder + kDatabaseFileName;
+    std::unique_ptr<CWriterLock> targetLock;
+    if (!HoldsWriterLockOf(target) && QFileInfo(folder).isDir()) {
+        CWriterLock::Outcome outcome = CWriterLock::Outcome::Unlockable;
+        qint64 holder = 0;
+        targetLock = CWriterLock::Take(target, &outcome, &holder);
+        if (outcome == CWriterLock::Outcome::HeldElsewhere) {
+            AfxMessageBox(QStringLiteral("%1 is open in %2, and the compacted copy would take its place. "
+                                         "Nothing was compacted; close it in the other program first, or "
+                                         "compact into another folder.")
+                              .arg(QDir::toNativeSeparators(target), CWriterLock::HolderName(holder)),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+
     m_bCompacting = true;
     const std::unique_ptr<ICollectionFileHost::IWaitWindow> wait = m_host.ShowWaitWindow(kCompactCaption);
 
@@ -98,17 +131,13 @@ bool CCollectionFile::CompactDatabase(const QString& targetFolder, bool bKeepClo
     CloseDatabase(false);
 
     const bool compacted = ReportFailures(*this, false, [&] {
-        QString folder = targetFolder;
-        if (folder.isEmpty())
-            folder = m_host.BackupFolder();
-        if (folder.isEmpty())
-            folder = GetProductFolder(QStringLiteral("Backup"));
-        folder = WithSeparator(folder);
         // The copy, its check and its move into place run off the window's
         // thread; the wait window and the views wait meanwhile.
         fileworker::Run([&] { CompactInto(source, folder, password); });
         return true;
     });
+
+    targetLock.reset();
 
     // The copy is done: the lists read their rows again from here on, so the
     // rows the reload below lists are real ones, not the blanks a list shows

@@ -211,10 +211,19 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
         if (!HoldsWriterLockOf(path) && !(taken && taken->Covers(path))) {
             CWriterLock::Outcome outcome = CWriterLock::Outcome::Unlockable;
             qint64 holder = 0;
-            taken = CWriterLock::Take(path, &outcome, &holder);
+            QString why;
+            taken = CWriterLock::Take(path, &outcome, &holder, &why);
             if (outcome == CWriterLock::Outcome::HeldElsewhere) {
                 m_bHeldElsewhere = true;
                 AfxMessageBox(CWriterLock::HeldElsewhereMessage(path, holder), MB_OK | MB_ICONEXCLAMATION);
+                return false;
+            }
+            // A file this program could write is written unlocked only when
+            // the user agrees, told why.
+            if (outcome == CWriterLock::Outcome::Unlockable &&
+                AfxMessageBox(CWriterLock::UnlockableQuestion(path, why),
+                              MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+                m_bHeldElsewhere = true;
                 return false;
             }
         }
@@ -322,6 +331,8 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
     // lock of the file before go all the same.
     if (!HoldsWriterLockOf(openedPath))
         m_pWriterLock = std::move(taken);
+    if (m_pWriterLock)
+        m_pWriterLock->FollowFile(openedPath);
 
     if (NeedsSchemaUpgrade()) {
         UpgradeSchema();

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +36,10 @@ qint64 ReadPid(int fd)
         return 0;
     bool ok = false;
     const qint64 pid = QByteArray(text, int(n)).trimmed().toLongLong(&ok);
-    return ok ? pid : 0;
+    // A holder that could only read the file left the pid of one before.
+    if (!ok || pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))
+        return 0;
+    return pid;
 }
 
 void WritePid(int fd)
@@ -43,6 +50,92 @@ void WritePid(int fd)
         (void)!::pwrite(fd, text.constData(), size_t(text.size()), 0);
 }
 
+// The lock file takes the write right the folder gives its group, so that
+// the accounts that share the folder share the lock file too.
+mode_t LockFileMode(const QString& lockPath)
+{
+    struct stat folder
+    {
+    };
+    const QByteArray name = QFile::encodeName(QFileInfo(lockPath).absolutePath());
+    if (::stat(name.constData(), &folder) == 0 && (folder.st_mode & S_IWGRP))
+        return 0664;
+    return 0644;
+}
+
+// Whether this program could write the collection file: the file (when
+// there) and its folder, where the journal goes.
+bool CanWrite(const QString& collectionPath, const QString& lockPath)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(lockPath).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    const QByteArray file = QFile::encodeName(collectionPath);
+    return ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+// The lock on the collection file itself is a byte far past the ones
+// SQLite locks, so that the two never meet.
+constexpr off_t kFileLockByte = off_t(1) << 62;
+
+// The collection files this program holds by that lock. A second name of
+// one is never opened here: closing it would let SQLite's own locks on the
+// file go.
+std::mutex g_heldFilesMutex;
+std::set<std::pair<dev_t, ino_t>> g_heldFiles;
+
+// Locks the collection file itself, so that a second name of it (a hard
+// link) meets the lock too; -1 when another holds it (elsewhere) or when it
+// cannot be written or locked here, where the lock file stands alone.
+int LockCollectionFile(const QString& collectionPath, bool* elsewhere, dev_t* dev, ino_t* ino)
+{
+    *elsewhere = false;
+    const QByteArray file = QFile::encodeName(collectionPath);
+    struct stat st
+    {
+    };
+    if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    {
+        const std::lock_guard<std::mutex> guard(g_heldFilesMutex);
+        if (g_heldFiles.count({st.st_dev, st.st_ino})) {
+            *elsewhere = true;
+            return -1;
+        }
+    }
+    const int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kFileLockByte;
+    lock.l_len = 1;
+    if (::fstat(fd, &st) != 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        *elsewhere = errno == EAGAIN || errno == EACCES;
+        ::close(fd);
+        return -1;
+    }
+    *dev = st.st_dev;
+    *ino = st.st_ino;
+    const std::lock_guard<std::mutex> guard(g_heldFilesMutex);
+    g_heldFiles.insert({st.st_dev, st.st_ino});
+    return fd;
+}
+
+void ReleaseCollectionFile(int fd, dev_t dev, ino_t ino)
+{
+    if (fd < 0)
+        return;
+    {
+        const std::lock_guard<std::mutex> guard(g_heldFilesMutex);
+        g_heldFiles.erase({dev, ino});
+    }
+    ::close(fd);
+}
+
 } // namespace
 
 CWriterLock::CWriterLock(int fd, const QString& lockPath, bool made)
@@ -50,8 +143,29 @@ CWriterLock::CWriterLock(int fd, const QString& lockPath, bool made)
 {
 }
 
+void CWriterLock::FollowFile(const QString& collectionPath)
+{
+    struct stat st
+    {
+    };
+    if (m_fileFd >= 0 && ::stat(QFile::encodeName(collectionPath).constData(), &st) == 0 &&
+        st.st_dev == m_fileDev && st.st_ino == m_fileIno)
+        return;
+    bool elsewhere = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    const int fd = LockCollectionFile(collectionPath, &elsewhere, &dev, &ino);
+    if (fd < 0)
+        return;
+    ReleaseCollectionFile(m_fileFd, m_fileDev, m_fileIno);
+    m_fileFd = fd;
+    m_fileDev = dev;
+    m_fileIno = ino;
+}
+
 CWriterLock::~CWriterLock()
 {
+    ReleaseCollectionFile(m_fileFd, m_fileDev, m_fileIno);
     // Removed while still held, and only when it is still the file this
     // program made: a program that opened it meanwhile finds it gone when it
     // gets the lock, and makes its own.
@@ -79,63 +193,173 @@ bool CWriterLock::Covers(const QString& collectionPath) const
 }
 
 std::unique_ptr<CWriterLock> CWriterLock::Take(const QString& collectionPath, Outcome* outcome,
-                                               qint64* holderPid)
+                                               qint64* holderPid, QString* why)
 {
     const QString lockPath = LockPathOf(collectionPath);
     const QByteArray path = QFile::encodeName(lockPath);
+    const QString shown = QDir::toNativeSeparators(lockPath);
     if (holderPid)
         *holderPid = 0;
     *outcome = Outcome::Unlockable;
+    // Unlockable only where this program could write the file; elsewhere
+    // it writes nothing, and nothing needs the lock.
+    const auto unlockable = [&](const QString& text) {
+        if (!CanWrite(collectionPath, lockPath))
+            *outcome = Outcome::ReadOnly;
+        else if (why)
+            *why = text;
+        return nullptr;
+    };
     // A few rounds: the file may go or come between the open and the lock.
     for (int round = 0; round < 8; ++round) {
         bool made = false;
-        int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        bool writable = true;
+        // Non-blocking: a pipe put there must not hold the open up.
+        constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        int fd = ::open(path.constData(), O_RDWR | kFlags);
         if (fd < 0 && errno == ENOENT) {
-            fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+            fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0644);
             made = fd >= 0;
             if (fd < 0 && errno == EEXIST)
                 continue;
+            if (made)
+                (void)::fchmod(fd, LockFileMode(lockPath));
+        } else if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR)) {
+            // Another account's lock file (or a read-only one): the lock
+            // needs no more than reading.
+            writable = false;
+            fd = ::open(path.constData(), O_RDONLY | kFlags);
         }
-        if (fd < 0)
-            return nullptr;
+        if (fd < 0) {
+            const int error = errno;
+            if (error == ENOENT)
+                continue;
+            if (error == ELOOP)
+                return unlockable(QStringLiteral("the lock file %1 is a symbolic link").arg(shown));
+            return unlockable(QStringLiteral("the lock file %1 cannot be opened (%2)")
+                                  .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
+        }
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            ::close(fd);
+            if (S_ISDIR(st.st_mode))
+                return unlockable(QStringLiteral("the lock file %1 is a folder").arg(shown));
+            if (S_ISREG(st.st_mode) && st.st_nlink > 1)
+                // A second name of some other file: never written.
+                return unlockable(QStringLiteral("the lock file %1 is another name (a hard link) of a "
+                                                 "file that is not a lock file")
+                                      .arg(shown));
+            if (st.st_nlink == 0)
+                continue;
+            return unlockable(QStringLiteral("the lock file %1 is not a plain file").arg(shown));
+        }
         int rc;
         do
             rc = ::flock(fd, LOCK_EX | LOCK_NB);
         while (rc != 0 && errno == EINTR);
         if (rc != 0) {
-            const bool busy = errno == EWOULDBLOCK;
+            const int error = errno;
+            const bool busy = error == EWOULDBLOCK;
             if (busy && holderPid)
                 *holderPid = ReadPid(fd);
             ::close(fd);
-            if (busy)
+            if (busy) {
                 *outcome = Outcome::HeldElsewhere;
-            return nullptr;
+                return nullptr;
+            }
+            return unlockable(QStringLiteral("the file system of %1 does not lock files (%2)")
+                                  .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
         }
         if (!SameFile(fd, path)) {
             // Its maker removed it before this lock came: another round.
             ::close(fd);
             continue;
         }
-        WritePid(fd);
+        std::unique_ptr<CWriterLock> lock(new CWriterLock(fd, lockPath, made));
+        // Another name of the file may lead another program to it.
+        bool elsewhere = false;
+        lock->m_fileFd = LockCollectionFile(collectionPath, &elsewhere, &lock->m_fileDev, &lock->m_fileIno);
+        if (elsewhere) {
+            *outcome = Outcome::HeldElsewhere;
+            return nullptr;
+        }
+        if (writable)
+            WritePid(fd);
         *outcome = Outcome::Held;
-        return std::unique_ptr<CWriterLock>(new CWriterLock(fd, lockPath, made));
+        return lock;
     }
-    return nullptr;
+    return unlockable(QStringLiteral("the lock file %1 kept changing while it was taken").arg(shown));
 }
 
 bool CWriterLock::HeldElsewhere(const QString& collectionPath, qint64* holderPid)
 {
-    Outcome outcome = Outcome::Unlockable;
-    const std::unique_ptr<CWriterLock> lock = Take(collectionPath, &outcome, holderPid);
-    return outcome == Outcome::HeldElsewhere;
+    if (holderPid)
+        *holderPid = 0;
+    // A look that makes nothing: a lock file that is not there is held by
+    // no one.
+    const QByteArray lockPath = QFile::encodeName(LockPathOf(collectionPath));
+    if (const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        fd >= 0) {
+        struct stat st
+        {
+        };
+        const bool busy = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (busy && holderPid)
+            *holderPid = ReadPid(fd);
+        ::close(fd);
+        if (busy)
+            return true;
+    }
+    // Another name of a file another program holds. One this program holds
+    // is never opened here (its close would let SQLite's locks go).
+    const QByteArray file = QFile::encodeName(collectionPath);
+    struct stat st
+    {
+    };
+    if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    {
+        const std::lock_guard<std::mutex> guard(g_heldFilesMutex);
+        if (g_heldFiles.count({st.st_dev, st.st_ino}))
+            return false;
+    }
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kFileLockByte;
+    lock.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 QString CWriterLock::HeldElsewhereMessage(const QString& collectionPath, qint64 holderPid)
 {
-    const QString who = holderPid > 0
-                            ? QStringLiteral("another Marrowdale program (process %1)").arg(holderPid)
-                            : QStringLiteral("another Marrowdale program");
+    const QString who = HolderName(holderPid);
     return QStringLiteral("%1 is open in %2. A collection file is written by one program at a time, so it "
                           "was not opened here; close it in the other program first, or choose another file.")
         .arg(QDir::toNativeSeparators(collectionPath), who);
+}
+
+QString CWriterLock::HolderName(qint64 holderPid)
+{
+    return holderPid > 0 ? QStringLiteral("another Marrowdale program (process %1)").arg(holderPid)
+                         : QStringLiteral("another Marrowdale program");
+}
+
+QString CWriterLock::UnlockableQuestion(const QString& collectionPath, const QString& why)
+{
+    return QStringLiteral("%1 cannot be locked against other Marrowdale programs: %2. A collection file is "
+                          "written by one program at a time; without the lock, another program that opens "
+                          "it too hands out the same numbers and writes over this one's changes.\n\nOpen it "
+                          "unlocked all the same? Answer Yes only when no other Marrowdale program uses it.")
+        .arg(QDir::toNativeSeparators(collectionPath), why);
 }

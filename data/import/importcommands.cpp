@@ -5,6 +5,7 @@
 #include "data/file/collectionfilehost.h"
 #include "data/file/idmarks.h"
 #include "data/file/specialcollections.h"
+#include "data/file/writerlock.h"
 #include "data/import/collectionimport.h"
 #include "data/import/importsource.h"
 #include "data/import/importworker.h"
@@ -108,6 +109,18 @@ bool CCollectionFile::ScanImportFolder(bool bAfterUpgrade)
     const QString path = folder.filePath(name);
     if (!QFileInfo(path).isFile())
         return false;
+    // A merged file is removed: one another program writes (an import
+    // folder that is its data folder) is left alone, and one no program
+    // writes is held until it is gone.
+    CWriterLock::Outcome outcome = CWriterLock::Outcome::Unlockable;
+    qint64 holder = 0;
+    const std::unique_ptr<CWriterLock> held = CWriterLock::Take(path, &outcome, &holder);
+    if (outcome == CWriterLock::Outcome::HeldElsewhere) {
+        AfxMessageBox(QStringLiteral("%1 in the import folder is open in %2, so it was not merged.")
+                          .arg(QDir::toNativeSeparators(path), CWriterLock::HolderName(holder)),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
 
     const QString question =
         QStringLiteral("A Marrowdale file was found in the import folder:\n%1\n\nMerge its "

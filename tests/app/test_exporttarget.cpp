@@ -4,6 +4,8 @@
 #include "appcommands_fixture.h"
 #include "collection/model/collectionexport.h"
 #include "data/file/writerlock.h"
+#include "support/lockholder.h"
+#include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +82,47 @@ TEST_F(ExportTargetTest, TheOpenFileAndItsCompanionsAreRefusedByEveryName)
         // The open file still takes writes.
         testsupport::ExecOrAddFailure(*Db(), QStringLiteral("UPDATE [Collections] SET [Name] = [Name]"));
     }
+}
+
+// An export chosen to go into the collection file another program has open
+// (by its name or a second one) would replace it under that program.
+TEST_F(ExportTargetTest, ACollectionFileAnotherProgramHasOpenIsRefused)
+{
+    const QString folder = home().home() + QStringLiteral("/OtherData");
+    const QString other = testsupport::MakeTestDatabase(folder, false);
+    ASSERT_FALSE(other.isEmpty());
+    const QString hard = QDir(folder).filePath(QStringLiteral("second name.mdb"));
+    ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(hard).constData()), 0);
+    testsupport::Holder holder(other);
+    ASSERT_TRUE(holder.Held());
+    const QByteArray before = Bytes(other);
+    const struct
+    {
+        QString target;
+        QString holder;
+    } cases[] = {
+        {other, QStringLiteral("another Marrowdale program (process %1)").arg(holder.Pid())},
+        // The file's own lock says no process.
+        {hard, QStringLiteral("another Marrowdale program")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        CollectionExport choice;
+        choice.path = c.target;
+        choice.collections = {{kMine, QStringLiteral("Bob's Box")}};
+        m_prompts.AnswerMessage(IDOK, QStringLiteral("Nothing was exported into"));
+        const int shown = int(m_prompts.Questions().size());
+        EXPECT_FALSE(ExportCollections(*Db(), choice, {}));
+        ASSERT_EQ(int(m_prompts.Questions().size()), shown + 1);
+        EXPECT_EQ(m_prompts.Questions().last().text,
+                  QStringLiteral("Nothing was exported into %1: it is a collection file open in %2. Choose "
+                                 "another file.")
+                      .arg(QDir::toNativeSeparators(c.target), c.holder));
+        EXPECT_EQ(Bytes(other), before);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral(".QUILLDB.MDB.lock"), QStringLiteral("QUILLDB.MDB"),
+                           QStringLiteral("second name.mdb")}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 #include "support/holdinside.h"
+#include "support/lockholder.h"
 #include "support/pagedamage.h"
 #include "support/testdb.h"
 #include "support/testsession.h"
@@ -238,6 +239,55 @@ TEST_F(Compaction, IntoTheDataFolderItself)
     AddNotes(Db(), 1);
     EXPECT_EQ(NoteCountOf(m_live), notes + 1);
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
+}
+
+// The backup folder is the data folder of another running program: its
+// file is not replaced under it. The compaction is refused naming it, and
+// nothing changes there or here; once that program is gone, it goes on.
+TEST_F(Compaction, AFileAnotherProgramWritesIsNotReplaced)
+{
+    const QString otherFolder = QDir(home().home()).filePath(QStringLiteral("other"));
+    const QString other = testsupport::MakeTestDatabase(otherFolder, false);
+    ASSERT_FALSE(other.isEmpty());
+    testsupport::Holder holder(other);
+    ASSERT_TRUE(holder.Held());
+    App().Settings().UseBackupDirectory(otherFolder);
+    const QStringList files = Files(otherFolder);
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const qint32 notes = NoteCount(Db());
+
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is open in another Marrowdale program"));
+    EXPECT_FALSE(App().File().CompactDatabase(QString(), false, true));
+    ASSERT_EQ(m_prompts.Questions().size(), 1);
+    EXPECT_EQ(m_prompts.Questions()[0].text,
+              QStringLiteral("%1 is open in another Marrowdale program (process %2), and the compacted copy "
+                             "would take its place. Nothing was compacted; close it in the other program "
+                             "first, or compact into another folder.")
+                  .arg(QDir::toNativeSeparators(other))
+                  .arg(holder.Pid()));
+    EXPECT_EQ(Files(otherFolder), files);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    file.close();
+    EXPECT_TRUE(m_views->calls.isEmpty());
+    EXPECT_TRUE(App().Host().waitCaptions.isEmpty());
+    ASSERT_TRUE(IsOpen());
+    EXPECT_FALSE(App().File().IsCompacting());
+    EXPECT_TRUE(App().File().HoldsWriterLockOf(m_live));
+
+    holder.Kill();
+    EXPECT_TRUE(App().File().CompactDatabase(QString(), false, true));
+    EXPECT_EQ(NoteCountOf(other), notes);
+    QStringList after = Files(otherFolder);
+    after.removeOne(QStringLiteral("QUILLDB.MDB"));
+    // The other file stays, under a dated name; the killed program's lock
+    // file is left as it was found.
+    EXPECT_TRUE(after.removeOne(kHeldLock)) << qPrintable(after.join(u' '));
+    ASSERT_EQ(after.size(), 1) << qPrintable(after.join(u' '));
+    EXPECT_TRUE(kDatedCopy.match(after.first()).hasMatch()) << qPrintable(after.first());
 }
 
 TEST_F(Compaction, FlagsDecideReopenAndReload)

@@ -8,17 +8,19 @@
 #include <QString>
 #include <cerrno>
 #include <csignal>
+#include <grp.h>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
 
-// A child process that holds the lock of path until it is killed.
+// A child process that holds the lock of path until it is killed; with a
+// user id, the program of that account (its groups, its ids).
 class Holder
 {
 public:
-    explicit Holder(const QString& path)
+    explicit Holder(const QString& path, uid_t asUser = 0, gid_t asGroup = 0)
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -27,9 +29,13 @@ public:
         if (m_pid == 0) {
             ::close(fds[0]);
             ::alarm(60);
-            CWriterLock::Outcome outcome = CWriterLock::Outcome::Unlockable;
-            const std::unique_ptr<CWriterLock> lock = CWriterLock::Take(path, &outcome);
-            const char held = outcome == CWriterLock::Outcome::Held ? 'H' : 'N';
+            char held = 'X';
+            if (asUser == 0 ||
+                (::setgroups(0, nullptr) == 0 && ::setgid(asGroup) == 0 && ::setuid(asUser) == 0)) {
+                CWriterLock::Outcome outcome = CWriterLock::Outcome::Unlockable;
+                m_lock = CWriterLock::Take(path, &outcome);
+                held = Letter(outcome);
+            }
             (void)!::write(fds[1], &held, 1);
             for (;;)
                 ::pause();
@@ -39,10 +45,26 @@ public:
         while (m_pid > 0 && ::read(fds[0], &answer, 1) < 0 && errno == EINTR) {
         }
         ::close(fds[0]);
-        m_held = answer == 'H';
+        m_answer = answer;
     }
     ~Holder() { Kill(); }
-    bool Held() const { return m_held; }
+    bool Held() const { return m_answer == 'H'; }
+    // H held, E held elsewhere, U unlockable, R read-only, X the account
+    // could not be taken.
+    char Answer() const { return m_answer; }
+    static char Letter(CWriterLock::Outcome outcome)
+    {
+        switch (outcome) {
+        case CWriterLock::Outcome::Held:
+            return 'H';
+        case CWriterLock::Outcome::HeldElsewhere:
+            return 'E';
+        case CWriterLock::Outcome::Unlockable:
+            return 'U';
+        default:
+            return 'R';
+        }
+    }
     pid_t Pid() const { return m_pid; }
     void Kill()
     {
@@ -57,7 +79,8 @@ public:
 
 private:
     pid_t m_pid = -1;
-    bool m_held = false;
+    char m_answer = 0;
+    std::unique_ptr<CWriterLock> m_lock;
 };
 
 } // namespace testsupport

@@ -168,7 +168,10 @@ TEST_F(RestoreKilledTest, AStartAfterAKilledRestoreLeavesNoWorkFolderAndOneWhole
         ASSERT_TRUE(m_host.OpenDatabase(m_host.password));
         EXPECT_EQ(Marker(), c.restored ? QStringLiteral("current") : QStringLiteral("changed"));
         EXPECT_EQ(FilesBelow(m_host.imagesDir), c.restored ? kPictures() : Changed());
-        EXPECT_TRUE(FilesBelow(m_host.dataDir).keys() == QStringList{QStringLiteral("QUILLDB.MDB")})
+        // The restore held the file's writer lock; the lock file of a killed
+        // holder stays (only its maker removes it).
+        EXPECT_TRUE(FilesBelow(m_host.dataDir).keys() ==
+                    (QStringList{QStringLiteral(".QUILLDB.MDB.lock"), QStringLiteral("QUILLDB.MDB")}))
             << FilesBelow(m_host.dataDir).keys().join(u'|').toStdString();
         m_host.db.Close();
     }

@@ -8,6 +8,7 @@
 #include "res/schema/storedfields.h"
 #include "tests/support/cancelwhenheld.h"
 #include "tests/support/companionfiles.h"
+#include "tests/support/lockholder.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -127,6 +128,28 @@ TEST_F(ImportFolderTest, AnAgreedMergeBringsTheCatalogueAndKeepsTheFileUnderItsN
     EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [ValueTables]")), 3);
     EXPECT_TRUE(QFileInfo::exists(Kept()));
     EXPECT_TRUE(m_daoErrors.isEmpty()) << qPrintable(m_daoErrors.join(u'\n'));
+}
+
+// The import folder is the data folder of another running program: its
+// collection file is neither merged nor removed under it.
+TEST_F(ImportFolderTest, AFileAnotherProgramWritesIsNeitherMergedNorRemoved)
+{
+    const QString path = MakeCatalogueFile(QStringLiteral("QUILLDB.MDB"));
+    testsupport::Holder other(path);
+    ASSERT_TRUE(other.Held());
+    const qint32 types = Count(QStringLiteral("Types"));
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is open in another Marrowdale program"));
+    EXPECT_FALSE(theSession().File().ScanImportFolder(false));
+    ASSERT_EQ(m_prompts.Questions().size(), 1);
+    EXPECT_EQ(
+        m_prompts.Questions()[0].text,
+        QStringLiteral("%1 in the import folder is open in another Marrowdale program (process %2), so it "
+                       "was not merged.")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(other.Pid()));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(Kept()));
+    EXPECT_EQ(Count(QStringLiteral("Types")), types);
 }
 
 // A catalogue file left by a run killed in the middle of adding types (and
