@@ -292,7 +292,7 @@ bool CShell::OpenStartupDatabase()
                 MB_OK | MB_ICONEXCLAMATION);
         } else {
             const QString previousFolder = m_app.Settings().GetDataDirectory();
-            const QString previousPassword = m_app.File().GetDatabasePassword();
+            const QString previousPassword = m_app.File().GetTypedPassword();
             m_app.Settings().UseDataDirectory(info.absolutePath());
             if (m_app.File().OpenDatabase(true)) {
                 m_app.Settings().SetDataDirectory(info.absolutePath());
@@ -301,7 +301,7 @@ bool CShell::OpenStartupDatabase()
             // The data folder's file opens instead, unless another program
             // writes the named one: then the user chooses another or quits.
             m_app.Settings().UseDataDirectory(previousFolder);
-            m_app.File().SetDatabasePassword(previousPassword);
+            m_app.File().SetTypedPassword(previousPassword);
             namedHeld = m_app.File().OpenRefusedAsHeldElsewhere();
         }
     }

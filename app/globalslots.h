@@ -26,7 +26,7 @@
 // DefaultSlicePacing() (data/work/keyslices.h): how long sliced reads run before
 //   the window's events run; a tuning value, not run state, that tests
 //   narrow with ScopedSlicePacing.
-// picturefolders::Disk() (data/pictures/picturefolders.h): a reader of the disk that
+// picturefolders::Disk() (data/session/picturefolders.h): a reader of the disk that
 //   holds nothing.
 // The web-links opener (weblinks::OpenUrl, display/weblinks.cpp): how an
 //   address leaves the program (the desktop's browser); tests replace it with

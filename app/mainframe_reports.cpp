@@ -12,7 +12,7 @@
 #include "collection/model/collectionmodels.h"
 #include "data/context/appcontext.h"
 #include "data/session/appinterfaces.h"
-#include "data/statements/reportsort.h"
+#include "data/session/reportcommands.h"
 #include "platform/dao/daodatabase.h"
 #include "reports/designer/designercommands.h"
 #include "reports/designer/newprintdlg.h"

@@ -40,7 +40,7 @@ bool CAppCommands::OpenCollectionFile(const QString& path)
     }
     const QString folder = QFileInfo(path).absolutePath();
     const QString previousFolder = m_app.Settings().GetDataDirectory();
-    const QString previousPassword = m_app.File().GetDatabasePassword();
+    const QString previousPassword = m_app.File().GetTypedPassword();
     if (IAppViews* pViews = m_app.Run().GetViews())
         pViews->ReleaseRecordsets();
     m_app.File().CloseDatabase(false);
@@ -55,7 +55,7 @@ bool CAppCommands::OpenCollectionFile(const QString& path)
         m_app.File().ScanImportFolder(true);
     } else {
         m_app.Settings().UseDataDirectory(previousFolder);
-        m_app.File().SetDatabasePassword(previousPassword);
+        m_app.File().SetTypedPassword(previousPassword);
         // Neither opens: the views stay empty and the file's commands off.
         if (!m_app.File().OpenDatabase(false))
             m_app.File().CloseDatabase(true);

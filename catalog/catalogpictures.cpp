@@ -10,6 +10,7 @@
 #include "data/session/appsettings.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
+#include "data/session/picturefolders.h"
 #include "data/statements/services_db.h"
 #include "data/statements/typestatements.h"
 #include "images/scanstatic.h"
@@ -39,7 +40,7 @@ QString CountryFolder(const CAppContext& context, const QString& country)
 
 QString SideSuffix(int side)
 {
-    return side == 1 ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg");
+    return picturefolders::SideFileName(QString(), side == 1);
 }
 
 QString TypePictureFile(const CAppContext& context, qint32 typeId, const QString& country, int side)

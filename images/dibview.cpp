@@ -1,6 +1,6 @@
 #include "images/dibview.h"
 
-#include "collection/model/exporttarget.h"
+#include "data/file/outputtarget.h"
 #include "data/pictures/pictures.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
@@ -501,8 +501,8 @@ void CDibView::RunCommand(int id, const QPoint& point)
         const FileDialogResult result = Prompts().GetSaveFileName(request);
         if (!result.accepted)
             break;
-        if (const QString why =
-                RefusalOfExportTarget(m_openCollection ? m_openCollection() : QString(), result.path);
+        if (const QString why = RefusalOfOutputTarget(m_openCollection ? m_openCollection() : QString(),
+                                                      result.path, OutputKind::Picture);
             !why.isEmpty())
             AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
         else if (!picture->Save(result.path))

@@ -1,6 +1,6 @@
 #include "images/scanstatic.h"
 
-#include "collection/model/exporttarget.h"
+#include "data/file/outputtarget.h"
 #include "data/pictures/dibformat.h"
 #include "data/pictures/pictures.h"
 #include "data/records/displayrecord.h"
@@ -248,7 +248,8 @@ bool CScanStatic::SaveAsBitmap(const QString& openCollection)
     const FileDialogResult result = Prompts().GetSaveFileName(request);
     if (!result.accepted)
         return true;
-    if (const QString why = RefusalOfExportTarget(openCollection, result.path); !why.isEmpty()) {
+    if (const QString why = RefusalOfOutputTarget(openCollection, result.path, OutputKind::Picture);
+        !why.isEmpty()) {
         AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
         return true;
     }

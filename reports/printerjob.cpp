@@ -2,7 +2,7 @@
 
 #include "reports/printerjob.h"
 
-#include "collection/model/exporttarget.h"
+#include "data/file/outputtarget.h"
 #include "platform/ui/forwardprogress.h"
 #include "platform/ui/prompt.h"
 #include "reports/appprinter.h"
@@ -120,7 +120,8 @@ bool CPrinterJob::ChooseOutputFile(QPrinter& printer, const QString& openCollect
     const FileDialogResult result = Prompts().GetSaveFileName(request);
     if (!result.accepted || result.path.isEmpty())
         return false;
-    if (const QString why = RefusalOfExportTarget(openCollection, result.path); !why.isEmpty()) {
+    if (const QString why = RefusalOfOutputTarget(openCollection, result.path, OutputKind::Print);
+        !why.isEmpty()) {
         Prompts().MessageBox(why, QStringLiteral("Marrowdale"), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

@@ -19,11 +19,7 @@ QString CAppBackupHost::GetDatabasePath()
 
 QString CAppBackupHost::GetDatabasePassword()
 {
-    // With none in effect (no file open), one typed during the run comes first.
-    const CCollectionFile& file = m_app.File();
-    if (file.GetPasswordInEffect().isEmpty() && !file.GetDatabasePassword().isEmpty())
-        return file.GetDatabasePassword();
-    return file.PasswordInEffectOrStored();
+    return m_app.File().PasswordForACopy();
 }
 
 QString CAppBackupHost::GetImagesDirectory()
@@ -52,7 +48,7 @@ bool CAppBackupHost::OpenDatabase(const QString& password)
 {
     // The open tries the stored password, then the one kept for the run.
     if (!password.isEmpty() && password != GetStoredDatabasePassword())
-        m_app.File().SetDatabasePassword(password);
+        m_app.File().SetTypedPassword(password);
     return m_app.File().OpenDatabase(false);
 }
 

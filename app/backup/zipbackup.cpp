@@ -2,8 +2,8 @@
 
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
-#include "collection/model/exporttarget.h"
 #include "data/file/collectionrebuild.h"
+#include "data/file/outputtarget.h"
 #include "data/work/fileworker.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconst.h"
@@ -174,7 +174,8 @@ bool CZipBackup::Backup(bool bAsk, bool bTurnEvents)
         if (!chosen.accepted || chosen.path.isEmpty())
             return false;
         // The archive would take the place of the collection file itself.
-        if (const QString why = RefusalOfExportTarget(m_host.GetDatabasePath(), chosen.path);
+        if (const QString why =
+                RefusalOfOutputTarget(m_host.GetDatabasePath(), chosen.path, OutputKind::Backup);
             !why.isEmpty()) {
             AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
             return false;

@@ -5,8 +5,8 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
-#include "collection/model/exporttarget.h"
 #include "data/context/appcontext.h"
+#include "data/file/outputtarget.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appsettings.h"
 #include "data/session/document.h"
@@ -55,7 +55,7 @@ bool CanExportList(const CMDListView& list)
 bool WriteList(CMDListView& list, const QString& path, const Options& options, QString* pWritten)
 {
     if (const CDaoDatabase* pDatabase = list.Context().Database();
-        pDatabase && !ExportTargetAllowed(*pDatabase, path))
+        pDatabase && !OutputTargetAllowed(*pDatabase, path, OutputKind::Export))
         return false;
     const CCoinCollObject* pNode = ListedNode(list);
     // Every row is written, also those whose keys were still coming.

@@ -6,11 +6,11 @@
 #include "collection/lists/rowcommandhints.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
-#include "collection/model/exporttarget.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/workbookexport.h"
 #include "data/context/appcontext.h"
+#include "data/file/outputtarget.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/contactsets.h"
 #include "data/records/displayrecord.h"
@@ -219,7 +219,7 @@ bool COtherListView::ExportToFile(const QString& path)
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pNode || !pDatabase)
         return false;
-    if (!ExportTargetAllowed(*pDatabase, path))
+    if (!OutputTargetAllowed(*pDatabase, path, OutputKind::Export))
         return false;
     const NotesQuery rows = pNode->GetExportQuery();
     if (rows.IsEmpty()) {

@@ -1,9 +1,9 @@
 #include "collection/model/collectionexport.h"
 
 #include "collection/model/exportstatements.h"
-#include "collection/model/exporttarget.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/workbookexport.h"
+#include "data/file/outputtarget.h"
 #include "data/file/schemacompare.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
@@ -30,7 +30,7 @@ QString CollectionExportFilter()
 
 bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const TableNameDialog& askTableName)
 {
-    if (!ExportTargetAllowed(db, choice.path))
+    if (!OutputTargetAllowed(db, choice.path, OutputKind::Export))
         return false;
     const QString suffix = QFileInfo(choice.path).suffix().toLower();
     if (suffix == QLatin1String("mdb"))

@@ -5,8 +5,8 @@
 #include "collection/model/folderdocument.h"
 #include "collection/model/folderroutines.h"
 #include "data/session/appinterfaces.h"
+#include "data/session/reportcommands.h"
 #include "data/session/runstate.h"
-#include "data/statements/reportsort.h"
 
 CCollectionModels& CCollectionModels::Of(CAppContext& context)
 {

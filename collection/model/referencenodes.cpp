@@ -105,10 +105,7 @@ NotesQuery CReferenceNode::GetExportQuery() const
 
 BoundCondition CReferenceNode::GetReferenceCondition() const
 {
-    QStringList columns = m_info.list.noteColumns;
-    if (columns.size() == 1)
-        columns = QStringList{QString::fromLatin1(m_info.whereColumn)};
-    return ColumnsEqual(columns, m_nID);
+    return ColumnsEqual(m_info.list.noteColumns, m_nID);
 }
 
 BoundConditions CReferenceNode::GetNotesConditions() const
@@ -159,7 +156,7 @@ bool CReferenceNode::DeleteNode()
 
 const ReferenceListInfo& CDealer::Info()
 {
-    static const ReferenceListInfo info{Describe(ReferenceTable::Dealers), "DealerId", kKindAllDealers,
+    static const ReferenceListInfo info{Describe(ReferenceTable::Dealers), kKindAllDealers,
                                         "DealerId, DealerName, WebSite, SalesEmail, TechSupportEmail, Phone, "
                                         "ContactName, ContactTitle, Address, "
                                         "City, Region, PostalCode, Country, Fax, Notes"};
@@ -168,7 +165,7 @@ const ReferenceListInfo& CDealer::Info()
 
 const ReferenceListInfo& CCustomer::Info()
 {
-    static const ReferenceListInfo info{Describe(ReferenceTable::Customers), "CustomerID", kKindAllCustomers,
+    static const ReferenceListInfo info{Describe(ReferenceTable::Customers), kKindAllCustomers,
                                         "CustomerID, CompanyName, CustomerName, WebSite, Email, Email2, "
                                         "Phone, ContactTitle, Address, City, Region, "
                                         "PostalCode, Country, Fax, Notes"};
@@ -177,7 +174,7 @@ const ReferenceListInfo& CCustomer::Info()
 
 const ReferenceListInfo& CSet::Info()
 {
-    static const ReferenceListInfo info{Describe(ReferenceTable::Sets), "SetId", kKindAllSets,
+    static const ReferenceListInfo info{Describe(ReferenceTable::Sets), kKindAllSets,
                                         "NameId, Name, Description"};
     return info;
 }
@@ -185,7 +182,7 @@ const ReferenceListInfo& CSet::Info()
 const ReferenceListInfo& CGradingService::Info()
 {
     static const ReferenceListInfo info{
-        Describe(ReferenceTable::GradingServices), "GradingServiceId", kKindAllGradingServices,
+        Describe(ReferenceTable::GradingServices), kKindAllGradingServices,
         "GradingServiceID, GradingServiceName, ContactName, WebSite, SalesEmail, TechSupportEmail, Phone, "
         "ContactTitle, Address, City, Region, PostalCode, Country, Fax, Notes"};
     return info;
@@ -193,7 +190,7 @@ const ReferenceListInfo& CGradingService::Info()
 
 const ReferenceListInfo& CLocation::Info()
 {
-    static const ReferenceListInfo info{Describe(ReferenceTable::Locations), "LocationId", kKindAllLocations,
+    static const ReferenceListInfo info{Describe(ReferenceTable::Locations), kKindAllLocations,
                                         "LocationId, LocationName, Description"};
     return info;
 }

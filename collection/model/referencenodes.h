@@ -21,9 +21,8 @@ class CSetsSet;
 struct ReferenceListInfo
 {
     const ReferenceDescription& list;
-    const char* whereColumn; // the single column as the notes condition spells it
-    qint32 allKind;          // list kind of the "all" folder
-    const char* allColumns;  // columns of the entry list export
+    qint32 allKind;         // list kind of the "all" folder
+    const char* allColumns; // columns of the entry list export
 };
 
 class CReferenceNode : public CCoinCollObject

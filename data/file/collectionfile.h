@@ -15,6 +15,8 @@
 //                            folder, start-up repairs, duplicates
 #pragma once
 
+#include "data/session/guarded.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -32,7 +34,7 @@ namespace schemacompare {
 struct FileCheck;
 }
 
-class CCollectionFile
+class CCollectionFile final : public guard::IFileReports
 {
 public:
     CCollectionFile(ICollectionFileHost& host, CRunState& run);
@@ -82,13 +84,13 @@ public:
     // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
     // exception's own report when it carries no error information. The
     // caller still owns (and deletes) the exception.
-    void ReportDaoError(CDaoException* e);
+    void ReportDaoError(CDaoException* e) override;
 
     // ---- the database password
     // The password the user confirmed in the password dialog during this run
     // (empty when none was typed). Kept in memory only.
-    QString GetDatabasePassword() const { return m_strTypedPassword; }
-    void SetDatabasePassword(const QString& password) { m_strTypedPassword = password; }
+    QString GetTypedPassword() const { return m_strTypedPassword; }
+    void SetTypedPassword(const QString& password) { m_strTypedPassword = password; }
     // The password the open file was opened with (the stored one or one the
     // user typed); compaction reads the file with it. Memory only; empty
     // until an open succeeds.
@@ -97,6 +99,10 @@ public:
     // with: the password in effect, else the stored one (a file opened by
     // other means than OpenDatabase has none in effect).
     QString PasswordInEffectOrStored() const;
+    // What a copy of the file (a compaction, a backup) reads it with: with
+    // none in effect (no file open), one typed during the run comes first;
+    // else PasswordInEffectOrStored.
+    QString PasswordForACopy() const;
 
     // ---- opening, upgrading, compacting and repairing
     // checked: a check of the file the caller made just before (File >
@@ -126,7 +132,7 @@ public:
     // A statement met a damaged file (3049). Once the running command or
     // paint is over, and when the open file itself fails its check, the user
     // is asked to repair it now (RepairDatabase). Asks once per damage seen.
-    void OfferRepairOfDamagedFile();
+    void OfferRepairOfDamagedFile() override;
 
     // ---- table definitions
     // Whether [My Collection] holds a note of that id; false (reported) on a

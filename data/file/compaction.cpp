@@ -121,10 +121,7 @@ bool CCollectionFile::CompactDatabase(const QString& targetFolder, bool bKeepClo
         source = m_pDatabase->GetName();
     if (source.isEmpty())
         source = GetDatabasePath();
-    // With none in effect (no file open), one typed during the run comes first.
-    const QString password = m_strPasswordInEffect.isEmpty() && !GetDatabasePassword().isEmpty()
-                                 ? GetDatabasePassword()
-                                 : PasswordInEffectOrStored();
+    const QString password = PasswordForACopy();
 
     if (!m_host.IsExiting() && m_run.GetViews())
         m_run.GetViews()->ReleaseRecordsets();

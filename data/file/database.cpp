@@ -247,7 +247,7 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
         QString password = GetStoredDatabasePassword();
         // A password typed earlier in this run is tried once, unasked, before
         // the user is prompted again (a reopen after a compaction).
-        bool keptPasswordTried = GetDatabasePassword().isEmpty() || GetDatabasePassword() == password;
+        bool keptPasswordTried = GetTypedPassword().isEmpty() || GetTypedPassword() == password;
         int prompts = 0;
         bool retryPass = false;
         while (!retryPass) {
@@ -261,7 +261,7 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
                 if (code == 3031) {
                     if (!keptPasswordTried) {
                         keptPasswordTried = true;
-                        password = GetDatabasePassword();
+                        password = GetTypedPassword();
                         e->Delete();
                         continue;
                     }
@@ -275,7 +275,7 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
                     const std::optional<QString> typed = m_host.AskDatabasePassword();
                     if (!typed)
                         return false;
-                    SetDatabasePassword(*typed);
+                    SetTypedPassword(*typed);
                     password = *typed;
                     continue;
                 }
@@ -367,6 +367,18 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
 QString CCollectionFile::PasswordInEffectOrStored() const
 {
     return m_strPasswordInEffect.isEmpty() ? GetStoredDatabasePassword() : m_strPasswordInEffect;
+}
+
+guard::IFileReports& guard::ReportsOf(CCollectionFile& file)
+{
+    return file;
+}
+
+QString CCollectionFile::PasswordForACopy() const
+{
+    if (m_strPasswordInEffect.isEmpty() && !m_strTypedPassword.isEmpty())
+        return m_strTypedPassword;
+    return PasswordInEffectOrStored();
 }
 
 bool CCollectionFile::AskMissingDatabaseAhead(const QString& path)

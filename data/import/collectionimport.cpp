@@ -441,11 +441,6 @@ void CopyAttachments(CDaoDatabase& db, ImportSource& source, ImportSummary& summ
     summary.childRowsSkipped += total - added;
 }
 
-QString NotePicturePath(const QString& folder, qint32 noteId, int number)
-{
-    return notepicture::PathIn(folder, noteId, number);
-}
-
 QString ImportSummary::Text() const
 {
     QStringList lines;

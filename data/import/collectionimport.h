@@ -120,9 +120,6 @@ struct ImportedRange
     qint32 last = 0;     // last note added (legacy tables included)
 };
 
-// The picture file of a note in folder (data/pictures/notepicturename.h).
-QString NotePicturePath(const QString& folder, qint32 noteId, int number);
-
 // Refuses (ImportRefused, naming the file and why) a path that is no plain
 // file: a folder, a pipe or a device is never read.
 void RefuseNonPlainFile(const QString& path);

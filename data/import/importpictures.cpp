@@ -8,6 +8,7 @@
 
 #include "data/import/importsource.h"
 #include "data/import/picturefolderprobe.h"
+#include "data/pictures/notepicturename.h"
 #include "data/pictures/picturelimits.h"
 #include "data/pictures/pictures.h"
 #include "data/pictures/picturewrite.h"
@@ -213,8 +214,8 @@ void PutAll(const QString& stage, const PutList& list, ImportSummary* summary)
         if (PutHook())
             PutHook()(i);
         const PutList::Put& put = list.puts[i];
-        const QByteArray from = QFile::encodeName(NotePicturePath(staged, put.noteId, put.number));
-        const QByteArray to = QFile::encodeName(NotePicturePath(folder, put.noteId, put.number));
+        const QByteArray from = QFile::encodeName(notepicture::PathIn(staged, put.noteId, put.number));
+        const QByteArray to = QFile::encodeName(notepicture::PathIn(folder, put.noteId, put.number));
         const std::optional<struct stat> st = Status(QFile::decodeName(from));
         if (!st || !S_ISREG(st->st_mode))
             continue;
@@ -228,7 +229,7 @@ void PutAll(const QString& stage, const PutList& list, ImportSummary* summary)
     // The other installation's files left under old names in this folder
     // would show on whichever local note later gets that id.
     for (const auto& [noteId, number] : list.drops) {
-        const QString left = NotePicturePath(folder, noteId, number);
+        const QString left = notepicture::PathIn(folder, noteId, number);
         if (const std::optional<struct stat> st = Status(left); st && S_ISREG(st->st_mode))
             QFile::remove(left);
     }
@@ -305,12 +306,12 @@ bool PictureStage::Finish(CDaoDatabase& db, const ImportedRange& range, ImportSu
         for (const auto& [oldId, newId] : ImportedNoteIds(db, qint32(lo - 1), qint32(hi))) {
             bool found = false;
             for (int n = 1; n <= 4; ++n) {
-                const QString from = NotePicturePath(m_sourceFolder, oldId, n);
+                const QString from = notepicture::PathIn(m_sourceFolder, oldId, n);
                 if (!QFileInfo::exists(from))
                     continue;
                 found = true;
                 const CopyOutcome outcome =
-                    Ready() ? CopyPicture(from, sourceFolder, NotePicturePath(m_staged, newId, n))
+                    Ready() ? CopyPicture(from, sourceFolder, notepicture::PathIn(m_staged, newId, n))
                             : CopyOutcome::Failed;
                 if (outcome != CopyOutcome::Copied) {
                     ++(outcome == CopyOutcome::LinkedOut  ? summary.picturesLinkedOut
@@ -351,7 +352,7 @@ bool PictureStage::Finish(CDaoDatabase& db, const ImportedRange& range, ImportSu
     // folder took it first.
     for (const auto& [noteId, number] : std::as_const(m_legacy)) {
         const QByteArray from = QFile::encodeName(LegacyStagePath(m_staged, noteId, number));
-        const QByteArray to = QFile::encodeName(NotePicturePath(m_staged, noteId, number));
+        const QByteArray to = QFile::encodeName(notepicture::PathIn(m_staged, noteId, number));
         bool moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
         if (!moved && (errno == EINVAL || errno == ENOSYS) && !Status(QFile::decodeName(to)))
             moved = ::rename(from.constData(), to.constData()) == 0;

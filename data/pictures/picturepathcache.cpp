@@ -1,7 +1,7 @@
 #include "data/pictures/picturepathcache.h"
 
-#include "data/pictures/picturefolders.h"
 #include "data/session/appsettings.h"
+#include "data/session/picturefolders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "data/pictures/pictures.h"
 
 #include "data/pictures/dibformat.h"
-#include "data/records/displayrecord.h"
+#include "data/pictures/image.h"
 #include "data/session/folders.h"
 #include "platform/ui/prompt.h"
 

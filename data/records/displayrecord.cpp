@@ -15,49 +15,6 @@
 #include <QImageReader>
 #include <optional>
 
-// ---- CImage
-
-namespace {
-
-// Past this size a picture file is not read.
-constexpr qint64 kMaxPictureFile = qint64(256) << 20;
-
-} // namespace
-
-bool CImage::Load(const QString& path)
-{
-    // A picture's path may name a pipe or a device: only a plain file of
-    // bounded size is read.
-    const std::optional<QByteArray> bytes = regularfile::ReadAll(path, kMaxPictureFile);
-    if (!bytes) {
-        Destroy();
-        return false;
-    }
-    return LoadData(*bytes);
-}
-
-bool CImage::LoadData(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // Pictures saved by cameras carry their orientation in the file.
-    reader.setAutoTransform(true);
-    const QByteArray format = reader.format();
-    m_image = reader.read();
-    m_fileBytes = m_image.isNull() ? QByteArray() : bytes;
-    m_fileFormat = m_image.isNull() ? QByteArray() : format;
-    return !m_image.isNull();
-}
-
-bool CImage::Save(const QString& path, QString* reason) const
-{
-    if (m_image.isNull())
-        return false;
-    return picturewrite::WritePicture(m_image, m_fileBytes, m_fileFormat, path, reason);
-}
-
 // ---- CDisplayRecord
 
 CDisplayRecord::CDisplayRecord(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase) {}

@@ -1,6 +1,5 @@
 #include "data/session/appsettings.h"
 
-#include "data/import/collectionimport.h"
 #include "data/session/printfont.h"
 #include "data/values/money.h"
 
@@ -9,11 +8,6 @@
 CAppSettings::CAppSettings() = default;
 
 CAppSettings::~CAppSettings() = default;
-
-QString CAppSettings::GetNotePicturePath(qint32 noteId, int number) const
-{
-    return import::NotePicturePath(GetImagesDirectory(), noteId, number);
-}
 
 MoneySettings CAppSettings::GetMoneySettings() const
 {

@@ -106,8 +106,6 @@ public:
     // [UseGraphic], or its type id when that is empty.
     QString GetVarietyImagePath(bool& bFound, const QString& country, int side, const QString& useGraphic,
                                 qint32 typeId);
-    // images folder/BankNote<id>(<number>).jpg
-    QString GetNotePicturePath(qint32 noteId, int number) const;
 
     // ---- print font
     QFont* GetPrintFont() const { return m_pPrintFont.get(); }

@@ -1,10 +1,9 @@
 // Program folders, catalogue picture paths and picture geometry.
 #include "data/session/folders.h"
 
-#include "data/pictures/picturefolders.h"
-#include "data/records/displayrecord.h"
 #include "data/session/appsettings.h"
 #include "data/session/paths.h"
+#include "data/session/picturefolders.h"
 #include "platform/ui/prompt.h"
 
 #include <QCoreApplication>
@@ -184,8 +183,8 @@ QString CAppSettings::GetVarietyImagePath(bool& bFound, const QString& country, 
     const QString root = GetCatalogImagesFolder();
     QString stem = SafePathComponent(useGraphic.isEmpty() ? QString::number(typeId) : useGraphic);
     if (side == 1)
-        stem += QStringLiteral("(2)");
-    const QStringList candidates{stem + QStringLiteral(".jpg"), stem + QStringLiteral(".bmp"),
+        stem += picturefolders::BackMark();
+    const QStringList candidates{picturefolders::SideFileName(stem, false), stem + QStringLiteral(".bmp"),
                                  QStringLiteral(".jpg")};
     const QString found = picturefolders::Find(picturefolders::Disk(), bFound, root, country, candidates);
     return bFound ? found : GetImageNotAvailablePath();

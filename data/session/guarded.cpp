@@ -1,6 +1,5 @@
 #include "data/session/guarded.h"
 
-#include "data/file/collectionfile.h"
 #include "platform/ui/prompt.h"
 
 #include <atomic>
@@ -12,15 +11,15 @@ namespace {
 // "Cannot open database ... the file may be corrupt."
 constexpr qint32 kDamagedFileError = 3049;
 
-std::atomic<CCollectionFile*>& InstalledFile()
+std::atomic<IFileReports*>& InstalledFile()
 {
-    static std::atomic<CCollectionFile*> file{nullptr};
+    static std::atomic<IFileReports*> file{nullptr};
     return file;
 }
 
 } // namespace
 
-ScopedSession::ScopedSession(CCollectionFile& file) : m_pPrevious(InstalledFile().exchange(&file)) {}
+ScopedSession::ScopedSession(IFileReports& file) : m_pPrevious(InstalledFile().exchange(&file)) {}
 
 ScopedSession::~ScopedSession()
 {
@@ -47,9 +46,9 @@ void ShowException(const std::exception& e)
     AfxMessageBox(QString::fromLocal8Bit(e.what()), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void Report(CCollectionFile* pFile, DaoReport how, CDaoException* e)
+void Report(IFileReports* pFile, DaoReport how, CDaoException* e)
 {
-    CCollectionFile* pSession = pFile ? pFile : InstalledFile().load();
+    IFileReports* pSession = pFile ? pFile : InstalledFile().load();
     // Damage is not the caller's to fall back from: the repair is offered
     // whatever the report.
     if (pSession && e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == kDamagedFileError)
@@ -69,7 +68,7 @@ void Report(CCollectionFile* pFile, DaoReport how, CDaoException* e)
     }
 }
 
-void Report(CCollectionFile* /*pFile*/, DaoReport how, const std::exception& e)
+void Report(IFileReports* /*pFile*/, DaoReport how, const std::exception& e)
 {
     if (how != DaoReport::Quiet)
         ShowException(e);

@@ -17,12 +17,10 @@
 #include <type_traits>
 #include <utility>
 
-class CCollectionFile;
-
 // How a guard tells the user of a database failure. A std::exception is
 // reported through guard::ShowException unless the guard is quiet.
 enum class DaoReport {
-    // CCollectionFile::ReportDaoError: the description and the DAO number.
+    // The file's ReportDaoError: the description and the DAO number.
     Numbered,
     // The exception's own report (CDaoException::ReportError): the description.
     Own,
@@ -30,7 +28,27 @@ enum class DaoReport {
     Quiet,
 };
 
+class CCollectionFile;
+
 namespace guard {
+
+// What a guard reports a database failure through: the open collection file
+// (CCollectionFile), which numbers the error and offers a repair.
+class IFileReports
+{
+public:
+    // Shows the error with its DAO number.
+    virtual void ReportDaoError(CDaoException* e) = 0;
+    // A statement met a damaged file: the repair is offered.
+    virtual void OfferRepairOfDamagedFile() = 0;
+
+protected:
+    ~IFileReports() = default;
+};
+
+// The open file as the guards report through it (defined beside the file,
+// so that a guard's caller needs only its name).
+IFileReports& ReportsOf(CCollectionFile& file);
 
 // What runs before a failure is reported when the caller has nothing to put
 // right.
@@ -52,8 +70,8 @@ template <class Cleanup> void Clean(Cleanup& cleanup, const QString& description
 // Reports through pFile; when null, through the file installed for the
 // guards that name none (ScopedSession), else in the same words through the
 // message boxes alone (no file is known: no repair is offered).
-void Report(CCollectionFile* pFile, DaoReport how, CDaoException* e);
-void Report(CCollectionFile* pFile, DaoReport how, const std::exception& e);
+void Report(IFileReports* pFile, DaoReport how, CDaoException* e);
+void Report(IFileReports* pFile, DaoReport how, const std::exception& e);
 
 // Shows a DAO error as "%s (%d)\n\n" (description, DAO number), or the
 // exception's own text when it carries no error information.
@@ -67,17 +85,18 @@ void ShowException(const std::exception& e);
 class ScopedSession
 {
 public:
-    explicit ScopedSession(CCollectionFile& file);
+    explicit ScopedSession(IFileReports& file);
+    explicit ScopedSession(CCollectionFile& file) : ScopedSession(ReportsOf(file)) {}
     ~ScopedSession();
     ScopedSession(const ScopedSession&) = delete;
     ScopedSession& operator=(const ScopedSession&) = delete;
 
 private:
-    CCollectionFile* m_pPrevious;
+    IFileReports* m_pPrevious;
 };
 
 template <class Result, class Body, class Cleanup>
-Result Run(CCollectionFile* pFile, DaoReport how, Result fallback, Body&& body, Cleanup&& cleanup)
+Result Run(IFileReports* pFile, DaoReport how, Result fallback, Body&& body, Cleanup&& cleanup)
 {
     try {
         return std::forward<Body>(body)();
@@ -107,8 +126,8 @@ Result ReportFailures(DaoReport how, Result fallback, Body&& body, Cleanup&& cle
 // The same with the database failure numbered, reported through the file.
 template <class Result, class Body> Result ReportFailures(CCollectionFile& file, Result fallback, Body&& body)
 {
-    return guard::Run(&file, DaoReport::Numbered, std::move(fallback), std::forward<Body>(body),
-                      guard::NoCleanup());
+    return guard::Run(&guard::ReportsOf(file), DaoReport::Numbered, std::move(fallback),
+                      std::forward<Body>(body), guard::NoCleanup());
 }
 
 // The same through the installed file (guard::ScopedSession).

@@ -1,7 +1,7 @@
 #include "data/session/runstate.h"
 
 #include "data/session/appinterfaces.h"
-#include "data/statements/reportsort.h"
+#include "data/session/reportcommands.h"
 
 qint32 CRunState::GetCurrentCollectionID() const
 {

@@ -1,12 +1,9 @@
-// The "Reporting" command table and the translation of a report project's
-// sort names into the ORDER BY columns of the record sets' queries.
+// The translation of a report project's sort names into the ORDER BY
+// columns of the record sets' queries.
 
 #include "data/statements/reportsort.h"
 
-#include "data/session/folders.h"
-#include "res/commands.h"
-
-#include <QDir>
+#include <QStringList>
 
 namespace {
 
@@ -64,28 +61,6 @@ constexpr SortName kNoteSorts[] = {
     {"BankNote.Profit", "[Profit]"},
 };
 
-struct ReportCommand
-{
-    qint32 command;
-    const char* project;
-    bool fileCard;
-};
-
-constexpr ReportCommand kReportCommands[] = {
-    {cmd::ID_REPORT_BY_DENOMINATION, "BankNotesByDenomination.lst", false},
-    {cmd::ID_REPORT_BY_SERIES, "BankNotesBySeries.lst", false},
-    {cmd::ID_REPORT_BY_SIGNATURE, "BankNotesBySignatures.lst", false},
-    {cmd::ID_REPORT_NOTE_LIST, "BankNoteList.lst", false},
-    {cmd::ID_REPORT_BY_TYPE, "BankNotesByType.lst", false},
-    {cmd::ID_REPORT_WITH_BARCODES, "BankNotesWithBarCodes.lst", false},
-    {cmd::ID_NOTE_DETAILS_REPORT, "itemdetail.crd", true},
-    {cmd::ID_REPORT_CHECKLIST, "DatabaseCheckList.lst", false},
-    {cmd::ID_REPORT_CHECKLIST_WITH_CONDITIONS, "DatabaseCheckListWithConditions.lst", false},
-    {cmd::ID_REPORT_BY_TYPE_WITH_IMAGE, "BankNotesByTypeImages.lst", false},
-    {cmd::ID_REPORT_BY_STATUS, "BankNotesByStatus.lst", false},
-    {cmd::ID_REPORT_DETAILED, "NotesByCountryCategoryImageDetail.lst", false},
-};
-
 template <std::size_t N> QString TranslateSort(const SortName (&table)[N], const QString& sortNames)
 {
     // Only names the table knows reach SQL; unknown ones add nothing, and
@@ -112,22 +87,4 @@ QString ReportSortToSQL(const QString& sortNames)
 QString NoteReportSortToSQL(const QString& sortNames)
 {
     return TranslateSort(kNoteSorts, sortNames);
-}
-
-QString GetCheckBitmapPath(bool bChecked)
-{
-    return QDir(GetProgramFolder())
-        .filePath(bChecked ? QStringLiteral("Checked.BMP") : QStringLiteral("NotChecked.BMP"));
-}
-
-QString GetReportProject(qint32 commandId, bool& bFileCard)
-{
-    for (const ReportCommand& row : kReportCommands) {
-        if (row.command == commandId) {
-            bFileCard = row.fileCard;
-            return QLatin1String(row.project);
-        }
-    }
-    bFileCard = false;
-    return {};
 }

@@ -22,47 +22,88 @@ QString ErrnoText(int error)
 
 } // namespace
 
-// The new file. A write the system takes only in part is tried again for
-// the rest, which then fails with the cause; the first cause stays, for
-// writers that do not look at their writes' results.
+// The new file. It keeps its own buffer (Qt's would turn a write the system
+// takes only in part into a failure without cause): a part write is tried
+// again for the rest, which then fails with the cause, and the first cause
+// stays, for writers that do not look at their writes' results (the PDF
+// writer, an image encoder). A writer that goes back (the TIFF header's
+// offsets) finds what it wrote in place.
 class CWholeFile::NewFile : public QFile
 {
 public:
-    using QFile::QFile;
-
     bool Failed() const { return !m_cause.isEmpty(); }
     const QString& Cause() const { return m_cause; }
     // The size the file must have: the end of the furthest write.
     qint64 End() const { return m_end; }
+    // Writes out what is held; false once any write has failed.
+    bool Drain()
+    {
+        WriteOut();
+        return !Failed();
+    }
+    // Ready for another name: nothing held, no failure.
+    void Reset()
+    {
+        if (isOpen())
+            QFile::close();
+        m_pending.clear();
+        m_cause.clear();
+        m_end = 0;
+    }
+
+    bool seek(qint64 pos) override
+    {
+        WriteOut();
+        return QFile::seek(pos);
+    }
+    qint64 size() const override
+    {
+        const_cast<NewFile*>(this)->WriteOut();
+        return QFile::size();
+    }
+    void close() override
+    {
+        WriteOut();
+        QFile::close();
+    }
 
 protected:
     qint64 writeData(const char* data, qint64 len) override
     {
         if (Failed())
             return -1;
-        const qint64 at = pos();
+        m_end = std::max(m_end, pos() + len);
+        m_pending.append(data, len);
+        if (m_pending.size() >= kChunk)
+            WriteOut();
+        return Failed() ? -1 : len;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+
+    void WriteOut()
+    {
         qint64 done = 0;
-        while (done < len) {
+        while (!Failed() && done < m_pending.size()) {
             errno = 0;
-            const qint64 n = QFile::writeData(data + done, len - done);
+            const qint64 n = QFile::writeData(m_pending.constData() + done, m_pending.size() - done);
             if (n > 0) {
                 done += n;
                 continue;
             }
             const int cause = errno != 0 ? errno : EIO;
             m_cause = error() != QFileDevice::NoError ? errorString() : ErrnoText(cause);
-            return -1;
         }
-        m_end = std::max(m_end, at + len);
-        return len;
+        m_pending.clear();
     }
 
-private:
+    QByteArray m_pending;
     QString m_cause;
     qint64 m_end = 0;
 };
 
-CWholeFile::CWholeFile(const QString& path)
+CWholeFile::CWholeFile(const QString& path) : m_device(std::make_unique<NewFile>())
 {
     // As a link is kept: the file it names is replaced.
     const QFileInfo info(path);
@@ -90,21 +131,19 @@ bool CWholeFile::Open(QString* reason)
     if (QFileInfo(m_target).isDir())
         return Fail(QStringLiteral("it is a folder"), reason);
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 100 && m_temporary.isEmpty(); ++attempt) {
         QString name = m_target + QLatin1Char('.');
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-        auto device = std::make_unique<NewFile>(name);
+        m_device->Reset();
+        m_device->setFileName(name);
         errno = 0;
-        if (device->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            m_device = std::move(device);
+        if (m_device->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             m_temporary = name;
-            break;
-        }
-        if (errno != EEXIST)
-            return Fail(device->errorString(), reason);
+        else if (errno != EEXIST)
+            return Fail(m_device->errorString(), reason);
     }
-    if (!m_device)
+    if (m_temporary.isEmpty())
         return Fail(ErrnoText(EEXIST), reason);
     // The new file keeps the rights of the one it replaces.
     const QFileInfo target(m_target);
@@ -118,9 +157,19 @@ QIODevice* CWholeFile::Device()
     return m_device.get();
 }
 
+QString CWholeFile::Failure() const
+{
+    return m_failure.isEmpty() && m_device->Failed() ? m_device->Cause() : m_failure;
+}
+
+bool CWholeFile::IsOpen() const
+{
+    return m_device->isOpen();
+}
+
 bool CWholeFile::Write(const QByteArray& bytes)
 {
-    if (!m_device)
+    if (!m_device->isOpen())
         return false;
     if (m_device->write(bytes) == bytes.size())
         return true;
@@ -130,9 +179,9 @@ bool CWholeFile::Write(const QByteArray& bytes)
 
 bool CWholeFile::Commit(QString* reason)
 {
-    if (!m_device)
+    if (!m_device->isOpen())
         return Fail(m_failure, reason);
-    if (m_device->Failed())
+    if (!m_device->Drain())
         return Fail(m_device->Cause(), reason);
     const int fd = m_device->handle();
     if (::fsync(fd) != 0)
@@ -149,7 +198,7 @@ bool CWholeFile::Commit(QString* reason)
     // rename() replaces the target in one step: until then it is whole.
     if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
         return Fail(ErrnoText(errno), reason);
-    m_device.reset();
+    m_device->Reset();
     m_temporary.clear();
     // The new name itself reaches the disk.
     const QString folder = QFileInfo(m_target).absolutePath();
@@ -165,10 +214,8 @@ bool CWholeFile::Commit(QString* reason)
 
 void CWholeFile::Discard()
 {
-    if (m_device) {
-        m_device->close();
-        m_device.reset();
-    }
+    // What is held is not written: the file goes.
+    m_device->Reset();
     if (!m_temporary.isEmpty()) {
         ::unlink(QFile::encodeName(m_temporary).constData());
         m_temporary.clear();

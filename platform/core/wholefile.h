@@ -1,10 +1,13 @@
-// A file replaced only by a whole one. The bytes go to a new file beside
-// the target (its name and "." and six letters or digits) that is written
-// unbuffered, so a write the disk refuses fails at once with the system's
-// cause; Commit then syncs it to the disk, closes it, checks its size and
-// every result on the way, and only then renames it over the target. A
-// failure leaves the target as it was and no new file behind, and says why
-// in the system's words ("No space left on device").
+// A file replaced only by a whole one: the one way the program writes a
+// file of its own or an output the user named. The bytes go to a new file
+// beside the target (its name and "." and six letters or digits) through a
+// buffer of its own, so a write the disk refuses fails with the system's
+// cause, and the first cause stays even for a writer that does not look at
+// its writes' results (the PDF writer, an image encoder); Commit then syncs
+// it to the disk, closes it, checks its size and every result on the way,
+// and only then renames it over the target. A failure leaves the target as
+// it was and no new file behind, and says why in the system's words ("No
+// space left on device").
 #pragma once
 
 #include <QByteArray>
@@ -26,8 +29,12 @@ public:
     // Makes the new file; false with the reason when it cannot be made.
     bool Open(QString* reason = nullptr);
     // The new file for writers that take a device (an archive, an image
-    // writer); valid once open, until Commit or Discard.
+    // writer, the PDF writer): one device for the object's life, which
+    // takes writes from Open until Commit or Discard.
     QIODevice* Device();
+    // Whether Open has made the new file and it is not yet committed or
+    // discarded.
+    bool IsOpen() const;
     // Writes bytes; false once any write has failed.
     bool Write(const QByteArray& bytes);
     // Puts the new file in the target's place when everything written
@@ -35,8 +42,9 @@ public:
     bool Commit(QString* reason = nullptr);
     // Removes the new file; the target stays as it was.
     void Discard();
-    // Why the last Open, Write or Commit failed; empty when none did.
-    const QString& Failure() const { return m_failure; }
+    // Why the last Open, Write or Commit failed, or a write through Device();
+    // empty when none did.
+    QString Failure() const;
 
 private:
     class NewFile;

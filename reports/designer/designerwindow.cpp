@@ -1,6 +1,6 @@
 #include "reports/designer/designerwindow.h"
 
-#include "collection/model/exporttarget.h"
+#include "data/file/outputtarget.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "reports/designer/designerdialogs.h"
@@ -577,7 +577,7 @@ bool CDesignerWindow::Save()
 bool CDesignerWindow::SaveInto(const QString& path)
 {
     // Refused before anything is written: the collection would be overwritten.
-    QString error = RefusalOfExportTarget(m_options.openCollection, path);
+    QString error = RefusalOfOutputTarget(m_options.openCollection, path, OutputKind::Project);
     if (error.isEmpty() && m_doc->SaveTo(path, &error))
         return true;
     Prompts().MessageBox(error, m_options.title, MB_OK | MB_ICONWARNING);

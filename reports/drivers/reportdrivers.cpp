@@ -6,7 +6,7 @@
 #include "collection/model/coincollobject.h"
 #include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
-#include "data/statements/reportsort.h"
+#include "data/session/reportcommands.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/prompt.h"
 #include "reports/drivers/reportcatalog.h"

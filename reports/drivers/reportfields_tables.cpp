@@ -8,7 +8,7 @@
 #include "data/records/displayrecord.h"
 #include "data/records/nationaldataset.h"
 #include "data/records/notebookitemset.h"
-#include "data/statements/reportsort.h"
+#include "data/session/reportcommands.h"
 #include "data/values/nullnumbers.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/values/oledatetime.h"

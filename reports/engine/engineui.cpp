@@ -1,6 +1,6 @@
 #include "reports/engine/engineui.h"
 
-#include "collection/model/exporttarget.h"
+#include "data/file/outputtarget.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
@@ -213,7 +213,8 @@ void CPrintOptionsDialog::accept()
         file = QDir(m_options.fileFolder.isEmpty() ? QDir::homePath() : m_options.fileFolder).filePath(file);
     // Told here, while another name can still be chosen.
     if (toFile) {
-        if (const QString why = RefusalOfExportTarget(m_options.openCollection, file); !why.isEmpty()) {
+        if (const QString why = RefusalOfOutputTarget(m_options.openCollection, file, OutputKind::Report);
+            !why.isEmpty()) {
             Prompts().MessageBox(why, windowTitle(), MB_OK | MB_ICONEXCLAMATION);
             m_file->setFocus();
             m_file->selectAll();

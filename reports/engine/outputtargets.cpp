@@ -1,6 +1,6 @@
 #include "reports/engine/outputtargets.h"
 
-#include "reports/engine/checkedfile.h"
+#include "platform/core/wholefile.h"
 #include "reports/engine/paintersink.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/structuredsinks.h"
@@ -52,12 +52,12 @@ public:
     }
 };
 
-// The writer writes through a file of the sink's own: the writer itself
-// would not tell a failed write (the disk full) from a written one.
+// The writer writes through a whole file of the sink's own: the writer
+// itself would not tell a failed write (the disk full) from a written one.
 struct PdfHolder
 {
-    explicit PdfHolder(const QString& path) : file(path), writer(&file) {}
-    CCheckedFile file;
+    explicit PdfHolder(const QString& path) : file(path), writer(file.Device()) {}
+    CWholeFile file;
     QPdfWriter writer;
 };
 
@@ -74,23 +74,20 @@ public:
     {
         // The file is made with the first page: a report without pages
         // leaves none.
-        if (!file.isOpen() && !file.open(QIODevice::WriteOnly)) {
-            m_cause = file.errorString();
+        if (!file.IsOpen() && !file.Open(&m_cause))
             return false;
-        }
         return CPainterSink::BeginPage(page, setup);
     }
     bool Finish() override
     {
         bool ok = CPainterSink::Finish();
-        if (!file.isOpen())
+        if (!file.IsOpen())
             return ok;
-        if (!file.Drain()) {
-            m_cause = file.WriteFailure();
+        if (!ok)
+            file.Discard();
+        else if (!file.Commit(&m_cause))
             ok = false;
-        }
-        file.close();
-        if (ok)
+        else
             m_written = QStringList{m_file};
         return ok;
     }
@@ -99,8 +96,7 @@ public:
     void Abandon() override
     {
         CPainterSink::Abandon();
-        file.close();
-        QFile::remove(m_file);
+        file.Discard();
     }
 
 private:

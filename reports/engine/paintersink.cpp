@@ -1,8 +1,8 @@
 #include "reports/engine/paintersink.h"
 
 #include "platform/core/regularfile.h"
+#include "platform/core/wholefile.h"
 #include "reports/engine/barcode.h"
-#include "reports/engine/checkedfile.h"
 #include "reports/engine/compiledproject.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -382,19 +382,17 @@ bool SavePage(QImage page, const QString& file, const QByteArray& format, int bi
         page = page.convertToFormat(QImage::Format_Grayscale8);
     else if (bits == 24)
         page = page.convertToFormat(QImage::Format_RGB888);
-    CCheckedFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *why = out.errorString();
+    CWholeFile out(file);
+    if (!out.Open(why))
+        return false;
+    QImageWriter writer(out.Device(), format);
+    if (!writer.write(page)) {
+        // A failed write's cause (the disk full) says more than the encoder.
+        *why = out.Failure().isEmpty() ? writer.errorString() : out.Failure();
+        out.Discard();
         return false;
     }
-    QImageWriter writer(&out, format);
-    const bool written = writer.write(page);
-    if (!out.Drain())
-        *why = out.WriteFailure();
-    else if (!written)
-        *why = writer.errorString();
-    out.close();
-    return written && why->isEmpty();
+    return out.Commit(why);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "reports/engine/reportjob.h"
 
-#include "collection/model/exporttarget.h"
+#include "data/file/outputtarget.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
 #include "reports/engine/engineui.h"
@@ -684,7 +684,8 @@ int CReportJob::Output()
     if (!t || !t->makeSink)
         return Fail(kJobOutputFailed, TargetRefusedText(target));
     if (t->WritesFile()) {
-        if (const QString why = RefusalOfExportTarget(m_openCollection, file); !why.isEmpty())
+        if (const QString why = RefusalOfOutputTarget(m_openCollection, file, OutputKind::Report);
+            !why.isEmpty())
             return Fail(kJobOutputFailed, why);
     }
     // A file output is written under a name of its own beside the target

@@ -101,7 +101,7 @@ TEST_F(HostPassword, PasswordPrompts)
         EXPECT_EQ(messages, c.refusalShown ? 1 : 0); // a cancel shows no DAO message
         EXPECT_EQ(app.File().GetDatabase() && app.File().GetDatabase()->IsOpen(), c.opens);
         if (c.opens) {
-            EXPECT_EQ(app.File().GetDatabasePassword(), password);
+            EXPECT_EQ(app.File().GetTypedPassword(), password);
             EXPECT_EQ(app.File().GetPasswordInEffect(), password);
         }
     }

@@ -13,7 +13,7 @@
 #include "data/records/attachmentsset.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/appinterfaces.h"
-#include "data/statements/reportsort.h"
+#include "data/session/reportcommands.h"
 #include "notes/notesheetopener.h"
 #include "res/commands.h"
 

@@ -471,7 +471,7 @@ TEST_F(Startup, CancelledPasswordMeansNoWindowAndNoExitSaving)
     m_prompts.Cancel(PromptKind::Text);
 
     EXPECT_FALSE(Shell().InitInstance());
-    EXPECT_EQ(theApp().File().GetDatabasePassword(), QString());
+    EXPECT_EQ(theApp().File().GetTypedPassword(), QString());
     ASSERT_EQ(m_prompts.Questions().size(), 1);
     EXPECT_TRUE(m_prompts.Questions()[0].masked);
     EXPECT_TRUE(m_prompts.Satisfied());

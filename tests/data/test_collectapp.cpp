@@ -105,8 +105,8 @@ TEST_F(DatabasePasswordSetting, DefaultsToTheBuiltInPasswordAndIsNeverWritten)
 {
     EXPECT_EQ(GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
     TestSession app;
-    app.File().SetDatabasePassword(QStringLiteral("typed secret"));
-    EXPECT_EQ(app.File().GetDatabasePassword(), QStringLiteral("typed secret"));
+    app.File().SetTypedPassword(QStringLiteral("typed secret"));
+    EXPECT_EQ(app.File().GetTypedPassword(), QStringLiteral("typed secret"));
     EXPECT_FALSE(Settings::HasEntry(QString(), QString::fromLatin1(kDatabasePasswordSetting)));
     EXPECT_EQ(GetStoredDatabasePassword(), QString::fromLatin1(kDefaultDatabasePassword));
 }

@@ -361,7 +361,7 @@ TEST_F(Compaction, APasswordTypedForAnotherFileIsNotUsed)
     App().File().CloseDatabase(false);
     CAppSettingsTestAccess::SetDataDir(App().Settings(), home().dataDir());
     ASSERT_TRUE(App().File().OpenDatabase(false));
-    ASSERT_EQ(App().File().GetDatabasePassword(), QStringLiteral("for-the-other-file"));
+    ASSERT_EQ(App().File().GetTypedPassword(), QStringLiteral("for-the-other-file"));
 
     EXPECT_TRUE(App().File().CompactDatabase(m_target, false, true));
     EXPECT_EQ(NoteCountOf(Target()), NoteCount(Db()));

@@ -238,7 +238,7 @@ TEST_F(DatabaseOpen, StoredPasswordComesFromTheSetting)
     EXPECT_TRUE(App().File().OpenDatabase(true));
     EXPECT_TRUE(m_prompts.Questions().isEmpty());
     EXPECT_EQ(App().File().GetPasswordInEffect(), password);
-    EXPECT_TRUE(App().File().GetDatabasePassword().isEmpty());
+    EXPECT_TRUE(App().File().GetTypedPassword().isEmpty());
 }
 
 // A second connection (a reader, a writer, an import) opens the file with the

@@ -1,4 +1,5 @@
 #include "data/context/appcontext.h"
+#include "data/pictures/notepicturename.h"
 #include "data/pictures/pictures.h"
 #include "data/session/folders.h"
 #include "platform/ui/scriptedprompts.h"
@@ -133,7 +134,8 @@ TEST_F(ProgramFolders, EachContextReadsItsOwnApplicationsSettings)
     EXPECT_EQ(second.Context().ExportsFolder(), QString());
     EXPECT_FALSE(first.Context().ShowThumbnails());
     EXPECT_TRUE(second.Context().ShowThumbnails());
-    EXPECT_EQ(first.Settings().GetNotePicturePath(7, 2), QStringLiteral("/first/pictures/BankNote7(2).jpg"));
+    EXPECT_EQ(notepicture::PathIn(first.Settings().GetImagesDirectory(), 7, 2),
+              QStringLiteral("/first/pictures/BankNote7(2).jpg"));
 }
 
 TEST(ProgramFolder, IsTheExecutablesFolderWithoutSeparator)

@@ -1,6 +1,7 @@
 // Report sort translation and the report command table.
 
 #include "data/session/folders.h"
+#include "data/session/reportcommands.h"
 #include "data/statements/reportsort.h"
 #include "res/commands.h"
 #include "test_services_fixture.h"

@@ -89,11 +89,12 @@ TEST(PictureSaveTarget, TheOpenCollectionIsRefusedOnEveryRoadByEveryName)
             road.save();
             EXPECT_EQ(prompts.Questions().size(), 2);
             const QString expected =
-                c.own
-                    ? QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has "
-                                     "open (%2). Choose another file.")
-                    : QStringLiteral("Nothing was exported into %1: the collection file Marrowdale has open "
-                                     "(%2) keeps it beside it. Choose another file.");
+                c.own ? QStringLiteral(
+                            "The picture was not saved into %1: it is the collection file Marrowdale has "
+                            "open (%2). Choose another file.")
+                      : QStringLiteral(
+                            "The picture was not saved into %1: the collection file Marrowdale has open "
+                            "(%2) keeps it beside it. Choose another file.");
             if (!prompts.Questions().isEmpty()) {
                 EXPECT_EQ(prompts.Questions().last().text, expected.arg(c.target, live));
             }

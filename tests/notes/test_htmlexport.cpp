@@ -10,6 +10,7 @@
 #include "collection/lists/listhtmlexport.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
+#include "data/pictures/notepicturename.h"
 #include "data/records/collectionitemsset.h"
 #include "platform/zip/ckzip.h"
 #include "platform/zip/ckzipentry.h"
@@ -172,8 +173,8 @@ TEST_F(HtmlExport, ZipHoldsThePageAndEachPictureOnce)
     CAppSettingsTestAccess::SetCatalogImagesDir(app.Settings(), catalog);
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(app.Settings().GetNotePicturePath(10, 1), "JPG"));
-    ASSERT_TRUE(picture.save(app.Settings().GetNotePicturePath(10, 2), "JPG"));
+    ASSERT_TRUE(picture.save(notepicture::PathIn(app.Settings().GetImagesDirectory(), 10, 1), "JPG"));
+    ASSERT_TRUE(picture.save(notepicture::PathIn(app.Settings().GetImagesDirectory(), 10, 2), "JPG"));
     const QString fallback = app.Settings().GetImageNotAvailablePath();
     ASSERT_TRUE(picture.save(fallback, "JPG")) << fallback.toStdString();
 

@@ -88,9 +88,9 @@ TEST(PrintIntoOpenCollection, IsRefusedByEveryNameBeforeTheJobStarts)
         EXPECT_EQ(view.log.join(u' '), QStringLiteral("prepare"));
         EXPECT_EQ(prompts.Questions().size(), 2);
         const QString expected =
-            c.own ? QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has "
+            c.own ? QStringLiteral("Nothing was printed into %1: it is the collection file Marrowdale has "
                                    "open (%2). Choose another file.")
-                  : QStringLiteral("Nothing was exported into %1: the collection file Marrowdale has open "
+                  : QStringLiteral("Nothing was printed into %1: the collection file Marrowdale has open "
                                    "(%2) keeps it beside it. Choose another file.");
         if (!prompts.Questions().isEmpty()) {
             EXPECT_EQ(prompts.Questions().last().text, expected.arg(c.target, live));

@@ -65,12 +65,6 @@ DATA_ROOMS="values session pictures statements work file context records import"
 # Includes inside data that still run back up, each "file>header", waiting
 # for their cut; the list only shrinks.
 DATA_STILL_UP="
-data/pictures/pictures.cpp>data/records/displayrecord.h
-data/session/guarded.cpp>data/file/collectionfile.h
-data/session/appsettings.cpp>data/import/collectionimport.h
-data/session/folders.cpp>data/pictures/picturefolders.h
-data/session/folders.cpp>data/records/displayrecord.h
-data/session/runstate.cpp>data/statements/reportsort.h
 data/statements/catalogstatements.cpp>data/context/appcontext.h
 data/statements/catalogstatements.cpp>data/context/dataservices.h
 data/statements/catalogstatements.cpp>data/file/collectionfile.h

@@ -22,11 +22,11 @@ TEST_F(BackupTargetTest, AnArchiveSavedAsTheOpenCollectionFileIsRefused)
         const QByteArray before = ReadFile(live);
         const qsizetype shown = Messages().size();
         m_prompts.AnswerSaveFile(target);
-        m_prompts.AnswerMessage(IDOK, QStringLiteral("Nothing was exported into"));
+        m_prompts.AnswerMessage(IDOK, QStringLiteral("The backup was not written into"));
         EXPECT_FALSE(m_backup->BackupToZip(true));
         ASSERT_EQ(Messages().size(), shown + 1);
         EXPECT_TRUE(Messages().last().startsWith(
-            QStringLiteral("Nothing was exported into %1: ").arg(QDir::toNativeSeparators(target))))
+            QStringLiteral("The backup was not written into %1: ").arg(QDir::toNativeSeparators(target))))
             << Messages().last().toStdString();
         EXPECT_TRUE(Messages().last().contains(QDir::toNativeSeparators(live)));
         EXPECT_EQ(ReadFile(live), before);

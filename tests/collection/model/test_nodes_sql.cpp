@@ -49,7 +49,7 @@ QList<NodeCase> NodeCases()
          [] { return new CCustomer(1, QStringLiteral("O'Brien")); },
          12,
          QStringLiteral("All Items with Customer: O'Brien"),
-         {is("[My Collection].[CustomerID] = ?", 1), trash},
+         {is("[My Collection].[CustomerId] = ?", 1), trash},
          {2},
          {2}},
         {"set in third column",

@@ -3,6 +3,7 @@
 // journal back: none is left, and the file holds what it held before.
 #include "data/file/collectionfile.h"
 #include "data/import/importpictures.h"
+#include "data/pictures/notepicturename.h"
 #include "import_fixture.h"
 #include "support/killedrun.h"
 
@@ -114,9 +115,9 @@ TEST_F(ImportTest, TheOpenOfItsFileFinishesTheKilledImportsPictures)
     ASSERT_TRUE(open(home().dataDir()));
     EXPECT_EQ(stages(), QStringList());
     if (notesIn) {
-        EXPECT_EQ(FileBytes(import::NotePicturePath(images, NewId(11), 1)), green);
-        EXPECT_EQ(FileBytes(import::NotePicturePath(images, NewId(11), 2)), blue);
-        EXPECT_EQ(FileBytes(import::NotePicturePath(images, NewId(13), 1)), red);
+        EXPECT_EQ(FileBytes(notepicture::PathIn(images, NewId(11), 1)), green);
+        EXPECT_EQ(FileBytes(notepicture::PathIn(images, NewId(11), 2)), blue);
+        EXPECT_EQ(FileBytes(notepicture::PathIn(images, NewId(13), 1)), red);
         EXPECT_EQ(pictures().size(), 3);
     } else {
         EXPECT_EQ(pictures(), QStringList());

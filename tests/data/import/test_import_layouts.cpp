@@ -1,5 +1,6 @@
 // Other files of an older layout: customers named in other columns, notebook
 // dates under their old name, and pictures kept as bitmaps in the notes.
+#include "data/pictures/notepicturename.h"
 #include "import_fixture.h"
 #include "platform/dao/daorecordset.h"
 #include "support/picturequality.h"
@@ -144,10 +145,10 @@ TEST_F(ImportLayoutTest, LegacyBitmapsBecomePictureFilesAndBadOnesAreSkipped)
     const qint32 pictured =
         Long(QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [NationalCity] = 'Pictured'"));
     ASSERT_GT(pictured, 0);
-    const QImage first(import::NotePicturePath(m_options.imagesFolder, pictured, 1));
+    const QImage first(notepicture::PathIn(m_options.imagesFolder, pictured, 1));
     EXPECT_EQ(first.size(), testsupport::DetailedPicture().size());
     EXPECT_GE(testsupport::Psnr(first, testsupport::DetailedPicture()), kHighQualityPsnr);
-    EXPECT_FALSE(QFileInfo::exists(import::NotePicturePath(m_options.imagesFolder, pictured, 2)));
+    EXPECT_FALSE(QFileInfo::exists(notepicture::PathIn(m_options.imagesFolder, pictured, 2)));
     EXPECT_EQ(summary.picturesSkipped, 1);
     // The bitmap bytes are not copied into the note.
     EXPECT_EQ(Long(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [Bitmap] IS NOT NULL")), 0);
@@ -196,8 +197,8 @@ TEST_F(ImportLayoutTest, CutPicturesAreLeftOutAndShortTablesWrittenInFullColour)
     ASSERT_GT(damaged, 0);
     // The cut one and the one of the fixture that claims too many colours.
     EXPECT_EQ(summary.picturesSkipped, 2);
-    EXPECT_FALSE(QFileInfo::exists(import::NotePicturePath(m_options.imagesFolder, damaged, 1)));
-    const QImage written(import::NotePicturePath(m_options.imagesFolder, damaged, 2));
+    EXPECT_FALSE(QFileInfo::exists(notepicture::PathIn(m_options.imagesFolder, damaged, 1)));
+    const QImage written(notepicture::PathIn(m_options.imagesFolder, damaged, 2));
     ASSERT_EQ(written.size(), QSize(8, 8));
     const QColor red = written.pixelColor(1, 4);
     const QColor past = written.pixelColor(6, 4);

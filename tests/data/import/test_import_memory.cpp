@@ -1,6 +1,7 @@
 // What an import holds in memory does not grow with the other file: the
 // pictures an older file keeps in its notes' rows are staged one by one as
 // they are read, and the reference lists are merged a slice at a time.
+#include "data/pictures/notepicturename.h"
 #include "data/work/keyslices.h"
 #include "import_fixture.h"
 #include "platform/dao/daoconnection.h"
@@ -161,7 +162,7 @@ TEST_F(ImportMemoryTest, LegacyPicturesAreStagedAsTheyAreReadAndACancelLeavesNon
     // (The older layout's table of the other file has a note 10 as well.)
     for (qint32 old : {10, 11, 12}) {
         const qint32 note = NewId(old, QStringLiteral(" AND [Quantity] = %1").arg(old));
-        const QImage picture(import::NotePicturePath(m_options.imagesFolder, note, 1));
+        const QImage picture(notepicture::PathIn(m_options.imagesFolder, note, 1));
         EXPECT_EQ(picture.size(), QSize(64, 48)) << old;
     }
 }

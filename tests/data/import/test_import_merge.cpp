@@ -2,6 +2,7 @@
 #include "data/file/collectionfile.h"
 #include "data/file/idmarks.h"
 #include "data/file/tabledefs.h"
+#include "data/pictures/notepicturename.h"
 #include "import_fixture.h"
 #include "platform/dao/daoconnection.h"
 #include "support/statementtrace.h"
@@ -358,24 +359,24 @@ TEST_F(ImportMergeTest, FilesThatAreNotCollectionsAreRefusedWithNothingChanged)
 TEST_F(ImportMergeTest, PicturesComeFromTheOtherFolderUnderTheNewIds)
 {
     const QString source = m_otherDir + QStringLiteral("/NoteImages");
-    const QByteArray p10 = WritePicture(import::NotePicturePath(source, 10, 1), Qt::red);
-    const QByteArray p11 = WritePicture(import::NotePicturePath(source, 11, 2), Qt::blue);
+    const QByteArray p10 = WritePicture(notepicture::PathIn(source, 10, 1), Qt::red);
+    const QByteArray p11 = WritePicture(notepicture::PathIn(source, 11, 2), Qt::blue);
     // A local picture under a name an imported note will get stays as it is.
     const qint32 n11Expected = 3; // local note 1, then the other file's 10, 11 ...
     const QByteArray local =
-        WritePicture(import::NotePicturePath(m_options.imagesFolder, n11Expected, 2), Qt::green);
+        WritePicture(notepicture::PathIn(m_options.imagesFolder, n11Expected, 2), Qt::green);
 
     import::ImportSummary summary;
     ASSERT_NO_THROW(summary = Import());
     const qint32 n10 = NewId(10, QStringLiteral(" AND [Quantity] = 10"));
     const qint32 n11 = NewId(11);
     ASSERT_EQ(n11, n11Expected);
-    EXPECT_EQ(FileBytes(import::NotePicturePath(m_options.imagesFolder, n10, 1)), p10);
-    EXPECT_EQ(FileBytes(import::NotePicturePath(m_options.imagesFolder, n11, 2)), local);
+    EXPECT_EQ(FileBytes(notepicture::PathIn(m_options.imagesFolder, n10, 1)), p10);
+    EXPECT_EQ(FileBytes(notepicture::PathIn(m_options.imagesFolder, n11, 2)), local);
     EXPECT_EQ(summary.picturesCopied, 1);
     EXPECT_EQ(summary.picturesSkipped, 1);
     // The other installation's files stay where they were.
-    EXPECT_EQ(FileBytes(import::NotePicturePath(source, 11, 2)), p11);
+    EXPECT_EQ(FileBytes(notepicture::PathIn(source, 11, 2)), p11);
 }
 
 TEST_F(ImportMergeTest, PicturesInTheSameFolderFollowAChainOfIds)
@@ -393,7 +394,7 @@ TEST_F(ImportMergeTest, PicturesInTheSameFolderFollowAChainOfIds)
         other.Close();
     }
     m_options.pictureSourceFolder = m_options.imagesFolder;
-    const auto path = [this](qint32 id) { return import::NotePicturePath(m_options.imagesFolder, id, 1); };
+    const auto path = [this](qint32 id) { return notepicture::PathIn(m_options.imagesFolder, id, 1); };
     const QByteArray p3 = WritePicture(path(3), Qt::red);
     const QByteArray p5 = WritePicture(path(5), Qt::blue);
     const QByteArray p10 = WritePicture(path(10), Qt::green);

@@ -3,6 +3,7 @@
 // (the folder's file is taken, the row's picture counted as left out), and
 // links into a sibling folder whose name starts as the pictures folder's
 // does (left out as leaving the folder).
+#include "data/pictures/notepicturename.h"
 #include "import_fixture.h"
 #include "platform/dao/daorecordset.h"
 
@@ -59,14 +60,14 @@ TEST_F(ImportTest, TheFoldersFileWinsOverThePictureTheRowHolds)
         other.Close();
     }
     const QString source = m_otherDir + QStringLiteral("/NoteImages");
-    const QByteArray folderFile = WritePicture(import::NotePicturePath(source, 12, 1), Qt::green);
+    const QByteArray folderFile = WritePicture(notepicture::PathIn(source, 12, 1), Qt::green);
 
     import::ImportSummary summary;
     ASSERT_NO_THROW(summary = Import());
-    const QString taken = import::NotePicturePath(m_options.imagesFolder, NewNoteId(12), 1);
+    const QString taken = notepicture::PathIn(m_options.imagesFolder, NewNoteId(12), 1);
     EXPECT_EQ(FileBytes(taken), folderFile);
     // The row's picture of the note without a file is a picture file too.
-    EXPECT_EQ(QImage(import::NotePicturePath(m_options.imagesFolder, NewNoteId(13), 1)).size(), QSize(2, 2));
+    EXPECT_EQ(QImage(notepicture::PathIn(m_options.imagesFolder, NewNoteId(13), 1)).size(), QSize(2, 2));
     EXPECT_EQ(summary.picturesCopied, 2);
     EXPECT_EQ(summary.picturesSkipped, 1);
     const QStringList lines = summary.Text().split(u'\n');
@@ -87,17 +88,16 @@ TEST_F(ImportTest, LinksIntoASiblingFolderOfTheSameStartAreLeftOutAndCounted)
     const QByteArray sibling = WritePicture(m_otherDir + QStringLiteral("/NoteImages2/front.jpg"), Qt::red);
     const QByteArray old = WritePicture(m_otherDir + QStringLiteral("/NoteImages.old/front.jpg"), Qt::blue);
     const QByteArray inside = WritePicture(source + QStringLiteral("/scans/front.jpg"), Qt::green);
+    ASSERT_TRUE(QFile::link(QStringLiteral("../NoteImages2/front.jpg"), notepicture::PathIn(source, 10, 1)));
     ASSERT_TRUE(
-        QFile::link(QStringLiteral("../NoteImages2/front.jpg"), import::NotePicturePath(source, 10, 1)));
-    ASSERT_TRUE(
-        QFile::link(QStringLiteral("../NoteImages.old/front.jpg"), import::NotePicturePath(source, 11, 1)));
-    ASSERT_TRUE(QFile::link(QStringLiteral("scans/front.jpg"), import::NotePicturePath(source, 12, 1)));
+        QFile::link(QStringLiteral("../NoteImages.old/front.jpg"), notepicture::PathIn(source, 11, 1)));
+    ASSERT_TRUE(QFile::link(QStringLiteral("scans/front.jpg"), notepicture::PathIn(source, 12, 1)));
 
     import::ImportSummary summary;
     ASSERT_NO_THROW(summary = Import());
-    EXPECT_FALSE(QFileInfo::exists(import::NotePicturePath(m_options.imagesFolder, NewNoteId(10), 1)));
-    EXPECT_FALSE(QFileInfo::exists(import::NotePicturePath(m_options.imagesFolder, NewNoteId(11), 1)));
-    EXPECT_EQ(FileBytes(import::NotePicturePath(m_options.imagesFolder, NewNoteId(12), 1)), inside);
+    EXPECT_FALSE(QFileInfo::exists(notepicture::PathIn(m_options.imagesFolder, NewNoteId(10), 1)));
+    EXPECT_FALSE(QFileInfo::exists(notepicture::PathIn(m_options.imagesFolder, NewNoteId(11), 1)));
+    EXPECT_EQ(FileBytes(notepicture::PathIn(m_options.imagesFolder, NewNoteId(12), 1)), inside);
     EXPECT_EQ(summary.picturesLinkedOut, 2);
     EXPECT_EQ(summary.picturesCopied, 1);
     const QStringList lines = summary.Text().split(u'\n');

@@ -1,6 +1,7 @@
 // The other installation's pictures come under the rules a restore keeps:
 // a link is followed only inside that folder, and a picture past the
 // largest a restore takes is left out; each left out is counted with why.
+#include "data/pictures/notepicturename.h"
 #include "import_fixture.h"
 
 #include <QFile>
@@ -16,7 +17,7 @@ TEST_F(ImportTest, LinksLeavingTheOtherFolderAndPicturesPastTheLimitAreLeftOutAn
     const QString outside = m_otherDir + QStringLiteral("/outside.jpg");
     const QByteArray outsideBytes = WritePicture(outside, Qt::red);
     const QByteArray inside = WritePicture(source + QStringLiteral("/scans/front.jpg"), Qt::blue);
-    const QByteArray small = WritePicture(import::NotePicturePath(source, 12, 1), Qt::green);
+    const QByteArray small = WritePicture(notepicture::PathIn(source, 12, 1), Qt::green);
     // A picture file of the size given (sparse: nothing is written).
     const auto sized = [](const QString& path, qint64 size) {
         QFile file(path);
@@ -35,10 +36,10 @@ TEST_F(ImportTest, LinksLeavingTheOtherFolderAndPicturesPastTheLimitAreLeftOutAn
         {11, 2, true},  // 64 MB
         {12, 1, true},  // a plain picture
     };
-    ASSERT_TRUE(QFile::link(outside, import::NotePicturePath(source, 10, 1)));
-    ASSERT_TRUE(sized(import::NotePicturePath(source, 10, 2), limit + 1));
-    ASSERT_TRUE(QFile::link(QStringLiteral("scans/front.jpg"), import::NotePicturePath(source, 11, 1)));
-    ASSERT_TRUE(sized(import::NotePicturePath(source, 11, 2), limit));
+    ASSERT_TRUE(QFile::link(outside, notepicture::PathIn(source, 10, 1)));
+    ASSERT_TRUE(sized(notepicture::PathIn(source, 10, 2), limit + 1));
+    ASSERT_TRUE(QFile::link(QStringLiteral("scans/front.jpg"), notepicture::PathIn(source, 11, 1)));
+    ASSERT_TRUE(sized(notepicture::PathIn(source, 11, 2), limit));
 
     import::ImportSummary summary;
     ASSERT_NO_THROW(summary = Import());
@@ -46,13 +47,13 @@ TEST_F(ImportTest, LinksLeavingTheOtherFolderAndPicturesPastTheLimitAreLeftOutAn
     // layout's table has a note 10 as well).
     const auto newId = [](qint32 old) { return NewId(old, QStringLiteral(" AND [Quantity] = %1").arg(old)); };
     for (const auto& c : cases) {
-        const QString copy = import::NotePicturePath(m_options.imagesFolder, newId(c.note), c.number);
+        const QString copy = notepicture::PathIn(m_options.imagesFolder, newId(c.note), c.number);
         EXPECT_EQ(QFileInfo::exists(copy), c.copied) << c.note << ' ' << c.number;
         EXPECT_FALSE(QFileInfo(copy).isSymLink()) << c.note << ' ' << c.number;
     }
-    EXPECT_EQ(FileBytes(import::NotePicturePath(m_options.imagesFolder, newId(11), 1)), inside);
-    EXPECT_EQ(QFileInfo(import::NotePicturePath(m_options.imagesFolder, newId(11), 2)).size(), limit);
-    EXPECT_EQ(FileBytes(import::NotePicturePath(m_options.imagesFolder, newId(12), 1)), small);
+    EXPECT_EQ(FileBytes(notepicture::PathIn(m_options.imagesFolder, newId(11), 1)), inside);
+    EXPECT_EQ(QFileInfo(notepicture::PathIn(m_options.imagesFolder, newId(11), 2)).size(), limit);
+    EXPECT_EQ(FileBytes(notepicture::PathIn(m_options.imagesFolder, newId(12), 1)), small);
     const QStringList lines = summary.Text().split(u'\n');
     EXPECT_TRUE(lines.contains(QStringLiteral("Pictures copied: 3"))) << qPrintable(summary.Text());
     EXPECT_TRUE(lines.contains(

@@ -1,6 +1,7 @@
 // An imported file is refused whole, with nothing written, when it holds a
 // schema object the program never makes or a key the open file cannot hold;
 // files the program made, of any storage, still import.
+#include "data/pictures/notepicturename.h"
 #include "import_fixture.h"
 #include "support/boundedchild.h"
 #include "tests/data/import/crafted_files.h"
@@ -283,7 +284,7 @@ TEST_F(ImportUntrustedTest, APictureThatIsAPipeIsLeftOut)
         return QStringLiteral("copied=%1 skipped=%2 picture=%3")
             .arg(summary.picturesCopied)
             .arg(summary.picturesSkipped)
-            .arg(FileBytes(import::NotePicturePath(m_options.imagesFolder, NewId(11), 1)) == green)
+            .arg(FileBytes(notepicture::PathIn(m_options.imagesFolder, NewId(11), 1)) == green)
             .toUtf8();
     });
     ASSERT_TRUE(answer.has_value()) << "the import waited on the pipe";

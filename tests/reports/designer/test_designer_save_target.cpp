@@ -64,10 +64,12 @@ TEST(DesignerSaveTarget, TheOpenCollectionIsRefusedByEveryNameAndNothingIsWritte
         EXPECT_FALSE(window.SaveAs());
         ASSERT_FALSE(prompts.Questions().isEmpty());
         const QString expected =
-            c.own ? QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has "
-                                   "open (%2). Choose another file.")
-                  : QStringLiteral("Nothing was exported into %1: the collection file Marrowdale has open "
-                                   "(%2) keeps it beside it. Choose another file.");
+            c.own ? QStringLiteral(
+                        "The report project was not saved into %1: it is the collection file Marrowdale has "
+                        "open (%2). Choose another file.")
+                  : QStringLiteral(
+                        "The report project was not saved into %1: the collection file Marrowdale has open "
+                        "(%2) keeps it beside it. Choose another file.");
         EXPECT_EQ(prompts.Questions().last().text, expected.arg(c.target, live));
         EXPECT_EQ(testsupport::FileBytes(live), before);
         EXPECT_EQ(testsupport::FolderEntries(dir.path()), folderBefore);
@@ -119,8 +121,9 @@ TEST(DesignerSaveTarget, TheDesignerOnAJobRefusesTheJobsOpenCollection)
     ASSERT_FALSE(prompts.Questions().isEmpty());
     EXPECT_EQ(
         prompts.Questions().last().text,
-        QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has open (%2). "
-                       "Choose another file.")
+        QStringLiteral(
+            "The report project was not saved into %1: it is the collection file Marrowdale has open (%2). "
+            "Choose another file.")
             .arg(link, live));
     EXPECT_EQ(testsupport::FileBytes(live), QByteArray("collection bytes that stay as they are"));
 }

@@ -63,10 +63,12 @@ TEST(OutputIntoOpenCollection, IsRefusedByEveryNameAndWritesNothing)
         PushTables(job, [](const QString&, const Row*) { return NoteRows(2); });
         EXPECT_EQ(job.EndPrinting(0), kJobOutputFailed);
         const QString expected =
-            c.own ? QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has "
-                                   "open (%2). Choose another file.")
-                  : QStringLiteral("Nothing was exported into %1: the collection file Marrowdale has open "
-                                   "(%2) keeps it beside it. Choose another file.");
+            c.own ? QStringLiteral(
+                        "The report was not written into %1: it is the collection file Marrowdale has "
+                        "open (%2). Choose another file.")
+                  : QStringLiteral(
+                        "The report was not written into %1: the collection file Marrowdale has open "
+                        "(%2) keeps it beside it. Choose another file.");
         EXPECT_EQ(job.LastErrorText(), expected.arg(QDir::toNativeSeparators(c.file), live));
         EXPECT_TRUE(job.OutputFiles().isEmpty());
         EXPECT_EQ(testsupport::FileBytes(live), before);
@@ -141,10 +143,12 @@ TEST(OutputIntoOpenCollection, TheOptionsDialogRefusesItAndStaysOpen)
         EXPECT_NE(dlg.result(), int(QDialog::Accepted));
         EXPECT_TRUE(prompts.Satisfied()) << prompts.Failures().join(u'\n').toStdString();
         const QString expected =
-            c.own ? QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has "
-                                   "open (%2). Choose another file.")
-                  : QStringLiteral("Nothing was exported into %1: the collection file Marrowdale has open "
-                                   "(%2) keeps it beside it. Choose another file.");
+            c.own ? QStringLiteral(
+                        "The report was not written into %1: it is the collection file Marrowdale has "
+                        "open (%2). Choose another file.")
+                  : QStringLiteral(
+                        "The report was not written into %1: the collection file Marrowdale has open "
+                        "(%2) keeps it beside it. Choose another file.");
         if (!prompts.Questions().isEmpty()) {
             EXPECT_EQ(prompts.Questions().last().text, expected.arg(c.shown, live));
         }

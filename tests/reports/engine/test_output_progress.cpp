@@ -72,7 +72,8 @@ protected:
     {
         const QFileInfo fi(out);
         const QRegularExpression name(QRegularExpression::wildcardToRegularExpression(
-            QStringLiteral("*") + fi.completeBaseName() + QStringLiteral("*.") + fi.suffix()));
+            QStringLiteral("*") + fi.completeBaseName() + QStringLiteral("*.") + fi.suffix() +
+            QStringLiteral("*")));
         QStringList files;
         QDirIterator it(fi.absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {

@@ -1,4 +1,4 @@
-#include "data/pictures/picturefolders.h"
+#include "data/session/picturefolders.h"
 
 #include "data/session/folders.h"
 #include "data/session/paths.h"
@@ -43,18 +43,26 @@ Reader& Disk()
     return reader;
 }
 
+QString BackMark()
+{
+    return QStringLiteral("(2)");
+}
+
+QString SideFileName(const QString& stem, bool back)
+{
+    return stem + (back ? BackMark() : QString()) + QStringLiteral(".jpg");
+}
+
 QStringList NumberCandidates(qint32 number, bool bReverse)
 {
     const QString name = QString::number(number);
-    const QString side = bReverse ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg");
-    return {name + side, name + QStringLiteral(".bmp"), side};
+    return {SideFileName(name, bReverse), name + QStringLiteral(".bmp"), SideFileName(QString(), bReverse)};
 }
 
 QStringList NameCandidates(const QString& stem, bool bReverse)
 {
     const QString name = SafePathComponent(stem);
-    return {name + (bReverse ? QStringLiteral("(2).jpg") : QStringLiteral(".jpg")),
-            name + QStringLiteral(".bmp"), QStringLiteral(".jpg")};
+    return {SideFileName(name, bReverse), name + QStringLiteral(".bmp"), QStringLiteral(".jpg")};
 }
 
 QString Find(Reader& reader, bool& bFound, const QString& root, const QString& folderName,

@@ -10,6 +10,12 @@
 
 namespace picturefolders {
 
+// The picture file of one side of a catalogue note: <stem>.jpg, the back
+// <stem>(2).jpg. Every road to a catalogue picture names its files so.
+QString SideFileName(const QString& stem, bool back);
+// What a back's picture name carries after its stem.
+QString BackMark();
+
 class Reader
 {
 public:

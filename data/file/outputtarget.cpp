@@ -1,4 +1,4 @@
-#include "collection/model/exporttarget.h"
+#include "data/file/outputtarget.h"
 
 #include "data/file/writerlock.h"
 #include "platform/core/companions.h"
@@ -37,14 +37,33 @@ QString LandingPath(const QString& path)
     return folder.isEmpty() ? QString() : folder + u'/' + info.fileName();
 }
 
-} // namespace
-
-QString RefusalOfExportTarget(const CDaoDatabase& openFile, const QString& target)
+QString NotWritten(OutputKind kind)
 {
-    return RefusalOfExportTarget(openFile.GetName(), target);
+    switch (kind) {
+    case OutputKind::Export:
+        return QStringLiteral("Nothing was exported");
+    case OutputKind::Backup:
+        return QStringLiteral("The backup was not written");
+    case OutputKind::Picture:
+        return QStringLiteral("The picture was not saved");
+    case OutputKind::Report:
+        return QStringLiteral("The report was not written");
+    case OutputKind::Project:
+        return QStringLiteral("The report project was not saved");
+    case OutputKind::Print:
+        return QStringLiteral("Nothing was printed");
+    }
+    return QStringLiteral("Nothing was written");
 }
 
-QString RefusalOfExportTarget(const QString& live, const QString& target)
+} // namespace
+
+QString RefusalOfOutputTarget(const CDaoDatabase& openFile, const QString& target, OutputKind kind)
+{
+    return RefusalOfOutputTarget(openFile.GetName(), target, kind);
+}
+
+QString RefusalOfOutputTarget(const QString& live, const QString& target, OutputKind kind)
 {
     if (live.isEmpty() || target.isEmpty())
         return QString();
@@ -64,24 +83,24 @@ QString RefusalOfExportTarget(const QString& live, const QString& target)
     // A collection file another program writes is not replaced under it.
     if (qint64 holder = 0;
         !own && !companion && QFileInfo(target).isFile() && CWriterLock::HeldElsewhere(target, &holder))
-        return QStringLiteral("Nothing was exported into %1: it is a collection file open in %2. Choose "
-                              "another file.")
-            .arg(QDir::toNativeSeparators(target), CWriterLock::HolderName(holder));
+        return QStringLiteral("%1 into %2: it is a collection file open in %3. Choose another file.")
+            .arg(NotWritten(kind), QDir::toNativeSeparators(target), CWriterLock::HolderName(holder));
     if (!own && !companion)
         return QString();
     const QString shown = QDir::toNativeSeparators(QFileInfo(live).absoluteFilePath());
     if (own)
-        return QStringLiteral("Nothing was exported into %1: it is the collection file Marrowdale has open "
-                              "(%2). Choose another file.")
-            .arg(QDir::toNativeSeparators(target), shown);
-    return QStringLiteral("Nothing was exported into %1: the collection file Marrowdale has open (%2) keeps "
-                          "it beside it. Choose another file.")
-        .arg(QDir::toNativeSeparators(target), shown);
+        return QStringLiteral(
+                   "%1 into %2: it is the collection file Marrowdale has open (%3). Choose another "
+                   "file.")
+            .arg(NotWritten(kind), QDir::toNativeSeparators(target), shown);
+    return QStringLiteral("%1 into %2: the collection file Marrowdale has open (%3) keeps it beside it. "
+                          "Choose another file.")
+        .arg(NotWritten(kind), QDir::toNativeSeparators(target), shown);
 }
 
-bool ExportTargetAllowed(const CDaoDatabase& openFile, const QString& target)
+bool OutputTargetAllowed(const CDaoDatabase& openFile, const QString& target, OutputKind kind)
 {
-    const QString why = RefusalOfExportTarget(openFile, target);
+    const QString why = RefusalOfOutputTarget(openFile, target, kind);
     if (why.isEmpty())
         return true;
     AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
