@@ -90,11 +90,14 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
             return true;
         if (!progress->IsWindow() || progress->IsCancelled())
             return false;
-        if (done != shown) {
+        if (done > shown) {
             shown = done;
             showDone(done);
+        } else {
+            // The window's events turn while a chunk runs.
+            progress->SetPos(shown);
         }
-        return true;
+        return progress->IsWindow() && !progress->IsCancelled();
     });
     if (progress && progress->IsWindow() && !outcome.cancelled && !outcome.failure)
         showDone(selected);

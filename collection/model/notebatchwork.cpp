@@ -68,6 +68,7 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
     std::unique_ptr<slices::Query> moveOne;
     std::vector<std::unique_ptr<slices::Query>> deletes;
     std::unique_ptr<slices::Query> copies;
+    std::unique_ptr<slices::Query> existing;
     switch (job.change) {
     case Change::Move:
         moves = std::make_unique<slices::Query>(db, notestatements::MoveNotesSql(kIdsPerStep));
@@ -77,7 +78,8 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
             deletes.push_back(std::make_unique<slices::Query>(db, sql));
         break;
     case Change::Copy:
-        copies = std::make_unique<slices::Query>(db, notestatements::CopyNoteSql());
+        copies = std::make_unique<slices::Query>(db, notestatements::CopyNotesSql(kIdsPerStep));
+        existing = std::make_unique<slices::Query>(db, notestatements::NoteIdsSql(kIdsPerStep));
         break;
     }
     dao::Connection& connection = db.checkedConnection();
@@ -119,16 +121,22 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
                     outcome.done += changed;
             }
             break;
-        case Change::Copy:
-            for (qsizetype i = from; i < from + count; ++i) {
-                if (copies->Run({job.target, ids.at(i)}) == 0)
-                    continue;
-                ++outcome.done;
-                if (!job.picturesFolder.isEmpty())
-                    CopyPictures(job.picturesFolder, ids.at(i), qint32(connection.LastInsertRowId()),
-                                 madePictures);
+        case Change::Copy: {
+            // The copies take keys one after the other in the order of the
+            // notes' ids: the last key and the count tell each copy's.
+            QList<qint32> sources;
+            existing->Each(values, [&](const dao::Statement& row) { sources.append(row.Int(0)); });
+            const int copied = copies->Run(QVariantList{job.target} + values);
+            if (copied != sources.size())
+                dao::ThrowDaoError(3000);
+            outcome.done += copied;
+            const qint64 first = connection.LastInsertRowId() - copied + 1;
+            if (!job.picturesFolder.isEmpty()) {
+                for (qsizetype k = 0; k < sources.size(); ++k)
+                    CopyPictures(job.picturesFolder, sources.at(k), qint32(first + k), madePictures);
             }
             break;
+        }
         }
         if (!step(outcome.done))
             throw Stopped();

@@ -144,10 +144,10 @@ QStringList DeleteNotesWithChildrenSql(int idCount)
             QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] IN (") + ids + u')'};
 }
 
-QString CopyNoteSql()
+QString CopyNotesSql(int idCount)
 {
-    // The columns a copy takes, but the key (the engine gives the new row
-    // its own) and the collection (the target's, bound first).
+    // The columns a copy takes, but the key (the engine gives the new rows
+    // their own) and the collection (the target's, bound first).
     QStringList columns;
     for (const QString& name : storedfields::NoteColumnsWith(storedfields::kCopied)) {
         if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 &&
@@ -156,7 +156,14 @@ QString CopyNoteSql()
     }
     const QString list = columns.join(QStringLiteral(", "));
     return QStringLiteral("INSERT INTO [My Collection] ([CollectionId], ") + list +
-           QStringLiteral(") SELECT ?, ") + list + QStringLiteral(" FROM [My Collection] WHERE [ID] = ?");
+           QStringLiteral(") SELECT ?, ") + list + QStringLiteral(" FROM [My Collection] WHERE [ID] In (") +
+           boundsql::Placeholders(idCount) + QStringLiteral(") ORDER BY [ID]");
+}
+
+QString NoteIdsSql(int idCount)
+{
+    return QStringLiteral("SELECT DISTINCT [ID] FROM [My Collection] WHERE [ID] In (") +
+           boundsql::Placeholders(idCount) + QStringLiteral(") ORDER BY [ID]");
 }
 
 int AssignToNotesListedIn(CDaoDatabase& db, const QList<Assignment>& assignments, const QString& idTable)

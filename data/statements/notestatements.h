@@ -33,10 +33,12 @@ QString NotePlacesSql(int idCount);
 // Deletes the notes for good: their notebook items, their note attachments,
 // then the notes, as DeleteWithChildren does.
 QStringList DeleteNotesWithChildrenSql(int idCount);
-// Adds a copy of one note, as a copy of the note takes its values (no key of
-// its own: the engine gives the new row one); its '?' take the target
-// collection id, then the source note's id.
-QString CopyNoteSql();
+// Adds a copy of each note, as a copy of a note takes its values, in the
+// order of their ids; the engine gives the new rows their keys one after
+// the other. Its '?' take the target collection id, then the ids.
+QString CopyNotesSql(int idCount);
+// The ids of the notes among the ids, ascending, each once.
+QString NoteIdsSql(int idCount);
 
 // A column of [My Collection] and the value it is given (a null QVariant
 // gives Null; a date goes as its OLE serial, a yes/no as -1 or 0).
