@@ -3,7 +3,9 @@
 // (collection/model/notebatchwork), then the trees and the other panes.
 
 #include "collection/model/collection.h"
+#include "collection/model/foldersortbatch.h"
 #include "collection/model/notebatchwork.h"
+#include "collection/model/typerowcache.h"
 #include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
@@ -119,8 +121,17 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
         return true;
     // The target's branch shows the notes' types; the collections tree sorts
     // its items after a copy.
-    for (qint32 typeId : outcome.types)
-        AddTypeById(typeId);
+    // The types' rows in one statement and the folders sorted once, as a
+    // branch is read: thousands of types would cost a statement and a sort each.
+    ReportFailures(file, false, [&] {
+        const QList<qint32> typeIds(outcome.types.begin(), outcome.types.end());
+        CTypeRowCache rowCache(m_pTypeRows, pDatabase, typeIds, GetID());
+        // Ends before the row cache: the sorts read the types' captions.
+        CFolderSortBatch sorts(m_pFolderSorts);
+        for (qint32 typeId : typeIds)
+            AddTypeById(typeId);
+        return true;
+    });
     if (bCopy && !m_TreeItem.IsNull())
         m_TreeItem.SortChildren();
     // What shows these collections' notes reads them again; the list the
