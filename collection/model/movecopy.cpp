@@ -125,6 +125,9 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
     // branch is read: thousands of types would cost a statement and a sort each.
     ReportFailures(file, false, [&] {
         const QList<qint32> typeIds(outcome.types.begin(), outcome.types.end());
+        // TODO: the cache reads the types of every note the target holds (a
+        // second of the window's thread once it holds 300,000 notes); a read
+        // of these types alone would not grow with the target.
         CTypeRowCache rowCache(m_pTypeRows, pDatabase, typeIds, GetID());
         // Ends before the row cache: the sorts read the types' captions.
         CFolderSortBatch sorts(m_pFolderSorts);
