@@ -3,6 +3,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/exporttabledlg.h"
 #include "collection/lists/movecoinsdlg.h"
+#include "collection/lists/noteselection.h"
 #include "collection/lists/reportmenu.h"
 #include "collection/lists/rowcommandhints.h"
 #include "collection/model/catalognodes.h"
@@ -286,11 +287,14 @@ int CCoinListView::GetSelectedCount() const
 
 int CCoinListView::GetNextSelectedItem(int after) const
 {
-    for (int row : GetSelectedRows()) {
-        if (row > after)
-            return row;
-    }
-    return -1;
+    // From the selected ranges: no list of every selected row per call.
+    return NextSelectedRow(after);
+}
+
+QList<qint32> CCoinListView::GetSelectedIds()
+{
+    // The keys in memory: no row is read.
+    return noteselection::SelectedIds(NoteSelection::FromList(*this));
 }
 
 CCollectionItemsSet* CCoinListView::GetDisplaySet()
@@ -388,6 +392,7 @@ public:
     void SetRange(int lower, int upper) override { m_dialog.SetRange(lower, upper); }
     void SetStatus(const QString& text) override { m_dialog.SetStatus(text); }
     int StepIt() override { return m_dialog.StepIt(); }
+    int SetPos(int pos) override { return m_dialog.SetPos(pos); }
     bool IsCancelled() const override { return m_dialog.m_bCancelled; }
     void DestroyWindow() override { m_dialog.DestroyWindow(); }
 

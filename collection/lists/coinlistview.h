@@ -57,6 +57,7 @@ public:
     // ---- INoteListSource (moving or copying the selected notes)
     int GetSelectedCount() const override;
     int GetNextSelectedItem(int after) const override;
+    QList<qint32> GetSelectedIds() override;
     CCollectionItemsSet* GetDisplaySet() override;
 
     std::unique_ptr<IProgressDialog> CreateProgress(int kind) override;

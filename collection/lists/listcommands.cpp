@@ -1,9 +1,12 @@
 // The commands of a list on its selected rows: deleting them, opening them,
 // and the dispatcher of the lists' context menus.
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/noteselection.h"
+#include "collection/lists/rowselectionmodel.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderroutines.h"
+#include "collection/model/notebatchwork.h"
 #include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
@@ -13,6 +16,9 @@
 #include "data/session/runstate.h"
 #include "data/statements/notestatements.h"
 #include "data/statements/services_db.h"
+#include "data/work/keyslices.h"
+#include "data/work/sliceprogress.h"
+#include "platform/ui/progressdlg.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
 #include "res/strings.h"
@@ -33,57 +39,101 @@ bool IsNotesKind(int kind)
 
 } // namespace
 
+int CMDListView::NextSelectedRow(int after) const
+{
+    const std::vector<RowRanges::Range>& ranges = m_pRowSelection->Rows().Ranges();
+    const auto at = std::lower_bound(ranges.begin(), ranges.end(), after + 1,
+                                     [](const RowRanges::Range& r, int row) { return r.last < row; });
+    return at == ranges.end() ? -1 : std::max(at->first, after + 1);
+}
+
+namespace {
+
+// Moves the selected notes into the trash can, or deletes them for good from
+// it, beside the window in one transaction with its progress: a cancel
+// leaves every note as it was. Answers the outcome; the types of the notes
+// in it.
+notebatchwork::Outcome DeleteNotes(CAppContext& context, CDaoDatabase& db, bool fromTrash,
+                                   const QList<qint32>& ids)
+{
+    notebatchwork::Job job;
+    job.ids = ids;
+    if (fromTrash) {
+        // Notes deleted from "Deleted Items" are gone for good, their
+        // notebook items and attachments with them.
+        job.change = notebatchwork::Change::DeleteForGood;
+    } else {
+        job.change = notebatchwork::Change::Move;
+        job.target = services::TrashCanId(context.File(), db);
+        if (job.target <= 0)
+            throw std::runtime_error("The 'Deleted Items' collection is missing, so the notes "
+                                     "cannot be kept there. Nothing was deleted.");
+    }
+    SliceProgress progress(0, DefaultSlicePacing().showAfterMs, [&ids](CProgressDlg& dlg) {
+        dlg.SetRange(0, int(ids.size()));
+        dlg.SetStep(1);
+    });
+    notebatchwork::Outcome outcome = notebatchwork::RunBeside(
+        context.File(), db, job, [&progress](qint32 done) { return progress.Step(int(done)); });
+    progress.Close();
+    return outcome;
+}
+
+} // namespace
+
 bool CMDListView::DeleteSelected(bool bAsk)
 {
-    const QList<int> rows = GetSelectedRows();
-    if (rows.isEmpty() || !m_pRecordSet)
+    const int selected = GetSelectedCount();
+    if (selected == 0 || !m_pRecordSet)
         return false;
-    if (bAsk && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(rows.size())))
+    if (bAsk && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(selected)))
         return false;
+    const int firstRow = NextSelectedRow(-1);
+    // The types of the notes deleted.
+    QSet<qint32> typeIds;
+    if (IsNotesKind(m_nListKind)) {
+        // Off the window's thread: the ids from the keys in memory, the
+        // change on a connection of its own.
+        notebatchwork::Outcome outcome;
+        const bool ran = ReportFailures(DaoReport::Own, false, [&] {
+            const QList<qint32> ids = noteselection::SelectedIds(NoteSelection::FromList(*this));
+            auto* pCollection = dynamic_cast<CCollection*>(GetSelectedNode());
+            outcome = DeleteNotes(m_context, services::OpenDb(m_context.File()),
+                                  pCollection && pCollection->IsTrashCan(), ids);
+            if (outcome.failure)
+                std::rethrow_exception(outcome.failure);
+            return true;
+        });
+        if (!ran || outcome.cancelled)
+            return false;
+        typeIds = outcome.types;
+    }
 
     CWaitCursor wait;
     setUpdatesEnabled(false);
-    // The types of the notes deleted.
-    QSet<qint32> typeIds;
     const bool deleted = ReportFailures(
         DaoReport::Own, false,
         [&] {
-            QList<qint32> ids;
-            auto* pNotes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet);
-            for (int row : rows) {
-                m_pRecordSet->SetAbsolutePosition(row);
-                const qint32 id = m_pRecordSet->GetID();
-                m_pRecordSet->SetRecordID(id);
-                ids.append(id);
-                if (pNotes)
-                    typeIds.insert(pNotes->m_TypeID);
-            }
-            m_lCrntRecord = -1;
-            if (IsNotesKind(m_nListKind)) {
-                CDaoDatabase& db = services::OpenDb(m_context.File());
-                const qint32 trashId = services::TrashCanId(m_context.File(), db);
-                auto* pCollection = dynamic_cast<CCollection*>(GetSelectedNode());
-                if (pCollection && pCollection->IsTrashCan()) {
-                    // Notes deleted from "Deleted Items" are gone for good,
-                    // their notebook items and attachments with them.
-                    notestatements::DeleteWithChildren(db, ids);
-                } else {
-                    if (trashId <= 0)
-                        throw std::runtime_error("The 'Deleted Items' collection is missing, so the notes "
-                                                 "cannot be kept there. Nothing was deleted.");
-                    notestatements::MoveToCollection(db, trashId, ids);
+            if (!IsNotesKind(m_nListKind)) {
+                QList<qint32> ids;
+                for (int row : GetSelectedRows()) {
+                    m_pRecordSet->SetAbsolutePosition(row);
+                    const qint32 id = m_pRecordSet->GetID();
+                    m_pRecordSet->SetRecordID(id);
+                    ids.append(id);
                 }
-            } else {
+                m_lCrntRecord = -1;
                 m_pRecordSet->DeleteRecords(ids);
                 m_pRecordSet->OnRecordsDeleted(ids);
             }
+            m_lCrntRecord = -1;
             const int count = ReopenSets(m_pRecordSet->GetSQL(), m_pRecordSet->GetParameterValues());
             m_lCrntRecord = -1;
             m_lCrntSelRecord = -1;
             SetItemCount(count);
             if (count > 0) {
                 DeselectAll();
-                SelectRow(std::min(rows.first(), count - 1));
+                SelectRow(std::min(firstRow, count - 1));
                 SyncSelRecordSet();
             } else {
                 SendHint(kHintClear, CHintObject());
@@ -96,8 +146,9 @@ bool CMDListView::DeleteSelected(bool bAsk)
         });
     setUpdatesEnabled(true);
     viewport()->update();
-    // The collections the notes left (and the other panes) follow.
-    if (deleted && IsNotesKind(m_nListKind)) {
+    // The collections the notes left (and the other panes) follow: the notes
+    // went, also when the list's reload failed.
+    if (IsNotesKind(m_nListKind)) {
         const CCollection* pCollection = CollectionOf(GetSelectedNode());
         CNotesChange change(pCollection ? pCollection->GetID() : 0, typeIds);
         SendHint(kHintNotesChanged, CHintObject(&change));

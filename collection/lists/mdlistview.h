@@ -132,6 +132,9 @@ public:
     // Kept with the selection: no row is counted.
     int GetSelectedCount() const;
     bool IsRowSelected(int row) const;
+    // The first selected row after the given one (-1: from the start); -1
+    // when there is none. Looked up in the selected ranges.
+    int NextSelectedRow(int after) const;
     // Selects and focuses one row (keeps other selected rows).
     void SelectRow(int row);
     // Selects the first row alone, at once or, when the list's rows are

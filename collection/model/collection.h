@@ -34,6 +34,8 @@ public:
     virtual void SetStatus(const QString& text) = 0;
     // Advances by one step; answers the previous position, -1 to stop.
     virtual int StepIt() = 0;
+    // Shows the position; answers the previous one.
+    virtual int SetPos(int pos) = 0;
     virtual bool IsCancelled() const = 0;
     virtual void DestroyWindow() = 0;
 };
@@ -50,6 +52,10 @@ public:
     // there is none.
     virtual int GetNextSelectedItem(int after) const = 0;
     virtual CCollectionItemsSet* GetDisplaySet() = 0;
+    // The [ID] of the selected notes, in list order. By default the display
+    // set is put on each selected row (and back on its row); a list that
+    // holds its keys in memory answers from them.
+    virtual QList<qint32> GetSelectedIds();
     // A progress window of the given kind (5 copy, 6 move), created and
     // centred on the main window; null when the list has no window.
     virtual std::unique_ptr<IProgressDialog> CreateProgress(int kind) { return nullptr; }
@@ -163,8 +169,10 @@ public:
     // delete; no table is touched here.
     bool DeleteType(qint32 typeId);
     // Moves (copy false) or copies the notes selected in the source list into
-    // this collection. False when a copy failed; the display set is put back
-    // on its row in every case.
+    // this collection, beside the window with the progress of more than
+    // kProgressThreshold notes; a cancel leaves every note as it was. False
+    // when the change failed (then nothing changed); a move of notes the
+    // database refuses one by one tells each and moves the others.
     bool MoveCopyItems(INoteListSource* pSource, bool bCopy);
 
     // ---- while LoadTypes reads the branch: the type rows read at once and
@@ -179,9 +187,6 @@ private:
     // Drops the denominations without a type and the countries without a
     // denomination, with their items.
     void DropEmptyFolders();
-    // Adds the note's collection to sources and its type to types.
-    bool MoveNote(CCollectionItemsSet& display, QSet<qint32>& sources, QSet<qint32>& types);
-    void CopyNote(CCollectionItemsSet& display);
 
     CAppContext& m_context;
     QList<CCountry*> m_Countries;

@@ -1,9 +1,17 @@
-// Moving and copying the notes selected in a list into another collection.
+// Moving and copying the notes selected in a list into another collection:
+// the ids from the list, the change beside the window with its progress
+// (collection/model/notebatchwork), then the trees and the other panes.
 
 #include "collection/model/collection.h"
+#include "collection/model/foldersortbatch.h"
+#include "collection/model/notebatchwork.h"
+#include "collection/model/typerowcache.h"
 #include "data/context/appcontext.h"
+#include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
+#include "data/session/appsettings.h"
 #include "data/session/document.h"
+#include "data/session/folders.h"
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"
 #include "platform/dao/dao.h"
@@ -20,50 +28,24 @@ constexpr int kProgressKindMove = 6;
 constexpr int kCopyingRecordString = str::kCopyingRecord;
 constexpr int kMovingRecordString = str::kMovingRecord;
 
-// Puts the display set back on the row it showed before the walk.
-void RestorePosition(CCollectionItemsSet& display, qint32 position)
-{
-    if (position < 0 || !display.IsOpen())
-        return;
-    // The row may have gone; the list requeries itself after a move.
-    RunReported(DaoReport::Quiet, [&] { display.SetAbsolutePosition(position); });
-}
-
 } // namespace
 
-bool CCollection::MoveNote(CCollectionItemsSet& display, QSet<qint32>& sources, QSet<qint32>& types)
+QList<qint32> INoteListSource::GetSelectedIds()
 {
-    // One note's failure is reported and the walk goes on with the next.
-    CDaoDatabase* pDatabase = m_context.Database();
-    if (!pDatabase)
-        return false;
-    return ReportFailures(m_context.File(), false, [&] {
-        const qint32 source = display.m_CollectionId;
-        notestatements::MoveToCollection(*pDatabase, GetID(), {display.GetID()});
-        sources.insert(source);
-        types.insert(display.m_TypeID);
-        AddTypeById(display.m_TypeID);
-        return true;
-    });
-}
-
-void CCollection::CopyNote(CCollectionItemsSet& display)
-{
-    // Errors reach the walk, which ends on them.
-    CCollectionItemsSet copy(m_context, m_context.Database());
-    copy.Open(dbOpenDynaset, copy.GetSelectSQL());
-    copy.AddNew();
-    const qint32 newId = copy.m_ID;
-    copy.CopyValues(display);
-    copy.m_ID = newId;
-    copy.m_CollectionId = GetID();
-    copy.Update();
-    copy.SetBookmark(copy.GetLastModifiedBookmark());
-    copy.CopyImagesFrom(display);
-    AddTypeById(display.m_TypeID);
-    copy.Close();
-    if (!m_TreeItem.IsNull())
-        m_TreeItem.SortChildren();
+    // A list without its keys in memory: the display set on each row. It is
+    // put back on the row it stood on.
+    QList<qint32> ids;
+    CCollectionItemsSet* pDisplay = GetDisplaySet();
+    if (!pDisplay || !pDisplay->IsOpen())
+        return ids;
+    const qint32 position = pDisplay->IsEOF() || pDisplay->IsBOF() ? -1 : pDisplay->GetAbsolutePosition();
+    for (int row = GetNextSelectedItem(-1); row >= 0; row = GetNextSelectedItem(row)) {
+        pDisplay->SetAbsolutePosition(row);
+        ids.append(pDisplay->GetID());
+    }
+    if (position >= 0)
+        RunReported(DaoReport::Quiet, [&] { pDisplay->SetAbsolutePosition(position); });
+    return ids;
 }
 
 bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
@@ -71,70 +53,100 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
     if (!pSource)
         return false;
     CCollectionItemsSet* pDisplay = pSource->GetDisplaySet();
-    if (!pDisplay || !pDisplay->IsOpen())
+    CDaoDatabase* pDatabase = m_context.Database();
+    if (!pDisplay || !pDisplay->IsOpen() || !pDatabase)
         return false;
 
-    const int selected = pSource->GetSelectedCount();
+    notebatchwork::Job job;
+    job.change = bCopy ? notebatchwork::Change::Copy : notebatchwork::Change::Move;
+    job.target = GetID();
+    if (bCopy)
+        job.picturesFolder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
+    CCollectionFile& file = m_context.File();
+    const bool listed = ReportFailures(file, false, [&] {
+        job.ids = pSource->GetSelectedIds();
+        return true;
+    });
+    if (!listed || job.ids.isEmpty())
+        return false;
+    const int selected = int(job.ids.size());
+
     std::unique_ptr<IProgressDialog> progress;
     if (selected > kProgressThreshold) {
         progress = pSource->CreateProgress(bCopy ? kProgressKindCopy : kProgressKindMove);
         if (progress)
             progress->SetRange(0, selected);
     }
-    auto endProgress = [&progress]() {
-        if (progress && progress->IsWindow())
-            progress->DestroyWindow();
-        progress.reset();
+    const auto showDone = [&](qint32 done) {
+        QString status;
+        AfxFormatString2(status, bCopy ? kCopyingRecordString : kMovingRecordString, QString::number(done),
+                         QString::number(selected));
+        progress->SetStatus(status);
+        progress->SetPos(done);
     };
-
-    const qint32 position =
-        ReportFailures(DaoReport::Quiet, qint32(-1), [&] { return pDisplay->GetAbsolutePosition(); });
-
-    int row = -1;
-    int done = 0;
-    // The collections notes were moved out of, and the types of the notes.
-    QSet<qint32> sources;
-    QSet<qint32> types;
-    const bool walked = ReportFailures(m_context.File(), false, [&] {
-        for (;;) {
-            if (progress && (!progress->IsWindow() || progress->IsCancelled()))
-                break;
-            row = pSource->GetNextSelectedItem(row);
-            if (row < 0)
-                break;
-            pDisplay->SetAbsolutePosition(row);
-            if (bCopy) {
-                CopyNote(*pDisplay);
-                types.insert(pDisplay->m_TypeID);
-            } else {
-                MoveNote(*pDisplay, sources, types);
-            }
-            ++done;
-            if (progress) {
-                QString status;
-                AfxFormatString2(status, bCopy ? kCopyingRecordString : kMovingRecordString,
-                                 QString::number(done), QString::number(selected));
-                progress->SetStatus(status);
-                if (progress->StepIt() == -1)
-                    break;
-            }
+    // The whole change runs beside the window, in one transaction: a cancel
+    // leaves every note as it was.
+    qint32 shown = 0;
+    const notebatchwork::Outcome outcome = notebatchwork::RunBeside(file, *pDatabase, job, [&](qint32 done) {
+        if (!progress)
+            return true;
+        if (!progress->IsWindow() || progress->IsCancelled())
+            return false;
+        if (done > shown) {
+            shown = done;
+            showDone(done);
+        } else {
+            // The window's events turn while a chunk runs.
+            progress->SetPos(shown);
         }
+        return progress->IsWindow() && !progress->IsCancelled();
+    });
+    if (progress && progress->IsWindow() && !outcome.cancelled && !outcome.failure)
+        showDone(selected);
+    if (progress && progress->IsWindow())
+        progress->DestroyWindow();
+    progress.reset();
+
+    // A move: each note the database refused is told, the others moved.
+    const auto report = [&file](const std::exception_ptr& failure) {
+        ReportFailures(file, false, [&]() -> bool { std::rethrow_exception(failure); });
+    };
+    for (const std::exception_ptr& refused : outcome.noteFailures)
+        report(refused);
+    if (outcome.failure) {
+        report(outcome.failure);
+        return false;
+    }
+    if (outcome.done == 0)
+        return true;
+    // The target's branch shows the notes' types; the collections tree sorts
+    // its items after a copy.
+    // The types' rows in one statement and the folders sorted once, as a
+    // branch is read: thousands of types would cost a statement and a sort each.
+    ReportFailures(file, false, [&] {
+        const QList<qint32> typeIds(outcome.types.begin(), outcome.types.end());
+        // TODO: the cache reads the types of every note the target holds (a
+        // second of the window's thread once it holds 300,000 notes); a read
+        // of these types alone would not grow with the target.
+        CTypeRowCache rowCache(m_pTypeRows, pDatabase, typeIds, GetID());
+        // Ends before the row cache: the sorts read the types' captions.
+        CFolderSortBatch sorts(m_pFolderSorts);
+        for (qint32 typeId : typeIds)
+            AddTypeById(typeId);
         return true;
     });
-    RestorePosition(*pDisplay, position);
-    endProgress();
-    // What shows these collections' notes reads them again (a copy that
-    // failed half way kept what it copied); the list the notes came from
-    // reads itself.
-    if (done > 0) {
-        if (CDocument* pDoc = m_context.Document()) {
-            auto* pSender = dynamic_cast<CView*>(pSource);
-            sources.insert(GetID());
-            for (qint32 id : std::as_const(sources)) {
-                CNotesChange change(id, types);
-                pDoc->UpdateAllViews(pSender, kHintNotesChanged, CHintObject(&change));
-            }
+    if (bCopy && !m_TreeItem.IsNull())
+        m_TreeItem.SortChildren();
+    // What shows these collections' notes reads them again; the list the
+    // notes came from reads itself.
+    if (CDocument* pDoc = m_context.Document()) {
+        auto* pSender = dynamic_cast<CView*>(pSource);
+        QSet<qint32> sources = bCopy ? QSet<qint32>() : outcome.sources;
+        sources.insert(GetID());
+        for (qint32 id : std::as_const(sources)) {
+            CNotesChange change(id, outcome.types);
+            pDoc->UpdateAllViews(pSender, kHintNotesChanged, CHintObject(&change));
         }
     }
-    return walked;
+    return true;
 }

@@ -37,15 +37,16 @@ std::optional<NotePlace> FirstNote(CDaoDatabase& db, const QString& condition, c
 // a hundred thousand take a hundred statements.
 constexpr int kIdsPerStatement = 1000;
 
-// Runs head followed by "(?, ?, ...)" once per chunk of ids, the ids bound;
-// answers the rows changed in all.
-int RunChunked(CDaoDatabase& db, const QString& head, const QList<qint32>& ids)
+// Runs head followed by "(?, ?, ...)" once per chunk of ids, the leading
+// values and the ids bound; answers the rows changed in all.
+int RunChunked(CDaoDatabase& db, const QString& head, const QList<qint32>& ids,
+               const QList<QVariant>& leading = {})
 {
     int changed = 0;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
         const qsizetype count = std::min<qsizetype>(kIdsPerStatement, ids.size() - from);
         changed += boundsql::Execute(db, head + u'(' + boundsql::Placeholders(count) + u')',
-                                     boundsql::IdValues(ids.mid(from, count)));
+                                     leading + boundsql::IdValues(ids.mid(from, count)));
     }
     return changed;
 }
@@ -112,12 +113,57 @@ int MoveToCollection(CDaoDatabase& db, qint32 collectionId, const QList<qint32>&
 {
     if (noteIds.isEmpty())
         return 0;
-    QList<QVariant> values{collectionId};
-    values += boundsql::IdValues(noteIds);
-    return boundsql::Execute(db,
-                             QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [ID] In (") +
-                                 boundsql::Placeholders(noteIds.size()) + QStringLiteral(")"),
-                             values);
+    // A chunk at a time: one '?' per note would pass the engine's limit.
+    int changed = 0;
+    services::InTransaction(db, [&] {
+        changed =
+            RunChunked(db, QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [ID] In "),
+                       noteIds, {collectionId});
+    });
+    return changed;
+}
+
+QString MoveNotesSql(int idCount)
+{
+    return QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [ID] In (") +
+           boundsql::Placeholders(idCount) + u')';
+}
+
+QString NotePlacesSql(int idCount)
+{
+    return QStringLiteral("SELECT DISTINCT [CollectionId], [TypeID] FROM [My Collection] WHERE [ID] In (") +
+           boundsql::Placeholders(idCount) + u')';
+}
+
+QStringList DeleteNotesWithChildrenSql(int idCount)
+{
+    const QString ids = boundsql::Placeholders(idCount);
+    return {QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (") + ids + u')',
+            QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = 0 AND [ParentItemID] IN (") +
+                ids + u')',
+            QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] IN (") + ids + u')'};
+}
+
+QString CopyNotesSql(int idCount)
+{
+    // The columns a copy takes, but the key (the engine gives the new rows
+    // their own) and the collection (the target's, bound first).
+    QStringList columns;
+    for (const QString& name : storedfields::NoteColumnsWith(storedfields::kCopied)) {
+        if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 &&
+            name.compare(QLatin1String("CollectionId"), Qt::CaseInsensitive) != 0)
+            columns << jet::quoteName(name);
+    }
+    const QString list = columns.join(QStringLiteral(", "));
+    return QStringLiteral("INSERT INTO [My Collection] ([CollectionId], ") + list +
+           QStringLiteral(") SELECT ?, ") + list + QStringLiteral(" FROM [My Collection] WHERE [ID] In (") +
+           boundsql::Placeholders(idCount) + QStringLiteral(") ORDER BY [ID]");
+}
+
+QString NoteIdsSql(int idCount)
+{
+    return QStringLiteral("SELECT DISTINCT [ID] FROM [My Collection] WHERE [ID] In (") +
+           boundsql::Placeholders(idCount) + QStringLiteral(") ORDER BY [ID]");
 }
 
 int AssignToNotesListedIn(CDaoDatabase& db, const QList<Assignment>& assignments, const QString& idTable)
@@ -222,9 +268,15 @@ void DeleteWithChildren(CDaoDatabase& db, const QList<qint32>& noteIds)
 {
     if (noteIds.isEmpty())
         return;
-    const QString ids = boundsql::Placeholders(noteIds.size());
-    DeleteNotesWhere(db, ids, QStringLiteral("[ID] IN (") + ids + QStringLiteral(")"),
-                     boundsql::IdValues(noteIds));
+    // A chunk at a time: one '?' per note would pass the engine's limit.
+    services::InTransaction(db, [&] {
+        for (qsizetype from = 0; from < noteIds.size(); from += kIdsPerStatement) {
+            const QList<qint32> chunk = noteIds.mid(from, kIdsPerStatement);
+            const QList<QVariant> values = boundsql::IdValues(chunk);
+            for (const QString& sql : DeleteNotesWithChildrenSql(int(chunk.size())))
+                boundsql::Execute(db, sql, values);
+        }
+    });
 }
 
 void DeleteCollectionWithChildren(CDaoDatabase& db, qint32 collectionId)

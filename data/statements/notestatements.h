@@ -19,9 +19,26 @@ namespace notestatements {
 // CDaoException* on failure.
 qint64 LastNoteId(CDaoDatabase& db);
 
-// Gives the notes the collection id; the number of notes changed. Throws
-// CDaoException* on failure.
+// Gives the notes the collection id, in one transaction; the number of notes
+// changed. Throws CDaoException* on failure, after the rollback.
 int MoveToCollection(CDaoDatabase& db, qint32 collectionId, const QList<qint32>& noteIds);
+
+// The statements the work on many selected notes prepares once and runs a
+// chunk of ids at a time (data/work, collection/model/notebatchwork). Each
+// takes idCount ids bound last.
+// Gives the notes a collection: its '?' take the collection id, then the ids.
+QString MoveNotesSql(int idCount);
+// The collection and type of the notes, each pair once.
+QString NotePlacesSql(int idCount);
+// Deletes the notes for good: their notebook items, their note attachments,
+// then the notes, as DeleteWithChildren does.
+QStringList DeleteNotesWithChildrenSql(int idCount);
+// Adds a copy of each note, as a copy of a note takes its values, in the
+// order of their ids; the engine gives the new rows their keys one after
+// the other. Its '?' take the target collection id, then the ids.
+QString CopyNotesSql(int idCount);
+// The ids of the notes among the ids, ascending, each once.
+QString NoteIdsSql(int idCount);
 
 // A column of [My Collection] and the value it is given (a null QVariant
 // gives Null; a date goes as its OLE serial, a yes/no as -1 or 0).

@@ -545,10 +545,18 @@ Expr Translator::primary()
         return Expr(serialText(t.serial), kPrimary, Date);
     case TokenKind::Parameter: {
         // Numbered by its place in the text: the clauses are not read in
-        // the order they are written.
-        int place = 1;
-        for (int i = 0; i < m_i; ++i)
-            place += m_t.at(i).kind == TokenKind::Parameter ? 1 : 0;
+        // the order they are written. The places are counted once for the
+        // whole text; a count per '?' made a list of ids square in its length.
+        if (m_parameterPlaces.size() != m_t.size()) {
+            m_parameterPlaces.clear();
+            m_parameterPlaces.reserve(m_t.size());
+            int before = 1;
+            for (const Token& token : m_t) {
+                m_parameterPlaces.append(before);
+                before += token.kind == TokenKind::Parameter ? 1 : 0;
+            }
+        }
+        const int place = m_parameterPlaces.at(m_i);
         take();
         if (!m_parameters.isEmpty())
             fail(QStringLiteral("'?' cannot be mixed with PARAMETERS"));

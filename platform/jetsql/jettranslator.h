@@ -566,6 +566,7 @@ private:
     bool m_aggregate = false;
     QHash<QString, int> m_parameters;  // PARAMETERS names (upper case) -> 1-based number
     QList<ValueType> m_parameterTypes; // and the type each was declared with
+    QList<int> m_parameterPlaces;      // each token's place among the '?' (1-based), once counted
     QList<Scope> m_scopes;
     const QList<ResultColumn>* m_orderAliases = nullptr; // the aliases an ORDER BY may name
     const QList<Expr>* m_orderFields = nullptr;          // and the fields it may name by their place

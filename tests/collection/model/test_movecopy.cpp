@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,7 @@ struct ProgressLog
     std::pair<int, int> range{-1, -1};
     QStringList statuses;
     int steps = 0;
+    int pos = 0;
     bool destroyed = false;
     int cancelAfterSteps = -1; // -1: never
 };
@@ -46,6 +48,7 @@ public:
     void SetRange(int lower, int upper) override { m_log.range = {lower, upper}; }
     void SetStatus(const QString& text) override { m_log.statuses << text; }
     int StepIt() override { return m_log.steps++; }
+    int SetPos(int pos) override { return std::exchange(m_log.pos, pos); }
     bool IsCancelled() const override
     {
         return m_log.cancelAfterSteps >= 0 && m_log.steps >= m_log.cancelAfterSteps;
@@ -123,7 +126,7 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    void AddTrigger(const char* sql)
+    void AddConstraint(const char* sql)
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(m_path).constData(), &raw), SQLITE_OK);
@@ -242,13 +245,12 @@ TEST_F(MoveCopyTest, ProgressWindowAboveTwentyNotes)
         bool copy;
         bool expectProgress;
         int kind;
-        const char* firstStatus;
         const char* lastStatus;
     };
     const Case cases[] = {
-        {"20 moved: no window", 20, false, false, 0, "", ""},
-        {"21 moved", 21, false, true, 6, "Moving record 1 of 21", "Moving record 21 of 21"},
-        {"21 copied", 21, true, true, 5, "Copying record 1 of 21", "Copying record 21 of 21"},
+        {"20 moved: no window", 20, false, false, 0, ""},
+        {"21 moved", 21, false, true, 6, "Moving record 21 of 21"},
+        {"21 copied", 21, true, true, 5, "Copying record 21 of 21"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,15 +272,18 @@ TEST_F(MoveCopyTest, ProgressWindowAboveTwentyNotes)
             continue;
         EXPECT_EQ(list.progress->kind, c.kind);
         EXPECT_EQ(list.progress->range, std::make_pair(0, c.notes));
-        ASSERT_EQ(list.progress->statuses.size(), c.notes);
-        EXPECT_EQ(list.progress->statuses.first(), QString::fromLatin1(c.firstStatus));
+        // The notes are done a chunk at a time beside the window: the
+        // status tells the notes done so far, and all of them at the end.
+        ASSERT_FALSE(list.progress->statuses.isEmpty());
         EXPECT_EQ(list.progress->statuses.last(), QString::fromLatin1(c.lastStatus));
-        EXPECT_EQ(list.progress->steps, c.notes);
+        EXPECT_EQ(list.progress->pos, c.notes);
         EXPECT_TRUE(list.progress->destroyed);
     }
 }
 
-TEST_F(MoveCopyTest, CancellingTheProgressEndsTheWalk)
+// The move runs in one transaction beside the window: a cancel leaves every
+// note where it was, or, when it came after the commit, every note moved.
+TEST_F(MoveCopyTest, CancellingTheProgressLeavesEveryNoteOrMovesAll)
 {
     QList<int> rows;
     for (int i = 0; i < 25; ++i) {
@@ -288,7 +293,7 @@ TEST_F(MoveCopyTest, CancellingTheProgressEndsTheWalk)
     CCollection target(theSession().Context(), QStringLiteral("Want List"), QString(),
                        CCollection::kWantListType, kWantId);
     NoteList list(Db(), kMyCollectionId, rows);
-    // The progress window exists once created; cancel after three notes.
+    // The progress window exists once created; cancelled at once.
     class CancellingList : public INoteListSource
     {
     public:
@@ -298,7 +303,7 @@ TEST_F(MoveCopyTest, CancellingTheProgressEndsTheWalk)
         CCollectionItemsSet* GetDisplaySet() override { return m_inner.GetDisplaySet(); }
         std::unique_ptr<IProgressDialog> CreateProgress(int kind) override
         {
-            log.cancelAfterSteps = 3;
+            log.cancelAfterSteps = 0;
             return std::make_unique<LoggedProgress>(log);
         }
         ProgressLog log;
@@ -307,10 +312,9 @@ TEST_F(MoveCopyTest, CancellingTheProgressEndsTheWalk)
         NoteList& m_inner;
     } cancelling(list);
     ASSERT_TRUE(target.MoveCopyItems(&cancelling, false));
-    EXPECT_EQ(
-        *QueryLong(
-            QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1").arg(kWantId)),
-        3);
+    const qint32 moved = *QueryLong(
+        QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1").arg(kWantId));
+    EXPECT_TRUE(moved == 0 || moved == 25) << moved;
     EXPECT_TRUE(cancelling.log.destroyed);
 }
 
@@ -319,12 +323,14 @@ TEST_F(MoveCopyTest, AFailedMoveOfOneNoteIsReportedAndTheOthersMove)
     const qint32 n1 = AddNote(kMyCollectionId, kType1928, kVariety1928);
     const qint32 locked = AddNote(kMyCollectionId, kType1928, kVariety1928);
     const qint32 n3 = AddNote(kMyCollectionId, kType1928, kVariety1928);
-    const QByteArray trigger =
-        QStringLiteral("CREATE TRIGGER locked_note BEFORE UPDATE ON \"My Collection\" "
-                       "WHEN old.ID = %1 BEGIN SELECT RAISE(ABORT, 'row is locked'); END;")
-            .arg(locked)
-            .toUtf8();
-    AddTrigger(trigger.constData());
+    // The database refuses that note in the target (a trigger would not do:
+    // a connection opened on a file that holds one runs none).
+    const QByteArray check = QStringLiteral("ALTER TABLE \"My Collection\" ADD COLUMN locked INTEGER "
+                                            "CHECK (ID <> %1 OR CollectionId <> %2)")
+                                 .arg(locked)
+                                 .arg(kWantId)
+                                 .toUtf8();
+    AddConstraint(check.constData());
 
     CCollection target(theSession().Context(), QStringLiteral("Want List"), QString(),
                        CCollection::kWantListType, kWantId);
@@ -345,8 +351,12 @@ TEST_F(MoveCopyTest, AFailedCopyEndsTheWalkAndPutsTheListBack)
         rows << i;
     }
     const qint32 before = *QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]"));
-    AddTrigger("CREATE TRIGGER no_insert BEFORE INSERT ON \"My Collection\" "
-               "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    const QByteArray check = QStringLiteral("ALTER TABLE \"My Collection\" ADD COLUMN locked INTEGER "
+                                            "CHECK (CollectionId <> %1)")
+                                 .arg(kWantId)
+                                 .toUtf8();
+    // No note may go into the target.
+    AddConstraint(check.constData());
 
     CCollection target(theSession().Context(), QStringLiteral("Want List"), QString(),
                        CCollection::kWantListType, kWantId);

@@ -1,0 +1,368 @@
+// bench_bigsel [--notes N] [--road delete|move|copy] [--timebox S]
+//
+// Delete, Move and Copy of a scattered half (every other row) of the largest
+// collection folder ("My Collection" when there is one) of a generated file,
+// each through the notes list's own command with its selection model, the
+// list shown: Del answered Yes (the notes go into "Deleted Items"), Move/Copy
+// Notes into another collection. For each: the longest time the window's
+// thread went without turning, the whole time (the list read again after a
+// delete or a move, every row in), the peak resident size of the program
+// while it ran, and the bare side: the same change of the same notes in one
+// transaction on bare SQLite (the ids into a temporary table, then one
+// statement; a copy copies no picture there, as the generated notes have
+// none). The file is put back as generated before each road and each bare
+// side. --timebox S presses the progress window's Cancel after S seconds
+// (a road without a window runs to its end); the notes done by then are
+// counted and the whole time worked out from their pace. First, the
+// translation of one statement binding n ids ("IN (?, ?, ...)"), against the
+// bare tokenising of its text. Figures only; nothing is asserted.
+#include "app/collectapp.h"
+#include "bench/support/benchfixture.h"
+#include "bench/support/stallmeter.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/lists/listheader.h"
+#include "collection/model/coincollobject.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/notesquery.h"
+#include "data/records/collectionitemsset.h"
+#include "platform/dao/dao.h"
+#include "platform/jetsql/jetsql.h"
+#include "platform/jetsql/jettokens.h"
+#include "res/schema/storedfields.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelection>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+using bench::Clock;
+using bench::Millis;
+
+QString g_road;
+int g_timeboxS = 0;
+
+// A figure of /proc/self/status in kB.
+qint64 StatusKb(const char* name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(int(std::strlen(name))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The peak resident size starts again from the size now.
+void ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+qint64 Scalar(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    qint64 value = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            value = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// The same change on bare SQLite: the ids into a temporary table, then the
+// statements, in one transaction. Milliseconds, -1 on an error (printed).
+double BareChange(const QString& path, const std::vector<qint64>& ids, const QStringList& statements)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return -1;
+    const auto exec = [db](const QString& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "bare: %s: %s\n", qPrintable(sql.left(80)), error ? error : "");
+            sqlite3_free(error);
+            return false;
+        }
+        return true;
+    };
+    const auto t0 = Clock::now();
+    bool ok = exec(QStringLiteral("BEGIN")) &&
+              exec(QStringLiteral("CREATE TEMP TABLE chosen (id INTEGER PRIMARY KEY)"));
+    sqlite3_stmt* st = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO chosen VALUES (?1)", -1, &st, nullptr) == SQLITE_OK;
+    for (size_t i = 0; ok && i < ids.size(); ++i) {
+        sqlite3_bind_int64(st, 1, ids[i]);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    for (const QString& sql : statements)
+        ok = ok && exec(sql);
+    ok = ok && exec(QStringLiteral("COMMIT"));
+    const double ms = Millis(Clock::now() - t0);
+    sqlite3_close(db);
+    return ok ? ms : -1;
+}
+
+// Turns the window's events until the list shows every row.
+void SettleList(CMDListView& list)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (list.HasAllRows())
+            break;
+        QThread::msleep(1);
+    }
+    list.EnsureAllRows();
+}
+
+// Every other row of the list selected.
+void SelectScatteredHalf(CMDListView& list)
+{
+    QItemSelection half;
+    for (int row = 0; row < list.GetItemCount(); row += 2)
+        half.select(list.GetListModel()->index(row, 0), list.GetListModel()->index(row, 0));
+    list.selectionModel()->select(half, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// Closes message boxes (printing them) and, past the time box, presses the
+// progress window's Cancel.
+class Watcher : public QObject
+{
+public:
+    Watcher()
+    {
+        m_clock.start();
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                std::printf("  message: %s\n", qPrintable(box->text()));
+                box->done(QMessageBox::Ok);
+            }
+            if (g_timeboxS <= 0 || m_bCancelled || m_clock.elapsed() < qint64(g_timeboxS) * 1000)
+                return;
+            for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+                if (pWidget->objectName() == QLatin1String("ProgressDlg") && pWidget->isVisible()) {
+                    qobject_cast<QDialog*>(pWidget)->reject();
+                    m_bCancelled = true;
+                    m_cancelMs = m_clock.elapsed();
+                }
+            }
+        });
+        m_timer.start();
+    }
+    bool Cancelled() const { return m_bCancelled; }
+    qint64 CancelMs() const { return m_cancelMs; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_bCancelled = false;
+    qint64 m_cancelMs = 0;
+};
+
+struct Figures
+{
+    double stall = 0;
+    double whole = 0;
+    qint64 peakKb = 0;
+    qint64 done = 0;
+    bool cancelled = false;
+    qint64 cancelMs = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Our own arguments are taken out before the sizes are read.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (i + 1 < argc && std::strcmp(argv[i], "--road") == 0) {
+            g_road = QString::fromLatin1(argv[++i]);
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--timebox") == 0) {
+            g_timeboxS = std::atoi(argv[++i]);
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = int(rest.size());
+    return bench::Main(
+        restCount, rest.data(), "bench_bigsel", {bench::kNotes}, tools::GenOptions(),
+        [](bench::Fixture& fixture, const tools::GenOptions&) {
+            const QString path = fixture.DatabasePath();
+            const QString generated = fixture.FilePath(QStringLiteral("generated.mdb"));
+            theApp().File().GetDatabase()->Close();
+            if (!QFile::copy(path, generated))
+                return 1;
+            const auto putBack = [&] {
+                QFile::remove(path);
+                return QFile::copy(generated, path);
+            };
+            const QString quotedNotes = QStringLiteral("\"My Collection\"");
+            qint64 folder = Scalar(
+                path, QStringLiteral("SELECT CollectionID FROM Collections WHERE Name = 'My Collection'"));
+            if (folder < 0)
+                folder =
+                    Scalar(path, QStringLiteral("SELECT CollectionId FROM ") + quotedNotes +
+                                     QStringLiteral(" GROUP BY CollectionId ORDER BY Count(*) DESC LIMIT 1"));
+            const qint64 trash =
+                Scalar(path, QStringLiteral("SELECT CollectionID FROM Collections WHERE Type = 666"));
+            const qint64 target = Scalar(
+                path, QStringLiteral("SELECT CollectionID FROM Collections WHERE Type NOT IN (666, 7777) AND "
+                                     "CollectionID <> %1 ORDER BY CollectionID LIMIT 1")
+                          .arg(folder));
+            const qint64 total = Scalar(path, QStringLiteral("SELECT Count(*) FROM ") + quotedNotes);
+            const qint64 inFolder = Scalar(path, QStringLiteral("SELECT Count(*) FROM ") + quotedNotes +
+                                                     QStringLiteral(" WHERE CollectionId = %1").arg(folder));
+            std::printf("%lld notes, %lld in the folder (collection %lld); trash %lld, target %lld\n",
+                        static_cast<long long>(total), static_cast<long long>(inFolder),
+                        static_cast<long long>(folder), static_cast<long long>(trash),
+                        static_cast<long long>(target));
+            QStringList copied;
+            for (const QString& name : storedfields::NoteColumnsWith(storedfields::kCopied)) {
+                if (name != QLatin1String("ID") && name != QLatin1String("CollectionId"))
+                    copied << u'"' + name + u'"';
+            }
+            std::printf("%-34s %10s %12s\n", "'?' in one statement", "bare s", "translate s");
+            for (const int n : {10000, 40000, 100000}) {
+                QString sql =
+                    QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [ID] IN (?");
+                for (int i = 1; i < n; ++i)
+                    sql += QStringLiteral(", ?");
+                sql += u')';
+                const double bare = bench::Time([&] { jet::tokenize(sql, true); });
+                const double translate = bench::Time([&] { jet::translate(sql); });
+                std::printf("%-34d %10.3f %12.3f\n", n, bare / 1000, translate / 1000);
+            }
+            const bench::DefaultColumns columns;
+            std::printf("%-34s %10s %12s %12s %8s %9s %9s\n", "road (scattered half)", "stall", "whole",
+                        "bare", "ratio", "peak MB", "notes");
+
+            const QStringList roads =
+                g_road.isEmpty()
+                    ? QStringList{QStringLiteral("delete"), QStringLiteral("move"), QStringLiteral("copy")}
+                    : QStringList{g_road};
+            for (const QString& road : roads) {
+                if (!putBack() || !theApp().File().OpenDatabase(true))
+                    return 1;
+                CDaoDatabase& db = *theApp().File().GetDatabase();
+                std::vector<qint64> keys;
+                Figures ours;
+                {
+                    CCoinListView list(theApp().Context());
+                    auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), &db);
+                    auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), &db);
+                    NotesQuery query(*display);
+                    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(folder))
+                        .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
+                    query.Open(*display, dbOpenDynaset);
+                    sel->ShareKeysetOnNextOpen(display.get());
+                    query.Open(*sel, dbOpenDynaset);
+                    display->MoveLast();
+                    const int count = display->GetRecordCount();
+                    display->MoveFirst();
+                    list.SetRecordSets(display.release(), sel.release(), query);
+                    list.SetItemCount(count);
+                    list.resize(1200, 800);
+                    list.show();
+                    CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
+                        .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
+                    SettleList(list);
+                    SelectScatteredHalf(list);
+                    keys = list.KeepSelection().keys;
+                    CCollection targetNode(theApp().Context(), QStringLiteral("Target"), QString(), 0,
+                                           qint32(target));
+                    const bool copy = road == QLatin1String("copy");
+                    list.SetMoveCopyDialog([&](CCollection*& pTarget, bool& bCopy) {
+                        pTarget = &targetNode;
+                        bCopy = copy;
+                        return true;
+                    });
+                    QCoreApplication::processEvents();
+
+                    Watcher watcher;
+                    ResetPeak();
+                    bench::StallMeter meter;
+                    meter.Start();
+                    const auto t0 = Clock::now();
+                    if (road == QLatin1String("delete"))
+                        list.DeleteSelected(false);
+                    else
+                        list.MoveCopySelected();
+                    SettleList(list);
+                    ours.whole = Millis(Clock::now() - t0);
+                    ours.stall = meter.Stop();
+                    ours.peakKb = StatusKb("VmHWM:");
+                    ours.cancelled = watcher.Cancelled();
+                    ours.cancelMs = watcher.CancelMs();
+                    list.SetRecordSets(nullptr, nullptr);
+                }
+                db.Close();
+                const qint64 half = qint64(keys.size());
+                if (road == QLatin1String("copy"))
+                    ours.done = Scalar(path, QStringLiteral("SELECT Count(*) FROM ") + quotedNotes) - total;
+                else
+                    ours.done =
+                        Scalar(path, QStringLiteral("SELECT Count(*) FROM ") + quotedNotes +
+                                         QStringLiteral(" WHERE CollectionId = %1")
+                                             .arg(road == QLatin1String("delete") ? trash : target)) -
+                        Scalar(generated, QStringLiteral("SELECT Count(*) FROM ") + quotedNotes +
+                                              QStringLiteral(" WHERE CollectionId = %1")
+                                                  .arg(road == QLatin1String("delete") ? trash : target));
+
+                if (!putBack())
+                    return 1;
+                const QString chosen = QStringLiteral(" WHERE ID IN (SELECT id FROM chosen)");
+                QStringList statements;
+                if (road == QLatin1String("delete"))
+                    statements << QStringLiteral("UPDATE ") + quotedNotes +
+                                      QStringLiteral(" SET CollectionId = %1").arg(trash) + chosen;
+                else if (road == QLatin1String("move"))
+                    statements << QStringLiteral("UPDATE ") + quotedNotes +
+                                      QStringLiteral(" SET CollectionId = %1").arg(target) + chosen;
+                else
+                    statements << QStringLiteral("INSERT INTO ") + quotedNotes +
+                                      QStringLiteral(" (CollectionId, ") + copied.join(QStringLiteral(", ")) +
+                                      QStringLiteral(") SELECT %1, ").arg(target) +
+                                      copied.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                                      quotedNotes + chosen + QStringLiteral(" ORDER BY ID");
+                const double bare = BareChange(path, keys, statements);
+                std::printf("%-34s %7.1f ms %9.1f ms %9.1f ms %7.2fx %9.1f %9lld of %lld\n",
+                            qPrintable(road + QStringLiteral(" of a scattered half")), ours.stall, ours.whole,
+                            bare, bare > 0 ? ours.whole / bare : 0.0, double(ours.peakKb) / 1024.0,
+                            static_cast<long long>(ours.done), static_cast<long long>(half));
+                if (ours.cancelled) {
+                    const double pace =
+                        ours.cancelMs > 0 ? double(ours.done) * 1000.0 / double(ours.cancelMs) : 0;
+                    std::printf(
+                        "  cancelled after %lld ms: %lld notes done (%.1f notes/s), the whole at that pace "
+                        "%.0f s; the cancel itself %.1f ms\n",
+                        static_cast<long long>(ours.cancelMs), static_cast<long long>(ours.done), pace,
+                        pace > 0 ? double(half) / pace : 0.0, ours.whole - double(ours.cancelMs));
+                }
+                std::fflush(stdout);
+            }
+            return 0;
+        });
+}

@@ -1,0 +1,235 @@
+#include "collection/model/notebatchwork.h"
+
+#include "data/file/collectionfile.h"
+#include "data/pictures/notepicturename.h"
+#include "data/session/guarded.h"
+#include "data/statements/notestatements.h"
+#include "data/statements/scopedtransaction.h"
+#include "data/work/keyslices.h"
+#include "data/work/writeworker.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoworkspace.h"
+
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace notebatchwork {
+
+namespace {
+
+// Pictures a note has, numbered from 1; the first one missing ends them.
+constexpr int kPictureSlots = 4;
+
+// The ids of a chunk as its statement binds them: a short last chunk repeats
+// its last id, so that one prepared statement serves every chunk.
+QVariantList ChunkValues(const QList<qint32>& ids, qsizetype from)
+{
+    QVariantList values;
+    values.reserve(kIdsPerStep);
+    const qsizetype end = std::min<qsizetype>(ids.size(), from + kIdsPerStep);
+    for (qsizetype i = from; i < end; ++i)
+        values.append(ids.at(i));
+    while (values.size() < kIdsPerStep)
+        values.append(ids.at(end - 1));
+    return values;
+}
+
+// Copies the source note's pictures to the copy's, as a copy of one note
+// does: the first picture missing, or one that cannot be written, ends them.
+// The files made are added to made.
+void CopyPictures(const QString& folder, qint32 source, qint32 copy, QStringList& made)
+{
+    for (int slot = 1; slot <= kPictureSlots; ++slot) {
+        const QString from = notepicture::PathIn(folder, source, slot);
+        const QString to = notepicture::PathIn(folder, copy, slot);
+        if (!QFile::exists(from))
+            return;
+        if (from == to)
+            continue;
+        if (QFile::exists(to) && !QFile::remove(to))
+            return;
+        if (!QFile::copy(from, to))
+            return;
+        made << to;
+    }
+}
+
+// Runs the job's statements; the caller holds the transaction.
+void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outcome& outcome,
+               QStringList& madePictures, const std::function<bool(qint32 done)>& step)
+{
+    slices::Query places(db, notestatements::NotePlacesSql(kIdsPerStep));
+    std::unique_ptr<slices::Query> moves;
+    std::unique_ptr<slices::Query> moveOne;
+    std::vector<std::unique_ptr<slices::Query>> deletes;
+    std::unique_ptr<slices::Query> copies;
+    std::unique_ptr<slices::Query> existing;
+    switch (job.change) {
+    case Change::Move:
+        moves = std::make_unique<slices::Query>(db, notestatements::MoveNotesSql(kIdsPerStep));
+        break;
+    case Change::DeleteForGood:
+        for (const QString& sql : notestatements::DeleteNotesWithChildrenSql(kIdsPerStep))
+            deletes.push_back(std::make_unique<slices::Query>(db, sql));
+        break;
+    case Change::Copy:
+        copies = std::make_unique<slices::Query>(db, notestatements::CopyNotesSql(kIdsPerStep));
+        existing = std::make_unique<slices::Query>(db, notestatements::NoteIdsSql(kIdsPerStep));
+        break;
+    }
+    dao::Connection& connection = db.checkedConnection();
+    for (qsizetype from = 0; from < ids.size(); from += kIdsPerStep) {
+        const QVariantList values = ChunkValues(ids, from);
+        const qsizetype count = std::min<qsizetype>(kIdsPerStep, ids.size() - from);
+        places.Each(values, [&](const dao::Statement& row) {
+            outcome.sources.insert(row.IsNull(0) ? 0 : row.Int(0));
+            outcome.types.insert(row.IsNull(1) ? 0 : row.Int(1));
+        });
+        switch (job.change) {
+        case Change::Move:
+            try {
+                outcome.done += moves->Run(QVariantList{job.target} + values);
+            } catch (CDaoException* e) {
+                // One note the database refuses keeps the others from moving
+                // with it: the chunk goes a note at a time, the refused
+                // notes each keep what they threw.
+                if (!step(outcome.done)) {
+                    e->Delete();
+                    throw Stopped();
+                }
+                e->Delete();
+                if (!moveOne)
+                    moveOne = std::make_unique<slices::Query>(db, notestatements::MoveNotesSql(1));
+                for (qsizetype i = from; i < from + count; ++i) {
+                    try {
+                        outcome.done += moveOne->Run({job.target, ids.at(i)});
+                    } catch (CDaoException* refused) {
+                        outcome.noteFailures.append(std::make_exception_ptr(refused));
+                    }
+                }
+            }
+            break;
+        case Change::DeleteForGood:
+            for (size_t i = 0; i < deletes.size(); ++i) {
+                const int changed = deletes.at(i)->Run(values);
+                if (i == deletes.size() - 1)
+                    outcome.done += changed;
+            }
+            break;
+        case Change::Copy: {
+            // The copies take keys one after the other in the order of the
+            // notes' ids: the last key and the count tell each copy's.
+            QList<qint32> sources;
+            existing->Each(values, [&](const dao::Statement& row) { sources.append(row.Int(0)); });
+            const int copied = copies->Run(QVariantList{job.target} + values);
+            if (copied != sources.size())
+                dao::ThrowDaoError(3000);
+            outcome.done += copied;
+            const qint64 first = connection.LastInsertRowId() - copied + 1;
+            if (!job.picturesFolder.isEmpty()) {
+                for (qsizetype k = 0; k < sources.size(); ++k)
+                    CopyPictures(job.picturesFolder, sources.at(k), qint32(first + k), madePictures);
+            }
+            break;
+        }
+        }
+        if (!step(outcome.done))
+            throw Stopped();
+    }
+}
+
+} // namespace
+
+Outcome RunSteps(CDaoDatabase& db, const Job& job, const std::function<bool(qint32 done)>& step)
+{
+    Outcome outcome;
+    // In id order, each once: the statements walk the key's index forward.
+    QList<qint32> ids = job.ids;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.isEmpty())
+        return outcome;
+    QStringList madePictures;
+    try {
+        services::InTransaction(db, [&] { RunChunks(db, job, ids, outcome, madePictures, step); });
+    } catch (...) {
+        // The copies are gone: so are the pictures made for them.
+        for (const QString& path : std::as_const(madePictures))
+            QFile::remove(path);
+        for (const std::exception_ptr& refused : std::as_const(outcome.noteFailures))
+            RunReported(DaoReport::Quiet, [&] { std::rethrow_exception(refused); });
+        throw;
+    }
+    return outcome;
+}
+
+Outcome Run(CDaoDatabase& writer, const Job& job, const std::function<bool(qint32 done)>& turn)
+{
+    Outcome outcome;
+    std::atomic<qint32> done{0};
+    std::atomic<bool> stop{false};
+    const writeworker::Outcome run = writeworker::Run(
+        writer,
+        [&] {
+            outcome = RunSteps(writer, job, [&](qint32 now) {
+                done = now;
+                return !stop;
+            });
+        },
+        [&] {
+            if (turn(done))
+                return true;
+            stop = true;
+            return false;
+        });
+    if (!run.failure)
+        return outcome; // committed: a cancel after the last step came too late
+    Outcome failed;
+    failed.cancelled = true;
+    try {
+        std::rethrow_exception(run.failure);
+    } catch (const Stopped&) {
+        return failed;
+    } catch (...) {
+    }
+    if (run.cancelled) {
+        // The interrupted statement's error is the user's cancel.
+        RunReported(DaoReport::Quiet, [&] { std::rethrow_exception(run.failure); });
+        return failed;
+    }
+    failed.cancelled = false;
+    failed.failure = run.failure;
+    return failed;
+}
+
+Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const Job& job,
+                  const std::function<bool(qint32 done)>& turn)
+{
+    CDaoWorkspace workspace;
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(file, workspace);
+    if (writer) {
+        Outcome outcome = Run(*writer, job, turn);
+        writer->Close();
+        return outcome;
+    }
+    // No second connection: the same steps on the window's, its progress
+    // turning the events between them.
+    Outcome outcome;
+    try {
+        outcome = RunSteps(db, job, turn);
+    } catch (const Stopped&) {
+        outcome = Outcome();
+        outcome.cancelled = true;
+    } catch (...) {
+        outcome = Outcome();
+        outcome.failure = std::current_exception();
+    }
+    return outcome;
+}
+
+} // namespace notebatchwork

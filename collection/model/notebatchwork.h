@@ -1,0 +1,83 @@
+// Work on many selected notes at once, off the window's thread: moving them
+// into a collection (Delete into the trash can too), deleting them for good
+// with their children, copying them with their pictures. The ids come from
+// the list's keys in memory; the whole change runs in one transaction on a
+// read-write connection of its own, a chunk of ids per statement, while the
+// window turns its events and shows the progress. A cancel rolls the whole
+// change back; a cancel that comes after the commit comes too late and the
+// change stands.
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QtGlobal>
+#include <exception>
+#include <functional>
+
+class CCollectionFile;
+class CDaoDatabase;
+
+namespace notebatchwork {
+
+enum class Change {
+    // The notes take the target collection.
+    Move,
+    // The notes go for good with their notebook items and note attachments.
+    DeleteForGood,
+    // A copy of each note goes into the target collection with its pictures.
+    Copy,
+};
+
+struct Job
+{
+    Change change = Change::Move;
+    // The collection moved or copied into.
+    qint32 target = 0;
+    // The notes, in any order; an id no note has is passed over.
+    QList<qint32> ids;
+    // A copy's pictures: the folder the note pictures lie in (empty: none copied).
+    QString picturesFolder;
+};
+
+struct Outcome
+{
+    // The notes moved, deleted or copied (0 after a cancel or a failure).
+    qint32 done = 0;
+    // Rolled back on the user's cancel.
+    bool cancelled = false;
+    // What the change threw, but the user's cancel; nothing was changed.
+    std::exception_ptr failure;
+    // The collections the notes were in and their types.
+    QSet<qint32> sources;
+    QSet<qint32> types;
+    // A move: the notes the database refused one by one, each with what it
+    // threw (CDaoException*); the other notes moved.
+    QList<std::exception_ptr> noteFailures;
+};
+
+// Thrown when a step answers false; the transaction is rolled back.
+struct Stopped
+{
+};
+
+// Ids per statement: far below any statement limit, and a step of progress.
+inline constexpr int kIdsPerStep = 1000;
+
+// The job in one transaction on db, a chunk of ids per statement; after each
+// chunk step(notes done so far) answers false to stop: the change is rolled
+// back (pictures a copy made are removed) and Stopped thrown. A failure is
+// thrown after the same rollback.
+Outcome RunSteps(CDaoDatabase& db, const Job& job, const std::function<bool(qint32 done)>& step);
+
+// The job on writer on a worker thread; meanwhile turn(done) runs on this
+// thread every few milliseconds and answers false to cancel (the statement
+// running is interrupted).
+Outcome Run(CDaoDatabase& writer, const Job& job, const std::function<bool(qint32 done)>& turn);
+
+// The job on a connection of its own to the open file beside db, or on db
+// itself (with the same steps) where none can be opened.
+Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const Job& job,
+                  const std::function<bool(qint32 done)>& turn);
+
+} // namespace notebatchwork
