@@ -36,24 +36,16 @@ Outcome Run(CDaoDatabase& writer, const BulkAssignments& assignments, const QLis
             stop = true;
             return false;
         });
-    if (!run.failure) {
-        // Committed: a cancel that came after the last step came too late.
+    switch (writeworker::EndingOf<BulkChangeStopped>(run)) {
+    case writeworker::Ending::Done:
         outcome.changed = changed;
         return outcome;
-    }
-    outcome.cancelled = true;
-    try {
-        std::rethrow_exception(run.failure);
-    } catch (const BulkChangeStopped&) {
+    case writeworker::Ending::Cancelled:
+        outcome.cancelled = true;
         return outcome;
-    } catch (...) {
+    case writeworker::Ending::Failed:
+        break;
     }
-    if (run.cancelled) {
-        // The interrupted statement's error is the user's cancel.
-        RunReported(DaoReport::Quiet, [&] { std::rethrow_exception(run.failure); });
-        return outcome;
-    }
-    outcome.cancelled = false;
     outcome.failure = run.failure;
     return outcome;
 }

@@ -187,24 +187,19 @@ Outcome Run(CDaoDatabase& writer, const Job& job, const std::function<bool(qint3
             stop = true;
             return false;
         });
-    if (!run.failure)
-        return outcome; // committed: a cancel after the last step came too late
-    Outcome failed;
-    failed.cancelled = true;
-    try {
-        std::rethrow_exception(run.failure);
-    } catch (const Stopped&) {
-        return failed;
-    } catch (...) {
+    switch (writeworker::EndingOf<Stopped>(run)) {
+    case writeworker::Ending::Done:
+        return outcome;
+    case writeworker::Ending::Cancelled:
+        outcome = Outcome();
+        outcome.cancelled = true;
+        return outcome;
+    case writeworker::Ending::Failed:
+        break;
     }
-    if (run.cancelled) {
-        // The interrupted statement's error is the user's cancel.
-        RunReported(DaoReport::Quiet, [&] { std::rethrow_exception(run.failure); });
-        return failed;
-    }
-    failed.cancelled = false;
-    failed.failure = run.failure;
-    return failed;
+    outcome = Outcome();
+    outcome.failure = run.failure;
+    return outcome;
 }
 
 Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const Job& job,

@@ -4,6 +4,8 @@
 // the first Cancel interrupts the statement the worker is running.
 #pragma once
 
+#include "data/session/guarded.h"
+
 #include <QtGlobal>
 #include <exception>
 #include <functional>
@@ -55,5 +57,27 @@ Outcome Run(CDaoDatabase& writer, const std::function<void()>& work, const std::
 // given) instead of interrupting a writer.
 Outcome RunTurning(const std::function<void()>& work, const std::function<bool()>& turn,
                    const std::function<void()>& stop = {});
+
+// How a run ended for its caller: Done when work threw nothing (committed:
+// a cancel after its last step came too late); Cancelled when work stopped
+// itself (Stopped thrown) or the user's cancel interrupted a statement,
+// whose error is then the cancel's and shown to no one; else Failed, with
+// the cause in run.failure.
+enum class Ending { Done, Cancelled, Failed };
+template <class Stopped> Ending EndingOf(const Outcome& run)
+{
+    if (!run.failure)
+        return Ending::Done;
+    try {
+        std::rethrow_exception(run.failure);
+    } catch (const Stopped&) {
+        return Ending::Cancelled;
+    } catch (...) {
+    }
+    if (!run.cancelled)
+        return Ending::Failed;
+    RunReported(DaoReport::Quiet, [&] { std::rethrow_exception(run.failure); });
+    return Ending::Cancelled;
+}
 
 } // namespace writeworker
