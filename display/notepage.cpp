@@ -26,6 +26,7 @@
 #include "platform/values/olecurrency.h"
 #include "platform/values/oledatetime.h"
 #include "platform/values/olevariant.h"
+#include "res/strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -278,8 +279,19 @@ QString CNotePage::GetInfoLinksHtml()
 
 // ---- whole pages
 
-CNotePage::CNotePage(CCollectionItemsSet& note, const PageLook& look) : CRecordPage(note, look), m_note(note)
+CNotePage::CNotePage(CCollectionItemsSet& note, const PageLook& look, std::span<const NoteColumnDef> rows)
+    : CRecordPage(note, look), m_note(note), m_rows(rows)
 {
+}
+
+QList<std::pair<QString, QString>> CNotePage::MarkedFields()
+{
+    QList<std::pair<QString, QString>> fields;
+    for (const NoteColumnDef& row : m_rows) {
+        if (row.shown.onDetails)
+            fields.append({LoadString(row.titleId), row.text(m_note)});
+    }
+    return fields;
 }
 
 QString CNotePage::ClosingSections(const QString& purchasing, bool bPurchasing, const QString& selling,
@@ -386,6 +398,8 @@ void CNotePage::GetHtmlPage(IHtmlView* pView)
         pair("Set 2", m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, m_note.m_SetId2));
     if (m_note.HasSet3())
         pair("Set 3", m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, m_note.m_SetId3));
+    for (const auto& [caption, value] : MarkedFields())
+        page += AddValuePair(nPairs, caption, value);
 
     page += ClosingSections(purchasing, bPurchasing, selling, bSelling);
     // The prices of the note's variety in the current value table.
@@ -469,6 +483,15 @@ QString CNotePage::WriteHtmlFile(QString& html)
             page += QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
             AddValueRow(page, QString::fromUtf8(row.caption1), row.value1, false);
             AddValueRow(page, QString::fromUtf8(row.caption2), row.value2, false);
+            page += QStringLiteral("</TR>");
+        }
+        // The rows' further fields, two to a line as well.
+        const QList<std::pair<QString, QString>> marked = MarkedFields();
+        for (qsizetype i = 0; i < marked.size(); i += 2) {
+            page += QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
+            AddValueRow(page, marked[i].first, marked[i].second, false);
+            if (i + 1 < marked.size())
+                AddValueRow(page, marked[i + 1].first, marked[i + 1].second, false);
             page += QStringLiteral("</TR>");
         }
         page += QStringLiteral("<TR BGCOLOR=\"#D3DFED\"></TR>");

@@ -3,11 +3,15 @@
 // the one-link search pages of the report data.
 #pragma once
 
+#include "data/records/notecolumns.h"
 #include "display/recordpage.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
+#include <span>
+#include <utility>
 
 class CCollectionItemsSet;
 class COleCurrency;
@@ -28,7 +32,10 @@ inline constexpr const char* kPageFileStart = "<HTML><HEAD><meta charset=\"utf-8
 class CNotePage : public CRecordPage
 {
 public:
-    CNotePage(CCollectionItemsSet& note, const PageLook& look);
+    // The fields the rows mark for the details page follow the page's own
+    // (a test lays them out from rows of its own).
+    CNotePage(CCollectionItemsSet& note, const PageLook& look,
+              std::span<const NoteColumnDef> rows = NoteColumnDefs());
 
     void GetHtmlPage(IHtmlView* pView) override;
     // The "Values" block the details page shows, when its caller read the
@@ -59,7 +66,11 @@ private:
     QString ClosingSections(const QString& purchasing, bool bPurchasing, const QString& selling,
                             bool bSelling);
     QString AttachmentsSection();
+    // The captions and texts of the fields the rows mark for the details
+    // page, in table order.
+    QList<std::pair<QString, QString>> MarkedFields();
 
     CCollectionItemsSet& m_note;
+    std::span<const NoteColumnDef> m_rows;
     std::optional<QString> m_valuesBlock;
 };

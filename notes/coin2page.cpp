@@ -14,6 +14,7 @@
 #include "platform/ui/optionaldatectrl.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/typedcombo.h"
+#include "res/strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,8 +115,8 @@ void TakeEntry(QComboBox& combo, CReferenceLists& lists, ReferenceTable table, q
 
 } // namespace
 
-CCoin2Page::CCoin2Page(ICoinSheetHost& host, QWidget* parent)
-    : COVPropertyPage(QStringLiteral("Additional Info"), parent), m_host(host)
+CCoin2Page::CCoin2Page(ICoinSheetHost& host, QWidget* parent, std::span<const NoteColumnDef> rows)
+    : COVPropertyPage(QStringLiteral("Additional Info"), parent), m_host(host), m_rows(rows)
 {
     m_profit.SetStatus(COleCurrency::null);
     // Most sheets are closed without this page being opened: its many
@@ -263,7 +264,10 @@ void CCoin2Page::BuildControls()
     grid->addWidget(comments, 4, 0, 1, 2);
     grid->addWidget(m_pSell, 5, 0);
     grid->addWidget(m_pWant, 5, 1);
-    grid->setRowStretch(6, 1);
+    int stretchRow = 6;
+    if (QGroupBox* marked = BuildMarkedFields())
+        grid->addWidget(marked, stretchRow++, 0, 1, 2);
+    grid->setRowStretch(stretchRow, 1);
 
     m_pLookup->setEnabled(false);
     connect(m_pCharter, &QLineEdit::textChanged, this,
@@ -278,6 +282,26 @@ void CCoin2Page::BuildControls()
         if (m_pSet)
             m_pSet->m_Sell = checked;
     });
+}
+
+QGroupBox* CCoin2Page::BuildMarkedFields()
+{
+    QGroupBox* group = nullptr;
+    QFormLayout* form = nullptr;
+    for (const NoteColumnDef& row : m_rows) {
+        if (!row.shown.edited)
+            continue;
+        if (!group) {
+            group = new QGroupBox(QStringLiteral("More Fields"), this);
+            form = new QFormLayout(group);
+        }
+        const QString title = LoadString(row.titleId);
+        QLineEdit* edit = LimitedEdit(group, row.shown.length);
+        edit->setAccessibleName(title);
+        form->addRow(title + QLatin1Char(':'), edit);
+        m_marked.emplace_back(&row, edit);
+    }
+    return group;
 }
 
 void CCoin2Page::SetItemSet(CCollectionItemsSet* pSet)
@@ -390,6 +414,8 @@ bool CCoin2Page::DoDataExchange(bool bSave)
         m_pBarCode->setText(set.m_BarCode);
         m_pUdf1->setText(set.m_UDF1);
         m_pUdf2->setText(set.m_UDF2);
+        for (const auto& [row, edit] : m_marked)
+            edit->setText(row->shown.edited(set));
         m_pLookup->setEnabled(!m_pCharter->text().isEmpty());
         return true;
     }
@@ -431,6 +457,8 @@ bool CCoin2Page::DoDataExchange(bool bSave)
     set.m_BarCode = m_pBarCode->text();
     set.m_UDF1 = m_pUdf1->text();
     set.m_UDF2 = m_pUdf2->text();
+    for (const auto& [row, edit] : m_marked)
+        row->shown.edited(set) = edit->text();
     return true;
 }
 

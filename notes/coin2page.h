@@ -6,16 +6,21 @@
 #pragma once
 
 #include "data/file/historyfile.h"
+#include "data/records/notecolumns.h"
 #include "notes/notesheetpages.h"
 #include "platform/ui/propertysheet.h"
 #include "platform/values/olecurrency.h"
 
 #include <QString>
+#include <span>
+#include <utility>
+#include <vector>
 
 class CLimitedTextEdit;
 class COptionalDateCtrl;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,7 +32,10 @@ public:
     // The width of a note's [BarCode].
     static constexpr int kBarCodeLength = 50;
 
-    explicit CCoin2Page(ICoinSheetHost& host, QWidget* parent = nullptr);
+    // A box for every field the rows give one follows the page's own boxes
+    // (a test lays them out from rows of its own).
+    explicit CCoin2Page(ICoinSheetHost& host, QWidget* parent = nullptr,
+                        std::span<const NoteColumnDef> rows = NoteColumnDefs());
     ~CCoin2Page() override;
 
     // ---- INoteSheetPage
@@ -103,6 +111,8 @@ private:
         return control;
     }
     void BuildControls();
+    // The group of the boxes the rows add; nullptr when they add none.
+    QGroupBox* BuildMarkedFields();
     void FillCombos();
     // Each combo shows the record's entry (or, for an id no entry has, the
     // record's own text).
@@ -147,5 +157,8 @@ private:
     QLineEdit* m_pBarCode = nullptr;
     QLineEdit* m_pUdf1 = nullptr;
     QLineEdit* m_pUdf2 = nullptr;
+    std::span<const NoteColumnDef> m_rows;
+    // The boxes the rows add, each with its row, in table order.
+    std::vector<std::pair<const NoteColumnDef*, QLineEdit*>> m_marked;
     bool m_bControlsBuilt = false;
 };

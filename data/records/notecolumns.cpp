@@ -170,6 +170,43 @@ template <auto Member> constexpr NoteColumnStored Stored(const char* reportField
     return {Member, false, reportField};
 }
 
+// ---- where a field shows
+
+// The name of a text of the notes the binding keeps by name.
+template <size_t N> struct AddedName
+{
+    char text[N];
+    constexpr AddedName(const char (&name)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            text[i] = name[i];
+    }
+};
+
+// A text declared after the upgrade's layout, as the list shows it.
+template <AddedName Name> QString Added(S& note)
+{
+    return note.AddedText(Name.text);
+}
+
+// The same text as the sheet's box writes it.
+template <AddedName Name> QString& AddedEdited(S& note)
+{
+    return note.m_AddedTexts[QLatin1String(Name.text)];
+}
+
+template <QString S::*Member> QString& MemberEdited(S& note)
+{
+    return note.*Member;
+}
+
+// Shown on the details page and typed into a box of the sheet, of the stored
+// text's length.
+constexpr NoteColumnShown OnPageAndSheet(NoteColumnShown::Edited edited, quint16 length)
+{
+    return {true, edited, length};
+}
+
 // Ascending by code. Columns without a text or an order are the catalogue's
 // and the notebook's, which lists of notes never fill.
 constexpr NoteColumnDef kRows[] = {
@@ -263,6 +300,7 @@ constexpr NoteColumnDef kRows[] = {
      Plain<&S::m_Country>,
      ByText,
      {},
+     {},
      false},
     {C::NationalCity, str::kTitleNationalCity, 105, "NationalCity", "", false, Plain<&S::m_NationalCity>,
      nullptr, Copied<&S::m_NationalCity>("BankNote.NationalCity")},
@@ -342,6 +380,19 @@ constexpr bool StoredMembersFit()
     return true;
 }
 static_assert(StoredMembersFit(), "stored members fit their copy and report field");
+
+// The details page shows the row's text; a box on the sheet has a length.
+constexpr bool ShownRowsFit()
+{
+    for (const NoteColumnDef& row : kRows) {
+        if (row.shown.onDetails && !row.text)
+            return false;
+        if (row.shown.edited && row.shown.length == 0)
+            return false;
+    }
+    return true;
+}
+static_assert(ShownRowsFit(), "a row shown on the pages has a text, a box a length");
 
 constexpr std::array<const NoteColumnDef*, kCodeLimit> kByCode = [] {
     std::array<const NoteColumnDef*, kCodeLimit> index{};

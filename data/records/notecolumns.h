@@ -1,8 +1,8 @@
 // The columns a notes list can show, named, and the one table that gives each
 // its title, width, SQL expression, report field, money flag, cell text,
-// order and stored member. The column sets, the list cells, the notes set's
-// field texts, sorting and copy, and the report fields read it: a new column
-// is one row here.
+// order, stored member and where else it shows. The column sets, the list
+// cells, the notes set's field texts, sorting and copy, the report fields, the
+// details page and the note sheet read it: a new column is one row here.
 #pragma once
 
 #include <QtGlobal>
@@ -104,6 +104,21 @@ struct NoteColumnStored
     const char* reportField = nullptr;
 };
 
+// Where a note's field shows besides the lists: the details page (with the
+// page file the browser commands open) and the note sheet's Additional Info
+// page. The fields those pages have always shown keep their own places and
+// captions there; a row marked here is laid out after them, in table order,
+// under the column's title.
+struct NoteColumnShown
+{
+    // The stored text the sheet's box reads and writes.
+    using Edited = QString& (*)(CCollectionItemsSet& note);
+
+    bool onDetails = false;  // the details page shows the row's text
+    Edited edited = nullptr; // nullptr: no box on the sheet
+    quint16 length = 0;      // the box's limit: the stored text's length
+};
+
 struct NoteColumnDef
 {
     // The note's text in the column (the list cell, GetFieldText).
@@ -121,6 +136,7 @@ struct NoteColumnDef
     Text text;                 // nullptr: the column has no note text
     Order order;               // nullptr: the column does not order notes
     NoteColumnStored stored = {};
+    NoteColumnShown shown = {};
     // False for a code whose column another table lists (the contacts').
     bool listed = true;
 };
