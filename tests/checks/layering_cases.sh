@@ -67,7 +67,8 @@ data/file/a.cpp|../import/b.h|fail
 data/records/a.cpp|data/context/b.h|pass
 data/import/a.cpp|data/records/b.h|pass
 tests/data/a.cpp|data/import/b.h|pass
-data/session/guarded.cpp|data/file/collectionfile.h|pass
+data/work/writeworker.cpp|data/file/collectionfile.h|pass
+data/session/guarded.cpp|data/file/collectionfile.h|fail
 data/session/folders.cpp|data/file/collectionfile.h|fail
 '
 failures=0
@@ -113,14 +114,14 @@ fi
 # --data-upward lists the includes that run back up inside data, the named
 # ones too, and counts them; it fails only on the others.
 rm -rf "$tree"
-mkdir -p "$tree/tools/checks" "$tree/data/session" "$tree/data/values"
+mkdir -p "$tree/tools/checks" "$tree/data/work" "$tree/data/values"
 cp "$script" "$tree/tools/checks/layering.sh"
-printf '#include "data/file/collectionfile.h"\n' >"$tree/data/session/guarded.cpp"
+printf '#include "data/file/collectionfile.h"\n' >"$tree/data/work/writeworker.cpp"
 printf '#include "data/session/b.h"\n' >"$tree/data/values/a.cpp"
 git -C "$tree" init -q
 git -C "$tree" add -A
 if bash "$tree/tools/checks/layering.sh" --data-upward >"$work/out" 2>&1 ||
-    ! grep -qx "data/session/guarded.cpp:1: includes data/file/collectionfile.h" "$work/out" ||
+    ! grep -qx "data/work/writeworker.cpp:1: includes data/file/collectionfile.h" "$work/out" ||
     ! grep -qx "2 includes run back up inside data/" "$work/out"; then
     echo "--data-upward did not list and count both includes, or passed:" >&2
     cat "$work/out" >&2

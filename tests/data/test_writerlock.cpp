@@ -177,9 +177,11 @@ TEST_F(WriterLockTest, OnlyTheLockFileTheProgramMadeIsRemoved)
 }
 
 // The lock file deleted by hand while this program holds it: a second
-// program makes a new one and holds that. When this program lets its own
-// go, the second program's file stays, and a third program is still
-// refused.
+// program is still refused (the lock on the collection file itself holds),
+// and the lock file it tried leaves nothing behind. A file another program
+// then puts at the lock path stays when this program lets its lock go: a
+// program removes only the lock file it made. The next program takes the
+// file.
 TEST_F(WriterLockTest, AProgramWhoseLockFileWasDeletedLeavesTheNextOnesLock)
 {
     const QString path = testsupport::MakeTestDatabase(home().dataDir(), false);
@@ -190,24 +192,27 @@ TEST_F(WriterLockTest, AProgramWhoseLockFileWasDeletedLeavesTheNextOnesLock)
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(QFile::remove(lockPath));
 
-    Holder second(path);
-    ASSERT_TRUE(second.Held());
-    ASSERT_TRUE(QFileInfo::exists(lockPath));
-    const QByteArray secondsFile = [&] {
-        QFile f(lockPath);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    EXPECT_EQ(secondsFile.trimmed().toLongLong(), qint64(second.Pid()));
+    {
+        Holder second(path);
+        EXPECT_FALSE(second.Held()) << "a second program took a file this program writes";
+    }
+    EXPECT_FALSE(QFileInfo::exists(lockPath)) << "the refused program left its lock file";
 
+    const QByteArray othersFile("4242\n");
+    {
+        QFile other(lockPath);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        ASSERT_EQ(other.write(othersFile), othersFile.size());
+    }
     first.reset();
-    EXPECT_TRUE(QFileInfo::exists(lockPath)) << "the second program's lock file was removed";
-    qint64 holder = 0;
-    outcome = CWriterLock::Outcome::Held;
-    EXPECT_EQ(CWriterLock::Take(path, &outcome, &holder), nullptr) << "a third program took the file";
-    EXPECT_EQ(outcome, CWriterLock::Outcome::HeldElsewhere);
-    EXPECT_EQ(holder, qint64(second.Pid()));
-    Holder third(path);
-    EXPECT_FALSE(third.Held());
+    ASSERT_TRUE(QFileInfo::exists(lockPath)) << "another program's lock file was removed";
+    QFile kept(lockPath);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), othersFile);
+    kept.close();
+
+    Holder next(path);
+    EXPECT_TRUE(next.Held());
 }
 
 } // namespace
