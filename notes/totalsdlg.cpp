@@ -8,6 +8,7 @@
 #include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "notes/totalsdlgrun.h"
+#include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
@@ -23,9 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The database's error of a sum past Currency's range.
-constexpr int kNumericOverflow = 3349;
 
 // The totals of the selection and of the whole list; listed: the list's
 // sums when they were taken beside the window thread already.
@@ -183,7 +181,7 @@ void ShowTotals(CAppContext& context, CMDListView* pList, QWidget* parent)
     // Once, whichever sums it was: those sums stay blank in the dialog, the
     // count and the sums that fit are shown.
     if (selected.Overflowed() || all.Overflowed())
-        AfxMessageBox(dao::ErrorDescription(kNumericOverflow), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(dao::ErrorDescription(dao::kNumericFieldOverflow), MB_OK | MB_ICONEXCLAMATION);
     CTotalsDlg dialog(selected, all, parent);
     dialog.exec();
 }

@@ -4,6 +4,7 @@
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "data/statements/notestatements.h"
+#include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
 
@@ -11,14 +12,13 @@
 
 namespace {
 
-constexpr long kOverflow = 3349;
 // Up to this many selected rows are read one by one; more are picked out of
 // one pass over the list's rows by their keys.
 constexpr qsizetype kRowsReadOneByOne = 1000;
 
 bool IsOverflow(const CDaoException* e)
 {
-    return e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == kOverflow;
+    return e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == dao::kNumericFieldOverflow;
 }
 
 // The one row of sums of sql; empty when the statement gives no row.

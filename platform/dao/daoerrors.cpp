@@ -102,7 +102,7 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
     // sum of counts.
     if (message.startsWith(QLatin1String("Numeric field overflow"), Qt::CaseInsensitive) ||
         message.compare(QLatin1String("integer overflow"), Qt::CaseInsensitive) == 0) {
-        e.code = 3349;
+        e.code = kNumericFieldOverflow;
         return e;
     }
     // A statement nested deeper than SQLite's parser reads: nested calls

@@ -15,6 +15,9 @@ namespace dao {
 
 class Connection;
 
+// A value past its field's or Currency's range.
+inline constexpr int kNumericFieldOverflow = 3349;
+
 struct MappedError
 {
     int code = 3000;

@@ -47,7 +47,10 @@ const QHash<int, QString>& Messages()
                         "program, or you need permission to view its data.")},
         {3061, QStringLiteral("Too few parameters. Expected |.")},
         {3065, QStringLiteral("Cannot execute a select query.")},
+        {3070,
+         QStringLiteral("The database engine does not recognize '|' as a valid field name or expression.")},
         {3075, QStringLiteral("Syntax error in query expression '|'.")},
+        {3077, QStringLiteral("Syntax error in expression.")},
         {3078, QStringLiteral(
                    "The collection file has no table or query '|'. Make sure it exists and that its name "
                    "is spelled correctly.")},
@@ -55,9 +58,11 @@ const QHash<int, QString>& Messages()
                               "clause of your SQL statement.")},
         {3085, QStringLiteral("Undefined function '|' in expression.")},
         {3093, QStringLiteral("ORDER BY clause (|) conflicts with DISTINCT.")},
+        {3103, QStringLiteral("Circular reference caused by alias '|' in query definition's SELECT list.")},
         {3122,
          QStringLiteral("You tried to execute a query that does not include the specified expression '|' as "
                         "part of an aggregate function.")},
+        {3126, QStringLiteral("Invalid bracketing of name '|'.")},
         {3129, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or "
                               "'UPDATE'.")},
         {3135, QStringLiteral("Syntax error in JOIN operation.")},

@@ -254,6 +254,7 @@ bool CDaoRecordset::FindAmongKnown(int lFindType, const QString& lpszFilter, con
     d->CheckScrollable();
     jet::TranslateOptions options = d->exprOptions;
     options.parameterBase = dao::kFindValueBase;
+    options.findCriteria = true;
     int valueCount = 0;
     const QString criteria = dao::TranslateExpr(lpszFilter, options, &valueCount);
     dao::CheckValueCount(valueCount, values.size());

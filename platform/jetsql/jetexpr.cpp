@@ -80,6 +80,22 @@ Expr Translator::expr()
     return e;
 }
 
+void Translator::extraParenthesis(int from) const
+{
+    if (!peek().isSymbol(")"))
+        return;
+    int depth = 0;
+    for (int k = 0; k < m_i; ++k)
+        depth += m_t.at(k).isSymbol("(") ? 1 : m_t.at(k).isSymbol(")") ? -1 : 0;
+    // A ')' that closes an earlier '(' ends a subquery or a list.
+    if (depth > 0)
+        return;
+    const int first = m_t.at(from).pos;
+    throw SqlError(
+        3075,
+        QStringLiteral("Extra ) in query expression '%1'.").arg(m_source.mid(first, peek().end - first)));
+}
+
 void Translator::missingOperator(int from) const
 {
     // The expression runs to the ',' or ')' that closes it, or to the
@@ -573,8 +589,11 @@ Expr Translator::primary()
             const Nesting level(m_nesting);
             if (peek().isWord("SELECT"))
                 return subquery(SubqueryUse::Scalar);
+            const int open = m_i - 1;
             Expr inner = expr();
-            expectSymbol(")");
+            if (!acceptSymbol(")"))
+                throw SqlError(3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.")
+                                         .arg(sourceFrom(m_inExpr ? m_exprStart : open)));
             inner.sql = u'(' + inner.sql + u')';
             inner.prec = kPrimary;
             inner.column = false;

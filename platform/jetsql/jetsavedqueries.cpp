@@ -65,8 +65,10 @@ bool Translator::savedQueryTable(const TableName& t, JoinChain* item, Scope* sou
     }
     const SavedExpansion& read = statement.m_expansions.at(index);
     for (const QString& name : read.missing) {
-        if (!m_missing.contains(name))
+        if (!m_missing.contains(name)) {
             m_missing << name;
+            m_missingWritten << name;
+        }
     }
 
     *plain = false;

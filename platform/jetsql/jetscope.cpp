@@ -86,8 +86,15 @@ void Translator::checkGrouped(const Core& core, const QList<LooseColumn>& loose,
 
 void Translator::noteMissing(const QString& qualifier, const QString& column)
 {
-    if (m_options && !m_options->rowColumns.isEmpty())
+    if (m_options && !m_options->rowColumns.isEmpty()) {
+        // A Find names the row's own fields only.
+        const bool known = std::any_of(
+            m_options->rowColumns.cbegin(), m_options->rowColumns.cend(),
+            [&](const ColumnInfo& c) { return c.name.compare(column, Qt::CaseInsensitive) == 0; });
+        if (m_options->findCriteria && !known)
+            m_missingWritten << (qualifier.isEmpty() ? column : qualifier + u'.' + column);
         return;
+    }
     for (qsizetype level = m_scopes.size() - 1; level >= 0; --level) {
         for (ScopeTable& t : m_scopes[level]) {
             const bool named = t.alias.compare(qualifier, Qt::CaseInsensitive) == 0 ||
@@ -104,8 +111,10 @@ void Translator::noteMissing(const QString& qualifier, const QString& column)
         }
     }
     const QString name = (qualifier.isEmpty() ? column : qualifier + u'.' + column).toUpper();
-    if (!m_missing.contains(name))
+    if (!m_missing.contains(name)) {
         m_missing << name;
+        m_missingWritten << (qualifier.isEmpty() ? column : qualifier + u'.' + column);
+    }
 }
 
 QString Translator::selectedRowKeys(const Core& core)

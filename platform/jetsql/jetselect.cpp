@@ -99,6 +99,33 @@ QString rowClauses(const SelectParts& parts)
 
 namespace {
 
+// True when tokens [from, to) name the field name unqualified, outside a
+// subquery: an alias of that name would stand for itself.
+bool namesField(const QList<Token>& tokens, int from, int to, const QString& name)
+{
+    for (int k = from; k < to; ++k) {
+        const Token& t = tokens.at(k);
+        if (t.isSymbol("(") && k + 1 < to && tokens.at(k + 1).isWord("SELECT")) {
+            for (int depth = 0; k < to; ++k) {
+                depth += tokens.at(k).isSymbol("(") ? 1 : tokens.at(k).isSymbol(")") ? -1 : 0;
+                if (depth == 0)
+                    break;
+            }
+            continue;
+        }
+        if ((t.kind != TokenKind::Word && t.kind != TokenKind::Name) ||
+            t.text.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool qualified = k > from && (tokens.at(k - 1).isSymbol(".") || tokens.at(k - 1).isSymbol("!"));
+        const Token& next = tokens.at(k + 1 < tokens.size() ? k + 1 : k);
+        const bool call = k + 1 < to && next.isSymbol("(");
+        const bool qualifier = k + 1 < to && (next.isSymbol(".") || next.isSymbol("!"));
+        if (!qualified && !call && !qualifier)
+            return true;
+    }
+    return false;
+}
+
 // The number of fields a SELECT gives; -1 when a star hides them.
 qsizetype fieldCount(const SelectParts& parts)
 {
@@ -171,9 +198,11 @@ QString Translator::select(SelectParts* parts, bool allowInto, const QList<Value
         }
         const QList<ResultColumn>* outer = std::exchange(m_orderAliases, &aliases);
         const QList<Expr>* outerFields = std::exchange(m_orderFields, compound ? nullptr : &core.fields);
+        const qsizetype outerPlaces = std::exchange(m_orderPlaces, fields);
         parts->orderBy = orderList(&order);
         m_orderAliases = outer;
         m_orderFields = outerFields;
+        m_orderPlaces = outerPlaces;
         for (const OrderTerm& term : std::as_const(order))
             parts->order << term.sort;
         orderSql = QLatin1String(" ORDER BY ") + parts->orderBy;
@@ -235,6 +264,7 @@ Expr Translator::whereClause()
             3096,
             QStringLiteral("Cannot have aggregate function in WHERE clause (%1).").arg(sourceFrom(start)));
     m_aggregate = aggregateBefore;
+    extraParenthesis(start);
     return e;
 }
 
@@ -380,6 +410,8 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
     bool starSeen = false;
     QList<ItemAlias> itemAliases;
     const QList<ItemAlias>* outerItemAliases = std::exchange(m_itemAliases, &itemAliases);
+    // A computed field with no name is read and found as Expr1000, Expr1001...
+    int unnamed = 0;
     for (;;) {
         ResultColumn c;
         QList<ResultColumn> expanded;
@@ -398,6 +430,7 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             Expr e = expr();
             m_loose = nullptr;
             const QString text = sourceFrom(itemStart);
+            const int itemEnd = m_i;
             QString alias;
             if (acceptWord("AS")) {
                 const Token& name = take();
@@ -405,6 +438,10 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
                     name.kind != TokenKind::String)
                     fail(QStringLiteral("expected a name after AS"));
                 alias = name.text;
+                if (!e.column && namesField(m_t, itemStart, itemEnd, alias))
+                    throw SqlError(3103, QStringLiteral("Circular reference caused by alias '%1' in query "
+                                                        "definition's SELECT list.")
+                                             .arg(alias));
                 if (!e.star)
                     itemAliases << ItemAlias{alias, e, loose};
             }
@@ -417,9 +454,12 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             } else if (targets && !starSeen && parts->resultColumns.size() < targets->size()) {
                 e = asStored(e, targets->at(parts->resultColumns.size()));
             }
-            c.name = alias.isEmpty() ? e.name : alias;
+            QString name = alias.isEmpty() ? e.name : alias;
+            if (name.isEmpty() && !e.star)
+                name = QStringLiteral("Expr%1").arg(1000 + unnamed++);
+            c.name = name;
             // A subquery's value takes the name its reader gives it.
-            QString sqlAlias = alias;
+            QString sqlAlias = e.column && alias.isEmpty() ? QString() : name;
             if (core->items.isEmpty() && !core->valueAlias.isEmpty() && !e.star) {
                 sqlAlias = core->valueAlias;
                 core->valueAliasTaken = true;
@@ -427,8 +467,7 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
             c.sql = e.sql;
             c.type = e.star ? ValueType::Unknown : e.type;
             // A computed text carries the text collation into DISTINCT, a
-            // UNION and a query over this one; its name stays as SQLite
-            // would give it.
+            // UNION and a query over this one.
             if (!e.column && e.isText())
                 columns << e.sql + QLatin1String(" COLLATE ") + QLatin1String(kTextCollation) +
                                QLatin1String(" AS ") + sqliteName(sqlAlias.isEmpty() ? e.sql : sqlAlias);
@@ -524,6 +563,9 @@ QString Translator::orderList(QList<OrderTerm>* terms)
         // statement, which lists only the keys, is sorted by it too.
         bool whole = false;
         const qsizetype place = term.value.numberLiteral ? term.value.literal.toLongLong(&whole) : 0;
+        // A place past the fields names none of them.
+        if (whole && m_orderPlaces >= 0 && (place < 1 || place > m_orderPlaces))
+            throw SqlError(3070, unknownName(term.text));
         if (whole && m_orderFields && place >= 1 && place <= m_orderFields->size() &&
             !m_orderFields->at(place - 1).star)
             term.value = m_orderFields->at(place - 1);

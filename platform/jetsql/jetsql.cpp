@@ -132,6 +132,7 @@ QString Translator::expressionOnly()
 {
     pushScope(m_options ? m_options->tables : QList<TableRef>());
     const Expr e = expr();
+    extraParenthesis(0);
     if (peek().kind != TokenKind::End)
         fail(QStringLiteral("unexpected text after the expression"));
     popScope();
@@ -225,7 +226,21 @@ QString translateExpression(const QString& jetExpr, const TranslateOptions& opti
     if (tokens.first().kind == TokenKind::End)
         throw SqlError(3000, QStringLiteral("Syntax error: empty expression."));
     Translation out;
-    QString sql = Translator(jetExpr, tokens, out, &options).expressionOnly();
+    Translator translator(jetExpr, tokens, out, &options);
+    QString sql;
+    try {
+        sql = translator.expressionOnly();
+    } catch (const SqlError& e) {
+        if (!options.findCriteria || (e.code() != 3000 && e.code() != 3075))
+            throw;
+        // Jet names no query expression in a Find: "Syntax error in string
+        // in expression."
+        const qsizetype at = e.message().indexOf(QLatin1String(" in query expression '"));
+        throw SqlError(3077, at < 0 ? QStringLiteral("Syntax error in expression.")
+                                    : e.message().left(at) + QLatin1String(" in expression."));
+    }
+    if (options.findCriteria && !translator.firstMissing().isEmpty())
+        throw SqlError(3070, detail::unknownName(translator.firstMissing()));
     if (parameterCount)
         *parameterCount = out.parameterCount;
     return sql;

@@ -222,6 +222,9 @@ struct TranslateOptions
     // Or, instead, the columns of the one row it is evaluated on (a
     // snapshot's result read again as a table).
     QList<ColumnInfo> rowColumns;
+    // A Find's criteria: a name no field has is refused (3070), not asked
+    // for as a parameter, and a broken expression is Jet's 3077.
+    bool findCriteria = false;
 
     // When above 0, the n-th '?' of the text (or the n-th PARAMETERS name)
     // becomes ?(parameterBase + n), so that a caller's own numbered placeholders can share the

@@ -87,7 +87,12 @@ QList<Token> tokenize(const QString& sql, bool openLiteral)
             t.closed = !open;
         } else if (c == u'[') {
             t.kind = TokenKind::Name;
-            t.text = readQuoted(sql, &i, u']', "unterminated bracketed name");
+            const int start = i;
+            bool open = false;
+            t.text = readQuoted(sql, &i, u']', "unterminated bracketed name", &open);
+            if (open)
+                throw SqlError(
+                    3126, QStringLiteral("Invalid bracketing of name '%1'.").arg(sql.mid(start).trimmed()));
         } else if (c == u'#') {
             const int end = sql.indexOf(u'#', i + 1);
             if (end < 0)

@@ -100,6 +100,9 @@ void Translator::transformStatement()
     m_out.kind = StatementKind::Select;
     m_out.sql = select(&m_out.select, false);
     m_transform = nullptr;
+    // Nor one named after its PIVOT.
+    if (!m_missingWritten.isEmpty())
+        throw SqlError(3070, unknownName(m_missingWritten.first()));
     if (!peek().isWord("PIVOT") || transform.after == 0)
         fail(QStringLiteral("expected PIVOT"));
     m_i = transform.after;
@@ -135,6 +138,10 @@ QString Translator::pivotColumns(SelectParts* parts, Core* core)
 
     m_i = t.pivotStart;
     const Expr pivot = concat();
+    // A crosstab asks no value it was not told of with PARAMETERS: its
+    // columns are read before any value could be asked.
+    if (!m_missingWritten.isEmpty())
+        throw SqlError(3070, unknownName(m_missingWritten.first()));
     QList<Expr> values;
     QStringList names;
     if (acceptWord("IN")) {

@@ -155,6 +155,13 @@ inline constexpr const char* kTooComplex = "Query is too complex.";
 // How many saved queries may be read one inside another; more is 3360 too.
 inline constexpr int kMaxSavedQueryNesting = 50;
 
+// Jet's words (3070) for a name that is no field and no parameter.
+inline QString unknownName(const QString& name)
+{
+    return QStringLiteral("The database engine does not recognize '%1' as a valid field name or expression.")
+        .arg(name);
+}
+
 class Translator
 {
 public:
@@ -168,6 +175,8 @@ public:
     void statement();
     QString expressionOnly();
     int missingNames() const { return int(m_missing.size()); }
+    // The first of them as it was written; empty when there is none.
+    QString firstMissing() const { return m_missingWritten.value(0); }
 
 private:
     // One level of nesting while it lives; past kMaxNesting the statement
@@ -359,6 +368,9 @@ private:
     // combine(left), an operator of left and right, with left's text
     // spliced into the result rather than copied where that can be done.
     Expr grown(Expr left, const Expr& right, const std::function<Expr(const Expr&)>& combine) const;
+    // Jet's 3075 for a ')' after the expression from token from that
+    // closes no '(' of the statement.
+    void extraParenthesis(int from) const;
     // Jet's 3075 for two operands with no operator between them, naming
     // the expression being read (from its first token to where it ends).
     [[noreturn]] void missingOperator(int from) const;
@@ -570,6 +582,7 @@ private:
     QList<Scope> m_scopes;
     const QList<ResultColumn>* m_orderAliases = nullptr; // the aliases an ORDER BY may name
     const QList<Expr>* m_orderFields = nullptr;          // and the fields it may name by their place
+    qsizetype m_orderPlaces = -1;                        // how many places there are (-1: not known)
     const QList<ItemAlias>* m_itemAliases = nullptr;     // the aliases a SELECT list's items may name
     QHash<QString, QList<ColumnInfo>> m_tableColumns;    // "schema.table" in lower case
     bool m_inExpr = false;                               // an expression is being read
@@ -587,7 +600,8 @@ private:
     // TRANSFORM: the values PIVOT makes columns of (from its IN list, or
     // read from the data by the layer).
     Transform* m_transform = nullptr;
-    QStringList m_missing; // names noteMissing counted, in upper case
+    QStringList m_missing;        // names noteMissing counted, in upper case
+    QStringList m_missingWritten; // and as they were written
     // A saved query's reader: the statement it is read inside, and the
     // saved queries being read, outermost first.
     Translator* m_outer = nullptr;

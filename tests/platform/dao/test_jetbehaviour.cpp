@@ -129,11 +129,11 @@ TEST_F(JetBehaviour, BadDatesAndUnknownNamesRaiseJetsErrors)
         });
         EXPECT_EQ(got, std::to_string(c.code) + ' ' + c.text) << c.sql;
     }
-    // A criteria text names its expression the same way.
+    // A Find's criteria is no query expression: Jet's 3077 names none.
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, QStringLiteral("SELECT Name, Bought FROM Stock"));
     EXPECT_EQ(daotest::Failure([&] { rs.FindFirst(QStringLiteral("Bought = #2/30/2024#")); }),
-              "3075 Syntax error in date in query expression 'Bought = #2/30/2024#'.");
+              "3077 Syntax error in date in expression.");
 }
 
 TEST_F(JetBehaviour, ADateMadeTextIsItsGeneralDateText)

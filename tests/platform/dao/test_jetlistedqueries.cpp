@@ -171,11 +171,18 @@ TEST_F(JetListedQueries, ALaterFieldMayNameAnEarlierAlias)
          "1,1,2|2,1,2|9,1,2"},
         {"SELECT Qty * 2 AS Dbl, Dbl + 1 AS Plus FROM [My Collection] ORDER BY Plus DESC", "8,9|6,7|4,5|2,3"},
         // An alias that is a column's name: a later field still reads the
-        // column (Jet refuses it as a circular reference; the program
-        // keeps answering such a query as it always did).
-        {"SELECT Qty * 2 AS Qty, Qty + 1 AS Q1 FROM [My Collection] WHERE ID = 2", "4,3"},
-        {"SELECT Qty * 10 AS Qty, Qty AS Q, Name FROM [My Collection] WHERE ID < 3 ORDER BY ID",
+        // column.
+        {"SELECT Stock.Qty * 2 AS Qty, Qty + 1 AS Q1 FROM [My Collection] AS Stock WHERE ID = 2", "4,3"},
+        {"SELECT [My Collection].Qty * 10 AS Qty, Qty AS Q, Name FROM [My Collection] WHERE ID < 3 ORDER BY "
+         "ID",
          "10,1,A|20,2,B"},
+    });
+    // Named unqualified in its own item, the alias would stand for itself.
+    CheckRefusals({
+        {"SELECT Qty * 2 AS Qty, Qty + 1 AS Q1 FROM [My Collection] WHERE ID = 2", true, 3103,
+         "Circular reference caused by alias 'Qty' in query definition's SELECT list."},
+        {"SELECT Qty * 10 AS Qty, Qty AS Q, Name FROM [My Collection] WHERE ID < 3 ORDER BY ID", true, 3103,
+         "Circular reference caused by alias 'Qty' in query definition's SELECT list."},
     });
 }
 

@@ -87,12 +87,16 @@ TEST(JetTokens, DateLiteralRoundTrip)
 
 TEST(JetTokens, MalformedInputIsRefused)
 {
-    for (const char* sql : {"'abc", "[abc", "\"abc", "#3/1/2024", "/* x", "a @ b", "12abc"}) {
+    // A bracket left open is Jet's 3126 (invalid bracketing of a name).
+    const std::pair<const char*, int> cases[] = {{"'abc", 3000},      {"[abc", 3126}, {"\"abc", 3000},
+                                                 {"#3/1/2024", 3000}, {"/* x", 3000}, {"a @ b", 3000},
+                                                 {"12abc", 3000}};
+    for (const auto& [sql, code] : cases) {
         try {
             jet::tokenize(QString::fromLatin1(sql));
             ADD_FAILURE() << "accepted: " << sql;
         } catch (const jet::SqlError& e) {
-            EXPECT_EQ(e.code(), 3000) << sql;
+            EXPECT_EQ(e.code(), code) << sql;
         }
     }
 }
@@ -214,27 +218,29 @@ INSTANTIATE_TEST_SUITE_P(
             R"(SELECT jet_concat("Country", ' ', "Denomination") COLLATE JETTEXT AS "Name" FROM "Types")"},
         TranslationCase{"SELECT 1 + 2 & 'x', [A] + [B] FROM T",
                         // Without the column types, + decides when the query runs.
-                        R"sql(SELECT jet_concat(1 + 2, 'x') COLLATE JETTEXT AS "jet_concat(1 + 2, 'x')", )sql"
-                        R"(jet_add("A", "B") FROM "T")"},
+                        R"sql(SELECT jet_concat(1 + 2, 'x') COLLATE JETTEXT AS "Expr1000", )sql"
+                        R"(jet_add("A", "B") AS "Expr1001" FROM "T")"},
         TranslationCase{
             "SELECT * FROM T WHERE NOT [A] Is Not Null AND [B] Mod 2 <> 0 AND [C] BETWEEN 1 AND 5 "
             "AND [D] NOT IN ('x', 'y')",
             R"(SELECT * FROM "T" WHERE NOT "A" IS NOT NULL AND jet_clng("B") % 2 <> 0 AND "C" BETWEEN 1 AND 5 )"
             R"(AND "D" NOT IN ('x', 'y'))"},
-        TranslationCase{"SELECT IIf([Want], 'Yes', Nz([Grade], '-')) FROM T",
-                        R"(SELECT (CASE WHEN "Want" THEN 'Yes' ELSE jet_nz("Grade", '-') END) FROM "T")"},
+        TranslationCase{
+            "SELECT IIf([Want], 'Yes', Nz([Grade], '-')) FROM T",
+            R"(SELECT (CASE WHEN "Want" THEN 'Yes' ELSE jet_nz("Grade", '-') END) AS "Expr1000" FROM "T")"},
         TranslationCase{
             "SELECT left$([A], 2), UCASE([B]), mid([C], 2, 3), clng([D]) FROM T",
-            R"sql(SELECT jet_left("A", 2) COLLATE JETTEXT AS "jet_left(""A"", 2)", )sql"
-            R"sql(jet_ucase("B") COLLATE JETTEXT AS "jet_ucase(""B"")", )sql"
-            R"sql(jet_mid("C", 2, 3) COLLATE JETTEXT AS "jet_mid(""C"", 2, 3)", jet_clng("D") FROM "T")sql"},
+            R"sql(SELECT jet_left("A", 2) COLLATE JETTEXT AS "Expr1000", )sql"
+            R"sql(jet_ucase("B") COLLATE JETTEXT AS "Expr1001", )sql"
+            R"sql(jet_mid("C", 2, 3) COLLATE JETTEXT AS "Expr1002", jet_clng("D") AS "Expr1003" FROM "T")sql"},
         TranslationCase{"SELECT [A] / 2, [A] - ([B] - [C]), ([A] - [B]) - [C], -[A] ^ 2 FROM T",
-                        R"(SELECT CAST("A" AS REAL) / 2, "A" - ("B" - "C"), ("A" - "B") - "C", )"
-                        R"(-jet_pow("A", 2) FROM "T")"},
+                        R"(SELECT CAST("A" AS REAL) / 2 AS "Expr1000", "A" - ("B" - "C") AS "Expr1001", )"
+                        R"(("A" - "B") - "C" AS "Expr1002", -jet_pow("A", 2) AS "Expr1003" FROM "T")"},
         TranslationCase{"SELECT [A] FROM T WHERE ([A] = 1 OR [B] = 2) AND [C] = 3",
                         R"(SELECT "A" FROM "T" WHERE ("A" = 1 OR "B" = 2) AND "C" = 3)"},
-        TranslationCase{"SELECT 'abc' = 'ABC', [A] = 'x'",
-                        R"(SELECT -('abc' = 'ABC' COLLATE JETTEXT), -("A" = 'x'))"},
+        TranslationCase{
+            "SELECT 'abc' = 'ABC', [A] = 'x'",
+            R"(SELECT -('abc' = 'ABC' COLLATE JETTEXT) AS "Expr1000", -("A" = 'x') AS "Expr1001")"},
         TranslationCase{"INSERT INTO [MDVal~1100] ([TypeID], [VarietyID]) SELECT [Varieties].[TypeID], "
                         "[Varieties].[VarietyID] FROM Varieties;",
                         R"(INSERT INTO "MDVal~1100" ("TypeID", "VarietyID") SELECT "Varieties"."TypeID", )"
@@ -244,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{
             "DELETE * FROM attachments WHERE ItemID not in (select min(ItemID) from attachments "
             "group by Description, ParentItemID, Path, AttachmentType, Notes);",
-            R"(DELETE FROM "attachments" WHERE "ItemID" NOT IN (SELECT min("ItemID") FROM "attachments" )"
+            R"(DELETE FROM "attachments" WHERE "ItemID" NOT IN (SELECT min("ItemID") AS "Expr1000" FROM "attachments" )"
             R"(GROUP BY "Description", "ParentItemID", "Path", "AttachmentType", "Notes"))"},
         TranslationCase{
             "SELECT * FROM (A INNER JOIN B ON A.x = B.x) LEFT OUTER JOIN C ON B.y = C.y",
@@ -611,10 +617,8 @@ TEST(JetTranslate, QuotingHelpers)
     const jet::Translation t =
         jet::translate(QStringLiteral("SELECT %1 FROM %2")
                            .arg(jet::quoteText(value), jet::quoteName(QStringLiteral("a]b"))));
-    EXPECT_EQ(
-        t.sql,
-        QStringLiteral(
-            R"(SELECT 'O''Neil''s "best" *#[x]' COLLATE JETTEXT AS "'O''Neil''s ""best"" *#[x]'" FROM "a]b")"));
+    EXPECT_EQ(t.sql,
+              QStringLiteral(R"(SELECT 'O''Neil''s "best" *#[x]' COLLATE JETTEXT AS "Expr1000" FROM "a]b")"));
 }
 
 struct ErrorCase

@@ -1,0 +1,144 @@
+// What a statement, a Find or a crosstab is refused with: the number and
+// words a collector meets in a message, never the SQLite text behind it;
+// and the names a SELECT list's unnamed fields are read and found by.
+#include "jet_stock_fixture.h"
+#include "test_dao_support.h"
+
+using daotest::DaoCode;
+using daotest::Failure;
+using daotest::ReadAs;
+
+namespace {
+
+class JetMessages : public daotest::JetStock
+{
+protected:
+    // The names of the fields of sql read as how says.
+    QString FieldNames(const QString& sql, ReadAs how)
+    {
+        QStringList names;
+        const int code = DaoCode([&] {
+            CDaoRecordset rs(&db);
+            daotest::OpenAs(rs, sql, how);
+            for (short i = 0; i < rs.GetFieldCount(); ++i) {
+                CDaoFieldInfo info;
+                rs.GetFieldInfo(i, info);
+                names << info.m_strName;
+            }
+        });
+        return code ? QStringLiteral("error %1").arg(code) : names.join(u',');
+    }
+};
+
+TEST_F(JetMessages, WhatSqliteRefusesGetsANumberAndWords)
+{
+    CheckRefusals({
+        // A field named by a place past the SELECT list's fields.
+        {"SELECT Name, Qty FROM Stock ORDER BY 3", true, 3070,
+         "The database engine does not recognize '3' as a valid field name or expression."},
+        {"SELECT Flag, Count(*) FROM Stock GROUP BY Flag ORDER BY 1, 5 DESC", true, 3070,
+         "The database engine does not recognize '5' as a valid field name or expression."},
+        {"SELECT Name FROM Stock UNION SELECT Name FROM Stock ORDER BY 2", true, 3070,
+         "The database engine does not recognize '2' as a valid field name or expression."},
+        {"SELECT * FROM Stock ORDER BY 7", true, 3070,
+         "The database engine does not recognize '7' as a valid field name or expression."},
+    });
+    // The places that are there still sort.
+    Check({{"SELECT * FROM Stock WHERE Qty > 3 ORDER BY 6 DESC",
+            "4,Zambia,2024-02-29 00:00:00,False,12.0000,5|6,Eire,<null>,False,3.0000,4"},
+           {"SELECT Name FROM Stock WHERE Qty > 3 UNION SELECT Name FROM Stock WHERE Qty = 2 ORDER BY 1 DESC",
+            "Zambia|Österreich|Eire|Costa Rica"}});
+}
+
+TEST_F(JetMessages, UnnamedFieldsAreNamedExprOneThousandOnward)
+{
+    const char* sql = "SELECT Flag, Count(*), Sum(Price) AS Total, Max(Qty) + 1 FROM Stock GROUP BY Flag";
+    for (const ReadAs how : {ReadAs::Snapshot, ReadAs::ListDynaset})
+        EXPECT_EQ(FieldNames(QString::fromLatin1(sql), how).toStdString(), "Flag,Expr1000,Total,Expr1001");
+    // A computed text and a field of a table named through its table.
+    for (const ReadAs how : {ReadAs::Snapshot, ReadAs::ListDynaset})
+        EXPECT_EQ(FieldNames(QStringLiteral("SELECT ID, UCase(Name), Stock.Qty, Qty * 2 FROM Stock"), how)
+                      .toStdString(),
+                  "ID,Expr1000,Qty,Expr1001");
+
+    // A Find names them; a query over this one reads them by name.
+    for (const ReadAs how : {ReadAs::Snapshot, ReadAs::ListDynaset}) {
+        CDaoRecordset rs(&db);
+        daotest::OpenAs(rs, QStringLiteral("SELECT Name, Qty * 2 FROM Stock ORDER BY Name"), how);
+        bool found = false;
+        EXPECT_EQ(DaoCode([&] { found = rs.FindFirst(QStringLiteral("Expr1000 = 8")); }), 0);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(daotest::Text(rs.GetFieldValue(0)).toStdString(), "Eire");
+    }
+    CDaoQueryDef def(&db);
+    def.Create(QStringLiteral("Doubled"), QStringLiteral("SELECT Name, Qty * 2 FROM Stock"));
+    def.Append();
+    Check({{"SELECT Name, Expr1000 FROM Doubled WHERE Expr1000 > 6", "Zambia,10|Eire,8"}});
+}
+
+TEST_F(JetMessages, AnAliasNamingAFieldOfItsOwnItemIsCircular)
+{
+    CheckRefusals({
+        {"SELECT UCase(Name) AS Name FROM Stock", true, 3103,
+         "Circular reference caused by alias 'Name' in query definition's SELECT list."},
+        {"SELECT Flag, Sum(Qty) AS qty FROM Stock GROUP BY Flag", true, 3103,
+         "Circular reference caused by alias 'qty' in query definition's SELECT list."},
+        {"SELECT ID, [Price] * 2 AS [Price] FROM Stock", true, 3103,
+         "Circular reference caused by alias 'Price' in query definition's SELECT list."},
+    });
+    // Named through its table, alone, in a subquery or as a function the
+    // field is no reference to the alias.
+    Check({{"SELECT UCase(Stock.Name) AS Name FROM Stock WHERE Qty = 5", "ZAMBIA"},
+           {"SELECT Name AS Name FROM Stock WHERE Qty = 5", "Zambia"},
+           {"SELECT (SELECT Max(Qty) FROM Stock) + 0 AS Qty FROM Stock WHERE Name = 'Oman'", "5"},
+           {"SELECT Count(*) AS [Count] FROM Stock", "8"}});
+}
+
+TEST_F(JetMessages, FindAndBrokenExpressionsGetJetsNumbers)
+{
+    CheckRefusals({
+        {"SELECT (Qty + 1 FROM Stock", true, 3075, "Missing ), ], or Item in query expression '(Qty + 1'."},
+        {"SELECT Name FROM Stock WHERE (Qty > 1 AND (Flag = True)", true, 3075,
+         "Missing ), ], or Item in query expression '(Qty > 1 AND (Flag = True)'."},
+        {"SELECT Name FROM Stock WHERE Qty > 1)", true, 3075, "Extra ) in query expression 'Qty > 1)'."},
+        {"SELECT [Name FROM Stock", true, 3126, "Invalid bracketing of name '[Name FROM Stock'."},
+        {"SELECT Name FROM Stock WHERE [Qty > 1", true, 3126, "Invalid bracketing of name '[Qty > 1'."},
+        // A crosstab asks no parameter it was not told of.
+        {"TRANSFORM Count(*) SELECT Flag FROM Stock WHERE Qty > [Least] GROUP BY Flag PIVOT Qty", true, 3070,
+         "The database engine does not recognize 'Least' as a valid field name or expression."},
+    });
+    // Told of, it asks it.
+    const QString told = QStringLiteral("PARAMETERS [Least] Long; TRANSFORM Count(*) SELECT Flag FROM Stock "
+                                        "WHERE Qty > [Least] GROUP BY Flag "
+                                        "PIVOT Qty");
+    EXPECT_EQ(Rows(told, ReadAs::Snapshot, {3}).toStdString(), "False,1,1");
+    EXPECT_EQ(Rows(told, ReadAs::ListDynaset, {3}).toStdString(), "False,1,1");
+
+    struct FindCase
+    {
+        const char* criteria;
+        int code;
+        const char* text;
+    };
+    const FindCase finds[] = {
+        {"Nowhere = 1", 3070,
+         "The database engine does not recognize 'Nowhere' as a valid field name or expression."},
+        {"Qty = 1 OR Shelf = 'A'", 3070,
+         "The database engine does not recognize 'Shelf' as a valid field name or expression."},
+        {"Name = 'Oman", 3077, "Syntax error in string in expression."},
+        {"Name = \"Oman", 3077, "Syntax error in string in expression."},
+        {"(Qty = 1", 3077, "Missing ), ], or Item in expression."},
+        {"[Qty = 1", 3126, "Invalid bracketing of name '[Qty = 1'."},
+    };
+    for (const ReadAs how : {ReadAs::Snapshot, ReadAs::ListDynaset}) {
+        CDaoRecordset rs(&db);
+        daotest::OpenAs(rs, QStringLiteral("SELECT * FROM Stock"), how);
+        for (const FindCase& f : finds) {
+            EXPECT_EQ(Failure([&] { rs.FindFirst(QString::fromUtf8(f.criteria)); }),
+                      std::to_string(f.code) + ' ' + f.text)
+                << f.criteria << (how == ReadAs::ListDynaset ? " (as the list reads it)" : "");
+        }
+    }
+}
+
+} // namespace
