@@ -18,6 +18,7 @@
 // bare tokenising of its text. Figures only; nothing is asserted.
 #include "app/collectapp.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/listheader.h"
@@ -134,15 +135,6 @@ void SettleList(CMDListView& list)
         QThread::msleep(1);
     }
     list.EnsureAllRows();
-}
-
-// Every other row of the list selected.
-void SelectScatteredHalf(CMDListView& list)
-{
-    QItemSelection half;
-    for (int row = 0; row < list.GetItemCount(); row += 2)
-        half.select(list.GetListModel()->index(row, 0), list.GetListModel()->index(row, 0));
-    list.selectionModel()->select(half, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // Closes message boxes (printing them) and, past the time box, presses the
@@ -289,7 +281,7 @@ int main(int argc, char** argv)
                     CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
                         .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
                     SettleList(list);
-                    SelectScatteredHalf(list);
+                    bench::SelectScatteredHalf(list);
                     keys = list.KeepSelection().keys;
                     CCollection targetNode(theApp().Context(), QStringLiteral("Target"), QString(), 0,
                                            qint32(target));

@@ -17,6 +17,7 @@
 #include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
@@ -88,16 +89,6 @@ void ResetPeak()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
-}
-
-// Every other row of the list selected.
-void SelectScatteredHalf(CMDListView& list)
-{
-    QItemSelection half;
-    const int lastColumn = std::max(0, list.GetListModel()->columnCount() - 1);
-    for (int row = 0; row < list.GetItemCount(); row += 2)
-        half.select(list.GetListModel()->index(row, 0), list.GetListModel()->index(row, lastColumn));
-    list.selectionModel()->select(half, QItemSelectionModel::ClearAndSelect);
 }
 
 // The preview's Print button: the toolbar's action of that name.
@@ -198,7 +189,7 @@ int main(int argc, char** argv)
             list.show();
             CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
                 .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
-            SelectScatteredHalf(list);
+            bench::SelectScatteredHalf(list);
             QCoreApplication::processEvents();
             const int half = list.GetSelectedCount();
             const QString pdf = fixture.FilePath(QStringLiteral("preview.pdf"));

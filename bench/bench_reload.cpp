@@ -13,6 +13,7 @@
 #include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/listheader.h"
@@ -34,16 +35,6 @@ namespace {
 
 using bench::Clock;
 using bench::Millis;
-
-// Every other row of the list selected.
-void SelectScatteredHalf(CMDListView& list)
-{
-    QItemSelection half;
-    const int lastColumn = std::max(0, list.GetListModel()->columnCount() - 1);
-    for (int row = 0; row < list.GetItemCount(); row += 2)
-        half.select(list.GetListModel()->index(row, 0), list.GetListModel()->index(row, lastColumn));
-    list.selectionModel()->select(half, QItemSelectionModel::ClearAndSelect);
-}
 
 // Turns the window's events until every row is in (at most ten minutes).
 void SettleList(CMDListView& list)
@@ -83,7 +74,7 @@ int main(int argc, char** argv)
             list.show();
             CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
                 .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
-            SelectScatteredHalf(list);
+            bench::SelectScatteredHalf(list);
             // The user in the middle of the list, on a selected row.
             const int middle = (count / 2) & ~1;
             list.selectionModel()->setCurrentIndex(list.GetListModel()->index(middle, 0),
