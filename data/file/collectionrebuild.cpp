@@ -3,7 +3,6 @@
 #include "data/file/programschema.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/shownname.h"
-#include "res/openupkeep.h"
 
 #include <QRegularExpression>
 #include <limits>
@@ -69,8 +68,6 @@ dao::RebuildRules Rules(const QString& password)
             return QStringLiteral("CollectionTemplate");
         return QString();
     };
-    // The marks of the ids handed out start again from the rows copied.
-    rules.notCopied << QString::fromLatin1(openupkeep::kIdCounterTable);
     rules.isKey = IsKeyColumn;
     // The reference lists' names and the notebook's date, as an older
     // layout called them.

@@ -24,7 +24,8 @@ bool IsOlderCollectionTable(const QString& name, const QStringList& columns);
 
 // The program's rules: its schema, price tables and older collection tables
 // in the shapes it makes them in, keys held to 32-bit ids, the older
-// layout's column names, the id marks left to the rows.
+// layout's column names. The marks of the ids handed out come along with the
+// rows: a restored file hands out no id of a record deleted before.
 dao::RebuildRules Rules(const QString& password);
 
 // Rebuilds source into target (a new file) with Rules(password).

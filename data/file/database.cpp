@@ -428,10 +428,23 @@ bool CCollectionFile::NeedsSchemaUpgrade()
 
 void CCollectionFile::UpgradeSchema()
 {
+    // A start upgrades only a file whose notes lack columns: the columns and
+    // the dates its texts name come in one transaction, so that a start
+    // killed or failing on the way leaves the file as it was, and the next
+    // start upgrades it again.
+    const std::shared_ptr<dao::Connection> c = m_pDatabase->connection();
+    if (!c || !RunReported(DaoReport::Own, [&] { c->Exec(QStringLiteral("SAVEPOINT schema_upgrade")); }))
+        return;
+    // SQLite ends the transaction on its own after some failures (a full
+    // disk): a step after that would be written alone, so none runs.
+    auto standing = [&c] { return c->InTransaction(); };
+
     // Runs one statement; the error numbers in silent (and, with
     // silentWithoutInfo, an error without information) pass unseen, since
     // they only say the change is already there.
-    auto run = [this](const QString& sql, std::initializer_list<int> silent, bool silentWithoutInfo) {
+    auto run = [&](const QString& sql, std::initializer_list<int> silent, bool silentWithoutInfo) {
+        if (!standing())
+            return false;
         try {
             services::Execute(*m_pDatabase, sql, dbSeeChanges);
             return true;
@@ -451,7 +464,7 @@ void CCollectionFile::UpgradeSchema()
 
     // The tables of a later layout are made as a new file has them.
     auto make = [&](const QString& sql) {
-        return RunReported(DaoReport::Own, [&] { m_pDatabase->connection()->Exec(sql); });
+        return standing() && RunReported(DaoReport::Own, [&] { c->Exec(sql); });
     };
     for (const char* table : {"Attachments", "NotebookItems"}) {
         if (!HasTable(m_pDatabase, QLatin1String(table)))
@@ -485,9 +498,16 @@ void CCollectionFile::UpgradeSchema()
     MakeMissingIndexes(m_pDatabase, make);
 
     // Dates an older version kept as texts become the dates they name; a
-    // text that names none stays as it is and is told.
+    // text that names none stays as it is and is told once all is in.
     QList<textdates::Left> left;
-    RunReported(DaoReport::Own, [&] { left = textdates::BringToDates(m_pDatabase->connection()->handle()); });
+    const bool upgraded = standing() && RunReported(DaoReport::Own, [&] {
+                              left = textdates::BringToDates(c->handle());
+                              c->Exec(QStringLiteral("RELEASE schema_upgrade"));
+                          });
+    if (!upgraded) {
+        c->UndoSavepoint("schema_upgrade");
+        return;
+    }
     if (!left.isEmpty())
         AfxMessageBox(textdates::Report(m_pDatabase->GetName(), left), MB_OK | MB_ICONEXCLAMATION);
 }

@@ -2,9 +2,11 @@
 // a row) past the most a value may hold refuses the file, naming its table,
 // column and row, and a disk that fills while the new file is written is
 // named with its cause.
+#include "data/file/collectionfile.h"
 #include "data/file/collectionrebuild.h"
 #include "platform/dao/daoexception.h"
 #include "res/defaults.h"
+#include "support/fixtures.h"
 #include "support/smalldisk.h"
 #include "support/testdb.h"
 
@@ -118,6 +120,37 @@ TEST(RebuildDisk, ADiskThatFillsIsNamedWithTheNewFile)
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << qPrintable(text);
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// A restore rebuilds the backup's file: the ids the file handed out to
+// records deleted since stay handed out in the rebuilt one, whose next
+// start hands out none of them again.
+using RebuildMarksTest = testsupport::PromptedSessionTest;
+
+TEST_F(RebuildMarksTest, TheIdsTheFileHandedOutAreNotHandedOutAgain)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = SourceWith(dir, "");
+    ASSERT_FALSE(source.isEmpty());
+    // Two ids of each counter handed out, their records never stored (or
+    // deleted since): only the file's marks keep them.
+    ASSERT_TRUE(CCollectionFileTestAccess::OpenDatabase(App().File(), source));
+    ASSERT_TRUE(App().File().LoadIDSeeds());
+    for (int i = 0; i < 2; ++i) {
+        App().File().NextTypeID();
+        App().File().NextVarietyID();
+        App().File().NextValueTableNumber();
+    }
+    App().File().CloseDatabase(true);
+
+    ASSERT_TRUE(QDir().mkpath(home().dataDir()));
+    collectionrebuild::Rebuild(source, QDir(home().dataDir()).filePath(QStringLiteral("QUILLDB.MDB")),
+                               Password());
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    EXPECT_EQ(App().File().NextTypeID(), 9100002);
+    EXPECT_EQ(App().File().NextVarietyID(), 10100002);
+    EXPECT_EQ(App().File().NextValueTableNumber(), 1102);
 }
 
 } // namespace

@@ -4,18 +4,24 @@
 // column and row.
 #include "data/file/collectionfile.h"
 #include "data/work/keyslices.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/progressdlg.h"
 #include "support/fixtures.h"
+#include "support/killedrun.h"
 #include "support/rawsql.h"
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -137,6 +143,171 @@ TEST_F(TextDatesTest, ManyTextsAreBroughtWithProgressAndToldByTheirPlaces)
     EXPECT_EQ(Typed(path, QStringLiteral("SELECT count(*) FROM [My Collection] WHERE typeof([Date Sold]) = "
                                          "'integer'")),
               QStringList{QStringLiteral("1498")});
+}
+
+// An older file of many text dates and one text that names none (in its
+// row 1200), in the test's data folder.
+QString OlderFileOfManyTexts(const QString& dir)
+{
+    const QString path = testsupport::MakeTestDatabase(dir, false);
+    if (path.isEmpty())
+        return path;
+    testsupport::RawExec(
+        path, QStringLiteral("DROP INDEX [My Collection.By Status];"
+                             "ALTER TABLE [My Collection] DROP COLUMN [Status];"
+                             "PRAGMA user_version = 0;"
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                             "INSERT INTO [My Collection] (ID, Quantity, [Date Purchased], [Date Sold]) "
+                             "SELECT i, 1, '3/4/2001', CASE WHEN i = 1200 THEN 'soon' END FROM n;"));
+    return path;
+}
+
+// Calls then(db) once a statement that writes the purchase dates changed the
+// 300th row of the notes, from SQLite's hook of the connection: the
+// conversion has begun and is not over. Every connection opened while it
+// lives has the hook.
+class DuringTheConversion
+{
+public:
+    explicit DuringTheConversion(std::function<void(sqlite3*)> then)
+    {
+        Then() = std::move(then);
+        Rows() = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&OnOpen));
+    }
+    ~DuringTheConversion()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&OnOpen));
+        Then() = {};
+    }
+    DuringTheConversion(const DuringTheConversion&) = delete;
+    DuringTheConversion& operator=(const DuringTheConversion&) = delete;
+
+private:
+    static std::function<void(sqlite3*)>& Then()
+    {
+        static std::function<void(sqlite3*)> then;
+        return then;
+    }
+    static int& Rows()
+    {
+        static int rows = 0;
+        return rows;
+    }
+    static int OnOpen(sqlite3* db, char**, const void*)
+    {
+        sqlite3_update_hook(db, &OnChanged, db);
+        return SQLITE_OK;
+    }
+    static void OnChanged(void* context, int op, const char*, const char* table, sqlite3_int64)
+    {
+        auto* db = static_cast<sqlite3*>(context);
+        if (op == SQLITE_UPDATE && qstrcmp(table, "My Collection") == 0 && WritesPurchaseDates(db) &&
+            ++Rows() == 300 && Then())
+            Then()(db);
+    }
+    static bool WritesPurchaseDates(sqlite3* db)
+    {
+        for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) {
+            const char* sql = sqlite3_sql(st);
+            if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st) && sql &&
+                QByteArray(sql).contains("Date Purchased"))
+                return true;
+        }
+        return false;
+    }
+};
+
+const QString kLeftReport =
+    QStringLiteral("%1 was brought up to date, but these values of its date columns name no date and were "
+                   "kept as they are:\n\nthe column \"Date Sold\" of the table \"My Collection\" holds "
+                   "\"soon\" in its row 1200\n\nCorrect them: a backup of the file cannot be restored while "
+                   "they are there.");
+
+// A start that ends while it brings the texts to dates (killed, or its
+// statement interrupted) leaves the file as it was, to the next start, which
+// brings all of them and tells the one left.
+TEST_F(TextDatesTest, AStartEndedDuringTheConversionLeavesItToTheNextStart)
+{
+    const struct
+    {
+        const char* what;
+        bool killed;
+    } cases[] = {{"killed", true}, {"interrupted", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(home().dataDir()).removeRecursively();
+        const QString path = OlderFileOfManyTexts(home().dataDir());
+        ASSERT_FALSE(path.isEmpty());
+
+        if (c.killed) {
+            ASSERT_TRUE(testsupport::RunKilledAtHook([&] {
+                // No window: the child has none of the painting threads.
+                const ScopedSlicePacing noWindow(SlicePacing{1024, 40, std::numeric_limits<int>::max()});
+                const DuringTheConversion kill([](sqlite3*) { testsupport::KillThisProcess(); });
+                App().File().OpenDatabase(true);
+            }));
+            EXPECT_TRUE(QFileInfo(path + QStringLiteral("-journal")).size() > 0)
+                << "killed inside its writes";
+        } else {
+            // The conversion's statement is interrupted, as a full disk
+            // would end it; SQLite rolls the whole transaction back.
+            int interrupted = 0;
+            const auto interruptOnce = [](void* count) { return (*static_cast<int*>(count))++ == 0 ? 1 : 0; };
+            {
+                const DuringTheConversion interrupt(
+                    [&](sqlite3* db) { sqlite3_progress_handler(db, 1, interruptOnce, &interrupted); });
+                m_prompts.AnswerMessage(IDOK, QStringLiteral("3146"));
+                ASSERT_TRUE(App().File().OpenDatabase(true));
+            }
+            EXPECT_GT(interrupted, 0);
+            sqlite3_progress_handler(App().File().GetDatabase()->connection()->handle(), 0, nullptr, nullptr);
+            App().File().CloseDatabase(true);
+            EXPECT_EQ(Typed(path, QStringLiteral("SELECT count(*) FROM pragma_table_info('My Collection')")),
+                      QStringList{QStringLiteral("48")})
+                << "the file is left as it was";
+        }
+
+        // The next start.
+        const qsizetype said = MessageTexts().size();
+        m_prompts.AnswerMessage(IDOK, QStringLiteral("name no date"));
+        ASSERT_TRUE(App().File().OpenDatabase(true));
+        EXPECT_EQ(MessageTexts().mid(said), QStringList{kLeftReport.arg(QDir::toNativeSeparators(path))});
+        App().File().CloseDatabase(true);
+        const QStringList purchased =
+            Typed(path, QStringLiteral(
+                            "SELECT typeof([Date Purchased]) || ':' || [Date Purchased] || ':' || count(*) "
+                            "FROM [My Collection] GROUP BY typeof([Date Purchased]), [Date Purchased]"));
+        EXPECT_EQ(purchased, QStringList{QStringLiteral("integer:36954:2000")})
+            << qPrintable(purchased.join(u' '));
+        EXPECT_EQ(Typed(path, QStringLiteral("SELECT ID || ':' || [Date Sold] FROM [My Collection] WHERE "
+                                             "[Date Sold] IS NOT NULL")),
+                  QStringList{QStringLiteral("1200:soon")});
+    }
+}
+
+// A file the upgrade brought up to date is not brought again: its next start
+// writes nothing and tells nothing of the text left in it.
+TEST_F(TextDatesTest, AnUpgradedFileOpensWithoutASecondConversion)
+{
+    const QString path = OlderFileOfManyTexts(home().dataDir());
+    ASSERT_FALSE(path.isEmpty());
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("name no date"));
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    ASSERT_EQ(MessageTexts(), QStringList{kLeftReport.arg(QDir::toNativeSeparators(path))});
+    App().File().CloseDatabase(true);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QDateTime modified = QFileInfo(path).lastModified();
+    ASSERT_TRUE(App().File().OpenDatabase(true));
+    EXPECT_EQ(MessageTexts().size(), 1);
+    App().File().CloseDatabase(true);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
 }
 
 } // namespace
