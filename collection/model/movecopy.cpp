@@ -120,15 +120,15 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
     if (outcome.done == 0)
         return true;
     // The target's branch shows the notes' types; the collections tree sorts
-    // its items after a copy.
-    // The types' rows in one statement and the folders sorted once, as a
-    // branch is read: thousands of types would cost a statement and a sort each.
+    // its items after a copy. The rows of these types alone, a chunk to a
+    // statement, and the folders sorted once: thousands of types would cost
+    // a statement and a sort each, and the target may hold most of the file.
+    // The trash can shows no types, and a branch not yet read reads its own.
     ReportFailures(file, false, [&] {
+        if (IsTrashCan() || !IsBranchFilled())
+            return true;
         const QList<qint32> typeIds(outcome.types.begin(), outcome.types.end());
-        // TODO: the cache reads the types of every note the target holds (a
-        // second of the window's thread once it holds 300,000 notes); a read
-        // of these types alone would not grow with the target.
-        CTypeRowCache rowCache(m_pTypeRows, pDatabase, typeIds, GetID());
+        CTypeRowCache rowCache(m_pTypeRows, pDatabase, typeIds);
         // Ends before the row cache: the sorts read the types' captions.
         CFolderSortBatch sorts(m_pFolderSorts);
         for (qint32 typeId : typeIds)

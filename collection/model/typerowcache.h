@@ -17,9 +17,14 @@ public:
     using Row = typestatements::TreeRow;
 
     // Reads the rows of typeIds and becomes the slot's cache until it ends
-    // (the slot must outlive it); database errors reach the caller.
+    // (the slot must outlive it); database errors reach the caller. With the
+    // collection, typeIds are the types of its notes and one statement reads
+    // them (a branch read whole); without, the rows of typeIds alone are
+    // read, a chunk of ids to a statement (types added to a branch: the
+    // collection may hold far more).
     CTypeRowCache(CTypeRowCache*& active, CDaoDatabase* pDatabase, const QList<qint32>& typeIds,
                   qint32 collectionId);
+    CTypeRowCache(CTypeRowCache*& active, CDaoDatabase* pDatabase, const QList<qint32>& typeIds);
     ~CTypeRowCache();
     CTypeRowCache(const CTypeRowCache&) = delete;
     CTypeRowCache& operator=(const CTypeRowCache&) = delete;
@@ -29,6 +34,10 @@ public:
     static bool Find(const CTypeRowCache* active, qint32 typeId, const Row** ppRow);
 
 private:
+    // Covers typeIds and becomes the slot's cache; a read after it that
+    // throws runs the destructor, which gives the slot back.
+    CTypeRowCache(CTypeRowCache*& active, const QList<qint32>& typeIds);
+
     CTypeRowCache*& m_active;
     QHash<qint32, Row> m_rows;
     QHash<qint32, bool> m_covered;
