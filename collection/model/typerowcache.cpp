@@ -19,12 +19,11 @@ CTypeRowCache::CTypeRowCache(CTypeRowCache*& active, CDaoDatabase* pDatabase, co
                                                    [&](const Row& row) { m_rows.insert(row.typeId, row); });
 }
 
-CTypeRowCache::CTypeRowCache(CTypeRowCache*& active, CDaoDatabase* pDatabase, const QList<qint32>& typeIds)
+CTypeRowCache::CTypeRowCache(CTypeRowCache*& active, const QList<qint32>& typeIds, const QList<Row>& rows)
     : CTypeRowCache(active, typeIds)
 {
-    if (pDatabase)
-        typestatements::ForEachTreeRowOfTypes(*pDatabase, typeIds,
-                                              [&](const Row& row) { m_rows.insert(row.typeId, row); });
+    for (const Row& row : rows)
+        m_rows.insert(row.typeId, row);
 }
 
 CTypeRowCache::~CTypeRowCache()

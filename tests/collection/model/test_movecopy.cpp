@@ -4,6 +4,7 @@
 
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
+#include "collection/model/notebatchwork.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/folders.h"
 #include "platform/dao/dao.h"
@@ -143,6 +144,19 @@ protected:
                    QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(noteId))
             .value_or(-1);
     }
+    // A type with a variety that no test moves.
+    qint32 TypeNotMoved()
+    {
+        return *QueryLong(
+            QStringLiteral("SELECT MIN([TypeID]) FROM [Varieties] WHERE [TypeID] NOT IN (%1, %2)")
+                .arg(kType1928)
+                .arg(kTypeTwo));
+    }
+    qint32 VarietyOf(qint32 typeId)
+    {
+        return *QueryLong(
+            QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1").arg(typeId));
+    }
     QString PicturePath(qint32 noteId, int slot) const
     {
         return QDir(m_images).filePath(QStringLiteral("BankNote%1(%2).jpg").arg(noteId).arg(slot));
@@ -214,19 +228,15 @@ TEST_F(MoveCopyTest, MovingIntoTheTrashCanAddsNoTypes)
     EXPECT_TRUE(trash.GetCountries().isEmpty());
 }
 
-// The target's branch takes the types of the notes moved or copied: their
-// rows alone are read, not those of every note the target holds (it may
-// hold most of the file); the trash can and a branch not yet read read none.
-TEST_F(MoveCopyTest, OnlyTheTypesOfTheNotesMovedAreRead)
+// The target's branch takes the types of the notes moved or copied, their
+// rows read beside the window with the change: the window's connection
+// reads no type's row, not those of every note the target holds (it may
+// hold most of the file); the trash can and a branch not yet read take none.
+TEST_F(MoveCopyTest, TheBranchTakesTheMovedTypesWithoutTheWindowReadingTypes)
 {
-    const qint32 typeHeld = *QueryLong(QStringLiteral("SELECT MIN([TypeID]) FROM [Varieties] WHERE [TypeID] "
-                                                      "NOT IN (%1, %2)")
-                                           .arg(kType1928)
-                                           .arg(kTypeTwo));
-    const qint32 varietyHeld = *QueryLong(
-        QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1").arg(typeHeld));
-    AddNote(kWantId, typeHeld, varietyHeld);
-    AddNote(kTrashId, typeHeld, varietyHeld);
+    const qint32 typeHeld = TypeNotMoved();
+    AddNote(kWantId, typeHeld, VarietyOf(typeHeld));
+    AddNote(kTrashId, typeHeld, VarietyOf(typeHeld));
     const struct
     {
         const char* what;
@@ -234,12 +244,11 @@ TEST_F(MoveCopyTest, OnlyTheTypesOfTheNotesMovedAreRead)
         quint16 type;
         bool copy;
         bool branchRead;
-        QList<qint32> read;
     } kCases[] = {
-        {"move", kWantId, CCollection::kWantListType, false, true, {kType1928, kTypeTwo}},
-        {"copy", kWantId, CCollection::kWantListType, true, true, {kType1928, kTypeTwo}},
-        {"move into the trash can", kTrashId, CCollection::kTrashCanType, false, true, {}},
-        {"move into a branch not read", kWantId, CCollection::kWantListType, false, false, {}},
+        {"move", kWantId, CCollection::kWantListType, false, true},
+        {"copy", kWantId, CCollection::kWantListType, true, true},
+        {"move into the trash can", kTrashId, CCollection::kTrashCanType, false, true},
+        {"move into a branch not read", kWantId, CCollection::kWantListType, false, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -259,16 +268,54 @@ TEST_F(MoveCopyTest, OnlyTheTypesOfTheNotesMovedAreRead)
             ASSERT_TRUE(target.MoveCopyItems(&list, c.copy));
             read = trace.SortedTypeIds();
         }
-        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(read, QList<qint32>{});
         if (!c.copy) {
             EXPECT_EQ(CollectionOf(n1), c.target);
             EXPECT_EQ(CollectionOf(n2), c.target);
         }
-        if (!c.read.isEmpty()) {
-            EXPECT_NE(target.FindTypeNode(kType1928), nullptr);
-            EXPECT_NE(target.FindTypeNode(kTypeTwo), nullptr);
-            EXPECT_EQ(target.FindTypeNode(typeHeld), nullptr);
+        const bool shown = c.target != kTrashId && c.branchRead;
+        EXPECT_EQ(target.FindTypeNode(kType1928) != nullptr, shown);
+        EXPECT_EQ(target.FindTypeNode(kTypeTwo) != nullptr, shown);
+        EXPECT_EQ(target.FindTypeNode(typeHeld), nullptr);
+    }
+}
+
+// The rows handed back are those of the notes' types alone, whatever else
+// the target holds, and only when the job asks for them.
+TEST_F(MoveCopyTest, TheChangeReadsTheRowsOfTheMovedTypesAlone)
+{
+    const qint32 typeHeld = TypeNotMoved();
+    AddNote(kWantId, typeHeld, VarietyOf(typeHeld));
+    const struct
+    {
+        const char* what;
+        notebatchwork::Change change;
+        bool typeRows;
+        QList<qint32> read;
+    } kCases[] = {
+        {"move", notebatchwork::Change::Move, true, {kType1928, kTypeTwo}},
+        {"copy", notebatchwork::Change::Copy, true, {kType1928, kTypeTwo}},
+        {"move without the rows", notebatchwork::Change::Move, false, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        notebatchwork::Job job;
+        job.change = c.change;
+        job.target = kWantId;
+        job.typeRows = c.typeRows;
+        job.ids = {AddNote(kMyCollectionId, kType1928, kVariety1928),
+                   AddNote(kMyCollectionId, kTypeTwo, m_varietyTwo),
+                   AddNote(kMyCollectionId, kType1928, kVariety1928)};
+        const notebatchwork::Outcome outcome =
+            notebatchwork::RunSteps(*Db(), job, [](qint32) { return true; });
+        EXPECT_EQ(outcome.done, 3);
+        QList<qint32> read;
+        for (const typestatements::TreeRow& row : outcome.typeRows) {
+            read << row.typeId;
+            EXPECT_EQ(row.description.isEmpty(), false);
         }
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read, c.read);
     }
 }
 
