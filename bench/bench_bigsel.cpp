@@ -1,4 +1,4 @@
-// bench_bigsel [--notes N] [--road delete|move|copy] [--timebox S]
+// bench_bigsel [--notes N] [--road delete|move|copy|move-cancel] [--timebox S]
 //
 // Delete, Move and Copy of a scattered half (every other row) of the largest
 // collection folder ("My Collection" when there is one) of a generated file,
@@ -13,7 +13,11 @@
 // none). The file is put back as generated before each road and each bare
 // side. --timebox S presses the progress window's Cancel after S seconds
 // (a road without a window runs to its end); the notes done by then are
-// counted and the whole time worked out from their pace. First, the
+// counted and the whole time worked out from their pace. The road
+// move-cancel presses Cancel once the progress shows the first chunk done:
+// nothing moves, and the list is read again keeping its selection; its
+// line gives the stall and the time from the press to every row in, against
+// the bare read of the list's keys in order. First, the
 // translation of one statement binding n ids ("IN (?, ?, ...)"), against the
 // bare tokenising of its text. Figures only; nothing is asserted.
 #include "app/collectapp.h"
@@ -38,6 +42,7 @@
 #include <QFile>
 #include <QItemSelection>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -123,6 +128,29 @@ double BareChange(const QString& path, const std::vector<qint64>& ids, const QSt
     return ok ? ms : -1;
 }
 
+// The ids of the collection's notes in id order on bare SQLite, stepped to
+// the last: milliseconds, -1 on an error.
+double BareKeys(const QString& path, qint64 collectionId)
+{
+    sqlite3* db = nullptr;
+    double ms = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const auto t0 = Clock::now();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT ID FROM \"My Collection\" WHERE CollectionId = ?1 ORDER BY ID", -1,
+                               &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, collectionId);
+            qint64 sum = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sum += sqlite3_column_int64(st, 0);
+            ms = sum >= 0 ? Millis(Clock::now() - t0) : -1;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return ms;
+}
+
 // Turns the window's events until the list shows every row.
 void SettleList(CMDListView& list)
 {
@@ -137,36 +165,49 @@ void SettleList(CMDListView& list)
     list.EnsureAllRows();
 }
 
-// Closes message boxes (printing them) and, past the time box, presses the
-// progress window's Cancel.
+// Closes message boxes (printing them) and, past the time box or (cancelFirst)
+// once the progress shows a chunk done, presses the progress window's Cancel;
+// a stall meter runs from the press.
 class Watcher : public QObject
 {
 public:
-    Watcher()
+    explicit Watcher(bool cancelFirst = false)
     {
         m_clock.start();
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_timer.setInterval(cancelFirst ? 5 : 50);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this, cancelFirst] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 std::printf("  message: %s\n", qPrintable(box->text()));
                 box->done(QMessageBox::Ok);
             }
-            if (g_timeboxS <= 0 || m_bCancelled || m_clock.elapsed() < qint64(g_timeboxS) * 1000)
+            if (m_bCancelled)
+                return;
+            if (!cancelFirst && (g_timeboxS <= 0 || m_clock.elapsed() < qint64(g_timeboxS) * 1000))
                 return;
             for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-                if (pWidget->objectName() == QLatin1String("ProgressDlg") && pWidget->isVisible()) {
-                    qobject_cast<QDialog*>(pWidget)->reject();
-                    m_bCancelled = true;
-                    m_cancelMs = m_clock.elapsed();
-                }
+                if (pWidget->objectName() != QLatin1String("ProgressDlg") || !pWidget->isVisible())
+                    continue;
+                const auto* pBar = pWidget->findChild<QProgressBar*>();
+                if (cancelFirst && (!pBar || pBar->value() <= 0))
+                    continue;
+                qobject_cast<QDialog*>(pWidget)->reject();
+                m_bCancelled = true;
+                m_cancelMs = m_clock.elapsed();
+                m_pressed = Clock::now();
+                m_afterCancel.Start();
             }
         });
         m_timer.start();
     }
     bool Cancelled() const { return m_bCancelled; }
     qint64 CancelMs() const { return m_cancelMs; }
+    Clock::time_point Pressed() const { return m_pressed; }
+    // The longest stall since the press.
+    double StallSinceCancel() { return m_bCancelled ? m_afterCancel.Stop() : 0; }
 
 private:
+    bench::StallMeter m_afterCancel;
+    Clock::time_point m_pressed;
     QTimer m_timer;
     QElapsedTimer m_clock;
     bool m_bCancelled = false;
@@ -181,6 +222,8 @@ struct Figures
     qint64 done = 0;
     bool cancelled = false;
     qint64 cancelMs = 0;
+    double stallAfterCancel = 0;
+    double afterCancel = 0;
 };
 
 } // namespace
@@ -251,10 +294,10 @@ int main(int argc, char** argv)
             std::printf("%-34s %10s %12s %12s %8s %9s %9s\n", "road (scattered half)", "stall", "whole",
                         "bare", "ratio", "peak MB", "notes");
 
-            const QStringList roads =
-                g_road.isEmpty()
-                    ? QStringList{QStringLiteral("delete"), QStringLiteral("move"), QStringLiteral("copy")}
-                    : QStringList{g_road};
+            const QStringList roads = g_road.isEmpty()
+                                          ? QStringList{QStringLiteral("delete"), QStringLiteral("move"),
+                                                        QStringLiteral("copy"), QStringLiteral("move-cancel")}
+                                          : QStringList{g_road};
             for (const QString& road : roads) {
                 if (!putBack() || !theApp().File().OpenDatabase(true))
                     return 1;
@@ -286,6 +329,7 @@ int main(int argc, char** argv)
                     CCollection targetNode(theApp().Context(), QStringLiteral("Target"), QString(), 0,
                                            qint32(target));
                     const bool copy = road == QLatin1String("copy");
+                    const bool cancelFirst = road == QLatin1String("move-cancel");
                     list.SetMoveCopyDialog([&](CCollection*& pTarget, bool& bCopy) {
                         pTarget = &targetNode;
                         bCopy = copy;
@@ -293,7 +337,7 @@ int main(int argc, char** argv)
                     });
                     QCoreApplication::processEvents();
 
-                    Watcher watcher;
+                    Watcher watcher(cancelFirst);
                     ResetPeak();
                     bench::StallMeter meter;
                     meter.Start();
@@ -303,8 +347,11 @@ int main(int argc, char** argv)
                     else
                         list.MoveCopySelected();
                     SettleList(list);
-                    ours.whole = Millis(Clock::now() - t0);
+                    const auto t1 = Clock::now();
+                    ours.whole = Millis(t1 - t0);
                     ours.stall = meter.Stop();
+                    ours.stallAfterCancel = watcher.StallSinceCancel();
+                    ours.afterCancel = watcher.Cancelled() ? Millis(t1 - watcher.Pressed()) : 0;
                     ours.peakKb = StatusKb("VmHWM:");
                     ours.cancelled = watcher.Cancelled();
                     ours.cancelMs = watcher.CancelMs();
@@ -325,6 +372,20 @@ int main(int argc, char** argv)
 
                 if (!putBack())
                     return 1;
+                if (road == QLatin1String("move-cancel")) {
+                    // Nothing moved: the list was read again with the notes it held.
+                    const double bare = BareKeys(path, folder);
+                    std::printf("%-34s %7.1f ms %9.1f ms %9.1f ms %7.2fx %9.1f %9lld of %lld\n",
+                                "reload after Move's Cancel", ours.stallAfterCancel, ours.afterCancel, bare,
+                                bare > 0 ? ours.afterCancel / bare : 0.0, double(ours.peakKb) / 1024.0,
+                                static_cast<long long>(ours.done), static_cast<long long>(half));
+                    std::printf(
+                        "  the Cancel pressed after %lld ms (%s); the longest stall of the road %.1f ms\n",
+                        static_cast<long long>(ours.cancelMs), ours.cancelled ? "pressed" : "not pressed",
+                        ours.stall);
+                    std::fflush(stdout);
+                    continue;
+                }
                 const QString chosen = QStringLiteral(" WHERE ID IN (SELECT id FROM chosen)");
                 QStringList statements;
                 if (road == QLatin1String("delete"))
