@@ -17,7 +17,12 @@
 // move-cancel presses Cancel once the progress shows the first chunk done:
 // nothing moves, and the list is read again keeping its selection; its
 // line gives the stall and the time from the press to every row in, against
-// the bare read of the list's keys in order. First, the
+// the bare read of the list's keys in order. After a move or a copy, the
+// branches read again as the collections tree does on the change's hint
+// (the target's, and a move's source read before the road), timed on their
+// own: the program here runs without that tree. Their bare side asks, a
+// thousand types to a statement, which of the types each collection still
+// holds. First, the
 // translation of one statement binding n ids ("IN (?, ?, ...)"), against the
 // bare tokenising of its text. Figures only; nothing is asserted.
 #include "app/collectapp.h"
@@ -30,6 +35,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
+#include "collection/model/treeitem.h"
 #include "data/records/collectionitemsset.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
@@ -43,6 +49,7 @@
 #include <QItemSelection>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -151,6 +158,61 @@ double BareKeys(const QString& path, qint64 collectionId)
     return ms;
 }
 
+// Which of the types the collection holds, a thousand to a statement, on
+// bare SQLite: milliseconds, -1 on an error.
+double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint32>& types)
+{
+    sqlite3* db = nullptr;
+    double ms = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return ms;
+    }
+    const auto t0 = Clock::now();
+    bool ok = true;
+    for (qsizetype from = 0; ok && from < types.size(); from += 1000) {
+        const qsizetype count = std::min<qsizetype>(1000, types.size() - from);
+        QString sql = QStringLiteral("SELECT TypeID FROM Types WHERE TypeID IN (?");
+        for (qsizetype i = 1; i < count; ++i)
+            sql += QStringLiteral(", ?");
+        sql +=
+            QStringLiteral(") AND EXISTS (SELECT ID FROM \"My Collection\" WHERE \"My Collection\".TypeID = "
+                           "Types.TypeID AND CollectionId = ?)");
+        sqlite3_stmt* st = nullptr;
+        ok = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+        for (qsizetype i = 0; ok && i < count; ++i)
+            sqlite3_bind_int64(st, int(i) + 1, types.at(from + i));
+        if (ok)
+            sqlite3_bind_int64(st, int(count) + 1, collectionId);
+        while (ok && sqlite3_step(st) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+    }
+    if (ok)
+        ms = Millis(Clock::now() - t0);
+    sqlite3_close(db);
+    return ms;
+}
+
+// The types of the collection's notes, each once.
+QList<qint32> TypesOfNotes(const QString& path, qint64 collectionId)
+{
+    QList<qint32> types;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT DISTINCT TypeID FROM \"My Collection\" WHERE CollectionId = ?1",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, collectionId);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                types.append(sqlite3_column_int(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return types;
+}
+
 // Turns the window's events until the list shows every row.
 void SettleList(CMDListView& list)
 {
@@ -224,6 +286,9 @@ struct Figures
     qint64 cancelMs = 0;
     double stallAfterCancel = 0;
     double afterCancel = 0;
+    // The branches read again after the road: the target's, a move's source's.
+    double targetBranch = -1;
+    double sourceBranch = -1;
 };
 
 } // namespace
@@ -330,6 +395,11 @@ int main(int argc, char** argv)
                                            qint32(target));
                     const bool copy = road == QLatin1String("copy");
                     const bool cancelFirst = road == QLatin1String("move-cancel");
+                    const bool branches = road == QLatin1String("move") || copy;
+                    CCollection sourceNode(theApp().Context(), QStringLiteral("Source"), QString(), 0,
+                                           qint32(folder));
+                    if (road == QLatin1String("move"))
+                        sourceNode.LoadTypes(CTreeItemRef(), false);
                     list.SetMoveCopyDialog([&](CCollection*& pTarget, bool& bCopy) {
                         pTarget = &targetNode;
                         bCopy = copy;
@@ -355,6 +425,20 @@ int main(int argc, char** argv)
                     ours.peakKb = StatusKb("VmHWM:");
                     ours.cancelled = watcher.Cancelled();
                     ours.cancelMs = watcher.CancelMs();
+                    if (branches) {
+                        // The types of the folder's notes: those of a scattered half of them.
+                        QSet<qint32> types;
+                        for (qint32 typeId : TypesOfNotes(generated, folder))
+                            types.insert(typeId);
+                        auto t = Clock::now();
+                        targetNode.ReadBranchAgain(types);
+                        ours.targetBranch = Millis(Clock::now() - t);
+                        if (road == QLatin1String("move")) {
+                            t = Clock::now();
+                            sourceNode.ReadBranchAgain(types);
+                            ours.sourceBranch = Millis(Clock::now() - t);
+                        }
+                    }
                     list.SetRecordSets(nullptr, nullptr);
                 }
                 db.Close();
@@ -405,6 +489,17 @@ int main(int argc, char** argv)
                             qPrintable(road + QStringLiteral(" of a scattered half")), ours.stall, ours.whole,
                             bare, bare > 0 ? ours.whole / bare : 0.0, double(ours.peakKb) / 1024.0,
                             static_cast<long long>(ours.done), static_cast<long long>(half));
+                if (ours.targetBranch >= 0) {
+                    // On the file the bare change left as the road did.
+                    const QList<qint32> types = TypesOfNotes(generated, folder);
+                    const double bareTarget = BareTypesHeld(path, target, types);
+                    std::printf("  branch read again, target %.1f ms (bare %.1f ms)", ours.targetBranch,
+                                bareTarget);
+                    if (ours.sourceBranch >= 0)
+                        std::printf(", source %.1f ms (bare %.1f ms)", ours.sourceBranch,
+                                    BareTypesHeld(path, folder, types));
+                    std::printf(" for %lld types\n", static_cast<long long>(types.size()));
+                }
                 if (ours.cancelled) {
                     const double pace =
                         ours.cancelMs > 0 ? double(ours.done) * 1000.0 / double(ours.cancelMs) : 0;
