@@ -1,4 +1,4 @@
-// bench_bigsel [--notes N] [--road delete|move|copy] [--timebox S]
+// bench_bigsel [--notes N] [--road delete|move|copy|move-cancel] [--timebox S]
 //
 // Delete, Move and Copy of a scattered half (every other row) of the largest
 // collection folder ("My Collection" when there is one) of a generated file,
@@ -13,7 +13,16 @@
 // none). The file is put back as generated before each road and each bare
 // side. --timebox S presses the progress window's Cancel after S seconds
 // (a road without a window runs to its end); the notes done by then are
-// counted and the whole time worked out from their pace. First, the
+// counted and the whole time worked out from their pace. The road
+// move-cancel presses Cancel once the progress shows the first chunk done:
+// nothing moves, and the list is read again keeping its selection; its
+// line gives the stall and the time from the press to every row in, against
+// the bare read of the list's keys in order. After a move or a copy, the
+// branches read again as the collections tree does on the change's hint
+// (the target's, and a move's source read before the road), timed on their
+// own: the program here runs without that tree. Their bare side asks, a
+// thousand types to a statement, which of the types each collection still
+// holds. First, the
 // translation of one statement binding n ids ("IN (?, ?, ...)"), against the
 // bare tokenising of its text. Figures only; nothing is asserted.
 #include "app/collectapp.h"
@@ -26,6 +35,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
+#include "collection/model/treeitem.h"
 #include "data/records/collectionitemsset.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
@@ -38,6 +48,8 @@
 #include <QFile>
 #include <QItemSelection>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -123,6 +135,84 @@ double BareChange(const QString& path, const std::vector<qint64>& ids, const QSt
     return ok ? ms : -1;
 }
 
+// The ids of the collection's notes in id order on bare SQLite, stepped to
+// the last: milliseconds, -1 on an error.
+double BareKeys(const QString& path, qint64 collectionId)
+{
+    sqlite3* db = nullptr;
+    double ms = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const auto t0 = Clock::now();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT ID FROM \"My Collection\" WHERE CollectionId = ?1 ORDER BY ID", -1,
+                               &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, collectionId);
+            qint64 sum = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sum += sqlite3_column_int64(st, 0);
+            ms = sum >= 0 ? Millis(Clock::now() - t0) : -1;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return ms;
+}
+
+// Which of the types the collection holds, a thousand to a statement, on
+// bare SQLite: milliseconds, -1 on an error.
+double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint32>& types)
+{
+    sqlite3* db = nullptr;
+    double ms = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return ms;
+    }
+    const auto t0 = Clock::now();
+    bool ok = true;
+    for (qsizetype from = 0; ok && from < types.size(); from += 1000) {
+        const qsizetype count = std::min<qsizetype>(1000, types.size() - from);
+        QString sql = QStringLiteral("SELECT TypeID FROM Types WHERE TypeID IN (?");
+        for (qsizetype i = 1; i < count; ++i)
+            sql += QStringLiteral(", ?");
+        sql +=
+            QStringLiteral(") AND EXISTS (SELECT ID FROM \"My Collection\" WHERE \"My Collection\".TypeID = "
+                           "Types.TypeID AND CollectionId = ?)");
+        sqlite3_stmt* st = nullptr;
+        ok = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+        for (qsizetype i = 0; ok && i < count; ++i)
+            sqlite3_bind_int64(st, int(i) + 1, types.at(from + i));
+        if (ok)
+            sqlite3_bind_int64(st, int(count) + 1, collectionId);
+        while (ok && sqlite3_step(st) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+    }
+    if (ok)
+        ms = Millis(Clock::now() - t0);
+    sqlite3_close(db);
+    return ms;
+}
+
+// The types of the collection's notes, each once.
+QList<qint32> TypesOfNotes(const QString& path, qint64 collectionId)
+{
+    QList<qint32> types;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT DISTINCT TypeID FROM \"My Collection\" WHERE CollectionId = ?1",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, collectionId);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                types.append(sqlite3_column_int(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return types;
+}
+
 // Turns the window's events until the list shows every row.
 void SettleList(CMDListView& list)
 {
@@ -137,36 +227,49 @@ void SettleList(CMDListView& list)
     list.EnsureAllRows();
 }
 
-// Closes message boxes (printing them) and, past the time box, presses the
-// progress window's Cancel.
+// Closes message boxes (printing them) and, past the time box or (cancelFirst)
+// once the progress shows a chunk done, presses the progress window's Cancel;
+// a stall meter runs from the press.
 class Watcher : public QObject
 {
 public:
-    Watcher()
+    explicit Watcher(bool cancelFirst = false)
     {
         m_clock.start();
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_timer.setInterval(cancelFirst ? 5 : 50);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this, cancelFirst] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 std::printf("  message: %s\n", qPrintable(box->text()));
                 box->done(QMessageBox::Ok);
             }
-            if (g_timeboxS <= 0 || m_bCancelled || m_clock.elapsed() < qint64(g_timeboxS) * 1000)
+            if (m_bCancelled)
+                return;
+            if (!cancelFirst && (g_timeboxS <= 0 || m_clock.elapsed() < qint64(g_timeboxS) * 1000))
                 return;
             for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-                if (pWidget->objectName() == QLatin1String("ProgressDlg") && pWidget->isVisible()) {
-                    qobject_cast<QDialog*>(pWidget)->reject();
-                    m_bCancelled = true;
-                    m_cancelMs = m_clock.elapsed();
-                }
+                if (pWidget->objectName() != QLatin1String("ProgressDlg") || !pWidget->isVisible())
+                    continue;
+                const auto* pBar = pWidget->findChild<QProgressBar*>();
+                if (cancelFirst && (!pBar || pBar->value() <= 0))
+                    continue;
+                qobject_cast<QDialog*>(pWidget)->reject();
+                m_bCancelled = true;
+                m_cancelMs = m_clock.elapsed();
+                m_pressed = Clock::now();
+                m_afterCancel.Start();
             }
         });
         m_timer.start();
     }
     bool Cancelled() const { return m_bCancelled; }
     qint64 CancelMs() const { return m_cancelMs; }
+    Clock::time_point Pressed() const { return m_pressed; }
+    // The longest stall since the press.
+    double StallSinceCancel() { return m_bCancelled ? m_afterCancel.Stop() : 0; }
 
 private:
+    bench::StallMeter m_afterCancel;
+    Clock::time_point m_pressed;
     QTimer m_timer;
     QElapsedTimer m_clock;
     bool m_bCancelled = false;
@@ -181,6 +284,11 @@ struct Figures
     qint64 done = 0;
     bool cancelled = false;
     qint64 cancelMs = 0;
+    double stallAfterCancel = 0;
+    double afterCancel = 0;
+    // The branches read again after the road: the target's, a move's source's.
+    double targetBranch = -1;
+    double sourceBranch = -1;
 };
 
 } // namespace
@@ -251,10 +359,10 @@ int main(int argc, char** argv)
             std::printf("%-34s %10s %12s %12s %8s %9s %9s\n", "road (scattered half)", "stall", "whole",
                         "bare", "ratio", "peak MB", "notes");
 
-            const QStringList roads =
-                g_road.isEmpty()
-                    ? QStringList{QStringLiteral("delete"), QStringLiteral("move"), QStringLiteral("copy")}
-                    : QStringList{g_road};
+            const QStringList roads = g_road.isEmpty()
+                                          ? QStringList{QStringLiteral("delete"), QStringLiteral("move"),
+                                                        QStringLiteral("copy"), QStringLiteral("move-cancel")}
+                                          : QStringList{g_road};
             for (const QString& road : roads) {
                 if (!putBack() || !theApp().File().OpenDatabase(true))
                     return 1;
@@ -286,6 +394,12 @@ int main(int argc, char** argv)
                     CCollection targetNode(theApp().Context(), QStringLiteral("Target"), QString(), 0,
                                            qint32(target));
                     const bool copy = road == QLatin1String("copy");
+                    const bool cancelFirst = road == QLatin1String("move-cancel");
+                    const bool branches = road == QLatin1String("move") || copy;
+                    CCollection sourceNode(theApp().Context(), QStringLiteral("Source"), QString(), 0,
+                                           qint32(folder));
+                    if (road == QLatin1String("move"))
+                        sourceNode.LoadTypes(CTreeItemRef(), false);
                     list.SetMoveCopyDialog([&](CCollection*& pTarget, bool& bCopy) {
                         pTarget = &targetNode;
                         bCopy = copy;
@@ -293,7 +407,7 @@ int main(int argc, char** argv)
                     });
                     QCoreApplication::processEvents();
 
-                    Watcher watcher;
+                    Watcher watcher(cancelFirst);
                     ResetPeak();
                     bench::StallMeter meter;
                     meter.Start();
@@ -303,11 +417,28 @@ int main(int argc, char** argv)
                     else
                         list.MoveCopySelected();
                     SettleList(list);
-                    ours.whole = Millis(Clock::now() - t0);
+                    const auto t1 = Clock::now();
+                    ours.whole = Millis(t1 - t0);
                     ours.stall = meter.Stop();
+                    ours.stallAfterCancel = watcher.StallSinceCancel();
+                    ours.afterCancel = watcher.Cancelled() ? Millis(t1 - watcher.Pressed()) : 0;
                     ours.peakKb = StatusKb("VmHWM:");
                     ours.cancelled = watcher.Cancelled();
                     ours.cancelMs = watcher.CancelMs();
+                    if (branches) {
+                        // The types of the folder's notes: those of a scattered half of them.
+                        QSet<qint32> types;
+                        for (qint32 typeId : TypesOfNotes(generated, folder))
+                            types.insert(typeId);
+                        auto t = Clock::now();
+                        targetNode.ReadBranchAgain(types);
+                        ours.targetBranch = Millis(Clock::now() - t);
+                        if (road == QLatin1String("move")) {
+                            t = Clock::now();
+                            sourceNode.ReadBranchAgain(types);
+                            ours.sourceBranch = Millis(Clock::now() - t);
+                        }
+                    }
                     list.SetRecordSets(nullptr, nullptr);
                 }
                 db.Close();
@@ -325,6 +456,20 @@ int main(int argc, char** argv)
 
                 if (!putBack())
                     return 1;
+                if (road == QLatin1String("move-cancel")) {
+                    // Nothing moved: the list was read again with the notes it held.
+                    const double bare = BareKeys(path, folder);
+                    std::printf("%-34s %7.1f ms %9.1f ms %9.1f ms %7.2fx %9.1f %9lld of %lld\n",
+                                "reload after Move's Cancel", ours.stallAfterCancel, ours.afterCancel, bare,
+                                bare > 0 ? ours.afterCancel / bare : 0.0, double(ours.peakKb) / 1024.0,
+                                static_cast<long long>(ours.done), static_cast<long long>(half));
+                    std::printf(
+                        "  the Cancel pressed after %lld ms (%s); the longest stall of the road %.1f ms\n",
+                        static_cast<long long>(ours.cancelMs), ours.cancelled ? "pressed" : "not pressed",
+                        ours.stall);
+                    std::fflush(stdout);
+                    continue;
+                }
                 const QString chosen = QStringLiteral(" WHERE ID IN (SELECT id FROM chosen)");
                 QStringList statements;
                 if (road == QLatin1String("delete"))
@@ -344,6 +489,17 @@ int main(int argc, char** argv)
                             qPrintable(road + QStringLiteral(" of a scattered half")), ours.stall, ours.whole,
                             bare, bare > 0 ? ours.whole / bare : 0.0, double(ours.peakKb) / 1024.0,
                             static_cast<long long>(ours.done), static_cast<long long>(half));
+                if (ours.targetBranch >= 0) {
+                    // On the file the bare change left as the road did.
+                    const QList<qint32> types = TypesOfNotes(generated, folder);
+                    const double bareTarget = BareTypesHeld(path, target, types);
+                    std::printf("  branch read again, target %.1f ms (bare %.1f ms)", ours.targetBranch,
+                                bareTarget);
+                    if (ours.sourceBranch >= 0)
+                        std::printf(", source %.1f ms (bare %.1f ms)", ours.sourceBranch,
+                                    BareTypesHeld(path, folder, types));
+                    std::printf(" for %lld types\n", static_cast<long long>(types.size()));
+                }
                 if (ours.cancelled) {
                     const double pace =
                         ours.cancelMs > 0 ? double(ours.done) * 1000.0 / double(ours.cancelMs) : 0;

@@ -20,6 +20,7 @@
 
 #include <QSet>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -62,6 +63,8 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
     job.target = GetID();
     if (bCopy)
         job.picturesFolder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
+    // The trash can shows no types, and a branch not yet read reads its own.
+    job.typeRows = !IsTrashCan() && IsBranchFilled();
     CCollectionFile& file = m_context.File();
     const bool listed = ReportFailures(file, false, [&] {
         job.ids = pSource->GetSelectedIds();
@@ -120,15 +123,17 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
     if (outcome.done == 0)
         return true;
     // The target's branch shows the notes' types; the collections tree sorts
-    // its items after a copy.
-    // The types' rows in one statement and the folders sorted once, as a
-    // branch is read: thousands of types would cost a statement and a sort each.
+    // its items after a copy. The rows of these types alone, read beside the
+    // window with the change, and the folders sorted once: thousands of types
+    // would cost a statement and a sort each, and the target may hold most
+    // of the file. A branch read while the change ran reads each type itself.
     ReportFailures(file, false, [&] {
+        if (IsTrashCan() || !IsBranchFilled())
+            return true;
         const QList<qint32> typeIds(outcome.types.begin(), outcome.types.end());
-        // TODO: the cache reads the types of every note the target holds (a
-        // second of the window's thread once it holds 300,000 notes); a read
-        // of these types alone would not grow with the target.
-        CTypeRowCache rowCache(m_pTypeRows, pDatabase, typeIds, GetID());
+        std::optional<CTypeRowCache> rowCache;
+        if (job.typeRows)
+            rowCache.emplace(m_pTypeRows, typeIds, outcome.typeRows);
         // Ends before the row cache: the sorts read the types' captions.
         CFolderSortBatch sorts(m_pFolderSorts);
         for (qint32 typeId : typeIds)

@@ -141,6 +141,13 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
         if (!step(outcome.done))
             throw Stopped();
     }
+    // Before the commit: a cancel that interrupts the read still rolls the
+    // whole change back.
+    if (job.typeRows) {
+        const QList<qint32> typeIds(outcome.types.begin(), outcome.types.end());
+        typestatements::ForEachTreeRowOfTypes(
+            db, typeIds, [&](const typestatements::TreeRow& row) { outcome.typeRows.append(row); });
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 // change stands.
 #pragma once
 
+#include "data/statements/typestatements.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -38,6 +40,9 @@ struct Job
     QList<qint32> ids;
     // A copy's pictures: the folder the note pictures lie in (empty: none copied).
     QString picturesFolder;
+    // A move or copy into a branch that shows the notes' types: the rows of
+    // those types are read too, in the change's transaction.
+    bool typeRows = false;
 };
 
 struct Outcome
@@ -51,6 +56,9 @@ struct Outcome
     // The collections the notes were in and their types.
     QSet<qint32> sources;
     QSet<qint32> types;
+    // The tree rows of those types, when the job asked for them (a type
+    // without its row has none).
+    QList<typestatements::TreeRow> typeRows;
     // A move: the notes the database refused one by one, each with what it
     // threw (CDaoException*); the other notes moved.
     QList<std::exception_ptr> noteFailures;

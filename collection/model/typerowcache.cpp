@@ -1,19 +1,29 @@
 #include "collection/model/typerowcache.h"
 
-CTypeRowCache::CTypeRowCache(CTypeRowCache*& active, CDaoDatabase* pDatabase, const QList<qint32>& typeIds,
-                             qint32 collectionId)
-    : m_active(active)
+CTypeRowCache::CTypeRowCache(CTypeRowCache*& active, const QList<qint32>& typeIds) : m_active(active)
 {
     m_covered.reserve(typeIds.size());
     for (qint32 id : typeIds)
         m_covered.insert(id, true);
-    if (pDatabase && !typeIds.isEmpty()) {
-        m_rows.reserve(typeIds.size());
-        typestatements::ForEachTreeRowOfCollection(*pDatabase, collectionId,
-                                                   [&](const Row& row) { m_rows.insert(row.typeId, row); });
-    }
+    m_rows.reserve(typeIds.size());
     m_pPrevious = m_active;
     m_active = this;
+}
+
+CTypeRowCache::CTypeRowCache(CTypeRowCache*& active, CDaoDatabase* pDatabase, const QList<qint32>& typeIds,
+                             qint32 collectionId)
+    : CTypeRowCache(active, typeIds)
+{
+    if (pDatabase && !typeIds.isEmpty())
+        typestatements::ForEachTreeRowOfCollection(*pDatabase, collectionId,
+                                                   [&](const Row& row) { m_rows.insert(row.typeId, row); });
+}
+
+CTypeRowCache::CTypeRowCache(CTypeRowCache*& active, const QList<qint32>& typeIds, const QList<Row>& rows)
+    : CTypeRowCache(active, typeIds)
+{
+    for (const Row& row : rows)
+        m_rows.insert(row.typeId, row);
 }
 
 CTypeRowCache::~CTypeRowCache()

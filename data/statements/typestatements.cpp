@@ -3,6 +3,8 @@
 #include "data/statements/boundsql.h"
 #include "platform/dao/daoconnection.h"
 
+#include <algorithm>
+
 namespace typestatements {
 
 std::optional<ColumnRow> ReadColumnRow(CDaoDatabase& db, qint32 typeId)
@@ -100,6 +102,10 @@ std::optional<Place> PlaceOf(CDaoDatabase& db, qint32 typeId)
 
 namespace {
 
+// Type ids bound to one statement: short enough for any statement limit,
+// few statements for the thousands of types a file holds.
+constexpr qsizetype kTypeIdsPerStatement = 1000;
+
 // The columns of a tree row, in TreeRow's order.
 const QString kTreeColumns = QStringLiteral("SELECT [TypeID], [Country], [Denomination], [Description], "
                                             "[YearsPrinted], [TypeWeight], [DenomWeight] FROM [Types]");
@@ -135,6 +141,16 @@ void ForEachTreeRowOfCollection(CDaoDatabase& db, qint32 collectionId,
                      QStringLiteral(" WHERE [TypeID] IN "
                                     "(SELECT [TypeID] FROM [My Collection] WHERE [CollectionId] = ?)"),
                      {collectionId}, row);
+}
+
+void ForEachTreeRowOfTypes(CDaoDatabase& db, const QList<qint32>& typeIds,
+                           const std::function<void(const TreeRow&)>& row)
+{
+    for (qsizetype from = 0; from < typeIds.size(); from += kTypeIdsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kTypeIdsPerStatement, typeIds.size() - from);
+        ForEachTreeRowOf(db, QStringLiteral(" WHERE [TypeID] IN (") + boundsql::Placeholders(count) + u')',
+                         boundsql::IdValues(typeIds.mid(from, count)), row);
+    }
 }
 
 std::optional<TreeRow> TreeRowOf(CDaoDatabase& db, qint32 typeId)

@@ -79,6 +79,13 @@ void ForEachTreeRow(CDaoDatabase& db, const std::function<void(const TreeRow&)>&
 void ForEachTreeRowOfCollection(CDaoDatabase& db, qint32 collectionId,
                                 const std::function<void(const TreeRow&)>& row);
 
+// The tree rows of the types typeIds names (each id once; an id without a
+// row is passed over), a chunk of ids to a statement, the ids bound: a read
+// that grows with the ids, not with a collection's notes. Throws
+// CDaoException* on failure.
+void ForEachTreeRowOfTypes(CDaoDatabase& db, const QList<qint32>& typeIds,
+                           const std::function<void(const TreeRow&)>& row);
+
 // The type's tree row; none when there is no such type. Throws
 // CDaoException* on failure.
 std::optional<TreeRow> TreeRowOf(CDaoDatabase& db, qint32 typeId);

@@ -113,6 +113,31 @@ TEST_F(ModelStatements, TreeRowsOfACollectionAreThoseOfItsNotes)
     }
 }
 
+// The rows of the types named, across the chunks the ids are bound in; ids
+// without a row are passed over and no other type comes.
+TEST_F(ModelStatements, TreeRowsOfTypesAreThoseNamedAcrossChunks)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCountries());
+    QList<qint32> named;
+    for (qint32 i = 0; i < 2500; ++i)
+        named << 9500000 + i;
+    // The first id, one past the first thousand, the last id.
+    named[0] = TypeOf(1);
+    named[1000] = TypeOf(3);
+    named[2499] = TypeOf(4);
+    for (const auto& [ids, expected] : {std::pair{named, QList<qint32>{TypeOf(1), TypeOf(3), TypeOf(4)}},
+                                        std::pair{QList<qint32>{TypeOf(2)}, QList<qint32>{TypeOf(2)}},
+                                        std::pair{QList<qint32>{}, QList<qint32>{}}}) {
+        SCOPED_TRACE(ids.size());
+        QList<qint32> read;
+        typestatements::ForEachTreeRowOfTypes(Db(), ids, [&](const typestatements::TreeRow& row) {
+            read << row.typeId;
+            EXPECT_EQ(row.description, QStringLiteral("Type %1's <b>design</b>").arg(row.typeId));
+        });
+        EXPECT_EQ(Sorted(read), expected);
+    }
+}
+
 TEST_F(ModelStatements, SeriesOfACountryAreOnlyItsOwn)
 {
     ASSERT_NO_FATAL_FAILURE(AddCountries());

@@ -4,9 +4,11 @@
 
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
+#include "collection/model/notebatchwork.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/folders.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
@@ -74,6 +77,36 @@ public:
     std::optional<ProgressLog> progress;
 };
 
+// The type ids of the rows that statements reading [Types] by [TypeID]
+// yield on a connection while it is traced.
+class TypeRowTrace
+{
+public:
+    explicit TypeRowTrace(sqlite3* db) : m_db(db) { sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW, &Row, this); }
+    ~TypeRowTrace() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    TypeRowTrace(const TypeRowTrace&) = delete;
+    TypeRowTrace& operator=(const TypeRowTrace&) = delete;
+    QList<qint32> SortedTypeIds() const
+    {
+        QList<qint32> ids = m_typeIds;
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+private:
+    static int Row(unsigned, void* context, void* statement, void*)
+    {
+        auto* st = static_cast<sqlite3_stmt*>(statement);
+        const char* sql = sqlite3_sql(st);
+        const char* first = sqlite3_column_count(st) > 0 ? sqlite3_column_name(st, 0) : nullptr;
+        if (sql && first && qstrcmp(first, "TypeID") == 0 && QByteArray(sql).contains("FROM \"Types\""))
+            static_cast<TypeRowTrace*>(context)->m_typeIds << sqlite3_column_int(st, 0);
+        return 0;
+    }
+    sqlite3* m_db;
+    QList<qint32> m_typeIds;
+};
+
 class MoveCopyTest : public testsupport::AppDatabaseTest
 {
 protected:
@@ -110,6 +143,19 @@ protected:
         return QueryLong(
                    QStringLiteral("SELECT [CollectionId] FROM [My Collection] WHERE [ID] = %1").arg(noteId))
             .value_or(-1);
+    }
+    // A type with a variety that no test moves.
+    qint32 TypeNotMoved()
+    {
+        return *QueryLong(
+            QStringLiteral("SELECT MIN([TypeID]) FROM [Varieties] WHERE [TypeID] NOT IN (%1, %2)")
+                .arg(kType1928)
+                .arg(kTypeTwo));
+    }
+    qint32 VarietyOf(qint32 typeId)
+    {
+        return *QueryLong(
+            QStringLiteral("SELECT MIN([VarietyID]) FROM [Varieties] WHERE [TypeID] = %1").arg(typeId));
     }
     QString PicturePath(qint32 noteId, int slot) const
     {
@@ -180,6 +226,97 @@ TEST_F(MoveCopyTest, MovingIntoTheTrashCanAddsNoTypes)
     ASSERT_TRUE(trash.MoveCopyItems(&list, false));
     EXPECT_EQ(CollectionOf(n1), kTrashId);
     EXPECT_TRUE(trash.GetCountries().isEmpty());
+}
+
+// The target's branch takes the types of the notes moved or copied, their
+// rows read beside the window with the change: the window's connection
+// reads no type's row, not those of every note the target holds (it may
+// hold most of the file); the trash can and a branch not yet read take none.
+TEST_F(MoveCopyTest, TheBranchTakesTheMovedTypesWithoutTheWindowReadingTypes)
+{
+    const qint32 typeHeld = TypeNotMoved();
+    AddNote(kWantId, typeHeld, VarietyOf(typeHeld));
+    AddNote(kTrashId, typeHeld, VarietyOf(typeHeld));
+    const struct
+    {
+        const char* what;
+        qint32 target;
+        quint16 type;
+        bool copy;
+        bool branchRead;
+    } kCases[] = {
+        {"move", kWantId, CCollection::kWantListType, false, true},
+        {"copy", kWantId, CCollection::kWantListType, true, true},
+        {"move into the trash can", kTrashId, CCollection::kTrashCanType, false, true},
+        {"move into a branch not read", kWantId, CCollection::kWantListType, false, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const int listed =
+            int(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1")
+                               .arg(kMyCollectionId)));
+        const qint32 n1 = AddNote(kMyCollectionId, kType1928, kVariety1928);
+        const qint32 n2 = AddNote(kMyCollectionId, kTypeTwo, m_varietyTwo);
+        CCollection target(theSession().Context(), QStringLiteral("Target"), QString(), c.type, c.target);
+        if (!c.branchRead) {
+            ASSERT_TRUE(target.AddToTreeUnfilled(nullptr));
+        }
+        NoteList list(Db(), kMyCollectionId, {listed, listed + 1});
+        QList<qint32> read;
+        {
+            TypeRowTrace trace(Db()->connection()->handle());
+            ASSERT_TRUE(target.MoveCopyItems(&list, c.copy));
+            read = trace.SortedTypeIds();
+        }
+        EXPECT_EQ(read, QList<qint32>{});
+        if (!c.copy) {
+            EXPECT_EQ(CollectionOf(n1), c.target);
+            EXPECT_EQ(CollectionOf(n2), c.target);
+        }
+        const bool shown = c.target != kTrashId && c.branchRead;
+        EXPECT_EQ(target.FindTypeNode(kType1928) != nullptr, shown);
+        EXPECT_EQ(target.FindTypeNode(kTypeTwo) != nullptr, shown);
+        EXPECT_EQ(target.FindTypeNode(typeHeld), nullptr);
+    }
+}
+
+// The rows handed back are those of the notes' types alone, whatever else
+// the target holds, and only when the job asks for them.
+TEST_F(MoveCopyTest, TheChangeReadsTheRowsOfTheMovedTypesAlone)
+{
+    const qint32 typeHeld = TypeNotMoved();
+    AddNote(kWantId, typeHeld, VarietyOf(typeHeld));
+    const struct
+    {
+        const char* what;
+        notebatchwork::Change change;
+        bool typeRows;
+        QList<qint32> read;
+    } kCases[] = {
+        {"move", notebatchwork::Change::Move, true, {kType1928, kTypeTwo}},
+        {"copy", notebatchwork::Change::Copy, true, {kType1928, kTypeTwo}},
+        {"move without the rows", notebatchwork::Change::Move, false, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        notebatchwork::Job job;
+        job.change = c.change;
+        job.target = kWantId;
+        job.typeRows = c.typeRows;
+        job.ids = {AddNote(kMyCollectionId, kType1928, kVariety1928),
+                   AddNote(kMyCollectionId, kTypeTwo, m_varietyTwo),
+                   AddNote(kMyCollectionId, kType1928, kVariety1928)};
+        const notebatchwork::Outcome outcome =
+            notebatchwork::RunSteps(*Db(), job, [](qint32) { return true; });
+        EXPECT_EQ(outcome.done, 3);
+        QList<qint32> read;
+        for (const typestatements::TreeRow& row : outcome.typeRows) {
+            read << row.typeId;
+            EXPECT_EQ(row.description.isEmpty(), false);
+        }
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read, c.read);
+    }
 }
 
 TEST_F(MoveCopyTest, CopyAddsANewNoteWithItsValuesAndPictures)
