@@ -69,6 +69,10 @@ bool Translator::savedQueryTable(const TableName& t, JoinChain* item, Scope* sou
         statement.m_expansions << read;
         statement.m_expansionIndex.insert(key, index);
     }
+    // Where the statement names it, the saved queries below it that it
+    // reads at more than one place go to tables first.
+    if (!m_outer)
+        shareRepeated(index);
     const SavedExpansion& read = statement.m_expansions.at(index);
     for (const QString& name : read.missing) {
         if (!m_missing.contains(name)) {
@@ -86,7 +90,6 @@ bool Translator::savedQueryTable(const TableName& t, JoinChain* item, Scope* sou
             m_reads << index;
         item->sql = sqliteName(read.withName) + QLatin1String(" AS ") + sqliteName(alias);
     } else {
-        shareRepeated(index);
         item->sql = u'(' + savedQueryText(index) + QLatin1String(") AS ") + sqliteName(alias);
     }
     item->stars << sqliteName(alias) + QLatin1String(".*");

@@ -231,4 +231,56 @@ TEST(JetSavedQueryReading, ASavedQueryNamedTwiceAtEachLevelIsReadOnce)
     EXPECT_LT(text.size(), 2 * 200 * (kLevels + 1)) << text.left(400).toStdString();
 }
 
+// Where the layer takes them, the saved queries named at more than one
+// place are handed to it to be read into tables, each after those it reads,
+// and the statement and they name those tables; one named once stays a WITH
+// table of the text that names it.
+TEST(JetSavedQueryReading, ASavedQueryNamedAtMoreThanOnePlaceIsReadIntoATableFirst)
+{
+    jet::TranslateOptions options;
+    options.tableColumns = [](const QString& table, const QString&) {
+        QList<jet::ColumnInfo> columns;
+        if (table.compare(QLatin1String("Stock"), Qt::CaseInsensitive) == 0)
+            columns << jet::ColumnInfo{QStringLiteral("ID"), jet::ValueType::Long}
+                    << jet::ColumnInfo{QStringLiteral("Name"), jet::ValueType::Text};
+        return columns;
+    };
+    options.savedQuery = [](const QString& name) -> QString {
+        if (name.compare(QLatin1String("Once"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("SELECT ID, Name FROM Stock");
+        if (name.compare(QLatin1String("Twice 0"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("SELECT S.ID, S.Name FROM [Once] AS S");
+        if (!name.startsWith(QLatin1String("Twice ")))
+            return {};
+        return QStringLiteral(
+                   "SELECT A.ID, B.Name FROM [Twice %1] AS A INNER JOIN [Twice %1] AS B ON A.ID = B.ID")
+            .arg(name.mid(6).toInt() - 1);
+    };
+    options.sharedPrefix = QStringLiteral("t_");
+    QStringList names;
+    QStringList texts;
+    options.shareRows = [&](const QString& name, const QString& sql) {
+        names << name;
+        texts << sql;
+    };
+    QString text;
+    try {
+        text = jet::translate(QStringLiteral("SELECT Name FROM [Twice 3] WHERE ID > 1"), options).sql;
+    } catch (const jet::SqlError& e) {
+        FAIL() << e.code() << ' ' << e.message().toStdString();
+    }
+    // [Once] is t_sq0, [Twice 0] t_sq1 ... [Twice 3] t_sq4.
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("t_sq1"), QStringLiteral("t_sq2"), QStringLiteral("t_sq3")}));
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts.at(0).startsWith(QLatin1String("WITH \"t_sq0\" AS MATERIALIZED")))
+        << texts.at(0).toStdString();
+    EXPECT_EQ(texts.at(1).count(QLatin1String("\"t_sq1\"")), 2) << texts.at(1).toStdString();
+    EXPECT_FALSE(texts.at(1).contains(QLatin1String("WITH"))) << texts.at(1).toStdString();
+    EXPECT_EQ(texts.at(2).count(QLatin1String("\"t_sq2\"")), 2) << texts.at(2).toStdString();
+    EXPECT_EQ(text.count(QLatin1String("\"t_sq3\"")), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("WITH"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("t_sq0"))) << text.toStdString();
+}
+
 } // namespace
