@@ -3,7 +3,8 @@
 // each takes, the seconds a bare tokenising of the same text takes, and the
 // seconds the queries list takes to learn the statement's kind. Then saved
 // queries read one inside another (a chain with a join and an IIf at each
-// level, and one naming the level below twice), the listing of 10,000 saved
+// level, and one naming the level below twice: [Twice n] is n + 1 saved
+// queries, so 50 is past Jet's limit), the listing of 10,000 saved
 // queries, and the upgrade of an older file's text dates, each against the
 // same rows read by SQLite alone.
 #include "data/file/textdates.h"
@@ -224,7 +225,7 @@ int main(int argc, char** argv)
     // comma-separated sizes, "-" for none.
     const int top = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     const QList<int> chains = Numbers(argc > 2 ? argv[2] : "16,50");
-    const QList<int> twice = Numbers(argc > 3 ? argv[3] : "12,14,15,16");
+    const QList<int> twice = Numbers(argc > 3 ? argv[3] : "12,14,16,18,49,50");
     const int listed = argc > 4 ? QString::fromLatin1(argv[4]).toInt() : 10000;
     const QList<int> texts = Numbers(argc > 5 ? argv[5] : "20000,50000,200000");
     std::printf("%-8s %8s %10s %12s %8s\n", "shape", "terms", "bare s", "translate s", "kind s");

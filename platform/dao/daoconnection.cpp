@@ -667,7 +667,7 @@ Statement Connection::Prepare(const QString& sql, Access access, jet::StatementK
     m_access = previous;
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
-        ThrowSqliteError(m_db, rc, kind);
+        ThrowSqliteError(m_db, rc, kind, {}, sql);
     }
     Statement statement(st, kind);
     if (!OnlyBlanksAndSemicolons(tail))

@@ -5,6 +5,7 @@
 #include "platform/jetsql/jetsql.h"
 #include "platform/jetsql/jettranslator.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace dao {
@@ -39,10 +40,105 @@ bool AlreadyExists(const QString& message, const QString& kind, QString* name)
     return true;
 }
 
+// Calls visit(i, depth) for each character of sql outside quotes and
+// bracketed names, depth counting the parentheses open before it; stops
+// where visit returns false.
+template <class Visit> void ForEachPlain(const QString& sql, qsizetype from, Visit visit)
+{
+    int depth = 0;
+    for (qsizetype i = from; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            for (++i; i < sql.size() && sql.at(i) != close; ++i) {
+            }
+            continue;
+        }
+        if (c == u')')
+            --depth;
+        if (!visit(i, depth))
+            return;
+        if (c == u'(')
+            ++depth;
+    }
+}
+
+// The term of an ORDER BY or GROUP BY list that starts at from, as the
+// statement writes it: without its direction or collation, a quoted name
+// without its quotes.
+QString TermAt(const QString& sql, qsizetype from)
+{
+    qsizetype end = sql.size();
+    ForEachPlain(sql, from, [&](qsizetype i, int depth) {
+        if (depth < 0 || (depth == 0 && sql.at(i) == u',')) {
+            end = i;
+            return false;
+        }
+        return true;
+    });
+    QString term = sql.mid(from, end - from).trimmed();
+    static const QRegularExpression tail(QStringLiteral("\\s+(COLLATE\\s+\\w+|ASC|DESC|LIMIT\\s.*)$"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    for (QRegularExpressionMatch m = tail.match(term); m.hasMatch(); m = tail.match(term))
+        term = term.left(m.capturedStart()).trimmed();
+    if (term.size() >= 2 && term.startsWith(u'"') && term.endsWith(u'"'))
+        term = term.mid(1, term.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return term;
+}
+
+// The term of clause ("ORDER" or "GROUP") SQLite refuses with message:
+// where it points, else the n-th term ("2nd ORDER BY term ...") of the
+// statement's outermost such clause (its last, where none is outermost).
+QString RefusedTerm(const QString& sql, qsizetype at, const QString& message, const QString& clause)
+{
+    if (at >= 0 && at < sql.size())
+        return TermAt(sql, at);
+    const QRegularExpression by(QStringLiteral("\\b") + clause + QLatin1String("\\s+BY\\b"),
+                                QRegularExpression::CaseInsensitiveOption);
+    qsizetype outermost = -1;
+    qsizetype last = -1;
+    ForEachPlain(sql, 0, [&](qsizetype i, int depth) {
+        const QRegularExpressionMatch m =
+            by.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (m.hasMatch()) {
+            last = m.capturedEnd();
+            if (depth == 0)
+                outermost = last;
+        }
+        return true;
+    });
+    qsizetype from = outermost >= 0 ? outermost : last;
+    if (from < 0)
+        return {};
+    int place = 0;
+    for (const QChar c : message) {
+        if (!c.isDigit())
+            break;
+        place = place * 10 + c.digitValue();
+    }
+    for (int k = 1; k < place; ++k) {
+        qsizetype comma = -1;
+        ForEachPlain(sql, from, [&](qsizetype i, int depth) {
+            if (depth < 0)
+                return false;
+            if (depth == 0 && sql.at(i) == u',') {
+                comma = i;
+                return false;
+            }
+            return true;
+        });
+        if (comma < 0)
+            return {};
+        from = comma + 1;
+    }
+    return TermAt(sql, from);
+}
+
 } // namespace
 
 MappedError MapSqliteError(int extendedCode, const QString& message, jet::StatementKind kind,
-                           const QString& table)
+                           const QString& table, const QString& sql, qsizetype at)
 {
     MappedError e;
     e.detail = message;
@@ -198,6 +294,19 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
         e.args = {After(message, QStringLiteral("no such function:"))};
         return e;
     }
+    // A field named by its place past the fields, or by a name that no
+    // field of a union has: the fields were behind a '*' the translator
+    // could not see through.
+    static const QRegularExpression unplaced(
+        QStringLiteral("^\\d+\\w* (ORDER|GROUP) BY term (out of range|does not match any column)"));
+    if (const QRegularExpressionMatch m = unplaced.match(message); m.hasMatch()) {
+        const QString term = RefusedTerm(sql, at, message, m.captured(1));
+        if (!term.isEmpty()) {
+            e.code = 3070;
+            e.args = {term};
+            return e;
+        }
+    }
     if (message.startsWith(QLatin1String("ambiguous column name:"), Qt::CaseInsensitive)) {
         e.code = 3079;
         e.args = {After(message, QStringLiteral("ambiguous column name:"))};
@@ -237,13 +346,16 @@ void CountMissingNames(Connection& c, const jet::Translation& tr, int missingNam
         ThrowDaoError(3061, QStringList{QString::number(missingNames)});
 }
 
-void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QString& table)
+void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QString& table, const QString& sql)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    // SQLite points at a byte of the statement's UTF-8.
+    const int offset = db && !sql.isEmpty() ? sqlite3_error_offset(db) : -1;
+    const qsizetype at = offset >= 0 ? QString::fromUtf8(sql.toUtf8().left(offset)).size() : -1;
     const MappedError e =
-        MapSqliteError((extended & 0xff) == (rc & 0xff) ? extended : rc, message, kind, table);
+        MapSqliteError((extended & 0xff) == (rc & 0xff) ? extended : rc, message, kind, table, sql, at);
     if (e.code == 3000 && e.args.value(0) == message)
         ThrowDaoError(3000, message);
     // Damage is the file's: its message names the file, not a table.

@@ -28,8 +28,11 @@ struct MappedError
 // The DAO number for an SQLite failure. kind tells what the statement was
 // meant to do: a missing column is a missing parameter (3061) in a query
 // but a missing field (3381) when a column is dropped.
+// sql: the statement refused, and at where SQLite points in it (a character
+// of sql, -1 for nowhere): an ORDER BY or GROUP BY term SQLite cannot place
+// is named from it.
 MappedError MapSqliteError(int extendedCode, const QString& message, jet::StatementKind kind,
-                           const QString& table = {});
+                           const QString& table = {}, const QString& sql = {}, qsizetype at = -1);
 
 // Jet asks a parameter for every name it does not know, SQLite names only
 // the first: when the translated statement fails for a missing column,
@@ -37,7 +40,9 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
 // than one). Nothing happens for a statement that prepares.
 void CountMissingNames(Connection& c, const jet::Translation& tr, int missingNames);
 
-// Throws the CDaoException* for the last error of db.
-[[noreturn]] void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QString& table = {});
+// Throws the CDaoException* for the last error of db; sql: the statement
+// being prepared, when it is one.
+[[noreturn]] void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QString& table = {},
+                                   const QString& sql = {});
 
 } // namespace dao

@@ -6,6 +6,7 @@
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoschema.h"
+#include "platform/dao/daosharedrows.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/jetsql/jettranslator.h"
 
@@ -99,11 +100,13 @@ jet::Translation Translate(const QString& jetSql)
 }
 
 jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBase,
-                           const QList<QVariant>& values)
+                           const QList<QVariant>& values, SharedRows* shared)
 {
     try {
         jet::TranslateOptions options = SchemaOptions(c);
         options.parameterBase = parameterBase;
+        if (shared)
+            shared->Use(options);
         // A TRANSFORM's pivot columns are the values its PIVOT column holds.
         options.pivotValues = [&c, &values, parameterBase](const QString& sql) {
             QList<QVariant> pivots;
@@ -142,7 +145,8 @@ int ExecuteJet(Connection& c, const QString& jetSql, int options)
 
 int ExecuteJet(Connection& c, const QString& jetSql, const QList<QVariant>& values, int options)
 {
-    jet::Translation tr = Translate(c, jetSql);
+    SharedRows shared(c, values, 0);
+    jet::Translation tr = Translate(c, jetSql, 0, values, &shared);
     if (tr.kind == jet::StatementKind::Select)
         ThrowDaoError(3065);
     if (tr.parameterCount != values.size())
@@ -151,7 +155,7 @@ int ExecuteJet(Connection& c, const QString& jetSql, const QList<QVariant>& valu
         ThrowDaoError(3027);
     const AttachGuard attached(c, tr.attached);
     if (!tr.attached.isEmpty())
-        tr = Translate(c, jetSql); // the attached files' columns are known now
+        tr = Translate(c, jetSql, 0, values, &shared); // the attached files' columns are known now
     if (tr.kind == jet::StatementKind::SelectInto) {
         const qint64 before = c.TotalChanges();
         SelectInto(c, tr, values);

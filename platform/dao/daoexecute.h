@@ -12,6 +12,7 @@ struct Translation;
 namespace dao {
 
 class Connection;
+class SharedRows;
 
 // Translates jetSql (one statement; a SELECT is refused with 3065) and runs
 // it, attaching IN 'file' databases for its duration. Returns the number of
@@ -26,8 +27,10 @@ int ExecuteJet(Connection& c, const QString& jetSql, const QList<QVariant>& valu
 // parameterBase numbers its '?' from parameterBase + 1 (jet::TranslateOptions).
 jet::Translation Translate(const QString& jetSql);
 // values: those of the statement's parameters, with which a crosstab reads
-// its pivot values (none: read without them).
+// its pivot values (none: read without them). shared, when given, takes the
+// saved queries the statement reads at more than one place (and keeps them
+// while the statement's rows are read).
 jet::Translation Translate(Connection& c, const QString& jetSql, int parameterBase = 0,
-                           const QList<QVariant>& values = {});
+                           const QList<QVariant>& values = {}, SharedRows* shared = nullptr);
 
 } // namespace dao

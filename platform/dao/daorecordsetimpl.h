@@ -8,6 +8,7 @@
 #include "platform/dao/daokeyreader.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/dao/daorowblock.h"
+#include "platform/dao/daosharedrows.h"
 #include "platform/dao/daovalue.h"
 #include "platform/jetsql/jetsql.h"
 
@@ -102,6 +103,9 @@ private:
 struct CDaoRecordset::Impl
 {
     std::shared_ptr<dao::Connection> conn;
+    // The tables of saved queries its statement reads at more than one
+    // place: let go after every statement reading them (declared first).
+    std::unique_ptr<dao::SharedRows> shared;
     int type = 0; // 0: closed
     bool keyed = false;
     bool updatable = false;

@@ -13,6 +13,7 @@
 #include "platform/dao/daoquerydef.h"
 #include "platform/dao/daorecordsetimpl.h"
 #include "platform/dao/daoschema.h"
+#include "platform/dao/daosharedrows.h"
 #include "platform/dao/daotabledef.h"
 #include "platform/jetsql/jettokens.h"
 
@@ -186,7 +187,8 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
         s.exprOptions = dao::SchemaOptions(*s.conn);
         s.exprOptions.tables = {jet::TableRef{name, name, QString(), QString()}};
     } else {
-        jet::Translation tr = dao::Translate(*s.conn, sql, dao::kValueBase, s.values);
+        s.shared = std::make_unique<dao::SharedRows>(*s.conn, s.values, dao::kValueBase);
+        jet::Translation tr = dao::Translate(*s.conn, sql, dao::kValueBase, s.values, s.shared.get());
         if (tr.kind != jet::StatementKind::Select)
             dao::ThrowDaoError(3219);
         dao::CheckValueCount(tr.parameterCount, s.values.size());
@@ -197,6 +199,15 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             nOpenType == dbOpenDynaset && tr.select.keysetable && !tables.isEmpty() && tr.attached.isEmpty();
         for (const jet::TableRef& t : std::as_const(tables))
             keyable = keyable && t.schema.isEmpty() && IsTable(*s.conn, t);
+        if (keyable && !s.shared->IsEmpty()) {
+            // TODO: a dynaset's keys are read again on the key reader's own
+            // connection, which sees no table of this one: its saved queries
+            // (in subqueries of its conditions) are read where they are named.
+            s.shared.reset();
+            tr = dao::Translate(*s.conn, sql, dao::kValueBase, s.values);
+            items = tr.select.resultColumns;
+            tables = tr.select.tables;
+        }
         // A filter or criteria names the FROM tables' columns and the
         // aliases of the SELECT list (keyset), or the result's columns.
         s.exprOptions = dao::SchemaOptions(*s.conn);
@@ -244,7 +255,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
             const dao::AttachGuard attached(*s.conn, tr.attached);
             if (!tr.attached.isEmpty()) {
                 // The attached files' columns are known now.
-                tr = dao::Translate(*s.conn, sql, dao::kValueBase, s.values);
+                tr = dao::Translate(*s.conn, sql, dao::kValueBase, s.values, s.shared.get());
                 items = tr.select.resultColumns;
             }
             s.snapshotSql = tr.sql;
@@ -399,7 +410,10 @@ void CDaoRecordset::Requery()
     }
     s.editMode = dbEditNone;
     if (s.forwardOnly) {
-        // From the first row again.
+        // From the first row again, over the saved queries' rows as they are now.
+        s.stream = dao::Statement();
+        if (s.shared)
+            s.shared->Refill();
         s.stream = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
         s.BindValues(s.stream);
         s.pos = -1;
@@ -414,6 +428,8 @@ void CDaoRecordset::Requery()
                                                           : dao::TranslateExpr(m_strFilter, s.exprOptions));
         s.BuildKeyset();
     } else {
+        if (s.shared)
+            s.shared->Refill();
         dao::Statement st = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
         s.BindValues(st);
         s.ReadSnapshot(st);

@@ -53,16 +53,26 @@ bool Translator::savedQueryTable(const TableName& t, JoinChain* item, Scope* sou
         read.sql = inner.sql;
         read.columns = inner.select.resultColumns;
         read.missing = reader.m_missing;
+        read.places = reader.m_reads;
+        read.attached = !inner.attached.isEmpty();
         std::sort(reader.m_reads.begin(), reader.m_reads.end());
         reader.m_reads.erase(std::unique(reader.m_reads.begin(), reader.m_reads.end()), reader.m_reads.end());
         read.reads = reader.m_reads;
-        for (const int r : std::as_const(read.reads))
+        for (const int r : std::as_const(read.reads)) {
             read.height = std::max(read.height, statement.m_expansions.at(r).height + 1);
+            read.attached = read.attached || statement.m_expansions.at(r).attached;
+        }
         index = int(statement.m_expansions.size());
-        read.withName = QStringLiteral("jet_sq%1").arg(index);
+        read.withName =
+            (m_options->sharedPrefix.isEmpty() ? QStringLiteral("jet_") : m_options->sharedPrefix) +
+            QStringLiteral("sq%1").arg(index);
         statement.m_expansions << read;
         statement.m_expansionIndex.insert(key, index);
     }
+    // Where the statement names it, the saved queries below it that it
+    // reads at more than one place go to tables first.
+    if (!m_outer)
+        shareRepeated(index);
     const SavedExpansion& read = statement.m_expansions.at(index);
     for (const QString& name : read.missing) {
         if (!m_missing.contains(name)) {
@@ -75,8 +85,9 @@ bool Translator::savedQueryTable(const TableName& t, JoinChain* item, Scope* sou
     QString alias = t.name;
     if (acceptWord("AS") || isNameToken(peek()))
         alias = takeName("an alias");
-    if (m_outer) {
-        m_reads << index;
+    if (m_outer || read.shared) {
+        if (m_outer)
+            m_reads << index;
         item->sql = sqliteName(read.withName) + QLatin1String(" AS ") + sqliteName(alias);
     } else {
         item->sql = u'(' + savedQueryText(index) + QLatin1String(") AS ") + sqliteName(alias);
@@ -108,6 +119,9 @@ QString Translator::savedQueryText(int expansion) const
         if (seen.at(r))
             continue;
         seen[r] = true;
+        // A table of its own already holds its rows.
+        if (m_expansions.at(r).shared)
+            continue;
         needed << r;
         open << m_expansions.at(r).reads;
     }
@@ -125,6 +139,38 @@ QString Translator::savedQueryText(int expansion) const
                 m_expansions.at(r).sql + u')';
     }
     return text + u' ' + read.sql;
+}
+
+void Translator::shareRepeated(int expansion)
+{
+    if (!m_options || !m_options->shareRows)
+        return;
+    // How often the texts below expansion name each saved query, were each
+    // read where it is named. One named once is copied once; one named
+    // more often is read into a table, so no text below is copied twice.
+    QList<int> named(m_expansions.size(), 0);
+    QList<bool> seen(m_expansions.size(), false);
+    QList<int> open{expansion};
+    while (!open.isEmpty()) {
+        const int r = open.takeLast();
+        if (seen.at(r))
+            continue;
+        seen[r] = true;
+        for (const int p : m_expansions.at(r).places)
+            ++named[p];
+        open << m_expansions.at(r).reads;
+    }
+    QList<int> shared;
+    for (int r = 0; r < int(m_expansions.size()); ++r) {
+        // A file attached for the statement is not there yet.
+        if (named.at(r) > 1 && !m_expansions.at(r).shared && !m_expansions.at(r).attached) {
+            m_expansions[r].shared = true;
+            shared << r;
+        }
+    }
+    // Each after those it reads (they come before it).
+    for (const int r : std::as_const(shared))
+        m_options->shareRows(m_expansions.at(r).withName, savedQueryText(r));
 }
 
 int Translator::declareParameter(const QString& name, ValueType type)

@@ -240,6 +240,16 @@ struct TranslateOptions
     // table of the name, else empty: the name then stands for the query's
     // rows wherever a table's name may, its parameters the statement's own.
     std::function<QString(const QString& name)> savedQuery;
+
+    // Where set, a saved query the statement reads through others at more
+    // than one place is read into a table of the connection first (SQLite
+    // copies a WITH table at each place it is named, and the levels below
+    // it at each copy again): shareRows is called with the table's name
+    // (sharedPrefix, then the query's number) and the SELECT that fills
+    // it, in the order they are to be filled; the statement then names the
+    // table. The SELECT binds the statement's values as the statement does.
+    QString sharedPrefix;
+    std::function<void(const QString& table, const QString& sql)> shareRows;
 };
 Translation translate(const QString& jetSql, const TranslateOptions& options);
 

@@ -616,15 +616,21 @@ private:
         QString withName; // jet_sqN
         QString sql;      // its statement, translated
         QList<ResultColumn> columns;
-        QStringList missing; // the names it has no table for
-        QList<int> reads;    // the expansions it names
-        int height = 1;      // the saved queries of its longest chain, itself included
+        QStringList missing;   // the names it has no table for
+        QList<int> reads;      // the expansions it names
+        QList<int> places;     // and each place it names one (reads, as often as named)
+        int height = 1;        // the saved queries of its longest chain, itself included
+        bool attached = false; // it reads a file attached for the statement
+        bool shared = false;   // its rows are read into a table first (shareRows)
     };
     QList<SavedExpansion> m_expansions;   // the statement's (kept by its own translator)
     QHash<QString, int> m_expansionIndex; // by the name in upper case
     QList<int> m_reads;                   // the expansions a saved query's reader named
     // The text a saved query the statement names stands for in its FROM.
     QString savedQueryText(int expansion) const;
+    // Reads into tables first the saved queries below expansion that are
+    // named at more than one place of the statement's text for it.
+    void shareRepeated(int expansion);
     // The last call of one function on one column function() wrote: its
     // tokens [first, end), the SQLite function and the column. An ORDER BY
     // term whose tokens are exactly these is that call.

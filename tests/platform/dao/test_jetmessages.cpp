@@ -50,6 +50,46 @@ TEST_F(JetMessages, WhatSqliteRefusesGetsANumberAndWords)
             "Zambia|Österreich|Eire|Costa Rica"}});
 }
 
+// Behind a saved query's '*' the fields are the file's to tell: what
+// SQLite then refuses gets Jet's number and words all the same.
+TEST_F(JetMessages, WhatSqliteRefusesBehindAStarGetsANumberAndWords)
+{
+    for (const auto& [name, sql] :
+         {std::pair{"Whole", "SELECT * FROM Stock"},
+          std::pair{"Sorted", "SELECT * FROM Whole UNION SELECT * FROM Stock ORDER BY "
+                              "Shelf"}}) {
+        CDaoQueryDef def(&db);
+        def.Create(QString::fromLatin1(name), QString::fromLatin1(sql));
+        def.Append();
+    }
+    CheckRefusals({
+        {"SELECT * FROM Whole ORDER BY 200", true, 3070,
+         "The database engine does not recognize '200' as a valid field name or expression."},
+        // A union is ordered by its fields alone.
+        {"SELECT * FROM Whole UNION SELECT * FROM Stock ORDER BY Shelf", true, 3070,
+         "The database engine does not recognize 'Shelf' as a valid field name or expression."},
+        {"SELECT Name FROM Whole UNION SELECT Name FROM Stock ORDER BY Name, [Qty] DESC", true, 3070,
+         "The database engine does not recognize 'Qty' as a valid field name or expression."},
+        {"SELECT Count(*) FROM Whole GROUP BY 9", true, 3070,
+         "The database engine does not recognize '9' as a valid field name or expression."},
+        // Refused inside a saved query the statement reads.
+        {"SELECT Name FROM Sorted WHERE Qty > 1", true, 3070,
+         "The database engine does not recognize 'Shelf' as a valid field name or expression."},
+        {"Sorted", true, 3070,
+         "The database engine does not recognize 'Shelf' as a valid field name or expression."},
+        {"SELECT Name FROM Whole, Stock", true, 3079,
+         "The specified field 'Name' could refer to more than one table listed in the FROM clause of your "
+         "SQL statement."},
+        {"SELECT Shelf FROM Whole", true, 3061, "Too few parameters. Expected 1."},
+    });
+    // The places and fields that are there still sort.
+    Check({{"SELECT * FROM Whole WHERE Qty > 3 ORDER BY 6 DESC, 2",
+            "4,Zambia,2024-02-29 00:00:00,False,12.0000,5|6,Eire,<null>,False,3.0000,4"},
+           {"SELECT Name FROM Whole WHERE Qty = 1 UNION SELECT Name FROM Stock WHERE Qty = 5 ORDER BY Name "
+            "DESC",
+            "Zambia|Éire|Croatia"}});
+}
+
 TEST_F(JetMessages, UnnamedFieldsAreNamedExprOneThousandOnward)
 {
     const char* sql = "SELECT Flag, Count(*), Sum(Price) AS Total, Max(Qty) + 1 FROM Stock GROUP BY Flag";

@@ -85,6 +85,62 @@ TEST_F(JetSavedChains, ASavedQueryNamedTwiceAtEachLevelGivesItsRows)
     });
 }
 
+// A saved query naming the one below twice, level upon level, opens at 18
+// levels and at Jet's 50, its parameters asked as the statement's own; the
+// 51st is past the limit. Its rows are those of the file as it is when the
+// set is opened or read again.
+TEST_F(JetSavedChains, ASavedQueryNamedTwiceAtEachOfFiftyLevelsOpens)
+{
+    SaveChain(QStringLiteral("Twice"), QStringLiteral("SELECT ID, Name, Price FROM Stock WHERE Qty >= 3"),
+              QStringLiteral("SELECT A.ID, A.Name, B.Price FROM %1 AS A INNER JOIN %1 AS B ON A.ID = B.ID"),
+              50);
+    SaveChain(QStringLiteral("Union"), QStringLiteral("SELECT Name, Bought FROM Stock WHERE Flag = True"),
+              QStringLiteral("SELECT Name, Bought FROM %1 UNION SELECT Name, Bought FROM %1"), 18);
+    SaveChain(QStringLiteral("Asked"),
+              QStringLiteral("PARAMETERS [Least] Long; SELECT ID, Name FROM Stock WHERE Qty >= [Least]"),
+              QStringLiteral("SELECT A.ID, B.Name FROM %1 AS A INNER JOIN %1 AS B ON A.ID = B.ID"), 18);
+    Check({
+        {"SELECT Count(*), Sum(Price) FROM [Twice 18]", "3,15.0000"},
+        {"SELECT Name, Price FROM [Twice 49] ORDER BY Name",
+         "Côte d'Ivoire,<null>|Eire,3.0000|Zambia,12.0000"},
+        // Named twice by the statement as well.
+        {"SELECT X.Name FROM [Twice 30] AS X INNER JOIN [Twice 49] AS Y ON X.ID = Y.ID WHERE Y.Price > 5",
+         "Zambia"},
+        {"SELECT Name, Bought FROM [Union 18] WHERE Name LIKE 'C*' ORDER BY Name",
+         "Costa Rica,2023-12-05 00:00:00|Côte d'Ivoire,<null>"},
+        {"SELECT Count(*) FROM [Union 18] WHERE Name = 'COSTA RICA'", "1"},
+    });
+    for (const daotest::ReadAs how : {daotest::ReadAs::Snapshot, daotest::ReadAs::ListDynaset}) {
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Name FROM [Asked 18] ORDER BY Name"), how, {4}).toStdString(),
+                  "Eire|Zambia");
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Count(*) FROM [Asked 18]"), how, {1}).toStdString(), "7");
+    }
+    CheckRefusals({{"SELECT Name FROM [Twice 50]", true, 3360, kTooComplex}});
+
+    // Two sets open at once, each reading the file as it was when it
+    // opened, and again as it is once read again.
+    for (const daotest::ReadAs how : {daotest::ReadAs::Snapshot, daotest::ReadAs::ListDynaset}) {
+        CDaoRecordset first(&db);
+        CDaoRecordset second(&db);
+        daotest::OpenAs(first, QStringLiteral("SELECT Name FROM [Twice 18]"), how);
+        Exec(QStringLiteral("UPDATE Stock SET Qty = 3 WHERE Name = 'Oman'"));
+        daotest::OpenAs(second, QStringLiteral("SELECT Name FROM [Twice 17]"), how);
+        EXPECT_EQ(first.GetRecordCount(), 3);
+        EXPECT_EQ(second.GetRecordCount(), 4);
+        first.Requery();
+        first.CompleteKeyset();
+        EXPECT_EQ(first.GetRecordCount(), 4);
+        Exec(QStringLiteral("UPDATE Stock SET Qty = NULL WHERE Name = 'Oman'"));
+        second.Requery();
+        second.CompleteKeyset();
+        EXPECT_EQ(second.GetRecordCount(), 3);
+        EXPECT_EQ(first.GetRecordCount(), 4);
+        bool found = false;
+        EXPECT_EQ(daotest::DaoCode([&] { found = second.FindFirst(QStringLiteral("Name = 'Zambia'")); }), 0);
+        EXPECT_TRUE(found);
+    }
+}
+
 // Listing the saved queries reads their names once, not once for each;
 // what changes them, here or through another connection, is listed.
 TEST_F(JetSavedChains, ListingTheSavedQueriesReadsTheirNamesOnce)
@@ -173,6 +229,58 @@ TEST(JetSavedQueryReading, ASavedQueryNamedTwiceAtEachLevelIsReadOnce)
         EXPECT_EQ(it.value(), 1) << it.key().toStdString();
     // Each level's text once for each name of it the statement writes.
     EXPECT_LT(text.size(), 2 * 200 * (kLevels + 1)) << text.left(400).toStdString();
+}
+
+// Where the layer takes them, the saved queries named at more than one
+// place are handed to it to be read into tables, each after those it reads,
+// and the statement and they name those tables; one named once stays a WITH
+// table of the text that names it.
+TEST(JetSavedQueryReading, ASavedQueryNamedAtMoreThanOnePlaceIsReadIntoATableFirst)
+{
+    jet::TranslateOptions options;
+    options.tableColumns = [](const QString& table, const QString&) {
+        QList<jet::ColumnInfo> columns;
+        if (table.compare(QLatin1String("Stock"), Qt::CaseInsensitive) == 0)
+            columns << jet::ColumnInfo{QStringLiteral("ID"), jet::ValueType::Long}
+                    << jet::ColumnInfo{QStringLiteral("Name"), jet::ValueType::Text};
+        return columns;
+    };
+    options.savedQuery = [](const QString& name) -> QString {
+        if (name.compare(QLatin1String("Once"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("SELECT ID, Name FROM Stock");
+        if (name.compare(QLatin1String("Twice 0"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("SELECT S.ID, S.Name FROM [Once] AS S");
+        if (!name.startsWith(QLatin1String("Twice ")))
+            return {};
+        return QStringLiteral(
+                   "SELECT A.ID, B.Name FROM [Twice %1] AS A INNER JOIN [Twice %1] AS B ON A.ID = B.ID")
+            .arg(name.mid(6).toInt() - 1);
+    };
+    options.sharedPrefix = QStringLiteral("t_");
+    QStringList names;
+    QStringList texts;
+    options.shareRows = [&](const QString& name, const QString& sql) {
+        names << name;
+        texts << sql;
+    };
+    QString text;
+    try {
+        text = jet::translate(QStringLiteral("SELECT Name FROM [Twice 3] WHERE ID > 1"), options).sql;
+    } catch (const jet::SqlError& e) {
+        FAIL() << e.code() << ' ' << e.message().toStdString();
+    }
+    // [Once] is t_sq0, [Twice 0] t_sq1 ... [Twice 3] t_sq4.
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("t_sq1"), QStringLiteral("t_sq2"), QStringLiteral("t_sq3")}));
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts.at(0).startsWith(QLatin1String("WITH \"t_sq0\" AS MATERIALIZED")))
+        << texts.at(0).toStdString();
+    EXPECT_EQ(texts.at(1).count(QLatin1String("\"t_sq1\"")), 2) << texts.at(1).toStdString();
+    EXPECT_FALSE(texts.at(1).contains(QLatin1String("WITH"))) << texts.at(1).toStdString();
+    EXPECT_EQ(texts.at(2).count(QLatin1String("\"t_sq2\"")), 2) << texts.at(2).toStdString();
+    EXPECT_EQ(text.count(QLatin1String("\"t_sq3\"")), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("WITH"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("t_sq0"))) << text.toStdString();
 }
 
 } // namespace
