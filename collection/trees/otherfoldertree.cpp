@@ -18,7 +18,10 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -189,7 +192,8 @@ bool SameFolder(const CCoinCollObject* pNode, const CRuntimeClass* pClass, qint3
 
 } // namespace
 
-COtherFolderTree::COtherFolderTree(CAppContext& context, QWidget* parent) : COVFolderTree(context, parent)
+COtherFolderTree::COtherFolderTree(CAppContext& context, QWidget* parent, int entryBatch)
+    : COVFolderTree(context, parent), m_nEntryBatch(std::max(1, entryBatch))
 {
     setObjectName(QStringLiteral("ViewByTree"));
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -199,6 +203,8 @@ COtherFolderTree::COtherFolderTree(CAppContext& context, QWidget* parent) : COVF
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                 OnCurrentItemChanged(current, previous);
             });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScheduleMoreEntries(); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { ScheduleMoreEntries(); });
 }
 
 COtherFolderTree::~COtherFolderTree()
@@ -238,6 +244,7 @@ QList<QIcon> COtherFolderTree::MakeViewByImages()
 
 bool COtherFolderTree::FillTree(int, bool)
 {
+    m_pending = {};
     DeleteAllItems();
     ResetContextItem();
     setUpdatesEnabled(false);
@@ -325,11 +332,17 @@ bool COtherFolderTree::ReadBranch(Branch branch)
         const QSignalBlocker block(this);
         QWidget* pRedraw = parentWidget() ? parentWidget() : this;
         pRedraw->setUpdatesEnabled(false);
+        m_pending[branch] = {};
         DeleteChildren(root);
         read = viewby::FillBranch(m_context, branch, CTreeItemRef(this, root), gathered);
-        pRedraw->setUpdatesEnabled(true);
-        if (read)
+        if (gathered.entries) {
+            // Sorted already; the first batch now, the rest as the view nears it.
+            m_pending[branch] = {gathered.entries, 0};
+            AppendEntries(branch, m_nEntryBatch - 1);
+        } else if (read) {
             SortFolderChildren(root);
+        }
+        pRedraw->setUpdatesEnabled(true);
     }
     m_bReading = false;
 
@@ -340,6 +353,12 @@ bool COtherFolderTree::ReadBranch(Branch branch)
                 pNew = GetItemData(child);
                 break;
             }
+        }
+        // An entry deep in a long list: its child is made with those before it.
+        if (!pNew && heldId > 0) {
+            CCoinCollObject* pEntry = GetItemData(EntryItem(branch, heldId));
+            if (SameFolder(pEntry, pHeldClass, heldId, heldName))
+                pNew = pEntry;
         }
         if (bAppNode)
             CCollectionModels::Of(m_context).SetCurrentNode(pNew);
@@ -355,6 +374,82 @@ bool COtherFolderTree::ReadBranch(Branch branch)
         }
     }
     return read;
+}
+
+qsizetype COtherFolderTree::EntriesToCome(Branch branch) const
+{
+    if (branch < 0 || branch >= kBranchCount || !m_pending[branch].entries)
+        return 0;
+    return m_pending[branch].entries->Size() - m_pending[branch].next;
+}
+
+ITreeControl::Handle COtherFolderTree::AppendEntries(Branch branch, qsizetype through)
+{
+    PendingEntries& pending = m_pending[branch];
+    if (!pending.entries || through < pending.next)
+        return 0;
+    // Kept alive should a node's making reach back into the tree.
+    const std::shared_ptr<const viewby::EntryList> entries = pending.entries;
+    const qsizetype from = pending.next;
+    const qsizetype to = std::min(through + 1, entries->Size());
+    pending.next = to;
+    const Handle last = viewby::AppendEntries(m_context, branch, CTreeItemRef(this, GetBranchItem(branch)),
+                                              *entries, from, to);
+    if (m_pending[branch].entries == entries && m_pending[branch].next >= entries->Size())
+        m_pending[branch] = {};
+    return last;
+}
+
+ITreeControl::Handle COtherFolderTree::EntryItem(Branch branch, qint32 id)
+{
+    const Handle root = GetBranchItem(branch);
+    for (Handle child = GetChildItem(root); child; child = GetNextSiblingItem(child)) {
+        const CCoinCollObject* pNode = GetItemData(child);
+        if (pNode && pNode->GetID() == id)
+            return child;
+    }
+    const PendingEntries& pending = m_pending[branch];
+    if (!pending.entries)
+        return 0;
+    const qsizetype at = pending.entries->Find(id, pending.next);
+    return at < 0 ? 0 : AppendEntries(branch, at);
+}
+
+void COtherFolderTree::ScheduleMoreEntries()
+{
+    if (m_bMoreScheduled)
+        return;
+    m_bMoreScheduled = true;
+    // After the view's own layout, with the loop turning between batches.
+    QTimer::singleShot(0, this, [this] {
+        m_bMoreScheduled = false;
+        AppendNearEntries();
+    });
+}
+
+void COtherFolderTree::AppendNearEntries()
+{
+    if (m_bReading)
+        return;
+    bool appended = false;
+    for (int i = 0; i < kBranchCount; ++i) {
+        const auto branch = static_cast<Branch>(i);
+        const Handle root = GetBranchItem(branch);
+        if (!m_pending[i].entries || !IsExpanded(root))
+            continue;
+        // The last child made: once it is within two pages of the view's
+        // bottom, the next batch.
+        QTreeWidgetItem* pRoot = ItemOf(root);
+        if (pRoot->childCount() == 0)
+            continue;
+        const QRect last = visualItemRect(pRoot->child(pRoot->childCount() - 1));
+        if (last.isValid() && last.top() > 3 * viewport()->height())
+            continue;
+        AppendEntries(branch, m_pending[i].next + m_nEntryBatch - 1);
+        appended = true;
+    }
+    if (appended)
+        ScheduleMoreEntries();
 }
 
 void COtherFolderTree::OnDeleteItem(Handle item)
@@ -682,12 +777,7 @@ ITreeControl::Handle COtherFolderTree::FindEntryItem(Branch branch, qint32 id)
     if (!root || !ReadBranch(branch))
         return 0;
     ExpandRead(root);
-    for (Handle child = GetChildItem(root); child; child = GetNextSiblingItem(child)) {
-        const CCoinCollObject* pNode = GetItemData(child);
-        if (pNode && pNode->GetID() == id)
-            return child;
-    }
-    return 0;
+    return EntryItem(branch, id);
 }
 
 ITreeControl::Handle COtherFolderTree::FindDealerItem(qint32 id)
