@@ -443,7 +443,7 @@ void COtherFolderTree::AppendNearEntries()
         if (pRoot->childCount() == 0)
             continue;
         const QRect last = visualItemRect(pRoot->child(pRoot->childCount() - 1));
-        if (last.isValid() && last.top() > 3 * viewport()->height())
+        if (!isVisible() || !last.isValid() || last.top() > 3 * viewport()->height())
             continue;
         AppendEntries(branch, m_pending[i].next + m_nEntryBatch - 1);
         appended = true;
@@ -566,6 +566,13 @@ void COtherFolderTree::OnRightClick(const QPoint& viewportPos, const MenuChooser
         OnContextCommand(id);
     }
     viewport()->update();
+}
+
+void COtherFolderTree::showEvent(QShowEvent* event)
+{
+    COVFolderTree::showEvent(event);
+    // A page shown again may show more than the children made.
+    ScheduleMoreEntries();
 }
 
 void COtherFolderTree::contextMenuEvent(QContextMenuEvent* event)

@@ -117,6 +117,7 @@ public:
 protected:
     void OnDeleteItem(Handle item) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
