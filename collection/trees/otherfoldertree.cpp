@@ -199,6 +199,12 @@ COtherFolderTree::COtherFolderTree(CAppContext& context, QWidget* parent, int en
     setContextMenuPolicy(Qt::DefaultContextMenu);
     SetImageList(MakeViewByImages());
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnItemExpanded(item); });
+    // A closed branch is read again as it opens: its entries still to come go.
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        const int branch = BranchOf(HandleOf(item));
+        if (branch >= 0)
+            m_pending[branch] = {};
+    });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                 OnCurrentItemChanged(current, previous);
@@ -320,7 +326,9 @@ bool COtherFolderTree::ReadBranch(Branch branch)
 
     m_bReading = true;
     // The old children stay until the read is complete: a cancelled read
-    // leaves the branch as it was, closed.
+    // leaves the branch as it was, closed. The entries still to come of the
+    // last read go now: a closed branch is read again as it opens.
+    m_pending[branch] = {};
     const viewby::Gathered gathered = viewby::GatherBranch(Context().File(), branch, GetItemText(root));
     if (gathered.outcome == viewby::Gathered::Outcome::Cancelled) {
         Collapse(root);

@@ -1,5 +1,6 @@
 #include "collection/trees/viewbyentries.h"
 
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <future>
 #include <numeric>
 #include <thread>
+#include <vector>
 
 namespace viewby {
 
@@ -16,6 +18,55 @@ namespace {
 struct SortStopped
 {
 };
+
+// Runs each job on a thread of its own; while they run, wait is called with
+// the thousandths done (progress) and answers false to stop them. False when
+// they were stopped.
+bool RunJobs(std::vector<std::function<void()>> jobs, std::atomic<bool>& stop,
+             const std::function<int()>& progress, const std::function<bool(int permille)>& wait)
+{
+    std::vector<std::future<bool>> results;
+    std::vector<std::thread> threads;
+    // Every thread is stopped and joined however the wait ends.
+    struct Joiner
+    {
+        std::atomic<bool>& stop;
+        std::vector<std::thread>& threads;
+        ~Joiner()
+        {
+            for (std::thread& thread : threads) {
+                if (thread.joinable()) {
+                    stop.store(true);
+                    thread.join();
+                }
+            }
+        }
+    } joiner{stop, threads};
+    for (std::function<void()>& job : jobs) {
+        std::packaged_task<bool()> task([job = std::move(job)] {
+            try {
+                job();
+                return true;
+            } catch (const SortStopped&) {
+                return false;
+            }
+        });
+        results.push_back(task.get_future());
+        threads.emplace_back(std::move(task));
+    }
+    for (std::future<bool>& result : results) {
+        while (result.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
+            if (!stop.load() && !wait(progress()))
+                stop.store(true);
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    bool done = !stop.load();
+    for (std::future<bool>& result : results)
+        done = result.get() && done;
+    return done;
+}
 
 } // namespace
 
@@ -72,39 +123,35 @@ bool EntryList::Sort(const std::function<bool(int permille)>& wait)
         m_order = std::move(order);
         return true;
     }
-    // About n log2 n comparisons in all.
-    const double expected = double(n) * std::log2(double(n));
-    std::packaged_task<bool()> task([&] {
-        try {
-            std::sort(order.begin(), order.end(), less);
-            return true;
-        } catch (const SortStopped&) {
-            return false;
-        }
-    });
-    std::future<bool> done = task.get_future();
-    std::thread worker(std::move(task));
-    // The worker is stopped and joined however the wait ends.
-    struct Joiner
-    {
-        std::atomic<bool>& stop;
-        std::thread& worker;
-        ~Joiner()
-        {
-            if (worker.joinable()) {
-                stop.store(true);
-                worker.join();
-            }
-        }
-    } joiner{stop, worker};
-    while (done.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
-        const int permille = int(std::min(999.0, 1000.0 * double(compares.load()) / expected));
-        if (!stop.load() && !wait(permille))
-            stop.store(true);
-    }
-    worker.join();
-    if (!done.get())
+    // Parts sorted side by side, then merged in pairs.
+    const int parts = std::clamp(QThread::idealThreadCount(), 1, 4);
+    QList<qsizetype> bounds;
+    for (int i = 0; i <= parts; ++i)
+        bounds.append(n * i / parts);
+    int rounds = 0;
+    while ((1 << rounds) < parts)
+        ++rounds;
+    const double expected = double(n) * (std::log2(double(n) / parts) + rounds);
+    const auto progress = [&] { return int(std::min(999.0, 1000.0 * double(compares.load()) / expected)); };
+    std::vector<std::function<void()>> sorts;
+    for (int i = 0; i < parts; ++i)
+        sorts.push_back(
+            [&, i] { std::sort(order.begin() + bounds[i], order.begin() + bounds[i + 1], less); });
+    if (!RunJobs(std::move(sorts), stop, progress, wait))
         return false;
+    for (int width = 1; width < parts; width *= 2) {
+        std::vector<std::function<void()>> merges;
+        for (int i = 0; i + width < parts; i += 2 * width) {
+            const qsizetype lo = bounds[i];
+            const qsizetype mid = bounds[i + width];
+            const qsizetype hi = bounds[std::min(i + 2 * width, parts)];
+            merges.push_back([&, lo, mid, hi] {
+                std::inplace_merge(order.begin() + lo, order.begin() + mid, order.begin() + hi, less);
+            });
+        }
+        if (!RunJobs(std::move(merges), stop, progress, wait))
+            return false;
+    }
     m_order = std::move(order);
     return true;
 }

@@ -30,9 +30,10 @@ public:
 
     // Orders the entries by their names as the tree's own text sort does
     // (QString::localeAwareCompare), equal names in the read order. A long
-    // list is sorted on a worker thread while wait is called with the
-    // thousandths done (it turns the caller's events); wait answers false to
-    // stop the sort, which leaves the read order. False when stopped.
+    // list is sorted on worker threads (parts side by side, then merged)
+    // while wait is called with the thousandths done (it turns the caller's
+    // events); wait answers false to stop the sort, which leaves the read
+    // order. False when stopped.
     bool Sort(const std::function<bool(int permille)>& wait);
     // Lists shorter than this are sorted in the caller's thread.
     static constexpr qsizetype kWorkerFrom = 50000;
