@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -340,7 +339,6 @@ bool COtherFolderTree::ReadBranch(Branch branch)
         const QSignalBlocker block(this);
         QWidget* pRedraw = parentWidget() ? parentWidget() : this;
         pRedraw->setUpdatesEnabled(false);
-        m_pending[branch] = {};
         DeleteChildren(root);
         read = viewby::FillBranch(m_context, branch, CTreeItemRef(this, root), gathered);
         if (gathered.entries) {
@@ -382,82 +380,6 @@ bool COtherFolderTree::ReadBranch(Branch branch)
         }
     }
     return read;
-}
-
-qsizetype COtherFolderTree::EntriesToCome(Branch branch) const
-{
-    if (branch < 0 || branch >= kBranchCount || !m_pending[branch].entries)
-        return 0;
-    return m_pending[branch].entries->Size() - m_pending[branch].next;
-}
-
-ITreeControl::Handle COtherFolderTree::AppendEntries(Branch branch, qsizetype through)
-{
-    PendingEntries& pending = m_pending[branch];
-    if (!pending.entries || through < pending.next)
-        return 0;
-    // Kept alive should a node's making reach back into the tree.
-    const std::shared_ptr<const viewby::EntryList> entries = pending.entries;
-    const qsizetype from = pending.next;
-    const qsizetype to = std::min(through + 1, entries->Size());
-    pending.next = to;
-    const Handle last = viewby::AppendEntries(m_context, branch, CTreeItemRef(this, GetBranchItem(branch)),
-                                              *entries, from, to);
-    if (m_pending[branch].entries == entries && m_pending[branch].next >= entries->Size())
-        m_pending[branch] = {};
-    return last;
-}
-
-ITreeControl::Handle COtherFolderTree::EntryItem(Branch branch, qint32 id)
-{
-    const Handle root = GetBranchItem(branch);
-    for (Handle child = GetChildItem(root); child; child = GetNextSiblingItem(child)) {
-        const CCoinCollObject* pNode = GetItemData(child);
-        if (pNode && pNode->GetID() == id)
-            return child;
-    }
-    const PendingEntries& pending = m_pending[branch];
-    if (!pending.entries)
-        return 0;
-    const qsizetype at = pending.entries->Find(id, pending.next);
-    return at < 0 ? 0 : AppendEntries(branch, at);
-}
-
-void COtherFolderTree::ScheduleMoreEntries()
-{
-    if (m_bMoreScheduled)
-        return;
-    m_bMoreScheduled = true;
-    // After the view's own layout, with the loop turning between batches.
-    QTimer::singleShot(0, this, [this] {
-        m_bMoreScheduled = false;
-        AppendNearEntries();
-    });
-}
-
-void COtherFolderTree::AppendNearEntries()
-{
-    if (m_bReading)
-        return;
-    bool appended = false;
-    for (int i = 0; i < kBranchCount; ++i) {
-        const auto branch = static_cast<Branch>(i);
-        const Handle root = GetBranchItem(branch);
-        if (!m_pending[i].entries || !IsExpanded(root))
-            continue;
-        // The last child made: once it is within two pages of the view's
-        // bottom, the next batch.
-        QTreeWidgetItem* pRoot = ItemOf(root);
-        if (pRoot->childCount() == 0)
-            continue;
-        const QRect last = visualItemRect(pRoot->child(pRoot->childCount() - 1));
-        if (!isVisible() || !last.isValid() || last.top() > 3 * viewport()->height())
-            continue;
-        AppendEntries(branch, m_pending[i].next + m_nEntryBatch - 1);
-        appended = true;
-    }
-    if (appended)
-        ScheduleMoreEntries();
 }
 
 void COtherFolderTree::OnDeleteItem(Handle item)
@@ -574,13 +496,6 @@ void COtherFolderTree::OnRightClick(const QPoint& viewportPos, const MenuChooser
         OnContextCommand(id);
     }
     viewport()->update();
-}
-
-void COtherFolderTree::showEvent(QShowEvent* event)
-{
-    COVFolderTree::showEvent(event);
-    // A page shown again may show more than the children made.
-    ScheduleMoreEntries();
 }
 
 void COtherFolderTree::contextMenuEvent(QContextMenuEvent* event)
