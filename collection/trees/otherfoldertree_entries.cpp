@@ -1,6 +1,7 @@
 // The View By tree's reference-list children made a batch at a time: the
 // entries a branch's read sorted wait in a compact list until the view nears
 // the last child made, or until a finder or a listed node needs one of them.
+#include "collection/model/coincollobject.h"
 #include "collection/trees/otherfoldertree.h"
 #include "collection/trees/viewbyfillers.h"
 
