@@ -72,22 +72,35 @@ bool RunJobs(std::vector<std::function<void()>> jobs, std::atomic<bool>& stop,
 
 void EntryList::Append(qint32 id, QStringView name)
 {
+    if (m_blocks.isEmpty() || m_blocks.last().size() + name.size() > kBlockChars) {
+        m_blocks.append(QString());
+        m_blocks.last().reserve(std::max(kBlockChars, name.size()));
+    }
+    QString& block = m_blocks.last();
+    m_starts.append(qint64(m_blocks.size() - 1) << 32 | qint64(block.size()));
+    block.append(name);
     m_ids.append(id);
-    m_text.append(name);
-    m_ends.append(m_text.size());
 }
 
 void EntryList::Squeeze()
 {
     m_ids.squeeze();
-    m_ends.squeeze();
-    m_text.squeeze();
+    m_starts.squeeze();
+    if (!m_blocks.isEmpty())
+        m_blocks.last().squeeze();
 }
 
 QStringView EntryList::NameOfRow(qsizetype row) const
 {
-    const qsizetype begin = row == 0 ? 0 : m_ends[row - 1];
-    return QStringView(m_text).mid(begin, m_ends[row] - begin);
+    const qint64 start = m_starts[row];
+    const qsizetype block = qsizetype(start >> 32);
+    const qsizetype offset = qsizetype(start & 0xFFFFFFFF);
+    const QString& text = m_blocks[block];
+    // The next row's start when it is in the same block, else the block's end.
+    qsizetype end = text.size();
+    if (row + 1 < m_starts.size() && qsizetype(m_starts[row + 1] >> 32) == block)
+        end = qsizetype(m_starts[row + 1] & 0xFFFFFFFF);
+    return QStringView(text).mid(offset, end - offset);
 }
 
 qsizetype EntryList::Find(qint32 id, qsizetype from) const

@@ -1,7 +1,8 @@
 // The entries of a reference list's View By branch (dealers, customers,
 // sets, grading services, locations) as the branch shows them, kept compact:
-// a key and the end of a name in one shared text per row, so that a list of
-// millions costs a few bytes a row beside its names. The tree makes items
+// a key and where its name starts in blocks of text per row, so that a list
+// of millions costs a few bytes a row beside its names, and grows a block at
+// a time rather than by copying all of it. The tree makes items
 // for them a batch at a time (COtherFolderTree).
 #pragma once
 
@@ -37,15 +38,17 @@ public:
     bool Sort(const std::function<bool(int permille)>& wait);
     // Lists shorter than this are sorted in the caller's thread.
     static constexpr qsizetype kWorkerFrom = 50000;
+    // The characters of a block of names (a longer name has a block of its own).
+    static constexpr qsizetype kBlockChars = 1 << 20;
 
 private:
     qsizetype Row(qsizetype at) const { return m_order.isEmpty() ? at : m_order[at]; }
     QStringView NameOfRow(qsizetype row) const;
 
     QList<qint32> m_ids;
-    // Where each row's name ends in m_text.
-    QList<qsizetype> m_ends;
-    QString m_text;
+    // Where each row's name starts: its block (high half) and the offset in it.
+    QList<qint64> m_starts;
+    QList<QString> m_blocks;
     // The rows in the shown order, once sorted.
     QList<qint32> m_order;
 };
