@@ -72,35 +72,34 @@ bool RunJobs(std::vector<std::function<void()>> jobs, std::atomic<bool>& stop,
 
 void EntryList::Append(qint32 id, QStringView name)
 {
-    if (m_blocks.isEmpty() || m_blocks.last().size() + name.size() > kBlockChars) {
-        m_blocks.append(QString());
-        m_blocks.last().reserve(std::max(kBlockChars, name.size()));
+    if (m_nSize % kBlockRows == 0) {
+        m_blocks.append(Block());
+        m_blocks.last().ids.reserve(kBlockRows);
+        m_blocks.last().starts.reserve(kBlockRows);
     }
-    QString& block = m_blocks.last();
-    m_starts.append(qint64(m_blocks.size() - 1) << 32 | qint64(block.size()));
-    block.append(name);
-    m_ids.append(id);
+    Block& block = m_blocks.last();
+    block.ids.append(id);
+    block.starts.append(block.text.size());
+    block.text.append(name);
+    ++m_nSize;
 }
 
 void EntryList::Squeeze()
 {
-    m_ids.squeeze();
-    m_starts.squeeze();
-    if (!m_blocks.isEmpty())
-        m_blocks.last().squeeze();
+    if (m_blocks.isEmpty())
+        return;
+    m_blocks.last().ids.squeeze();
+    m_blocks.last().starts.squeeze();
+    m_blocks.last().text.squeeze();
 }
 
 QStringView EntryList::NameOfRow(qsizetype row) const
 {
-    const qint64 start = m_starts[row];
-    const qsizetype block = qsizetype(start >> 32);
-    const qsizetype offset = qsizetype(start & 0xFFFFFFFF);
-    const QString& text = m_blocks[block];
-    // The next row's start when it is in the same block, else the block's end.
-    qsizetype end = text.size();
-    if (row + 1 < m_starts.size() && qsizetype(m_starts[row + 1] >> 32) == block)
-        end = qsizetype(m_starts[row + 1] & 0xFFFFFFFF);
-    return QStringView(text).mid(offset, end - offset);
+    const Block& block = m_blocks[row / kBlockRows];
+    const qsizetype i = row % kBlockRows;
+    const qsizetype start = block.starts[i];
+    const qsizetype end = i + 1 < block.starts.size() ? block.starts[i + 1] : block.text.size();
+    return QStringView(block.text).mid(start, end - start);
 }
 
 qsizetype EntryList::Find(qint32 id, qsizetype from) const
