@@ -212,9 +212,8 @@ int main(int argc, char** argv)
                 const double ms = expand();
                 const double peakMb = StatusMb("VmHWM:");
                 const double bareMs = bareExpand();
-                int children = 0;
-                for (auto h = tree.GetChildItem(root); h; h = tree.GetNextSiblingItem(h))
-                    ++children;
+                // The item's own count: a walk by siblings costs a search each.
+                const int children = COtherFolderTree::ItemOf(root)->childCount();
                 const QString what =
                     QStringLiteral("expand %1 (%2 items)").arg(tree.GetItemText(root)).arg(children);
                 PrintRow(what, ms, bareMs, 20);
