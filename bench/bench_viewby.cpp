@@ -142,9 +142,7 @@ int main(int argc, char** argv)
                 if (query.sql.isEmpty())
                     continue;
                 const auto root = tree.GetBranchItem(which);
-                const bool reference = query.table.isEmpty() && !query.wantList && !query.months &&
-                                       query.sql.startsWith(QLatin1String("SELECT [")) &&
-                                       !query.sql.contains(QLatin1String(" WHERE "));
+                const bool reference = query.entries;
                 // A click on the branch's closed node: it is read as it opens.
                 double stall = 0;
                 bool boxUp = false;

@@ -354,9 +354,12 @@ bool COtherFolderTree::ReadBranch(Branch branch)
 
     if (pHeld) {
         CCoinCollObject* pNew = nullptr;
-        for (Handle child = GetChildItem(root); child; child = GetNextSiblingItem(child)) {
-            if (SameFolder(GetItemData(child), pHeldClass, heldId, heldName)) {
-                pNew = GetItemData(child);
+        // By index: a walk by siblings searches for each one's place.
+        const QTreeWidgetItem* pRoot = ItemOf(root);
+        for (int i = 0; i < pRoot->childCount(); ++i) {
+            CCoinCollObject* pChild = GetItemData(HandleOf(pRoot->child(i)));
+            if (SameFolder(pChild, pHeldClass, heldId, heldName)) {
+                pNew = pChild;
                 break;
             }
         }

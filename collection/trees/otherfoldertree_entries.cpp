@@ -34,8 +34,10 @@ ITreeControl::Handle COtherFolderTree::AppendEntries(Branch branch, qsizetype th
 
 ITreeControl::Handle COtherFolderTree::EntryItem(Branch branch, qint32 id)
 {
-    const Handle root = GetBranchItem(branch);
-    for (Handle child = GetChildItem(root); child; child = GetNextSiblingItem(child)) {
+    // By index: a walk by siblings searches for each one's place.
+    const QTreeWidgetItem* pRoot = ItemOf(GetBranchItem(branch));
+    for (int i = 0; pRoot && i < pRoot->childCount(); ++i) {
+        const Handle child = HandleOf(pRoot->child(i));
         const CCoinCollObject* pNode = GetItemData(child);
         if (pNode && pNode->GetID() == id)
             return child;
