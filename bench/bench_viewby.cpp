@@ -1,13 +1,17 @@
-// bench_viewby [--notes N]
+// bench_viewby [--notes N] [--dealers D]
 //
-// The View By page on a generated collection file (100,000 notes by
-// default):
+// The View By page on a generated collection file (100,000 notes and 40
+// dealers by default):
 //   - each branch's expansion in the shown tree, as a click opens it, to its
 //     items painted (the read, the items, their sort), against the bare
 //     read of the branch's statement over all keys in SQLite (its C API)
 //     put into a plain QTreeWidget of the same size and painted (<= 2x +
 //     20 ms); and the longest stall of the event loop meanwhile (<= 200 ms),
-//     with whether the progress window was up;
+//     with whether the progress window was up; a reference list's branch
+//     (dealers, customers...) against the bare read of its keys and names
+//     sorted by the same text comparison (a list of millions is shown a
+//     batch at a time, so no plain tree of all its rows is made), with the
+//     peak of the resident memory while it opened;
 //   - listing the status folder with the most notes in the shown View By
 //     list, to its first rows painted, against the bare first rows of the
 //     same statement: its first 256 keys (as many as the list reads before
@@ -29,9 +33,12 @@
 #include "platform/jetsql/jetsql.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSet>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace {
@@ -73,12 +80,36 @@ QString WholeSpan(const bench::BareDb& bare, const viewby::BranchQuery& query, q
     return sql;
 }
 
+// The rows of the dealers' list.
+constexpr bench::SizeOption kDealers{"--dealers", &tools::GenOptions::dealers};
+
+// A figure of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double StatusMb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// Starts the resident peak afresh at the resident size now.
+void ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return bench::Main(
-        argc, argv, "bench_viewby", {bench::kNotes}, tools::GenOptions(),
+        argc, argv, "bench_viewby", {bench::kNotes, kDealers}, tools::GenOptions(),
         [](bench::Fixture& fixture, const tools::GenOptions& o) {
             bench::BareDb bare(fixture.DatabasePath());
             CDaoDatabase& db = *theApp().File().GetDatabase();
@@ -103,13 +134,15 @@ int main(int argc, char** argv)
             plainTree.show();
             QApplication::processEvents();
 
-            std::printf("%d notes\n%-44s %13s %13s %9s\n", o.notes, "what", "program", "bare", "ratio");
+            std::printf("%d notes, %d dealers\n%-44s %13s %13s %9s\n", o.notes, o.dealers, "what", "program",
+                        "bare", "ratio");
             for (int branch = COtherFolderTree::kSets; branch < COtherFolderTree::kBranchCount; ++branch) {
                 const auto which = static_cast<COtherFolderTree::Branch>(branch);
                 const viewby::BranchQuery query = viewby::BranchStatement(branch);
                 if (query.sql.isEmpty())
                     continue;
                 const auto root = tree.GetBranchItem(which);
+                const bool reference = query.entries;
                 // A click on the branch's closed node: it is read as it opens.
                 double stall = 0;
                 bool boxUp = false;
@@ -129,6 +162,23 @@ int main(int argc, char** argv)
                 // The bare side: the branch's rows as items of a plain tree,
                 // the days of a month branch as their months.
                 const auto bareExpand = [&] {
+                    if (reference) {
+                        // The keys and names read, and ordered as the branch orders them.
+                        const auto t0 = Clock::now();
+                        QList<qint32> ids;
+                        QStringList names;
+                        if (bare.EachJet(query.sql, [&](sqlite3_stmt* st) {
+                                ids.append(sqlite3_column_int(st, 0));
+                                names.append(bench::BareDb::Text(st, 1));
+                            }) < 0)
+                            return -1.0;
+                        QList<qint32> order(names.size());
+                        std::iota(order.begin(), order.end(), 0);
+                        std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+                            return QString::localeAwareCompare(names[a], names[b]) < 0;
+                        });
+                        return Millis(Clock::now() - t0);
+                    }
                     plainTree.clear();
                     const auto t0 = Clock::now();
                     const QString sql = WholeSpan(bare, query, trashId, wantId);
@@ -154,15 +204,21 @@ int main(int argc, char** argv)
                 // Once each to warm the file's pages, then measured.
                 expand();
                 bareExpand();
+                tree.Collapse(root);
+                const double baseMb = StatusMb("VmRSS:");
+                ResetPeak();
                 const double ms = expand();
+                const double peakMb = StatusMb("VmHWM:");
                 const double bareMs = bareExpand();
-                int children = 0;
-                for (auto h = tree.GetChildItem(root); h; h = tree.GetNextSiblingItem(h))
-                    ++children;
+                // The item's own count: a walk by siblings costs a search each.
+                const int children = COtherFolderTree::ItemOf(root)->childCount();
                 const QString what =
                     QStringLiteral("expand %1 (%2 items)").arg(tree.GetItemText(root)).arg(children);
                 PrintRow(what, ms, bareMs, 20);
                 bench::PrintStall(what, stall, boxUp);
+                if (reference)
+                    std::printf("%-44s %10.0f MB resident at its peak (%.0f MB before)\n", qPrintable(what),
+                                peakMb, baseMb);
                 tree.Collapse(root);
             }
 

@@ -260,7 +260,7 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
     }
 
     // Reference lists.
-    constexpr int kDealers = 40, kServices = 4, kLocations = 12, kSets = 25, kCustomers = 30;
+    constexpr int kServices = 4, kLocations = 12, kSets = 25, kCustomers = 30;
     // Notes carry the name of their dealer, location and grading service as
     // text next to the id, as the note sheet stores them.
     std::vector<std::string> dealerNames, locationNames;
@@ -272,8 +272,11 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
                 "[Country], [Notes]) VALUES (?, ?, ?, ?, ?, ?, 'United States', ?)");
         if (!st.ok())
             return Fail(db, error, "dealers");
-        for (int i = 1; i <= kDealers; ++i) {
-            dealerNames.push_back(Fmt("%s %s Currency", rng.Pick(kSurnames), rng.Pick(kCities)));
+        for (int i = 1; i <= o.dealers; ++i) {
+            // Past the usual few, a number keeps a long list's names apart.
+            dealerNames.push_back(i <= 40
+                                      ? Fmt("%s %s Currency", rng.Pick(kSurnames), rng.Pick(kCities))
+                                      : Fmt("%s %s Currency %d", rng.Pick(kSurnames), rng.Pick(kCities), i));
             st.Text(1, dealerNames.back());
             st.Text(2, Fmt("https://dealer%d.example.com/", i));
             st.Text(3, Fmt("sales@dealer%d.example.com", i));
@@ -522,7 +525,7 @@ bool Generate(sqlite3* db, const GenOptions& o, QString* error)
         const qint64 paid = want ? 0 : rng.Between(100, 250000);
         const qint64 value = paid + rng.Between(-paid / 2, paid);
         const int bought = rng.Between(kDay1990, kDay2024);
-        const int dealer = rng.Between(1, kDealers);
+        const int dealer = rng.Between(1, o.dealers);
         const int location = rng.Between(1, kLocations);
         const int service = rng.Between(1, kServices);
         const std::string serial =

@@ -15,6 +15,8 @@ struct GenOptions
     int notes = 100000;
     int types = 5000;
     int varieties = 20000;
+    // Rows of the dealers' list; the notes name dealers among them.
+    int dealers = 40;
     quint64 seed = 1;
     // A value table (kGenValueTable) pricing every generated variety.
     bool withValueTable = true;

@@ -1,5 +1,5 @@
-// mkcollection [--notes N] [--types M] [--varieties V] [--seed S]
-//              [--no-values] <output file>
+// mkcollection [--notes N] [--types M] [--varieties V] [--dealers D]
+//              [--seed S] [--no-values] <output file>
 // Writes a collection file of generated notes for tests and benchmarks;
 // name it QUILLDB.MDB for the program to open it.
 #include "tools/collectiongen.h"
@@ -27,8 +27,9 @@ int Usage()
 {
     std::fprintf(
         stderr,
-        "usage: mkcollection [--notes N] [--types M] [--varieties V] [--seed S] [--no-values] <output file>\n"
-        "defaults: 100000 notes, 5000 types, 20000 varieties, seed 1\n");
+        "usage: mkcollection [--notes N] [--types M] [--varieties V] [--dealers D] [--seed S] [--no-values] "
+        "<output file>\n"
+        "defaults: 100000 notes, 5000 types, 20000 varieties, 40 dealers, seed 1\n");
     return 2;
 }
 
@@ -50,6 +51,9 @@ int main(int argc, char** argv)
             ++i;
         } else if (!std::strcmp(a, "--varieties") && hasValue && ParseCount(argv[i + 1], 4'000'000, v)) {
             o.varieties = int(v);
+            ++i;
+        } else if (!std::strcmp(a, "--dealers") && hasValue && ParseCount(argv[i + 1], 50'000'000, v)) {
+            o.dealers = int(v);
             ++i;
         } else if (!std::strcmp(a, "--seed") && hasValue &&
                    ParseCount(argv[i + 1], Q_INT64_C(0x7fffffffffffffff), v)) {

@@ -72,8 +72,8 @@ bool MakeCollectionFile(const QString& path, const tools::GenOptions& o)
     tools::GenOptions shared;
     shared.notes = o.notes;
     const bool isShared = o.types == shared.types && o.varieties == shared.varieties &&
-                          o.seed == shared.seed && o.withValueTable == shared.withValueTable &&
-                          o.password == shared.password;
+                          o.seed == shared.seed && o.dealers == shared.dealers &&
+                          o.withValueTable == shared.withValueTable && o.password == shared.password;
     const QString made = QDir(folder).filePath(QStringLiteral("notes-%1.mdb").arg(o.notes));
     if (!folder.isEmpty() && isShared && QFileInfo::exists(made)) {
         QFile::remove(path);

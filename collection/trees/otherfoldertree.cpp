@@ -18,7 +18,9 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -189,16 +191,25 @@ bool SameFolder(const CCoinCollObject* pNode, const CRuntimeClass* pClass, qint3
 
 } // namespace
 
-COtherFolderTree::COtherFolderTree(CAppContext& context, QWidget* parent) : COVFolderTree(context, parent)
+COtherFolderTree::COtherFolderTree(CAppContext& context, QWidget* parent, int entryBatch)
+    : COVFolderTree(context, parent), m_nEntryBatch(std::max(1, entryBatch))
 {
     setObjectName(QStringLiteral("ViewByTree"));
     setContextMenuPolicy(Qt::DefaultContextMenu);
     SetImageList(MakeViewByImages());
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnItemExpanded(item); });
+    // A closed branch is read again as it opens: its entries still to come go.
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        const int branch = BranchOf(HandleOf(item));
+        if (branch >= 0)
+            m_pending[branch] = {};
+    });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                 OnCurrentItemChanged(current, previous);
             });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScheduleMoreEntries(); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { ScheduleMoreEntries(); });
 }
 
 COtherFolderTree::~COtherFolderTree()
@@ -238,6 +249,7 @@ QList<QIcon> COtherFolderTree::MakeViewByImages()
 
 bool COtherFolderTree::FillTree(int, bool)
 {
+    m_pending = {};
     DeleteAllItems();
     ResetContextItem();
     setUpdatesEnabled(false);
@@ -313,7 +325,9 @@ bool COtherFolderTree::ReadBranch(Branch branch)
 
     m_bReading = true;
     // The old children stay until the read is complete: a cancelled read
-    // leaves the branch as it was, closed.
+    // leaves the branch as it was, closed. The entries still to come of the
+    // last read go now: a closed branch is read again as it opens.
+    m_pending[branch] = {};
     const viewby::Gathered gathered = viewby::GatherBranch(Context().File(), branch, GetItemText(root));
     if (gathered.outcome == viewby::Gathered::Outcome::Cancelled) {
         Collapse(root);
@@ -327,19 +341,33 @@ bool COtherFolderTree::ReadBranch(Branch branch)
         pRedraw->setUpdatesEnabled(false);
         DeleteChildren(root);
         read = viewby::FillBranch(m_context, branch, CTreeItemRef(this, root), gathered);
-        pRedraw->setUpdatesEnabled(true);
-        if (read)
+        if (gathered.entries) {
+            // Sorted already; the first batch now, the rest as the view nears it.
+            m_pending[branch] = {gathered.entries, 0};
+            AppendEntries(branch, m_nEntryBatch - 1);
+        } else if (read) {
             SortFolderChildren(root);
+        }
+        pRedraw->setUpdatesEnabled(true);
     }
     m_bReading = false;
 
     if (pHeld) {
         CCoinCollObject* pNew = nullptr;
-        for (Handle child = GetChildItem(root); child; child = GetNextSiblingItem(child)) {
-            if (SameFolder(GetItemData(child), pHeldClass, heldId, heldName)) {
-                pNew = GetItemData(child);
+        // By index: a walk by siblings searches for each one's place.
+        const QTreeWidgetItem* pRoot = ItemOf(root);
+        for (int i = 0; i < pRoot->childCount(); ++i) {
+            CCoinCollObject* pChild = GetItemData(HandleOf(pRoot->child(i)));
+            if (SameFolder(pChild, pHeldClass, heldId, heldName)) {
+                pNew = pChild;
                 break;
             }
+        }
+        // An entry deep in a long list: its child is made with those before it.
+        if (!pNew && heldId > 0) {
+            CCoinCollObject* pEntry = GetItemData(EntryItem(branch, heldId));
+            if (SameFolder(pEntry, pHeldClass, heldId, heldName))
+                pNew = pEntry;
         }
         if (bAppNode)
             CCollectionModels::Of(m_context).SetCurrentNode(pNew);
@@ -682,12 +710,7 @@ ITreeControl::Handle COtherFolderTree::FindEntryItem(Branch branch, qint32 id)
     if (!root || !ReadBranch(branch))
         return 0;
     ExpandRead(root);
-    for (Handle child = GetChildItem(root); child; child = GetNextSiblingItem(child)) {
-        const CCoinCollObject* pNode = GetItemData(child);
-        if (pNode && pNode->GetID() == id)
-            return child;
-    }
-    return 0;
+    return EntryItem(branch, id);
 }
 
 ITreeControl::Handle COtherFolderTree::FindDealerItem(qint32 id)

@@ -2,12 +2,15 @@
 // banks, seals, series, status, dealers, customers, grading services, saved
 // queries, purchase and sale months, national states, banks and cities).
 // A branch reads its children from the database each time it is expanded;
-// selecting an item makes its node the application's current View By node
-// and lets the document list it. The tree owns every node it shows: a node
-// goes when its item goes, and nobody is left holding it.
+// a reference list's children (dealers, customers...) are made a batch at a
+// time, the next batch as the view nears the last one made, so that a list of
+// millions costs items only for what was scrolled through. Selecting an item makes its node the application's
+// current View By node and lets the document list it. The tree owns every node it shows: a node goes when its
+// item goes, and nobody is left holding it.
 #pragma once
 
 #include "collection/trees/foldertree.h"
+#include "collection/trees/viewbyentries.h"
 
 #include <QIcon>
 #include <QList>
@@ -46,7 +49,10 @@ public:
     // The item images the branches refer to by index.
     static constexpr int kImageCount = 60;
 
-    explicit COtherFolderTree(CAppContext& context, QWidget* parent = nullptr);
+    // The children of a reference list made at a time.
+    static constexpr int kEntryBatch = 1000;
+
+    explicit COtherFolderTree(CAppContext& context, QWidget* parent = nullptr, int entryBatch = kEntryBatch);
     ~COtherFolderTree() override;
 
     // ---- the folder-tree operations
@@ -75,6 +81,8 @@ public:
     Handle GetBranchItem(Branch branch) const;
     // The branch a root item stands for; -1 for any other item.
     int BranchOf(Handle item) const;
+    // How many of a reference list's entries have no child yet.
+    qsizetype EntriesToCome(Branch branch) const;
 
     // ---- finding items for the main window's View By selectors
     Handle FindStatusItem(const QString& status);
@@ -109,6 +117,7 @@ public:
 protected:
     void OnDeleteItem(Handle item) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -120,8 +129,29 @@ private:
     // The entry's item after reading the branch; 0 when it has none.
     Handle FindEntryItem(Branch branch, qint32 id);
     void AddRecord(unsigned id);
+    // Makes the children of the branch's next entries, up to and including
+    // the position through; answers the last child made (0 for none).
+    Handle AppendEntries(Branch branch, qsizetype through);
+    // The child of the entry of that key, made (with those before it) when
+    // it was still to come; 0 when the branch has none.
+    Handle EntryItem(Branch branch, qint32 id);
+    // After the view scrolled or grew: an open branch whose last child made
+    // is near the viewport gets its next batch.
+    void ScheduleMoreEntries();
+    void AppendNearEntries();
+
+    // A reference list's entries read for a branch, and the first of them
+    // that has no child yet.
+    struct PendingEntries
+    {
+        std::shared_ptr<const viewby::EntryList> entries;
+        qsizetype next = 0;
+    };
 
     std::array<CTreeItemRef, kBranchCount> m_branches;
+    std::array<PendingEntries, kBranchCount> m_pending;
+    const int m_nEntryBatch;
+    bool m_bMoreScheduled = false;
     PropertiesEditor m_propertiesEditor;
     RecordAdder m_recordAdder;
     QueryBuilder m_queryBuilder;

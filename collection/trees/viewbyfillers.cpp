@@ -16,6 +16,7 @@
 #include "platform/ui/waitcursor.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace viewby {
 
@@ -204,16 +205,35 @@ const ReferenceListInfo* ReferenceInfo(int branch)
     }
 }
 
-void ReadReference(CDaoDatabase& db, int branch, QList<BranchRow>& rows)
+// A reference list's entries a slice of keys at a time, then sorted by
+// their names; the progress window's first half is the read, the second the
+// sort. False when cancelled. A failure leaves the entries read so far, in
+// the read order.
+bool ReadReference(CDaoDatabase& db, int branch, const QString& what, EntryList& entries)
 {
     const ReferenceListInfo* pInfo = ReferenceInfo(branch);
     if (!pInfo)
-        return;
-    const auto entries = referencestatements::ReadEntries(db, QString::fromLatin1(pInfo->list.table),
-                                                          QString::fromLatin1(pInfo->list.keyColumn),
-                                                          QString::fromLatin1(pInfo->list.nameColumn));
-    for (const referencestatements::Entry& entry : entries)
-        rows.append({entry.id, entry.name, {}});
+        return true;
+    const QString table = QString::fromLatin1(pInfo->list.table);
+    const QString key = QString::fromLatin1(pInfo->list.keyColumn);
+    slices::Query rows(
+        db, referencestatements::EntriesInSql(table, key, QString::fromLatin1(pInfo->list.nameColumn)));
+    const SlicePacing pacing = DefaultSlicePacing();
+    SliceProgress progress(0, pacing.showAfterMs, [](CProgressDlg& dlg) {
+        dlg.setWindowTitle(QStringLiteral("View By"));
+        dlg.SetRange(0, 1000);
+    });
+    progress.SetStatus(what);
+    const bool read = slices::ForEach(
+        db, QLatin1Char('[') + table + QLatin1Char(']'), QLatin1Char('[') + key + QLatin1Char(']'), pacing,
+        [&](qint64 lo, qint64 hi) {
+            rows.Each({lo, hi}, [&](const dao::Statement& row) { entries.Append(row.Int(0), row.Text(1)); });
+        },
+        [&](int permille) { return progress.Step(permille / 2); });
+    if (!read)
+        return false;
+    entries.Squeeze();
+    return entries.Sort([&](int permille) { return progress.Step(500 + permille / 2); });
 }
 
 void ReadQueries(CDaoDatabase& db, QList<BranchRow>& rows)
@@ -260,10 +280,12 @@ BranchQuery BranchStatement(int branch)
         return NoteValues("NationalCity");
     default: {
         BranchQuery query;
-        if (const ReferenceListInfo* pInfo = ReferenceInfo(branch))
+        if (const ReferenceListInfo* pInfo = ReferenceInfo(branch)) {
             query.sql = referencestatements::EntriesSql(QString::fromLatin1(pInfo->list.table),
                                                         QString::fromLatin1(pInfo->list.keyColumn),
                                                         QString::fromLatin1(pInfo->list.nameColumn));
+            query.entries = true;
+        }
         return query;
     }
     }
@@ -280,9 +302,12 @@ Gathered GatherBranch(CCollectionFile& file, int branch, const QString& what)
     const bool read = RunReported(pKind->numberedReport ? DaoReport::Numbered : DaoReport::Own, [&] {
         CDaoDatabase& db = services::OpenDb(file);
         switch (pKind->source) {
-        case BranchKind::Reference:
-            ReadReference(db, branch, gathered.rows);
+        case BranchKind::Reference: {
+            auto entries = std::make_shared<EntryList>();
+            gathered.entries = entries;
+            cancelled = !ReadReference(db, branch, what, *entries);
             break;
+        }
         case BranchKind::Values:
             cancelled = !ReadValues(file, db, BranchStatement(branch), what, gathered.rows);
             break;
@@ -312,15 +337,42 @@ bool FillBranch(CAppContext& context, int branch, const CTreeItemRef& root, cons
         pNode->SetTreeItem(item);
     }
     const bool read = gathered.outcome == Gathered::Outcome::Read;
-    if (read && gathered.rows.isEmpty()) {
+    const bool none = gathered.entries ? gathered.entries->IsEmpty() : gathered.rows.isEmpty();
+    if (read && none) {
         const char* text = pKind->source == BranchKind::Queries ? kNoQueries : kNoItems;
         const CTreeItemRef item = root.InsertChildLast(QString::fromLatin1(text), images.placeholder);
         item.SetImage(images.placeholder, images.placeholderSelected);
     }
-    // The saved queries keep the file's order.
-    if (read && pKind->source != BranchKind::Queries && root.GetTreeCtrl())
+    // The saved queries keep the file's order; the entries come sorted.
+    if (read && pKind->source == BranchKind::Values && root.GetTreeCtrl())
         root.GetTreeCtrl()->SortChildren(root.GetHandle());
     return read;
+}
+
+ITreeControl::Handle AppendEntries(CAppContext& context, int branch, const CTreeItemRef& root,
+                                   const EntryList& entries, qsizetype from, qsizetype to)
+{
+    const BranchKind* pKind = KindOf(branch);
+    ITreeControl* pTree = root.GetTreeCtrl();
+    to = std::min(to, entries.Size());
+    if (!pKind || pKind->source != BranchKind::Reference || !pTree || from >= to)
+        return 0;
+    QList<TreeItemSpec> specs;
+    specs.reserve(to - from);
+    for (qsizetype at = from; at < to; ++at) {
+        const QString name = entries.Name(at).toString();
+        CCoinCollObject* pNode = pKind->makeNode({entries.Id(at), name, {}});
+        pNode->SetContext(&context);
+        specs.append({name, pNode, pKind->images.image, pKind->images.selectedImage});
+    }
+    const QList<ITreeControl::Handle> items = pTree->InsertItems(root.GetHandle(), specs);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i])
+            specs[i].node->SetTreeItem(CTreeItemRef(pTree, items[i]));
+        else
+            delete specs[i].node;
+    }
+    return items.isEmpty() ? 0 : items.last();
 }
 
 } // namespace viewby

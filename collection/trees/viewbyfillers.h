@@ -1,18 +1,22 @@
 // The readers of the "View By" branches, in two steps. GatherBranch reads a
-// branch's records or distinct values; the notes' values are read a slice of
-// keys at a time, and a read that takes a while shows the progress window,
-// whose Cancel stops it. FillBranch then appends one child per row under the
-// branch's root (the caller removed the old children), or one placeholder
-// without a node when there is none, and sorts the children by their text;
-// the saved queries keep the file's order. Nothing in the tree changes while
-// a branch is gathered, so a cancelled read leaves it as it was.
+// branch's records or distinct values a slice of keys at a time (a reference
+// list's entries are then sorted by their names), and a read that takes a
+// while shows the progress window, whose Cancel stops it. FillBranch then
+// appends one child per row under the branch's root (the caller removed the
+// old children), or one placeholder without a node when there is none, and
+// sorts the children by their text; the saved queries keep the file's order.
+// A reference list's children are made by AppendEntries, a batch at a time
+// as the caller asks. Nothing in the tree changes while a branch is gathered,
+// so a cancelled read leaves it as it was.
 #pragma once
 
 #include "collection/model/treeitem.h"
+#include "collection/trees/viewbyentries.h"
 
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 class CAppContext;
 
@@ -42,14 +46,22 @@ struct Gathered
     };
     Outcome outcome = Outcome::Read;
     QList<BranchRow> rows;
+    // A reference list's entries, sorted unless the read failed; null for
+    // the other branches.
+    std::shared_ptr<const EntryList> entries;
 };
 
 // The branches, numbered as COtherFolderTree::Branch; what names the branch
 // in the progress window; the branches are read from the open collection file.
 Gathered GatherBranch(CCollectionFile& file, int branch, const QString& what);
 // False after a failed read (its rows are appended, unsorted, without the
-// placeholder). The nodes made are of the tree's run, context.
+// placeholder). The nodes made are of the tree's run, context. Of a
+// reference list's entries only the placeholder is appended here.
 bool FillBranch(CAppContext& context, int branch, const CTreeItemRef& root, const Gathered& gathered);
+// Appends the children of a reference list's entries at [from, to) in one
+// insertion; answers the last one made (0 for none).
+ITreeControl::Handle AppendEntries(CAppContext& context, int branch, const CTreeItemRef& root,
+                                   const EntryList& entries, qsizetype from, qsizetype to);
 
 // The statement a branch reads, in Jet SQL with '?' parameters: the trash
 // can's id, the want list's id when wantList, then a slice's first and last
@@ -64,6 +76,9 @@ struct BranchQuery
     // The rows are the days (whole date serials) of a date column, shown as
     // their months.
     bool months = false;
+    // A reference list's key and name of every row (no parameter), read a
+    // slice of keys at a time and sorted by the name.
+    bool entries = false;
 };
 BranchQuery BranchStatement(int branch);
 

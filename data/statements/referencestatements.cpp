@@ -125,16 +125,11 @@ QString EntriesSql(const QString& table, const QString& keyColumn, const QString
            jet::quoteName(nameColumn) + QStringLiteral(" FROM ") + jet::quoteName(table);
 }
 
-QList<Entry> ReadEntries(CDaoDatabase& db, const QString& table, const QString& keyColumn,
-                         const QString& nameColumn)
+QString EntriesInSql(const QString& table, const QString& keyColumn, const QString& nameColumn)
 {
-    QList<Entry> entries;
-    CDaoRecordset set(&db);
-    set.Open(dbOpenSnapshot, EntriesSql(table, keyColumn, nameColumn), dbReadOnly | dbForwardOnly);
-    for (; !set.IsEOF(); set.MoveNext())
-        entries.append({services::VarLong(set.GetFieldValue(0)), services::VarText(set.GetFieldValue(1))});
-    set.Close();
-    return entries;
+    const QString key = jet::quoteName(keyColumn);
+    return EntriesSql(table, keyColumn, nameColumn) + QStringLiteral(" WHERE ") + key +
+           QStringLiteral(" BETWEEN ? AND ? ORDER BY ") + key;
 }
 
 } // namespace referencestatements

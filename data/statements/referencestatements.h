@@ -36,18 +36,11 @@ QHash<qint32, QString> Names(CDaoDatabase& db, const ReferenceDescription& list,
 // Deletes the records. Throws CDaoException* on failure.
 void Delete(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys);
 
-struct Entry
-{
-    qint32 id = 0;
-    QString name;
-};
-
 // The statement of the key and the name of every row.
 QString EntriesSql(const QString& table, const QString& keyColumn, const QString& nameColumn);
 
-// Every row's key and name, in the table's order. Throws CDaoException* on
-// failure.
-QList<Entry> ReadEntries(CDaoDatabase& db, const QString& table, const QString& keyColumn,
-                         const QString& nameColumn);
+// The key and the name of the rows whose key lies in [?, ?], in key order:
+// a long list is read a slice of keys at a time.
+QString EntriesInSql(const QString& table, const QString& keyColumn, const QString& nameColumn);
 
 } // namespace referencestatements
