@@ -292,13 +292,20 @@ ITreeControl::Handle CTreeCtrlEx::GetChildItem(Handle item) const
     return p && p->childCount() > 0 ? HandleOf(p->child(0)) : 0;
 }
 
+// The model remembers where it last found an item, so a walk by siblings
+// does not search the whole parent at each step as indexOfChild does.
+int CTreeCtrlEx::RowOf(QTreeWidgetItem* item) const
+{
+    return indexFromItem(item).row();
+}
+
 ITreeControl::Handle CTreeCtrlEx::GetNextSiblingItem(Handle item) const
 {
     if (!IsLiveItem(item))
         return 0;
     QTreeWidgetItem* p = ItemOf(item);
     const QTreeWidgetItem* parentItem = p->parent() ? p->parent() : invisibleRootItem();
-    const int index = parentItem->indexOfChild(p);
+    const int index = RowOf(p);
     return index + 1 < parentItem->childCount() ? HandleOf(parentItem->child(index + 1)) : 0;
 }
 
@@ -308,7 +315,7 @@ ITreeControl::Handle CTreeCtrlEx::GetPrevSiblingItem(Handle item) const
         return 0;
     QTreeWidgetItem* p = ItemOf(item);
     const QTreeWidgetItem* parentItem = p->parent() ? p->parent() : invisibleRootItem();
-    const int index = parentItem->indexOfChild(p);
+    const int index = RowOf(p);
     return index > 0 ? HandleOf(parentItem->child(index - 1)) : 0;
 }
 

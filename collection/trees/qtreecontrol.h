@@ -97,6 +97,7 @@ protected:
 
 private:
     QTreeWidgetItem* ParentOrRoot(Handle parent) const;
+    int RowOf(QTreeWidgetItem* item) const;
     // An item not yet in the tree with its text and images set.
     QTreeWidgetItem* NewItem(const QString& text, int image, int selectedImage) const;
     void ApplyStateImage(QTreeWidgetItem* item, int stateImage) const;

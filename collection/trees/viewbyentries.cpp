@@ -54,6 +54,9 @@ bool RunJobs(std::vector<std::function<void()>> jobs, std::atomic<bool>& stop,
         results.push_back(task.get_future());
         threads.emplace_back(std::move(task));
     }
+    // Asked once before any wait, so that a stop is heard however fast the jobs run.
+    if (!wait(progress()))
+        stop.store(true);
     for (std::future<bool>& result : results) {
         while (result.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
             if (!stop.load() && !wait(progress()))

@@ -238,7 +238,7 @@ TEST(EntryList, ALongListIsSortedOnAWorkerAndAStopLeavesTheReadOrder)
     for (qsizetype i = 0; i < n; ++i)
         entries.Append(qint32(i + 1), QStringLiteral("Dealer %1").arg(n - i, 7, 10, QLatin1Char('0')));
     viewby::EntryList stopped = entries;
-    // Stopped at its first wait: the worker's sort takes longer than a wait's interval.
+    // Stopped at its first wait, which comes before the parts are waited for.
     int waits = 0;
     EXPECT_FALSE(stopped.Sort([&](int) {
         ++waits;
