@@ -43,6 +43,10 @@ struct NoteTotals
 
 namespace notetotals {
 
+// Up to this many selected rows are read one by one; more are picked out of
+// one pass over the list's rows by their keys.
+inline constexpr qsizetype kRowsReadOneByOne = 1000;
+
 // The statements of one row of sums over the notes of notesSql: all the sums
 // at once, and each alone.
 struct SumsStatements
