@@ -61,10 +61,14 @@ struct Run::Shared
                 running = db.connection();
             }
             NoteTotals totals;
-            const bool listed = !job.all || notetotals::SumStatement(db, job.query, totals);
-            const NoteTotals chosen = listed && !job.selectedKeys.empty()
-                                          ? notetotals::SumKeys(db, job.query, job.selectedKeys)
-                                          : NoteTotals();
+            NoteTotals chosen;
+            bool listed = true;
+            if (job.selectedKeys.empty())
+                listed = !job.all || notetotals::SumStatement(db, job.query, totals);
+            else
+                // Both from one pass over the list's rows: the statement's
+                // own sums would pass over them once more.
+                chosen = notetotals::SumKeys(db, job.query, job.selectedKeys, job.all ? &totals : nullptr);
             const std::lock_guard<std::mutex> lock(mutex);
             running.reset();
             summed = listed && !cancelled;
