@@ -33,6 +33,7 @@
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "notes/totalsdlg.h"
+#include "platform/dao/daorowblock.h"
 #include "platform/ui/scriptedprompts.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
@@ -185,7 +186,8 @@ int main(int argc, char** argv)
             auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), &db);
             NotesQuery query(*display);
             query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-            query.Open(*display, dbOpenDynaset);
+            // As the document opens a list: its rows read a block at a time.
+            query.Open(*display, dbOpenDynaset, dbReadRowsInBlocks);
             display->MoveLast();
             const int count = display->GetRecordCount();
             display->MoveFirst();

@@ -214,6 +214,7 @@ void CPrinterJob::Print()
     const qint64 startTime = ElapsedMilliseconds();
     unsigned average = 0;
     unsigned count = 0;
+    qint64 told = startTime;
     bool error = false;
     bool firstPage = true;
 
@@ -227,17 +228,26 @@ void CPrinterJob::Print()
                                                                   : qint64(count) + 1;
         }
         const int shown = total ? forward.Advance(count, known) : forward.Finish();
-        m_pStatus->m_pProgress->setValue(shown);
-        m_pStatus->m_pPercent->setText(
-            PrintFormat(QStringLiteral("%d %%"), {unsigned(ForwardProgress::Percent(shown))}));
+        // The box is brought up to date a few times a second: painting it
+        // for every page of a long job costs as much as a page.
+        const qint64 now = ElapsedMilliseconds();
+        const bool tell = count == 1 || unsigned(int(page) + step) == end || now - told >= kStatusEveryMs;
+        if (tell) {
+            m_pStatus->m_pProgress->setValue(shown);
+            m_pStatus->m_pPercent->setText(
+                PrintFormat(QStringLiteral("%d %%"), {unsigned(ForwardProgress::Percent(shown))}));
+        }
         ContinuePrinting(&dc, &info);
         if (!info.m_bContinuePrinting)
             break;
-        const QString timeLeft = TimeLeftText(total, count, average);
-        m_pStatus->m_pPage->setText(timeLeft.isEmpty()
-                                        ? PrintFormat(QStringLiteral("Page %d of %d"), {count, total})
-                                        : PrintFormat(pageTemplate, {count, total, timeLeft}));
-        m_pStatus->repaint();
+        if (tell) {
+            const QString timeLeft = TimeLeftText(total, count, average);
+            m_pStatus->m_pPage->setText(timeLeft.isEmpty()
+                                            ? PrintFormat(QStringLiteral("Page %d of %d"), {count, total})
+                                            : PrintFormat(pageTemplate, {count, total, timeLeft}));
+            m_pStatus->repaint();
+            told = now;
+        }
         info.m_rectDraw = dc.DPtoLP(QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
 
         if (!firstPage && !printer.newPage()) {

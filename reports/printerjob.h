@@ -28,6 +28,9 @@ public:
     static constexpr const char* kCannotStart = "Could not start print job.";
     // The status box's caption, with the job's title.
     static constexpr const char* kStatusCaption = "Printing %s...";
+    // The status box is brought up to date at most this often (and for the
+    // first and the last page).
+    static constexpr int kStatusEveryMs = 100;
 
     CPrinterJob();
     ~CPrinterJob() override;

@@ -7,6 +7,7 @@
 
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
+#include "collection/lists/fillondemand.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
 #include "collection/lists/notetotalsrun.h"
@@ -472,6 +473,8 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
                              kFillNone);
     pPage->PrintTable(&def);
 
+    // The cells read their values themselves: the set's members stay unfilled.
+    const CFillOnDemand onDemand(m_pRecordSet);
     for (int r = 0; r < count; ++r) {
         PositionForPrint(first + r);
         for (int c = 0; c < printed.size(); ++c)

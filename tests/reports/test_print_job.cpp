@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -155,6 +156,31 @@ TEST_F(PrinterJobTest, StatusTextsWhilePrinting)
     EXPECT_EQ(caption, QStringLiteral("Printing Report..."));
     EXPECT_EQ(printing, QStringLiteral("Printing Report on PDF on to %1  ..").arg(m_path));
     EXPECT_EQ(job.GetStatusDialog(), nullptr);
+}
+
+// A long job tells its page in the status box a few times a second, not
+// for every page: the first page, then once 100 ms have passed since the
+// box was last told, and the last page.
+TEST_F(PrinterJobTest, StatusBoxIsToldAFewTimesASecond)
+{
+    PageJob job;
+    job.from = 1;
+    job.to = 25;
+    job.maxPage = 25;
+    QList<int> told;
+    job.onPage = [&](PageJob& j, CPrintInfo*) {
+        const QRegularExpressionMatch page = QRegularExpression(QStringLiteral("^Page (\\d+) of 25"))
+                                                 .match(j.GetStatusDialog()->m_pPage->text());
+        told << (page.hasMatch() ? page.captured(1).toInt() : -1);
+        j.clock += 20; // twenty milliseconds a page
+    };
+    Run(job);
+    ASSERT_EQ(told.size(), 25);
+    QList<int> expected;
+    for (int page = 1; page <= 24; ++page)
+        expected << (page - 1) / 5 * 5 + 1;
+    expected << 25;
+    EXPECT_EQ(told, expected);
 }
 
 TEST(PrinterJobTime, TimeLeftTexts)
