@@ -222,11 +222,11 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     m_lPrintSavedPosition = -1;
     if (m_pRecordSet && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() && !m_pRecordSet->IsBOF())
         m_lPrintSavedPosition = m_pRecordSet->GetAbsolutePosition();
-    // One sum for the job, started now beside the window: ready, as a rule,
-    // when its page is drawn.
+    // One sum for the job, beside the window when its page is drawn first.
+    // Not started now: a worker reading the file while the preview opens
+    // holds up the window's own reads of its first page.
     m_PrintTotals = {};
     m_bPrintTotalsTaken = false;
-    StartPrintTotals();
 }
 
 namespace {
@@ -300,7 +300,7 @@ void CMDListView::StartPrintTotals()
 bool CMDListView::PrintTotals(NoteTotals& totals)
 {
     if (!m_bPrintTotalsTaken) {
-        // Sums a Cancel stopped start again.
+        // Started here, and again after a Cancel stopped them.
         if (!m_pPrintTotalsRun)
             StartPrintTotals();
         if (m_pPrintTotalsRun) {

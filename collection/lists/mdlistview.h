@@ -507,10 +507,10 @@ private:
     int m_nPrintPages = 0;
     qint32 m_lPrintSavedPosition = -1;
     QString m_strPrintFontFace;
-    // The sums of the printed rows (all, or the selection): started beside
-    // the window when the job is laid out, taken when the page that shows
-    // them is drawn first (waiting for them with the events turning, with
-    // progress and Cancel), here where they cannot be taken beside.
+    // The sums of the printed rows (all, or the selection), taken when the
+    // page that shows them is drawn first: beside the window, waited for
+    // with the events turning, progress and Cancel; here where they cannot
+    // be taken beside.
     NoteTotals m_PrintTotals;
     bool m_bPrintTotalsTaken = false;
     std::shared_ptr<totalsrun::Run> m_pPrintTotalsRun;
