@@ -68,7 +68,7 @@
 //   search of the notes and of the catalogue was made in, for the next one.
 // CValuesMgr::SetApplySliceHookForTests (catalog/valuestorage.cpp): called
 //   before each slice of Apply Values on its worker; tests stop there.
-// totalsrun::SetWorkStartsForTests (notes/totalsdlgrun.h, WorkStarts):
+// totalsrun::SetWorkStartsForTests (collection/lists/notetotalsrun.h, WorkStarts):
 //   called on the Totals' worker before it opens the file; tests hold the
 //   worker there.
 // (The value tables' manager, the reference editor, Find's note shower and

@@ -12,7 +12,11 @@
 //   - the preview's Print to a PDF file, page by page, for at most S seconds
 //     (60 by default; 0 prints every page): pages printed, the longest stall,
 //     pages per second and the whole job's time worked out from them,
-//     against the bare side reading the same rows and drawing as many pages.
+//     against the bare side reading the same rows and drawing as many pages;
+//   - Totals of the same half as its command takes them, to its dialog
+//     shown: the longest stall, the whole time and the peak memory, against
+//     a bare side that sums every row and the half's rows (by their ids) in
+//     one pass over the list's rows through SQLite's C API.
 // Figures only; nothing is asserted.
 #include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
@@ -22,10 +26,14 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/listheader.h"
+#include "collection/lists/noteselection.h"
+#include "collection/lists/notetotals.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
+#include "notes/totalsdlg.h"
+#include "platform/dao/daorowblock.h"
 #include "platform/ui/scriptedprompts.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
@@ -49,6 +57,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
@@ -177,7 +186,8 @@ int main(int argc, char** argv)
             auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), &db);
             NotesQuery query(*display);
             query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-            query.Open(*display, dbOpenDynaset);
+            // As the document opens a list: its rows read a block at a time.
+            query.Open(*display, dbOpenDynaset, dbReadRowsInBlocks);
             display->MoveLast();
             const int count = display->GetRecordCount();
             display->MoveFirst();
@@ -315,6 +325,58 @@ int main(int argc, char** argv)
                 else
                     std::printf("  (%.1f pages a second; %d pages)\n", rate, printed);
             }
+
+            // Totals of the half, as the command takes them, to the dialog shown.
+            const std::vector<qint64> halfKeys = notetotals::SelectedKeys(NoteSelection::FromList(list));
+            NoteTotals selected;
+            NoteTotals all;
+            const qint64 totalsBaseKb = ResidentKb();
+            ResetPeak();
+            meter.Start();
+            const auto totalsStart = Clock::now();
+            double totalsMs = -1;
+            {
+                CTotalsDlg::ComputeBeside(theApp().Context(), &list, &list, selected, all);
+                CTotalsDlg totals(selected, all, &list);
+                totals.show();
+                QCoreApplication::processEvents();
+                totalsMs = Millis(Clock::now() - totalsStart);
+            }
+            const double totalsStall = meter.Stop();
+            const qint64 totalsPeakKb = PeakResidentKb();
+            qint64 bareAll = 0;
+            qint64 bareHalf = 0;
+            const double bareTotals = bench::Time([&] {
+                qint64 sums[2][4] = {};
+                bare.EachJet(query
+                                 .WithSelectList(QStringLiteral(
+                                     "[My Collection].[ID], [My Collection].[Quantity], "
+                                     "[My Collection].[Amount Paid], [My Collection].[Current Value], "
+                                     "[My Collection].[Sold For]"))
+                                 .ToUnorderedSql(),
+                             [&](sqlite3_stmt* st) {
+                                 const qint64 q = sqlite3_column_int64(st, 1);
+                                 const qint64 row[4] = {q, sqlite3_column_int64(st, 2),
+                                                        sqlite3_column_int64(st, 3) * q,
+                                                        sqlite3_column_int64(st, 4)};
+                                 const bool chosen = std::binary_search(halfKeys.begin(), halfKeys.end(),
+                                                                        sqlite3_column_int64(st, 0));
+                                 for (int i = 0; i < 4; ++i) {
+                                     sums[0][i] += row[i];
+                                     if (chosen)
+                                         sums[1][i] += row[i];
+                                 }
+                             });
+                bareAll = sums[0][0];
+                bareHalf = sums[1][0];
+            });
+            std::printf("%-44s %7.1f ms %7.1f ms %7.1f ms %7.2fx %10.1f\n",
+                        "Totals of a scattered half, to its dialog", totalsStall, totalsMs, bareTotals,
+                        bareTotals > 0 ? totalsMs / bareTotals : 0.0, (totalsPeakKb - totalsBaseKb) / 1024.0);
+            std::printf("  (process peak %.1f MB; pieces: half %lld, bare %lld; all %lld, bare %lld)\n",
+                        totalsPeakKb / 1024.0, static_cast<long long>(selected.quantity),
+                        static_cast<long long>(bareHalf), static_cast<long long>(all.quantity),
+                        static_cast<long long>(bareAll));
             return 0;
         },
         bench::Columns::Defaults);

@@ -2,12 +2,12 @@
 
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
+#include "collection/lists/notetotalsrun.h"
 #include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/file/readerconnect.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
-#include "notes/totalsdlgrun.h"
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/dialoghelp.h"

@@ -100,10 +100,14 @@ bool CPrinterJob::AbortProc(CDC* pDC, int code)
 QString CPrinterJob::TimeLeftText(unsigned total, unsigned count, unsigned averageMilliseconds)
 {
     const unsigned seconds = unsigned(quint64(total - count + 1) * averageMilliseconds / 1000);
+    const auto counted = [](unsigned n, const char* one, const char* many) {
+        return PrintFormat(QString::fromLatin1(n == 1 ? one : many), {n});
+    };
     if (seconds > 60)
-        return PrintFormat(QStringLiteral("%d minuti, %d secondi"), {seconds / 60, seconds % 60});
+        return counted(seconds / 60, "%d minute", "%d minutes") + QStringLiteral(", ") +
+               counted(seconds % 60, "%d second", "%d seconds");
     if (total > 1)
-        return seconds == 0 ? QStringLiteral("??") : PrintFormat(QStringLiteral("%d secondi"), {seconds});
+        return seconds == 0 ? QStringLiteral("??") : counted(seconds, "%d second", "%d seconds");
     return {};
 }
 
@@ -167,7 +171,7 @@ void CPrinterJob::Print()
     if (mainWindow)
         mainWindow->setEnabled(false);
     m_pStatus = std::make_unique<CPrintStatus>(m_pParentWnd);
-    m_pStatus->setWindowTitle(PrintFormat(QStringLiteral("Stampa di %s in corso .."), {m_strTitle}));
+    m_pStatus->setWindowTitle(PrintFormat(QString::fromLatin1(kStatusCaption), {m_strTitle}));
     m_pStatus->m_pPrinting->setText(PrintFormat(m_pStatus->m_pPrinting->text(), {m_strTitle, device, port}));
     m_pStatus->show();
     QCoreApplication::processEvents();
@@ -210,6 +214,7 @@ void CPrinterJob::Print()
     const qint64 startTime = ElapsedMilliseconds();
     unsigned average = 0;
     unsigned count = 0;
+    qint64 told = startTime;
     bool error = false;
     bool firstPage = true;
 
@@ -223,17 +228,26 @@ void CPrinterJob::Print()
                                                                   : qint64(count) + 1;
         }
         const int shown = total ? forward.Advance(count, known) : forward.Finish();
-        m_pStatus->m_pProgress->setValue(shown);
-        m_pStatus->m_pPercent->setText(
-            PrintFormat(QStringLiteral("%d %%"), {unsigned(ForwardProgress::Percent(shown))}));
+        // The box is brought up to date a few times a second: painting it
+        // for every page of a long job costs as much as a page.
+        const qint64 now = ElapsedMilliseconds();
+        const bool tell = count == 1 || unsigned(int(page) + step) == end || now - told >= kStatusEveryMs;
+        if (tell) {
+            m_pStatus->m_pProgress->setValue(shown);
+            m_pStatus->m_pPercent->setText(
+                PrintFormat(QStringLiteral("%d %%"), {unsigned(ForwardProgress::Percent(shown))}));
+        }
         ContinuePrinting(&dc, &info);
         if (!info.m_bContinuePrinting)
             break;
-        const QString timeLeft = TimeLeftText(total, count, average);
-        m_pStatus->m_pPage->setText(timeLeft.isEmpty()
-                                        ? PrintFormat(QStringLiteral("Page %d of %d"), {count, total})
-                                        : PrintFormat(pageTemplate, {count, total, timeLeft}));
-        m_pStatus->repaint();
+        if (tell) {
+            const QString timeLeft = TimeLeftText(total, count, average);
+            m_pStatus->m_pPage->setText(timeLeft.isEmpty()
+                                            ? PrintFormat(QStringLiteral("Page %d of %d"), {count, total})
+                                            : PrintFormat(pageTemplate, {count, total, timeLeft}));
+            m_pStatus->repaint();
+            told = now;
+        }
         info.m_rectDraw = dc.DPtoLP(QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
 
         if (!firstPage && !printer.newPage()) {

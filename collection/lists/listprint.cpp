@@ -7,21 +7,30 @@
 
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
+#include "collection/lists/fillondemand.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/noteselection.h"
+#include "collection/lists/notetotalsrun.h"
 #include "collection/model/coincollobject.h"
 #include "data/context/appcontext.h"
+#include "data/file/readerconnect.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appsettings.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "display/recordprinter.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "platform/values/oledatetime.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -39,6 +48,8 @@ constexpr int kTableFontSize = 10;
 constexpr int kPrintCellSize = 32000;
 // The footer's page text.
 constexpr int kPageTextId = str::kPageOfPages;
+// The window's events between two looks at a wait.
+constexpr int kTurnMs = 20;
 
 } // namespace
 
@@ -101,6 +112,8 @@ void CMDListView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 void CMDListView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     m_pPrintDlg = nullptr;
+    // Sums still running are not waited for.
+    m_pPrintTotalsRun.reset();
     ReportFailures(DaoReport::Quiet, false, [&] {
         if (m_pRecordSet && m_pRecordSet->IsOpen() && m_lPrintSavedPosition >= 0)
             m_pRecordSet->SetAbsolutePosition(m_lPrintSavedPosition);
@@ -142,6 +155,13 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     }
     const QFont* font = m_context.Settings().GetPrintFont();
     m_strPrintFontFace = font ? font->family() : QString();
+    m_lPrintSavedPosition = -1;
+    m_pPrintTotalsRun.reset();
+    // Every row prints, also those whose keys are still coming.
+    if (!WaitForAllRows()) {
+        pInfo->m_bAbort = true;
+        return;
+    }
 
     // The page as the page engine will lay it out.
     IPrintEngine* engine = m_pPrintEngine;
@@ -152,8 +172,6 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     probe.reset();
     const double rowHeight = int(kTableFontSize / 72.0 * dpi * 1.5) / double(dpi);
 
-    // Every row prints, also those whose keys were still coming.
-    EnsureAllRows();
     m_PrintRows.clear();
     if (m_bPrintSelection) {
         m_PrintRows = GetSelectedRows();
@@ -204,16 +222,107 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     m_lPrintSavedPosition = -1;
     if (m_pRecordSet && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() && !m_pRecordSet->IsBOF())
         m_lPrintSavedPosition = m_pRecordSet->GetAbsolutePosition();
-    // One sum for the job, through the list's own, when its page is drawn.
+    // One sum for the job, beside the window when its page is drawn first.
+    // Not started now: a worker reading the file while the preview opens
+    // holds up the window's own reads of its first page.
     m_PrintTotals = {};
     m_bPrintTotalsTaken = false;
 }
 
-const NoteTotals& CMDListView::PrintTotals()
+namespace {
+
+// What a wait's progress window stands over: the preview when one is up.
+QWidget* ProgressOwner(QWidget* list)
 {
-    if (!std::exchange(m_bPrintTotalsTaken, true))
-        m_PrintTotals = m_bPrintSelection ? SumSelectedRows() : SumAllRows();
-    return m_PrintTotals;
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : list;
+}
+
+} // namespace
+
+bool CMDListView::WaitForAllRows()
+{
+    if (HasAllRows())
+        return true;
+    // The set's own handler takes the keys once they are in.
+    WatchKeyset();
+    QTimer turn;
+    turn.start(kTurnMs);
+    QElapsedTimer waited;
+    waited.start();
+    std::unique_ptr<CProgressDlg> dlg;
+    bool cancelled = false;
+    while (!HasAllRows()) {
+        if (!dlg && waited.elapsed() >= totalsrun::kQuietMs) {
+            dlg = std::make_unique<CProgressDlg>();
+            dlg->setWindowTitle(QStringLiteral("Print"));
+            dlg->SetStatus(QStringLiteral("Reading the rows of the list..."));
+            dlg->SetRange(0, 0);
+            dlg->Create(ProgressOwner(this));
+        }
+        if (dlg && dlg->m_bCancelled) {
+            cancelled = true;
+            break;
+        }
+        // Input reaches the window only through the progress window.
+        QCoreApplication::processEvents((dlg ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) |
+                                        QEventLoop::WaitForMoreEvents);
+    }
+    if (dlg)
+        dlg->DestroyWindow();
+    return !cancelled;
+}
+
+void CMDListView::StartPrintTotals()
+{
+    m_pPrintTotalsRun.reset();
+    CDaoDatabase* pDatabase = m_context.Database();
+    if (!m_bPrintTotals || !pDatabase || !pDatabase->IsOpen())
+        return;
+    const NoteSelection selection = NoteSelection::FromList(*this);
+    if (!selection.pRows || !selection.HasRowStatement())
+        return;
+    totalsrun::Job job;
+    job.path = pDatabase->GetName();
+    job.connect = ReaderConnect(m_context.File());
+    job.query = selection.query;
+    job.all = !m_bPrintSelection;
+    if (m_bPrintSelection) {
+        // A few rows are read here at once.
+        if (selection.rows.size() <= notetotals::kRowsReadOneByOne)
+            return;
+        job.selectedKeys = notetotals::SelectedKeys(selection);
+    }
+    if (totalsrun::CanRun(job))
+        m_pPrintTotalsRun = std::make_shared<totalsrun::Run>(std::move(job));
+}
+
+bool CMDListView::PrintTotals(NoteTotals& totals)
+{
+    if (!m_bPrintTotalsTaken) {
+        // Started here, and again after a Cancel stopped them.
+        if (!m_pPrintTotalsRun)
+            StartPrintTotals();
+        if (m_pPrintTotalsRun) {
+            NoteTotals all;
+            NoteTotals selected;
+            const totalsrun::Outcome outcome = m_pPrintTotalsRun->Wait(ProgressOwner(this), all, selected);
+            m_pPrintTotalsRun.reset();
+            if (outcome == totalsrun::Outcome::Cancelled)
+                return false;
+            if (outcome == totalsrun::Outcome::Summed) {
+                m_PrintTotals = m_bPrintSelection ? selected : all;
+                m_bPrintTotalsTaken = true;
+            }
+        }
+        // Those that cannot be summed beside the window, through the list's own.
+        if (!m_bPrintTotalsTaken) {
+            m_PrintTotals = m_bPrintSelection ? SumSelectedRows() : SumAllRows();
+            m_bPrintTotalsTaken = true;
+        }
+    }
+    totals = m_PrintTotals;
+    return true;
 }
 
 QList<const CColumnInfo*> CMDListView::PrintableColumns()
@@ -335,7 +444,9 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     PrintPageFrame(pPage, pInfo);
     // The totals have a page of their own, the last.
     if (m_bPrintTotals && page == m_nPrintPages) {
-        PrintTotalsBlock(pPage, 0.2, 5);
+        // Cancelled sums stop a print; the preview shows the page without them.
+        if (!PrintTotalsBlock(pPage, 0.2, 5) && !pInfo->m_bPreview)
+            pInfo->m_bAbort = true;
         return;
     }
     int first = 0, count = 0;
@@ -362,6 +473,8 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
                              kFillNone);
     pPage->PrintTable(&def);
 
+    // The cells read their values themselves: the set's members stay unfilled.
+    const CFillOnDemand onDemand(m_pRecordSet);
     for (int r = 0; r < count; ++r) {
         PositionForPrint(first + r);
         for (int c = 0; c < printed.size(); ++c)
@@ -387,8 +500,9 @@ void CMDListView::PrintCatalogPage(IPrintPage* pPage, CPrintInfo* pInfo)
         m_pRecordSet->ReloadImages();
         PrintCatalogRecord(pPage, top + i * slot, slot, width, m_pRecordSet);
     }
-    if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage)
-        PrintTotalsBlock(pPage, top + count * slot + 0.1, 5);
+    if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage &&
+        !PrintTotalsBlock(pPage, top + count * slot + 0.1, 5) && !pInfo->m_bPreview)
+        pInfo->m_bAbort = true;
 }
 
 void CMDListView::PrintRecordPage(IPrintPage* pPage, CPrintInfo* pInfo)
@@ -408,8 +522,9 @@ void CMDListView::PrintRecordPage(IPrintPage* pPage, CPrintInfo* pInfo)
         PositionForPrint(first + i);
         printer->DefineDetailColumns(pPage, top + i * slot);
     }
-    if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage)
-        PrintTotalsBlock(pPage, top + count * slot + 0.1, 4);
+    if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage &&
+        !PrintTotalsBlock(pPage, top + count * slot + 0.1, 4) && !pInfo->m_bPreview)
+        pInfo->m_bAbort = true;
 }
 
 void CMDListView::PrintCatalogRecord(IPrintPage* pPage, double top, double height, double pageWidth,
@@ -455,8 +570,11 @@ void CMDListView::PrintCatalogRecord(IPrintPage* pPage, double top, double heigh
     printer->PrintSummary(pPage, description);
 }
 
-void CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
+bool CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
 {
+    // Taken before anything is drawn: the wait turns the window's events.
+    NoteTotals totals;
+    const bool summed = PrintTotals(totals);
     PrintTableDef def;
     def.m_bInches = 1;
     def.m_bEqualWidths = 0;
@@ -469,7 +587,6 @@ void CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
     def.m_Columns[0].Set(6.0, QStringLiteral("Totals"), kFillNone);
     def.m_Columns[1].Set(2.0, QStringLiteral("Value"), kFillNone);
     pPage->PrintTable(&def);
-    const NoteTotals& totals = PrintTotals();
     const struct
     {
         const char* caption;
@@ -481,6 +598,8 @@ void CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
     const int flags = kPrintBold | kPrintLeft;
     for (int r = 0; r < 4; ++r) {
         pPage->PrintTableCell(&def, r, 0, 12, flags, "%s", {QString::fromUtf8(rows[r].caption)});
-        pPage->PrintTableCell(&def, r, 1, 12, flags, "%s", {rows[r].value});
+        if (summed)
+            pPage->PrintTableCell(&def, r, 1, 12, flags, "%s", {rows[r].value});
     }
+    return summed;
 }

@@ -38,6 +38,9 @@ class CDaoException;
 class CDocument;
 class CHeaderMgr;
 class CListPaintDelegate;
+namespace totalsrun {
+class Run;
+}
 class CRowSelectionModel;
 class QAbstractItemDelegate;
 class QPainter;
@@ -483,7 +486,9 @@ private:
     NoteTotals ReportedSums(bool bSelected);
 
     // ---- printing
-    void PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows);
+    // False when the user cancelled the sums it shows (the block is drawn
+    // without them).
+    bool PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows);
     // The header on page 1 and the footer of every page.
     void PrintPageFrame(IPrintPage* pPage, CPrintInfo* pInfo);
     // Puts the display set on the index-th printed row.
@@ -503,10 +508,18 @@ private:
     qint32 m_lPrintSavedPosition = -1;
     QString m_strPrintFontFace;
     // The sums of the printed rows (all, or the selection), taken when the
-    // page that shows them is drawn first: a preview opens without them.
+    // page that shows them is drawn first: beside the window, waited for
+    // with the events turning, progress and Cancel; here where they cannot
+    // be taken beside.
     NoteTotals m_PrintTotals;
     bool m_bPrintTotalsTaken = false;
-    const NoteTotals& PrintTotals();
+    std::shared_ptr<totalsrun::Run> m_pPrintTotalsRun;
+    void StartPrintTotals();
+    // False when the user cancelled them.
+    bool PrintTotals(NoteTotals& totals);
+    // Waits with the events turning, with progress and Cancel, until the
+    // list's keys still being read are in; false when the user cancelled.
+    bool WaitForAllRows();
     // A cell or picture that could not be read: the painting cursor starts
     // again and the status bar tells why (the field, then the description).
     void OnPaintError(const QString& description, const QString& fieldName);

@@ -12,10 +12,6 @@
 
 namespace {
 
-// Up to this many selected rows are read one by one; more are picked out of
-// one pass over the list's rows by their keys.
-constexpr qsizetype kRowsReadOneByOne = 1000;
-
 bool IsOverflow(const CDaoException* e)
 {
     return e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == dao::kNumericFieldOverflow;

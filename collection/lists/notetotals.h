@@ -43,6 +43,10 @@ struct NoteTotals
 
 namespace notetotals {
 
+// Up to this many selected rows are read one by one; more are picked out of
+// one pass over the list's rows by their keys.
+inline constexpr qsizetype kRowsReadOneByOne = 1000;
+
 // The statements of one row of sums over the notes of notesSql: all the sums
 // at once, and each alone.
 struct SumsStatements
@@ -95,9 +99,11 @@ NoteTotals SumSelected(CDaoDatabase& db, const NoteSelection& selection);
 NoteTotals SumSelection(const NoteSelection& selection, const NoteTotals* all);
 
 // The notes of the list's statement whose [ID] is among sortedKeys
-// (ascending), in one pass over its rows (notetotalskeys.cpp). Throws what
-// the database throws.
-NoteTotals SumKeys(CDaoDatabase& db, const NotesQuery& query, const std::vector<qint64>& sortedKeys);
+// (ascending), in one pass over its rows (notetotalskeys.cpp); every, when
+// given, gets the sums of every row of that pass. Throws what the database
+// throws.
+NoteTotals SumKeys(CDaoDatabase& db, const NotesQuery& query, const std::vector<qint64>& sortedKeys,
+                   NoteTotals* every = nullptr);
 // The selected notes' ids, ascending, from the keys the list's set holds in
 // memory; empty when it holds none.
 std::vector<qint64> SelectedKeys(const NoteSelection& selection);

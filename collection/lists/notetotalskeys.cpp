@@ -25,10 +25,14 @@ qint64 WholeOf(COleVariant value)
 
 } // namespace
 
-NoteTotals SumKeys(CDaoDatabase& db, const NotesQuery& query, const std::vector<qint64>& sortedKeys)
+NoteTotals SumKeys(CDaoDatabase& db, const NotesQuery& query, const std::vector<qint64>& sortedKeys,
+                   NoteTotals* every)
 {
     NoteTotals totals;
-    if (sortedKeys.empty() || query.IsEmpty() || query.IsStatement())
+    NoteTotals all;
+    if (every)
+        *every = all;
+    if ((sortedKeys.empty() && !every) || query.IsEmpty() || query.IsStatement())
         return totals;
     const NotesQuery amounts = query.WithSelectList(
         QStringLiteral("[My Collection].[ID], [My Collection].[Quantity], [My Collection].[Amount Paid], "
@@ -38,27 +42,35 @@ NoteTotals SumKeys(CDaoDatabase& db, const NotesQuery& query, const std::vector<
     rows.OpenWithValues(dbOpenForwardOnly, amounts.ToUnorderedSql(), amounts.GetValues(), dbReadOnly);
     for (; !rows.IsEOF(); rows.MoveNext()) {
         const qint64 id = WholeOf(rows.GetFieldValue(0));
-        if (!std::binary_search(sortedKeys.begin(), sortedKeys.end(), id))
+        const bool chosen = std::binary_search(sortedKeys.begin(), sortedKeys.end(), id);
+        if (!chosen && !every)
             continue;
-        ++totals.rows;
         // As the rows sum one by one: an empty quantity counts nothing and
         // gives no value, an empty amount adds nothing.
+        NoteTotals row;
+        row.rows = 1;
         const COleVariant quantity = rows.GetFieldValue(1);
         const COleCurrency paid = AmountOf(rows.GetFieldValue(2));
         const COleCurrency current = AmountOf(rows.GetFieldValue(3));
         const COleCurrency sold = AmountOf(rows.GetFieldValue(4));
         if (paid.GetStatus() == COleCurrency::valid)
-            totals.cost += paid;
+            row.cost = paid;
         if (!quantity.IsNull()) {
-            const qint64 q = WholeOf(quantity);
-            totals.quantity += q;
+            row.quantity = WholeOf(quantity);
+            // A product past the range makes the sum overflow.
             if (current.GetStatus() == COleCurrency::valid)
-                totals.value += current * q;
+                row.value = current * row.quantity;
         }
         if (sold.GetStatus() == COleCurrency::valid)
-            totals.sales += sold;
+            row.sales = sold;
+        if (chosen)
+            totals += row;
+        if (every)
+            all += row;
     }
     rows.Close();
+    if (every)
+        *every = all;
     return totals;
 }
 

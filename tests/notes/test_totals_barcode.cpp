@@ -1,10 +1,10 @@
 // The Totals dialog of a notes list and the bar-code look-up.
 #include "collection/lists/notetotals.h"
+#include "collection/lists/notetotalsrun.h"
 #include "data/file/databasepassword.h"
 #include "data/session/appinterfaces.h"
 #include "notes/barcodelookupdlg.h"
 #include "notes/totalsdlg.h"
-#include "notes/totalsdlgrun.h"
 #include "platform/ui/progressdlg.h"
 #include "support/testsession.h"
 #include "tests/notes/notesfixture.h"

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -150,11 +151,36 @@ TEST_F(PrinterJobTest, StatusTextsWhilePrinting)
     Run(job);
     EXPECT_EQ(percents, (QStringList{"33 %", "66 %", "100 %"}));
     EXPECT_EQ(pages, (QStringList{"Page 1 of 3, ?? left to end ..",
-                                  "Page 2 of 3, 1 minuti, 20 secondi left to end ..",
-                                  "Page 3 of 3, 40 secondi left to end .."}));
-    EXPECT_EQ(caption, QStringLiteral("Stampa di Report in corso .."));
+                                  "Page 2 of 3, 1 minute, 20 seconds left to end ..",
+                                  "Page 3 of 3, 40 seconds left to end .."}));
+    EXPECT_EQ(caption, QStringLiteral("Printing Report..."));
     EXPECT_EQ(printing, QStringLiteral("Printing Report on PDF on to %1  ..").arg(m_path));
     EXPECT_EQ(job.GetStatusDialog(), nullptr);
+}
+
+// A long job tells its page in the status box a few times a second, not
+// for every page: the first page, then once 100 ms have passed since the
+// box was last told, and the last page.
+TEST_F(PrinterJobTest, StatusBoxIsToldAFewTimesASecond)
+{
+    PageJob job;
+    job.from = 1;
+    job.to = 25;
+    job.maxPage = 25;
+    QList<int> told;
+    job.onPage = [&](PageJob& j, CPrintInfo*) {
+        const QRegularExpressionMatch page = QRegularExpression(QStringLiteral("^Page (\\d+) of 25"))
+                                                 .match(j.GetStatusDialog()->m_pPage->text());
+        told << (page.hasMatch() ? page.captured(1).toInt() : -1);
+        j.clock += 20; // twenty milliseconds a page
+    };
+    Run(job);
+    ASSERT_EQ(told.size(), 25);
+    QList<int> expected;
+    for (int page = 1; page <= 24; ++page)
+        expected << (page - 1) / 5 * 5 + 1;
+    expected << 25;
+    EXPECT_EQ(told, expected);
 }
 
 TEST(PrinterJobTime, TimeLeftTexts)
@@ -165,8 +191,10 @@ TEST(PrinterJobTime, TimeLeftTexts)
         const char* text;
     };
     const Case cases[] = {
-        {5, 1, 40000, "3 minuti, 20 secondi"}, // five pages left at forty seconds
-        {3, 2, 30000, "60 secondi"},           // exactly a minute: seconds
+        {5, 1, 40000, "3 minutes, 20 seconds"}, // five pages left at forty seconds
+        {3, 2, 30000, "60 seconds"},            // exactly a minute: seconds
+        {2, 1, 30500, "1 minute, 1 second"},    // one of each
+        {2, 2, 1000, "1 second"},
         {3, 1, 0, "??"},
         {3, 3, 999, "??"},
         {1, 1, 5000, ""}, // one page: no time

@@ -54,6 +54,36 @@ TEST_F(ListFixture, TotalsOfAScatteredSelectionFromItsKeysAreTheHandSums)
     EXPECT_EQ(totals, notetotals::SumRows(*selection.pRows, selection.rows));
     // No key: nothing summed.
     EXPECT_EQ(notetotals::SumKeys(*Db(), selection.query, {}), NoteTotals());
+
+    // Every row of the same pass: the folder's hand sums, as the statement's.
+    qint64 allQuantity = 0;
+    qint64 allPaidCents = 0;
+    qint64 allValueQuarters = 0;
+    qint64 allSoldDollars = 0;
+    for (int id = kBulkFirst; id < kBulkFirst + kBulkCount; ++id) {
+        allPaidCents += id;
+        allSoldDollars += id % 10 == 0 ? 1 : 0;
+        if (id == 104)
+            continue;
+        allQuantity += BulkQuantity(id);
+        allValueQuarters += (id % 7) * BulkQuantity(id);
+    }
+    for (const bool withKeys : {true, false}) {
+        SCOPED_TRACE(withKeys ? "with the keys" : "no key");
+        NoteTotals every;
+        every.rows = -1;
+        const NoteTotals chosen =
+            notetotals::SumKeys(*Db(), selection.query, withKeys ? keys : std::vector<qint64>(), &every);
+        EXPECT_EQ(chosen, withKeys ? totals : NoteTotals());
+        EXPECT_EQ(every.rows, kBulkCount);
+        EXPECT_EQ(every.quantity, allQuantity);
+        EXPECT_EQ(every.cost, COleCurrency(allPaidCents / 100, (allPaidCents % 100) * 100));
+        EXPECT_EQ(every.value, COleCurrency(allValueQuarters / 4, (allValueQuarters % 4) * 2500));
+        EXPECT_EQ(every.sales, COleCurrency(allSoldDollars, 0));
+        NoteTotals bySql;
+        ASSERT_TRUE(notetotals::SumStatement(*Db(), selection.query, bySql));
+        EXPECT_EQ(every, bySql);
+    }
 }
 
 // Most rows selected, then a note added to the folder behind the list (the
