@@ -100,14 +100,10 @@ bool CPrinterJob::AbortProc(CDC* pDC, int code)
 QString CPrinterJob::TimeLeftText(unsigned total, unsigned count, unsigned averageMilliseconds)
 {
     const unsigned seconds = unsigned(quint64(total - count + 1) * averageMilliseconds / 1000);
-    const auto counted = [](unsigned n, const char* one, const char* many) {
-        return PrintFormat(QString::fromLatin1(n == 1 ? one : many), {n});
-    };
     if (seconds > 60)
-        return counted(seconds / 60, "%d minute", "%d minutes") + QStringLiteral(", ") +
-               counted(seconds % 60, "%d second", "%d seconds");
+        return PrintFormat(QStringLiteral("%d minuti, %d secondi"), {seconds / 60, seconds % 60});
     if (total > 1)
-        return seconds == 0 ? QStringLiteral("??") : counted(seconds, "%d second", "%d seconds");
+        return seconds == 0 ? QStringLiteral("??") : PrintFormat(QStringLiteral("%d secondi"), {seconds});
     return {};
 }
 

@@ -27,7 +27,7 @@ public:
     static constexpr const char* kOutputTitle = "Print to File";
     static constexpr const char* kCannotStart = "Could not start print job.";
     // The status box's caption, with the job's title.
-    static constexpr const char* kStatusCaption = "Printing %s...";
+    static constexpr const char* kStatusCaption = "Stampa di %s in corso ..";
     // The status box is brought up to date at most this often (and for the
     // first and the last page).
     static constexpr int kStatusEveryMs = 100;
@@ -68,7 +68,7 @@ public:
     CPrintStatus* GetStatusDialog() const { return m_pStatus.get(); }
 
     QWidget* m_pParentWnd = nullptr;
-    QString m_strTitle = QStringLiteral("Untitled");
+    QString m_strTitle = QStringLiteral("senza nome");
     // The collection file the program has open: a PDF is never printed into
     // it or a file kept beside it (empty: none open).
     QString m_strOpenCollection;

@@ -44,7 +44,7 @@ CPrintStatus::CPrintStatus(QWidget* parent) : QDialog(parent)
     m_pPercent = new QLabel(QString::fromLatin1(kPercentTemplate), this);
     m_pPercent->setMinimumWidth(m_pPercent->fontMetrics().horizontalAdvance(QStringLiteral("100 %")) + 8);
     m_pPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_pCancel = new QPushButton(QStringLiteral("cancel"), this);
     m_pCancel->setIcon(QIcon::fromTheme(QStringLiteral("process-stop")));
 
     auto* top = new QHBoxLayout;

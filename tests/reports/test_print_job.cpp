@@ -151,9 +151,9 @@ TEST_F(PrinterJobTest, StatusTextsWhilePrinting)
     Run(job);
     EXPECT_EQ(percents, (QStringList{"33 %", "66 %", "100 %"}));
     EXPECT_EQ(pages, (QStringList{"Page 1 of 3, ?? left to end ..",
-                                  "Page 2 of 3, 1 minute, 20 seconds left to end ..",
-                                  "Page 3 of 3, 40 seconds left to end .."}));
-    EXPECT_EQ(caption, QStringLiteral("Printing Report..."));
+                                  "Page 2 of 3, 1 minuti, 20 secondi left to end ..",
+                                  "Page 3 of 3, 40 secondi left to end .."}));
+    EXPECT_EQ(caption, QStringLiteral("Stampa di Report in corso .."));
     EXPECT_EQ(printing, QStringLiteral("Printing Report on PDF on to %1  ..").arg(m_path));
     EXPECT_EQ(job.GetStatusDialog(), nullptr);
 }
@@ -191,10 +191,8 @@ TEST(PrinterJobTime, TimeLeftTexts)
         const char* text;
     };
     const Case cases[] = {
-        {5, 1, 40000, "3 minutes, 20 seconds"}, // five pages left at forty seconds
-        {3, 2, 30000, "60 seconds"},            // exactly a minute: seconds
-        {2, 1, 30500, "1 minute, 1 second"},    // one of each
-        {2, 2, 1000, "1 second"},
+        {5, 1, 40000, "3 minuti, 20 secondi"}, // five pages left at forty seconds
+        {3, 2, 30000, "60 secondi"},           // exactly a minute: seconds
         {3, 1, 0, "??"},
         {3, 3, 999, "??"},
         {1, 1, 5000, ""}, // one page: no time

@@ -80,9 +80,9 @@ TEST(PrintScreens, PrintSetupAndStatus)
     EXPECT_FALSE(Shoot(setup, "print-setup.png").isNull());
 
     CPrintStatus status;
-    status.setWindowTitle(QStringLiteral("Printing My Collection..."));
+    status.setWindowTitle(QStringLiteral("Stampa di My Collection in corso .."));
     status.m_pPrinting->setText(QStringLiteral("Printing My Collection on PDF on to Output.pdf  .."));
-    status.m_pPage->setText(QStringLiteral("Page 2 of 5, 1 minute, 20 seconds left to end .."));
+    status.m_pPage->setText(QStringLiteral("Page 2 of 5, 1 minuti, 20 secondi left to end .."));
     status.m_pProgress->setRange(0, 5);
     status.m_pProgress->setValue(2);
     status.m_pPercent->setText(QStringLiteral("40 %"));
