@@ -281,15 +281,14 @@ ImportSource::ImportSource(const QString& path, const QString& password, IImport
     // the copy between two blocks and the statements of the check and the
     // rebuild where they run; the import's folder goes with what it holds.
     dao::CopyWatch watch;
-    const writeworker::Outcome outcome = writeworker::RunTurning([&] { Read(password, &watch); },
-                                                                 [&] {
-                                                                     int permille = 0;
-                                                                     const QString status =
-                                                                         ReadingStatus(watch, &permille);
-                                                                     progress->Reading(status, permille);
-                                                                     return progress->Turn();
-                                                                 },
-                                                                 [&watch] { watch.Stop(); });
+    const auto turn = [&] {
+        int permille = 0;
+        const QString status = ReadingStatus(watch, &permille);
+        progress->Reading(status, permille);
+        return progress->Turn();
+    };
+    const writeworker::Outcome outcome =
+        writeworker::RunTurning([&] { Read(password, &watch); }, turn, [&watch] { watch.Stop(); });
     if (outcome.cancelled) {
         // The stopped statement's error is the user's cancel.
         if (outcome.failure)
