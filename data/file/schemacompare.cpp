@@ -566,10 +566,27 @@ bool CheckCopiesFile(const QString& path)
            QFileInfo::exists(file + QLatin1String(companions::kLog));
 }
 
+namespace {
+
+// A journal or log as a writer leaves it: SQLite run as root gives the one
+// it opens the file's owner, which moves its change time at every open (the
+// check's own read of the file too), so that time is left out.
+bool SameCompanion(FileStamp a, FileStamp b)
+{
+    a.changedNs = b.changedNs = 0;
+    return a == b;
+}
+
+} // namespace
+
 bool StillHolds(const FileCheck& check, const QString& path)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return check.stamps.file.exists && check.path == absolute && StampsOf(absolute) == check.stamps;
+    if (!check.stamps.file.exists || check.path != absolute)
+        return false;
+    const FileStamps now = StampsOf(absolute);
+    return now.file == check.stamps.file && SameCompanion(now.journal, check.stamps.journal) &&
+           SameCompanion(now.wal, check.stamps.wal);
 }
 
 QString RefusalOfFile(const QString& path)
