@@ -14,8 +14,8 @@ namespace schemacompare {
 
 namespace {
 
-// The stage with its percent, and the check as a whole in thousandths (the
-// copy the first half, the check of its pages the second).
+// The stage (the copy with its percent), and the check as a whole in
+// thousandths (the copy the first half, the check of its pages the second).
 QString CheckStatus(const dao::CopyWatch& watch, int* permille)
 {
     const int stage = watch.Permille();
@@ -25,7 +25,7 @@ QString CheckStatus(const dao::CopyWatch& watch, int* permille)
         return QStringLiteral("Copying the file with the journal beside it: %1").arg(percent);
     }
     *permille = 500 + stage / 2;
-    return QStringLiteral("Checking the copy of the file: %1").arg(percent);
+    return QStringLiteral("Checking the pages of the copy");
 }
 
 } // namespace
@@ -40,14 +40,16 @@ std::optional<FileCheck> CheckFileShowingProgress(const QString& path)
         dlg.SetRange(0, 1000);
         dlg.setWindowTitle(QDir::toNativeSeparators(path));
     });
+    const auto turn = [&] {
+        // A stop given as a statement began is lost to it: given again.
+        if (watch.Stopped())
+            watch.Stop();
+        int permille = 0;
+        progress.SetStatus(CheckStatus(watch, &permille));
+        return progress.Step(permille);
+    };
     const writeworker::Outcome outcome =
-        writeworker::RunTurning([&] { check = CheckFile(path, &watch); },
-                                [&] {
-                                    int permille = 0;
-                                    progress.SetStatus(CheckStatus(watch, &permille));
-                                    return progress.Step(permille);
-                                },
-                                [&watch] { watch.Stop(); });
+        writeworker::RunTurning([&] { check = CheckFile(path, &watch); }, turn, [&watch] { watch.Stop(); });
     progress.Close();
     if (outcome.cancelled) {
         // The stopped check's error is the user's cancel.

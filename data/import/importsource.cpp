@@ -245,9 +245,9 @@ void RemoveWithCompanions(const QString& path)
 
 namespace {
 
-// What the window shows of the read: the stage with its percent, and the
-// read as a whole in thousandths (the copy a fifth, the check of its pages
-// the next, the rebuild the rest).
+// What the window shows of the read: the stage (the copy and the rebuild
+// with their percent), and the read as a whole in thousandths (the copy a
+// fifth, the check of its pages the next, the rebuild the rest).
 QString ReadingStatus(const dao::CopyWatch& watch, int* permille)
 {
     const int stage = watch.Permille();
@@ -258,7 +258,7 @@ QString ReadingStatus(const dao::CopyWatch& watch, int* permille)
         return QStringLiteral("Copying the file: %1").arg(percent);
     case dao::CopyWatch::Stage::Checking:
         *permille = 200 + stage / 5;
-        return QStringLiteral("Checking the copy of the file: %1").arg(percent);
+        return QStringLiteral("Checking the pages of the copy");
     case dao::CopyWatch::Stage::Rebuilding:
         break;
     }
@@ -282,6 +282,9 @@ ImportSource::ImportSource(const QString& path, const QString& password, IImport
     // rebuild where they run; the import's folder goes with what it holds.
     dao::CopyWatch watch;
     const auto turn = [&] {
+        // A stop given as a statement began is lost to it: given again.
+        if (watch.Stopped())
+            watch.Stop();
         int permille = 0;
         const QString status = ReadingStatus(watch, &permille);
         progress->Reading(status, permille);

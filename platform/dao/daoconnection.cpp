@@ -420,7 +420,12 @@ bool PassesQuickCheck(sqlite3* db)
 
 // While it lives, the statements of db count the pages they read into the
 // watch's Checking stage (each page is read from the file once: SQLite
-// counts a read as a miss of its cache), and stop once the watch is stopped.
+// counts a read as a miss of its cache), and stop once the watch is stopped:
+// between the engine's steps, and inside the one that walks every page, by
+// the watch's interrupt.
+// TODO: SQLite 3.40 walks the pages in one step of its engine, which calls no
+// progress handler: the count moves only once the walk is over, so the
+// check's progress is shown without a share until a SQLite that reports it.
 class CheckWatched
 {
 public:
@@ -439,13 +444,16 @@ public:
         int highest = 0;
         sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0);
         m_missesBefore = current;
+        m_watch->Watch(db);
         // A few thousand steps of the engine: well under a millisecond.
         sqlite3_progress_handler(db, 4000, &CheckWatched::Look, this);
     }
     ~CheckWatched()
     {
-        if (m_watch)
-            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        if (!m_watch)
+            return;
+        m_watch->Unwatch();
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     }
     CheckWatched(const CheckWatched&) = delete;
     CheckWatched& operator=(const CheckWatched&) = delete;

@@ -8,10 +8,32 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao {
+
+void CopyWatch::Stop() noexcept
+{
+    m_stopped = true;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
+
+void CopyWatch::Watch(sqlite3* db)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ThrowIfStopped();
+    m_db = db;
+}
+
+void CopyWatch::Unwatch() noexcept
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_db = nullptr;
+}
 
 void CopyWatch::ThrowIfStopped() const
 {

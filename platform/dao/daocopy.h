@@ -10,7 +10,10 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
+
+struct sqlite3;
 
 namespace dao {
 
@@ -21,9 +24,17 @@ class CopyWatch
 public:
     enum class Stage { Copying, Checking, Rebuilding };
 
-    // From any thread: the work stops at its next look (CopyStopped).
-    void Stop() noexcept { m_stopped = true; }
+    // From any thread: the work stops at its next look (CopyStopped), and
+    // the statement of the connection watched is interrupted. A stop that
+    // came as that statement began is lost to it: the window gives it again
+    // at each turn.
+    void Stop() noexcept;
     bool Stopped() const noexcept { return m_stopped; }
+    // The worker's connection whose statement a stop interrupts (SQLite
+    // checks a file's pages in one step of its engine, which no progress
+    // handler sees), until Unwatch; throws CopyStopped when stopped already.
+    void Watch(sqlite3* db);
+    void Unwatch() noexcept;
     // Throws CopyStopped once Stop was called.
     void ThrowIfStopped() const;
 
@@ -40,6 +51,8 @@ public:
     int Permille() const;
 
 private:
+    std::mutex m_mutex;
+    sqlite3* m_db = nullptr;
     std::atomic<bool> m_stopped{false};
     std::atomic<int> m_stage{int(Stage::Copying)};
     std::atomic<qint64> m_total{0};
