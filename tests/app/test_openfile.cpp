@@ -661,6 +661,13 @@ TEST_F(OpenFileTest, AFileWithALogBesideItIsCheckedOnceOnItsWayToOpen)
 {
     const QString path = MakeCollectionFile(Elsewhere("Logged"), QStringLiteral("Logged Box"));
     ASSERT_FALSE(path.isEmpty());
+    // 30 notes of 1 MB: the check lasts past the first turns, when its
+    // window comes up.
+    ASSERT_NO_FATAL_FAILURE(RawExec(
+        path,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                       "INSERT INTO [My Collection] ([ID], [Quantity], [CollectionId], [Comments]) SELECT "
+                       "i, 1, 1, printf('%.*c', 1048576, 'c') FROM n")));
     ASSERT_NO_FATAL_FAILURE(testsupport::LeaveInLog(
         path, "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Logged Only', 0)"));
     SlicePacing now;
