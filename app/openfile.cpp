@@ -6,13 +6,16 @@
 #include "data/context/appcontext.h"
 #include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
+#include "data/file/filecheckprogress.h"
 #include "data/file/schemacompare.h"
 #include "data/session/appinterfaces.h"
+#include "data/session/guarded.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -32,8 +35,13 @@ bool CAppCommands::OpenCollectionFile(const QString& path)
     CWaitCursor wait;
     // A file that is not the program's own collection is refused before the
     // open one closes, so nothing is switched or written. The open takes
-    // this check's answer while the file stays as it was.
-    const schemacompare::FileCheck check = schemacompare::CheckFile(path);
+    // this check's answer while the file stays as it was. A check the user
+    // cancels opens nothing.
+    std::optional<schemacompare::FileCheck> checked;
+    if (!RunReported(DaoReport::Own, [&] { checked = schemacompare::CheckFileShowingProgress(path); }) ||
+        !checked)
+        return false;
+    const schemacompare::FileCheck& check = *checked;
     if (!check.refusal.isEmpty()) {
         AfxMessageBox(schemacompare::RefusalMessage(path, check.refusal), MB_OK | MB_ICONEXCLAMATION);
         return false;

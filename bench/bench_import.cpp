@@ -4,6 +4,8 @@
 // bench_import --make-dealers-file PATH --dealers N [--other M]
 // bench_import --import-file PATH [--notes N]
 // bench_import --probe-files N [--other M]
+// bench_import --read-file PATH
+// bench_import --open-check PATH
 //
 // Imports a generated collection file of 10,000 notes into a generated file
 // of 100,000 notes (the defaults) and prints the time with its ratio to the
@@ -26,16 +28,31 @@
 //
 // --probe-files times the check of a pictures folder of N files named for
 // notes the other file does not have (a folder chosen by mistake).
+//
+// --read-file times the read of the file at PATH that an import begins with
+// (its copy, the check of the copy's pages where a journal or log lies
+// beside it, its rebuild), stage by stage, with the longest stall of the
+// event loop, and how long a Cancel pressed 1 s into each stage waits: the
+// read answers it where it is; run whole, as it ran before it answered, the
+// Cancel waited for the rest of the read.
+//
+// --open-check times the check of a collection file at PATH that File/Open
+// makes (with a journal or log beside it: a copy that takes it in and reads
+// every page): on the window's thread, as it ran before, against its run on
+// a worker with the progress window, and how long that window's Cancel,
+// clicked 1 s into the check of the pages, waits.
 #include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/stallmeter.h"
+#include "data/file/filecheckprogress.h"
 #include "data/import/collectionimport.h"
 #include "data/import/importsource.h"
 #include "data/import/importworker.h"
 #include "data/import/picturefolderprobe.h"
 #include "platform/dao/daoexception.h"
 #include "platform/ui/progressdlg.h"
+#include "res/defaults.h"
 #include "tools/collectiongen.h"
 
 #include <QApplication>
@@ -52,6 +69,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -532,6 +550,165 @@ int ProbeFolder(const tools::GenOptions& other, int files)
     });
 }
 
+// The read's turns: the stages as they come, each with its start, the
+// window's events let through, and a Cancel once the read is delayMs into
+// the stage named cancelAt.
+class ReadWatch : public import::IImportProgress
+{
+public:
+    explicit ReadWatch(const QString& cancelAt = {}, double delayMs = 1000)
+        : m_cancelAt(cancelAt), m_delayMs(delayMs)
+    {
+    }
+    bool Step(const QString&) override { return true; }
+    bool Turn() override
+    {
+        QCoreApplication::processEvents();
+        return !m_cancelled;
+    }
+    void Reading(const QString& status, int) override
+    {
+        const QString stage = status.section(u':', 0, 0);
+        const auto now = Clock::now();
+        if (m_stages.isEmpty() || m_stages.last().first != stage)
+            m_stages.append({stage, now});
+        if (!m_cancelled && !m_cancelAt.isEmpty() && stage.startsWith(m_cancelAt) &&
+            Millis(now - m_stages.last().second) >= m_delayMs) {
+            m_cancelled = true;
+            m_cancelledAt = now;
+        }
+    }
+    QList<QPair<QString, Clock::time_point>> m_stages;
+    bool m_cancelled = false;
+    Clock::time_point m_cancelledAt;
+
+private:
+    QString m_cancelAt;
+    double m_delayMs;
+};
+
+const char* Load()
+{
+    static QByteArray load;
+    QFile f(QStringLiteral("/proc/loadavg"));
+    load = f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray("?");
+    return load.constData();
+}
+
+int ReadFile(const QString& path)
+{
+    const QString password = QString::fromLatin1(kDefaultDatabasePassword);
+    return Reported([&]() -> int {
+        ReadWatch whole;
+        const auto t0 = Clock::now();
+        const double stall =
+            bench::LongestStall([&] { import::ImportSource source(path, password, &whole); });
+        const auto end = Clock::now();
+        std::printf("the read of %s run whole: %.1f ms, longest stall %.0f ms (load %s)\n", qPrintable(path),
+                    Millis(end - t0), stall, Load());
+        for (qsizetype i = 0; i < whole.m_stages.size(); ++i) {
+            const auto next = i + 1 < whole.m_stages.size() ? whole.m_stages[i + 1].second : end;
+            std::printf("  %-34s %9.1f ms\n", qPrintable(whole.m_stages[i].first),
+                        Millis(next - whole.m_stages[i].second));
+        }
+        for (const auto& [stage, started] : std::as_const(whole.m_stages)) {
+            const QString prefix = stage.section(u' ', 0, 0);
+            if (prefix == QLatin1String("Copying"))
+                continue;
+            // Before: the read went on to its end.
+            const double waitedBefore = Millis(end - started) - 1000;
+            ReadWatch cancel(prefix);
+            const auto c0 = Clock::now();
+            bool cancelled = false;
+            double cancelStall = 0;
+            try {
+                cancelStall =
+                    bench::LongestStall([&] { import::ImportSource source(path, password, &cancel); });
+            } catch (const import::ImportCancelled&) {
+                cancelled = true;
+            }
+            const auto c1 = Clock::now();
+            std::printf("Cancel 1 s into \"%s\": answered in %.1f ms (%s; read ended after %.1f ms), before "
+                        "it waited %.1f ms (load %s)\n",
+                        qPrintable(stage), cancel.m_cancelled ? Millis(c1 - cancel.m_cancelledAt) : -1.0,
+                        cancelled ? "cancelled" : "not cancelled", Millis(c1 - c0), waitedBefore, Load());
+            Q_UNUSED(cancelStall);
+        }
+        return 0;
+    });
+}
+
+// Clicks the progress window's Cancel once its status has named the check
+// of the pages for delayMs.
+class CheckCanceller : public QObject
+{
+public:
+    explicit CheckCanceller(double delayMs) : m_delayMs(delayMs)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<CProgressDlg*>(w);
+                if (!dlg || !dlg->isVisible() || !dlg->GetStatus().startsWith(QLatin1String("Checking")))
+                    continue;
+                if (!m_seen) {
+                    m_seen = true;
+                    m_seenAt = Clock::now();
+                }
+                if (!m_clicked && Millis(Clock::now() - m_seenAt) >= m_delayMs) {
+                    m_clicked = true;
+                    m_clickedAt = Clock::now();
+                    dlg->GetCancelButton()->click();
+                }
+            }
+        });
+        m_timer.start();
+    }
+    bool m_clicked = false;
+    Clock::time_point m_clickedAt;
+
+private:
+    QTimer m_timer;
+    double m_delayMs;
+    bool m_seen = false;
+    Clock::time_point m_seenAt;
+};
+
+int OpenCheck(const QString& path)
+{
+    return Reported([&]() -> int {
+        // Before: on the window's thread, no window, nothing to cancel.
+        auto t0 = Clock::now();
+        QString refusal;
+        const double before = bench::LongestStall([&] { refusal = schemacompare::CheckFile(path).refusal; });
+        const double beforeMs = Millis(Clock::now() - t0);
+        std::printf("the check of %s on the window's thread: %.1f ms, longest stall %.0f ms, %s (load %s)\n",
+                    qPrintable(path), beforeMs, before, refusal.isEmpty() ? "passed" : "refused", Load());
+        {
+            BoxWatch box;
+            t0 = Clock::now();
+            std::optional<schemacompare::FileCheck> check;
+            const double after =
+                bench::LongestStall([&] { check = schemacompare::CheckFileShowingProgress(path); });
+            std::printf(
+                "on a worker with the progress window: %.1f ms, longest stall %.0f ms, %s, window up: %s "
+                "(load %s)\n",
+                Millis(Clock::now() - t0), after, check && check->refusal.isEmpty() ? "passed" : "refused",
+                box.m_up ? "yes" : "no", Load());
+        }
+        CheckCanceller canceller(1000);
+        t0 = Clock::now();
+        std::optional<schemacompare::FileCheck> check;
+        bench::LongestStall([&] { check = schemacompare::CheckFileShowingProgress(path); });
+        const auto end = Clock::now();
+        std::printf("Cancel 1 s into the check of the pages: answered in %.1f ms (%s) after %.1f ms; before, "
+                    "no Cancel (the check ran %.1f ms) (load %s)\n",
+                    canceller.m_clicked ? Millis(end - canceller.m_clickedAt) : -1.0,
+                    check ? "not cancelled" : "cancelled", Millis(end - t0), beforeMs, Load());
+        return 0;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -547,6 +724,8 @@ int main(int argc, char** argv)
     int memoMb = 0;
     QString memoFile;
     QString importFile;
+    QString readFile;
+    QString openCheck;
     QString legacyFile;
     QString dealersFile;
     int pictures = 0;
@@ -574,6 +753,10 @@ int main(int argc, char** argv)
             dealers = std::atoi(argv[i + 1]);
         } else if (a == "--probe-files") {
             probeFiles = std::atoi(argv[i + 1]);
+        } else if (a == "--read-file") {
+            readFile = QString::fromLocal8Bit(argv[i + 1]);
+        } else if (a == "--open-check") {
+            openCheck = QString::fromLocal8Bit(argv[i + 1]);
         } else if (a == "--import-file") {
             importFile = QString::fromLocal8Bit(argv[i + 1]);
         } else {
@@ -581,7 +764,7 @@ int main(int argc, char** argv)
                                  "--memo-mb S [--other M] | --make-legacy-file PATH --pictures N "
                                  "--picture-mb S [--other M] | --make-dealers-file PATH --dealers N "
                                  "[--other M] | --import-file PATH [--notes N] | --probe-files N "
-                                 "[--other M]\n");
+                                 "[--other M] | --read-file PATH | --open-check PATH\n");
             return 2;
         }
     }
@@ -593,6 +776,10 @@ int main(int argc, char** argv)
         return MakeDealersFile(other, dealersFile, dealers);
     if (!importFile.isEmpty())
         return ImportFile(local, importFile);
+    if (!readFile.isEmpty())
+        return ReadFile(readFile);
+    if (!openCheck.isEmpty())
+        return OpenCheck(openCheck);
     if (probeFiles > 0)
         return ProbeFolder(other, probeFiles);
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "data/file/collectionfile.h"
 #include "data/file/collectionfilehost.h"
 #include "data/file/databasepassword.h"
+#include "data/file/filecheckprogress.h"
 #include "data/file/schemacompare.h"
 #include "data/file/startercollection.h"
 #include "data/file/tabledefs.h"
@@ -233,8 +234,16 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
         // program's own collection is refused with one message. The check
         // the caller just made stands while the file is as it was then; it
         // serves the first pass only (a repair replaces the file).
-        const schemacompare::FileCheck check =
-            checked && schemacompare::StillHolds(*checked, path) ? *checked : schemacompare::CheckFile(path);
+        // A check that copies the file shows its progress, and its Cancel
+        // opens nothing.
+        std::optional<schemacompare::FileCheck> checkedNow;
+        if (checked && schemacompare::StillHolds(*checked, path))
+            checkedNow = *checked;
+        else if (!RunReported(DaoReport::Own,
+                              [&] { checkedNow = schemacompare::CheckFileShowingProgress(path); }) ||
+                 !checkedNow)
+            return false;
+        const schemacompare::FileCheck check = *checkedNow;
         checked = nullptr;
         if (!check.refusal.isEmpty()) {
             AfxMessageBox(schemacompare::RefusalMessage(path, check.refusal), MB_OK | MB_ICONEXCLAMATION);

@@ -6,6 +6,7 @@
 #include "platform/core/workfolder.h"
 #include "platform/dao/daocatalogue.h"
 #include "platform/dao/daoconnection.h"
+#include "platform/dao/daocopy.h"
 #include "platform/dao/daodefences.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daopassword.h"
@@ -383,8 +384,10 @@ QString RefusalOfKind(const QString& path)
 // Why the file at path cannot be opened with the journal or log beside it:
 // SQLite applies one whoever's it is, so it is applied to a copy first and
 // the copy checked. Empty when none lies there, when the copy passes, and
-// when no copy can be made or read (the open then says what it meets).
-QString RefusalOfCompanions(const QString& path)
+// when no copy can be made or read (the open then says what it meets). The
+// copy keeps the file's holes; watch follows it and the check, and stops
+// them (CopyStopped, the copy removed).
+QString RefusalOfCompanions(const QString& path, dao::CopyWatch* watch)
 {
     const QString file = companions::FileOf(path);
     const char* const applied[] = {companions::kJournal, companions::kLog};
@@ -393,17 +396,20 @@ QString RefusalOfCompanions(const QString& path)
         return {};
     CWorkFolder folder(QDir::tempPath(), QLatin1String(workfolder::kImportCopy));
     const QString copy = folder.filePath(QLatin1String(workfolder::kImportedFile));
-    if (!folder.isValid() || !QFile::copy(file, copy))
+    if (watch)
+        watch->Begin(dao::CopyWatch::Stage::Copying, 0);
+    if (!folder.isValid() || dao::CopyKeepingHoles(file, copy, watch))
         return {};
     for (const char* suffix : applied) {
         const QString companion = file + QLatin1String(suffix);
         if (QFileInfo::exists(companion) &&
-            (!regularfile::IsPlainFile(companion) || !QFile::copy(companion, copy + QLatin1String(suffix))))
+            (!regularfile::IsPlainFile(companion) ||
+             dao::CopyKeepingHoles(companion, copy + QLatin1String(suffix), watch)))
             return {};
     }
     const char* failed = nullptr;
     try {
-        failed = dao::Connection::SettleCopy(copy);
+        failed = dao::Connection::SettleCopy(copy, watch);
     } catch (CDaoException* e) {
         e->Delete();
     }
@@ -525,7 +531,7 @@ FileStamps StampsOf(const QString& path)
             stamp(companions::Of(path, companions::kLog))};
 }
 
-FileCheck CheckFile(const QString& path)
+FileCheck CheckFile(const QString& path, dao::CopyWatch* watch)
 {
     FileCheck check;
     check.path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -534,7 +540,7 @@ FileCheck CheckFile(const QString& path)
     check.stamps = StampsOf(check.path);
     QString why = RefusalOfKind(path);
     if (why.isEmpty())
-        why = RefusalOfCompanions(path);
+        why = RefusalOfCompanions(path, watch);
     if (!why.isEmpty()) {
         check.read = true;
         check.refusal = why;
@@ -551,10 +557,36 @@ FileCheck CheckFile(const QString& path)
     return check;
 }
 
+bool CheckCopiesFile(const QString& path)
+{
+    if (!RefusalOfKind(path).isEmpty())
+        return false;
+    const QString file = companions::FileOf(path);
+    return QFileInfo::exists(file + QLatin1String(companions::kJournal)) ||
+           QFileInfo::exists(file + QLatin1String(companions::kLog));
+}
+
+namespace {
+
+// A journal or log as a writer leaves it: SQLite run as root gives the one
+// it opens the file's owner, which moves its change time at every open (the
+// check's own read of the file too), so that time is left out.
+bool SameCompanion(FileStamp a, FileStamp b)
+{
+    a.changedNs = b.changedNs = 0;
+    return a == b;
+}
+
+} // namespace
+
 bool StillHolds(const FileCheck& check, const QString& path)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return check.stamps.file.exists && check.path == absolute && StampsOf(absolute) == check.stamps;
+    if (!check.stamps.file.exists || check.path != absolute)
+        return false;
+    const FileStamps now = StampsOf(absolute);
+    return now.file == check.stamps.file && SameCompanion(now.journal, check.stamps.journal) &&
+           SameCompanion(now.wal, check.stamps.wal);
 }
 
 QString RefusalOfFile(const QString& path)

@@ -14,6 +14,10 @@
 
 struct sqlite3;
 
+namespace dao {
+class CopyWatch;
+}
+
 namespace schemacompare {
 
 // Why the file at path cannot be opened as the collection: it is a folder,
@@ -56,7 +60,12 @@ struct FileCheck
     bool read = false;
     QString refusal;
 };
-FileCheck CheckFile(const QString& path);
+// A journal or log beside the file makes the check copy the file and check
+// the copy's pages, long on a large file: watch (when given) follows that
+// work and stops it (dao::CopyStopped, the copy removed).
+FileCheck CheckFile(const QString& path, dao::CopyWatch* watch = nullptr);
+// Whether CheckFile(path) copies the file: a journal or log lies beside it.
+bool CheckCopiesFile(const QString& path);
 // Whether check was made on the file at path as it is now: the same path
 // and the same stamps. A file changed since must be checked again.
 bool StillHolds(const FileCheck& check, const QString& path);

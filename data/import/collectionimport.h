@@ -43,6 +43,14 @@ public:
     virtual ~IImportProgress() = default;
     virtual bool Step(const QString& status) = 0;
     virtual bool Turn() { return true; }
+    // While the other file is copied, checked and rebuilt, before the first
+    // step, at each turn: what is done ("Copying the file: 42%") and how far
+    // the read is as a whole, 0..1000.
+    virtual void Reading(const QString& status, int permille)
+    {
+        Q_UNUSED(status);
+        Q_UNUSED(permille);
+    }
 };
 
 // Raised inside the import when the progress answered false.

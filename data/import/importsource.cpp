@@ -1,6 +1,7 @@
 #include "data/import/importsource.h"
 
 #include "data/file/collectionrebuild.h"
+#include "data/session/guarded.h"
 #include "data/statements/scopedtransaction.h"
 #include "data/statements/services_db.h"
 #include "data/work/writeworker.h"
@@ -10,6 +11,7 @@
 #include "platform/core/workfolder.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
+#include "platform/dao/daocopy.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoinfo.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
@@ -144,37 +147,19 @@ FileMark MarkOf(const QString& path)
             quint64(st.st_ino)};
 }
 
-// Copies the plain file from into the new file to, in the import's folder;
-// a file that cannot be read and a folder that cannot take the copy are
-// each named with the cause.
-void CopyInto(const QString& from, const QString& to, const QString& shown)
+// Copies the plain file from into the new file to, in the import's folder,
+// keeping its holes; a file that cannot be read and a folder that cannot
+// take the copy are each named with the cause, the partial copy removed.
+void CopyInto(const QString& from, const QString& to, const QString& shown, dao::CopyWatch& watch)
 {
-    QFile in;
-    QString why;
-    if (!regularfile::Open(in, from, &why))
-        Refuse(QStringLiteral("%1 cannot be read: %2, so nothing was imported.").arg(Native(from), why));
-    QFile out(to);
-    const auto cannotWrite = [&] {
+    const dao::CopyFailure failure = dao::CopyKeepingHoles(from, to, &watch);
+    if (failure.side == dao::CopyFailure::Side::Reading)
+        Refuse(QStringLiteral("%1 cannot be read: %2, so nothing was imported.")
+                   .arg(Native(from), failure.cause));
+    if (failure)
         Refuse(QStringLiteral("The copy of %1 could not be written into the temporary folder %2: %3, so "
                               "nothing was imported.")
-                   .arg(Native(shown), Native(QFileInfo(to).absolutePath()), out.errorString()));
-    };
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        cannotWrite();
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = in.read(buffer.data(), buffer.size());
-        if (got < 0)
-            Refuse(QStringLiteral("%1 cannot be read: %2, so nothing was imported.")
-                       .arg(Native(from), in.errorString()));
-        if (got == 0)
-            break;
-        if (out.write(buffer.constData(), got) != got)
-            cannotWrite();
-    }
-    if (!out.flush())
-        cannotWrite();
-    out.close();
+                   .arg(Native(shown), Native(QFileInfo(to).absolutePath()), failure.cause));
 }
 
 // The user's file (where a link leads) copied into copy with the companions
@@ -183,7 +168,7 @@ void CopyInto(const QString& from, const QString& to, const QString& shown)
 // copy back before it is read. The import sees the rows SQLite sees in the
 // file, and nothing is ever written beside it. A companion that cannot be
 // read, or a file that changes while it is copied, refuses the file.
-void CopyWithCompanions(const QString& path, const QString& copy)
+void CopyWithCompanions(const QString& path, const QString& copy, dao::CopyWatch& watch)
 {
     const QString file = companions::FileOf(path);
     const char* const taken[] = {companions::kJournal, companions::kLog};
@@ -191,7 +176,8 @@ void CopyWithCompanions(const QString& path, const QString& copy)
     const FileMark fileBefore = MarkOf(file);
     for (size_t i = 0; i < std::size(taken); ++i)
         before[i] = MarkOf(file + QLatin1String(taken[i]));
-    CopyInto(file, copy, path);
+    watch.Begin(dao::CopyWatch::Stage::Copying, 0);
+    CopyInto(file, copy, path, watch);
     for (size_t i = 0; i < std::size(taken); ++i) {
         if (!before[i].exists)
             continue;
@@ -201,7 +187,7 @@ void CopyWithCompanions(const QString& path, const QString& copy)
             Refuse(QStringLiteral("%1 cannot be imported: %2, %3, cannot be read (%4), so nothing was "
                                   "imported.")
                        .arg(Native(path), companions::Described(taken[i]), Native(companion), why));
-        CopyInto(companion, copy + QLatin1String(taken[i]), path);
+        CopyInto(companion, copy + QLatin1String(taken[i]), path, watch);
     }
     bool changed = MarkOf(file) != fileBefore;
     for (size_t i = 0; i < std::size(taken); ++i)
@@ -229,9 +215,9 @@ QHash<QString, QStringList> ColumnsOfAll(CDaoDatabase& db)
 
 // The copy of path settled (dao::Connection::SettleCopy); a companion the
 // copy comes out of damaged is another file's as far as can be told.
-void Settle(const QString& path, const QString& copy)
+void Settle(const QString& path, const QString& copy, dao::CopyWatch* watch = nullptr)
 {
-    if (const char* companion = dao::Connection::SettleCopy(copy))
+    if (const char* companion = dao::Connection::SettleCopy(copy, watch))
         Refuse(QStringLiteral("%1 cannot be imported: with %2 beside it, %3, the file does not pass "
                               "SQLite's check of its pages. It may be left by another collection file "
                               "copied there by hand; nothing was imported.")
@@ -243,7 +229,8 @@ void Settle(const QString& path, const QString& copy)
 
 void CopyStandalone(const QString& path, const QString& to)
 {
-    CopyWithCompanions(path, to);
+    dao::CopyWatch watch;
+    CopyWithCompanions(path, to, watch);
     Settle(path, to);
     if (companions::AnyOf(to))
         Refuse(QStringLiteral("The copy of %1 could not be made to hold its rows alone.").arg(Native(path)));
@@ -256,28 +243,68 @@ void RemoveWithCompanions(const QString& path)
         QFile::remove(path + QLatin1String(beside));
 }
 
+namespace {
+
+// What the window shows of the read: the stage (the copy and the rebuild
+// with their percent), and the read as a whole in thousandths (the copy a
+// fifth, the check of its pages the next, the rebuild the rest).
+QString ReadingStatus(const dao::CopyWatch& watch, int* permille)
+{
+    const int stage = watch.Permille();
+    const QString percent = QLocale().toString(stage / 10) + u'%';
+    switch (watch.CurrentStage()) {
+    case dao::CopyWatch::Stage::Copying:
+        *permille = stage / 5;
+        return QStringLiteral("Copying the file: %1").arg(percent);
+    case dao::CopyWatch::Stage::Checking:
+        *permille = 200 + stage / 5;
+        return QStringLiteral("Checking the pages of the copy");
+    case dao::CopyWatch::Stage::Rebuilding:
+        break;
+    }
+    *permille = 400 + stage * 3 / 5;
+    return QStringLiteral("Reading the rows of the file: %1").arg(percent);
+}
+
+} // namespace
+
 ImportSource::ImportSource(const QString& path, const QString& password, IImportProgress* progress)
     : m_path(path), m_workspace(std::make_unique<CDaoWorkspace>())
 {
     if (!progress) {
-        Read(password);
+        Read(password, nullptr);
         return;
     }
     // The copy, its checks and its rebuild take seconds on a large file:
     // they run on a thread of their own while this one turns (the window's
-    // events, where the import runs on the window's thread). A cancel is
-    // answered by the step that follows.
-    const writeworker::Outcome outcome = writeworker::RunTurning([&] { Read(password); },
-                                                                 [progress] {
-                                                                     progress->Turn();
-                                                                     return true;
-                                                                 });
+    // events, where the import runs on the window's thread). A cancel stops
+    // the copy between two blocks and the statements of the check and the
+    // rebuild where they run; the import's folder goes with what it holds.
+    dao::CopyWatch watch;
+    const auto turn = [&] {
+        // A stop given as a statement began is lost to it: given again.
+        if (watch.Stopped())
+            watch.Stop();
+        int permille = 0;
+        const QString status = ReadingStatus(watch, &permille);
+        progress->Reading(status, permille);
+        return progress->Turn();
+    };
+    const writeworker::Outcome outcome =
+        writeworker::RunTurning([&] { Read(password, &watch); }, turn, [&watch] { watch.Stop(); });
+    if (outcome.cancelled) {
+        // The stopped statement's error is the user's cancel.
+        if (outcome.failure)
+            RunReported(DaoReport::Quiet, [&] { std::rethrow_exception(outcome.failure); });
+        throw ImportCancelled();
+    }
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
 }
 
-void ImportSource::Read(const QString& password)
+void ImportSource::Read(const QString& password, dao::CopyWatch* watch)
 {
+    dao::CopyWatch unwatched;
     if (!QFileInfo(m_path).isFile())
         dao::ThrowDaoError(3024, QStringList{m_path});
     const QString temporary = QDir::tempPath();
@@ -290,10 +317,10 @@ void ImportSource::Read(const QString& password)
     // The layer may bring an older file's storage up to date when it attaches
     // it; that happens to the copy only.
     m_copy = m_copyDir->filePath(QStringLiteral("IMPORT.MDB"));
-    CopyWithCompanions(m_path, m_copy);
+    CopyWithCompanions(m_path, m_copy, watch ? *watch : unwatched);
     // A read-only open refuses a file with a hot journal: the copy takes
     // its companions in first.
-    Settle(m_path, m_copy);
+    Settle(m_path, m_copy, watch);
     // A workspace of its own: the open file's transaction never reaches it.
     m_workspace->Open();
     m_db = std::make_unique<CDaoDatabase>(m_workspace.get());
@@ -304,12 +331,22 @@ void ImportSource::Read(const QString& password)
     QSet<QString> held;
     for (const QString& table : dao::TableNames(m_db->checkedConnection()))
         held.insert(table.toLower());
+    const qint64 pages = m_db->checkedConnection().QueryInt(QStringLiteral("PRAGMA main.page_count"));
     m_db->Close();
     // Only the rows of the file are taken, into a file of the program's own
     // schema; that file is the one read from here on.
     const QString rebuilt = m_copyDir->filePath(QStringLiteral("REBUILT.MDB"));
+    dao::RebuildRules rules = collectionrebuild::Rules(QString());
+    if (watch) {
+        watch->ThrowIfStopped();
+        watch->Begin(dao::CopyWatch::Stage::Rebuilding, pages);
+        rules.turn = [watch](qint64 pagesRead) {
+            watch->Reach(pagesRead);
+            return !watch->Stopped();
+        };
+    }
     try {
-        const dao::RebuildReport report = collectionrebuild::Rebuild(m_copy, rebuilt, QString());
+        const dao::RebuildReport report = dao::RebuildFile(m_copy, rebuilt, rules);
         for (const QString& table : report.tablesLeftOut) {
             if (!IsProgramTable(table))
                 m_tablesLeftOut << table;

@@ -18,6 +18,10 @@ class CDaoDatabase;
 class CDaoWorkspace;
 class CWorkFolder;
 
+namespace dao {
+class CopyWatch;
+}
+
 namespace import {
 
 // Kinds of key in ImportKeyMap.
@@ -54,7 +58,8 @@ public:
     // rebuilt on the program's schema (ImportRefused naming the first value
     // that does not fit, a file or folder that cannot be read or written
     // with the cause). With progress, that work runs on a thread of its own
-    // while this one calls progress->Turn().
+    // while this one calls progress->Reading() and Turn(); a Turn that
+    // answers false stops it (ImportCancelled, the copies removed).
     ImportSource(const QString& path, const QString& password, IImportProgress* progress = nullptr);
     ~ImportSource();
     ImportSource(const ImportSource&) = delete;
@@ -82,7 +87,9 @@ public:
     static constexpr const char* kAlias = "impsrc";
 
 private:
-    void Read(const QString& password);
+    // watch (when given) follows the copy, its check and its rebuild, and
+    // stops them.
+    void Read(const QString& password, dao::CopyWatch* watch);
 
     QString m_path;
     std::unique_ptr<CWorkFolder> m_copyDir;

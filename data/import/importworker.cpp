@@ -42,6 +42,11 @@ public:
         return !m_cancelled;
     }
     bool Turn() override { return !m_cancelled; }
+    void Reading(const QString& status, int) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_status = status;
+    }
     // The steps so far and the last status.
     int Steps(QString& status)
     {
@@ -76,6 +81,11 @@ public:
     {
         QCoreApplication::processEvents();
         return !m_dlg.m_bCancelled;
+    }
+    void Reading(const QString& status, int) override
+    {
+        if (status != m_dlg.GetStatus())
+            m_dlg.SetStatus(status);
     }
 
 private:

@@ -35,6 +35,12 @@ public:
         QCoreApplication::processEvents();
         return !m_dlg.m_bCancelled;
     }
+    void Reading(const QString& status, int permille) override
+    {
+        if (status != m_dlg.GetStatus())
+            m_dlg.SetStatus(status);
+        m_dlg.SetPos(permille);
+    }
 
 private:
     CProgressDlg& m_dlg;
@@ -148,10 +154,15 @@ PictureFolderStep PictureFolderProbe::Check(const QString& folder)
                 dlg.Create();
                 dlg.setWindowTitle(QDir::toNativeSeparators(m_otherPath));
                 dlg.SetStatus(QStringLiteral("Looking for the notes' pictures"));
+                dlg.SetRange(0, 1000);
                 ReadProgress progress(dlg);
-                auto source = std::make_shared<ImportSource>(m_otherPath, password, &progress);
-                if (dlg.m_bCancelled)
+                std::shared_ptr<ImportSource> source;
+                try {
+                    source = std::make_shared<ImportSource>(m_otherPath, password, &progress);
+                } catch (const ImportCancelled&) {
+                    // The collector's own stop: nothing to tell.
                     return found;
+                }
                 m_source = std::move(source);
             }
             // A big folder takes seconds: its progress shows once the look

@@ -3,6 +3,7 @@
 #include "platform/core/companions.h"
 #include "platform/core/regularfile.h"
 #include "platform/dao/daocolumncache.h"
+#include "platform/dao/daocopy.h"
 #include "platform/dao/daodefences.h"
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
@@ -417,10 +418,76 @@ bool PassesQuickCheck(sqlite3* db)
     return ok;
 }
 
+// While it lives, the statements of db count the pages they read into the
+// watch's Checking stage (each page is read from the file once: SQLite
+// counts a read as a miss of its cache), and stop once the watch is stopped:
+// between the engine's steps, and inside the one that walks every page, by
+// the watch's interrupt.
+// TODO: SQLite 3.40 walks the pages in one step of its engine, which calls no
+// progress handler: the count moves only once the walk is over, so the
+// check's progress is shown without a share until a SQLite that reports it.
+class CheckWatched
+{
+public:
+    CheckWatched(sqlite3* db, CopyWatch* watch) : m_db(db), m_watch(watch)
+    {
+        if (!m_watch)
+            return;
+        sqlite3_stmt* st = nullptr;
+        qint64 pages = 0;
+        if (sqlite3_prepare_v2(db, "PRAGMA main.page_count", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            pages = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        m_watch->Begin(CopyWatch::Stage::Checking, pages);
+        int current = 0;
+        int highest = 0;
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0);
+        m_missesBefore = current;
+        m_watch->Watch(db);
+        // A few thousand steps of the engine: well under a millisecond.
+        sqlite3_progress_handler(db, 4000, &CheckWatched::Look, this);
+    }
+    ~CheckWatched()
+    {
+        if (!m_watch)
+            return;
+        m_watch->Unwatch();
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    CheckWatched(const CheckWatched&) = delete;
+    CheckWatched& operator=(const CheckWatched&) = delete;
+
+    // Throws CopyStopped when the watch was stopped: whatever the
+    // statements answered, the answer is the user's stop.
+    void ThrowIfStopped() const
+    {
+        if (m_watch)
+            m_watch->ThrowIfStopped();
+    }
+
+private:
+    static int Look(void* self)
+    {
+        const auto* w = static_cast<CheckWatched*>(self);
+        int current = 0;
+        int highest = 0;
+        sqlite3_db_status(w->m_db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0);
+        w->m_watch->Reach(current - w->m_missesBefore);
+        return w->m_watch->Stopped() ? 1 : 0;
+    }
+
+    sqlite3* m_db;
+    CopyWatch* m_watch;
+    int m_missesBefore = 0;
+};
+
 } // namespace
 
-const char* Connection::SettleCopy(const QString& path)
+const char* Connection::SettleCopy(const QString& path, CopyWatch* watch)
 {
+    if (watch)
+        watch->ThrowIfStopped();
     const bool journal = QFileInfo::exists(path + QLatin1String(companions::kJournal));
     if (!journal && !QFileInfo::exists(path + QLatin1String(companions::kLog)))
         return nullptr;
@@ -435,7 +502,10 @@ const char* Connection::SettleCopy(const QString& path)
         return companion;
     EndStaleJournal(*c);
     LeaveWalMode(*c);
-    return PassesQuickCheck(c->m_db) ? nullptr : companion;
+    const CheckWatched watched(c->m_db, watch);
+    const bool sound = PassesQuickCheck(c->m_db);
+    watched.ThrowIfStopped();
+    return sound ? nullptr : companion;
 }
 
 void Connection::LeaveWalMode(Connection& c)

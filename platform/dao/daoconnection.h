@@ -23,6 +23,7 @@ struct AttachedFile;
 namespace dao {
 
 class ColumnCache;
+class CopyWatch;
 class KeyReader;
 
 enum class Access {
@@ -116,8 +117,10 @@ public:
     // after (PRAGMA quick_check), and the companion (companions::kJournal
     // or kLog) it could not be read or failed the check with is answered;
     // nullptr when it stands sound or nothing lies beside it. 3049 when the
-    // file's header is not a database's.
-    [[nodiscard]] static const char* SettleCopy(const QString& path);
+    // file's header is not a database's. With watch, the check's pages read
+    // count in its Checking stage, and a stop interrupts the check and
+    // throws CopyStopped (daocopy.h).
+    [[nodiscard]] static const char* SettleCopy(const QString& path, CopyWatch* watch = nullptr);
     // Creates a new file: 3204 when one exists already.
     static std::shared_ptr<Connection> Create(const QString& path, const QString& password);
 

@@ -873,6 +873,38 @@ void Fill(Connection& c, const RebuildRules& rules, RebuildReport& report)
     }
 }
 
+// While it lives, the statements of db call turn with the pages read
+// (each a miss of SQLite's cache), and stop when it answers false.
+class RebuildTurns
+{
+public:
+    RebuildTurns(sqlite3* db, const std::function<bool(qint64)>& turn) : m_db(db), m_turn(turn)
+    {
+        if (m_turn)
+            sqlite3_progress_handler(m_db, 4000, &RebuildTurns::Look, this);
+    }
+    ~RebuildTurns()
+    {
+        if (m_turn)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    RebuildTurns(const RebuildTurns&) = delete;
+    RebuildTurns& operator=(const RebuildTurns&) = delete;
+
+private:
+    static int Look(void* self)
+    {
+        const auto* t = static_cast<RebuildTurns*>(self);
+        int current = 0;
+        int highest = 0;
+        sqlite3_db_status(t->m_db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0);
+        return t->m_turn(current) ? 0 : 1;
+    }
+
+    sqlite3* m_db;
+    const std::function<bool(qint64)>& m_turn;
+};
+
 } // namespace
 
 RebuildReport RebuildFile(const QString& source, const QString& target, const RebuildRules& rules)
@@ -896,6 +928,7 @@ RebuildReport RebuildFile(const QString& source, const QString& target, const Re
             sqlite3_limit(c->handle(), SQLITE_LIMIT_LENGTH,
                           int(std::min<qint64>(rules.largestValue, std::numeric_limits<int>::max())));
         c->AttachForReading(source, QLatin1String(kSource));
+        const RebuildTurns turns(c->handle(), rules.turn);
         c->BeginTrans();
         try {
             Fill(*c, rules, report);

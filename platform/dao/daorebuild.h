@@ -80,6 +80,10 @@ struct RebuildRules
     // The most bytes a value (and a row) may hold; 0 for SQLite's own limit.
     // A larger one refuses the file before it is read into memory.
     qint64 largestValue = 0;
+    // Called every few thousand steps of the engine, on the rebuild's
+    // thread, with the pages read so far; false stops the rebuild, which
+    // then fails (3218) with the target removed.
+    std::function<bool(qint64 pagesRead)> turn;
 };
 
 struct RebuildReport

@@ -12,20 +12,27 @@
 #include "collection/trees/collfoldertree.h"
 #include "data/file/collectionfile.h"
 #include "data/file/historyfile.h"
+#include "data/work/keyslices.h"
 #include "platform/core/settings.h"
 #include "platform/dao/daostorage.h"
 #include "platform/jetsql/jetsql.h"
+#include "platform/ui/progressdlg.h"
 #include "res/commands.h"
 #include "support/boundedchild.h"
 #include "support/companionfiles.h"
 #include "support/rawsql.h"
 #include "support/readonlyopencount.h"
 
+#include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -565,6 +572,129 @@ TEST_F(OpenFileTest, AFileOpenedThroughALinkIsCheckedWithTheCompanionsOfItsTarge
                                                 "'UNCOMMITTED'")),
                   QStringList{QStringLiteral("0")});
     }
+}
+
+// Every entry of a folder with its bytes; SQLite's shared index of a log
+// (-shm), which any reader may write, only by name.
+QStringList FolderBytes(const QString& folder)
+{
+    QStringList state;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        state << entry.fileName();
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().endsWith(QLatin1String("-shm")))
+            continue;
+        const QByteArray hash =
+            QCryptographicHash::hash(FileBytes(entry.absoluteFilePath()), QCryptographicHash::Sha256).toHex();
+        state << entry.fileName() + u' ' + QString::fromLatin1(hash);
+    }
+    return state;
+}
+
+// A file with a log beside it is checked through a copy that takes the log
+// in and reads every page: on a worker, while the window's events turn and
+// the progress window is up. Its Cancel opens nothing: the open file stays,
+// the chosen one and its log are as they were, and the copy is gone.
+TEST_F(OpenFileTest, TheCheckOfAFileWithALogBesideItTurnsTheEventsAndItsCancelOpensNothing)
+{
+    const QString path = MakeCollectionFile(Elsewhere("Logged"), QStringLiteral("Logged Box"));
+    ASSERT_FALSE(path.isEmpty());
+    // 60 notes of 1 MB: reading the copy's pages takes a while.
+    ASSERT_NO_FATAL_FAILURE(RawExec(
+        path,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+                       "INSERT INTO [My Collection] ([ID], [Quantity], [CollectionId], [Comments]) SELECT "
+                       "i, 1, 1, printf('%.*c', 1048576, 'c') FROM n")));
+    ASSERT_NO_FATAL_FAILURE(testsupport::LeaveInLog(
+        path, "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Logged Only', 0)"));
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList before = FolderBytes(folder);
+    const QString temporary = Elsewhere("temporary");
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    SlicePacing now;
+    now.showAfterMs = 0;
+    const ScopedSlicePacing pacing(now);
+
+    // The window's timer: its ticks while the copy is checked, and the
+    // click on Cancel once the progress window tells the check.
+    int ticksWhileChecked = 0;
+    bool clicked = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CProgressDlg*>(w);
+            if (!dlg || !dlg->isVisible() || !dlg->GetStatus().startsWith(QLatin1String("Checking")))
+                continue;
+            ++ticksWhileChecked;
+            if (!clicked && ticksWhileChecked >= 3) {
+                clicked = true;
+                QTest::mouseClick(dlg->GetCancelButton(), Qt::LeftButton);
+            }
+        }
+    });
+    timer.start();
+    m_prompts.AnswerOpenFile(path);
+    Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
+    timer.stop();
+    qputenv("TMPDIR", savedTemporary);
+
+    EXPECT_GE(ticksWhileChecked, 3);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(IsOpenOn(Current()));
+    EXPECT_FALSE(Collections().contains(QStringLiteral("Logged Box")));
+    EXPECT_EQ(FolderBytes(folder), before);
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_TRUE(m_prompts.Satisfied());
+}
+
+// The check of a file with a log beside it, made on its way to open, stands
+// for the open: the file is copied and checked once, and opens with the
+// log's rows.
+TEST_F(OpenFileTest, AFileWithALogBesideItIsCheckedOnceOnItsWayToOpen)
+{
+    const QString path = MakeCollectionFile(Elsewhere("Logged"), QStringLiteral("Logged Box"));
+    ASSERT_FALSE(path.isEmpty());
+    // 30 notes of 1 MB: the check lasts past the first turns, when its
+    // window comes up.
+    ASSERT_NO_FATAL_FAILURE(RawExec(
+        path,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                       "INSERT INTO [My Collection] ([ID], [Quantity], [CollectionId], [Comments]) SELECT "
+                       "i, 1, 1, printf('%.*c', 1048576, 'c') FROM n")));
+    ASSERT_NO_FATAL_FAILURE(testsupport::LeaveInLog(
+        path, "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (2, 'Logged Only', 0)"));
+    SlicePacing now;
+    now.showAfterMs = 0;
+    const ScopedSlicePacing pacing(now);
+    // The progress windows of the check, each marked once counted.
+    int windows = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CProgressDlg*>(w);
+            if (dlg && dlg->isVisible() && dlg->windowTitle() == QDir::toNativeSeparators(path) &&
+                !dlg->property("counted").toBool()) {
+                dlg->setProperty("counted", true);
+                ++windows;
+            }
+        }
+    });
+    timer.start();
+    m_prompts.AnswerOpenFile(path);
+    Trigger(cmd::ID_FILE_OPEN_MARROWDALE);
+    timer.stop();
+
+    EXPECT_TRUE(IsOpenOn(path));
+    EXPECT_TRUE(Collections().contains(QStringLiteral("Logged Only")));
+    EXPECT_EQ(windows, 1);
 }
 
 // A list exported to a database file holds the list's table, not a

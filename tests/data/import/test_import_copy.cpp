@@ -10,7 +10,9 @@
 #include "platform/core/companions.h"
 #include "platform/dao/daoexception.h"
 #include "platform/jetsql/jetsql.h"
+#include "support/boundedchild.h"
 #include "support/companionfiles.h"
+#include "support/filesizelimit.h"
 #include "support/smalldisk.h"
 
 #include <QCryptographicHash>
@@ -19,9 +21,11 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <utility>
 
 using namespace importtest;
 
@@ -506,13 +510,182 @@ TEST_P(ImportTemporaryFolderTest, TheMessageNamesTheFolderAndTheCause)
     EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(c.cause)))) << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("could not be read"))) << qPrintable(text);
     EXPECT_EQ(Count(QStringLiteral("Dealers")), dealers);
+    // No partial copy stays behind: only what the test put there.
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              c.prepare == FillDisk ? QStringList{QStringLiteral("filler")} : QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ImportTemporaryFolderTest,
     ::testing::Values(TemporaryCase{"a full temporary folder", 1 << 20, FillDisk, ENOSPC},
                       TemporaryCase{"a read-only temporary folder", 1 << 20, MakeReadOnly, EROFS},
-                      TemporaryCase{"a disk that fills during the rebuild", 1 << 20, nullptr, ENOSPC}));
+                      TemporaryCase{"a disk that fills during the rebuild", 1 << 20, nullptr, ENOSPC},
+                      // The copy's last write is short, the next one fails.
+                      TemporaryCase{"a temporary folder with less room than the file", -(1 << 20), nullptr,
+                                    ENOSPC}));
+
+// The import's folder lives in a child process whose files stop at a size,
+// as on a full disk: the write that reaches the limit is short, the next
+// one fails with EFBIG. The message gives that cause, and no partial copy
+// stays.
+TEST_F(ImportCopyTest, AWriteCutShortNamesTheCauseOfTheWriteThatFailsAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(testsupport::RunScriptOutside(
+        m_otherPath, "UPDATE [My Collection] SET Comments = printf('%.*c', 3145728, 'x') WHERE ID = 10"));
+    const QString folder = home().home() + QStringLiteral("/kept");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = folder + QStringLiteral("/QUILLDB.MDB");
+    // Past the first block of the copy and short of its end.
+    const rlim_t limit = rlim_t(QFileInfo(m_otherPath).size() / 2 + 12345);
+    const std::optional<QByteArray> answer = testsupport::RunBounded([&] {
+        const testsupport::FileSizeLimit sizeLimit(limit);
+        if (!sizeLimit.IsSet())
+            return QByteArray("no limit");
+        const QString text = FailureText([&] { import::CopyStandalone(m_otherPath, copy); });
+        return text.toUtf8();
+    });
+    ASSERT_TRUE(answer.has_value());
+    const QString text = QString::fromUtf8(*answer);
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("could not be written into the temporary folder %1").arg(Native(folder))))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Unknown error"))) << qPrintable(text);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A file with a hole (a sparse file) is copied with the hole kept: the copy
+// takes the room of the data, not of the file's size, and reads the same.
+TEST_F(ImportCopyTest, ASparseFileIsCopiedWithItsHoles)
+{
+    const QString folder = home().home() + QStringLiteral("/sparse");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString source = folder + QStringLiteral("/OTHER.MDB");
+    const QString copy = folder + QStringLiteral("/COPY.MDB");
+    // The other file's bytes, a hole of 64 MB, and data again at the end.
+    const QByteArray head = FileBytes(m_otherPath);
+    const QByteArray tail(65536, 't');
+    const qint64 size = head.size() + (qint64(64) << 20) + tail.size();
+    {
+        QFile out(source);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(head), head.size());
+        ASSERT_TRUE(out.seek(size - tail.size()));
+        ASSERT_EQ(out.write(tail), tail.size());
+    }
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(source).constData(), &st), 0);
+    ASSERT_EQ(qint64(st.st_size), size);
+    if (qint64(st.st_blocks) * 512 > size / 10)
+        GTEST_SKIP() << "the file system keeps no holes";
+
+    import::CopyStandalone(source, copy);
+
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(qint64(st.st_size), size);
+    EXPECT_LT(qint64(st.st_blocks) * 512, size / 10);
+    QFile a(source);
+    QFile b(copy);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    for (qint64 at = 0; at < size; at += 4 << 20) {
+        const QByteArray x = a.read(4 << 20);
+        ASSERT_EQ(x, b.read(4 << 20)) << "bytes differ from offset " << at;
+    }
+}
+
+// The import's Cancel pressed while the copy of the other file is checked
+// (a -wal lies beside it, which the copy takes in and then reads every page
+// of) or rebuilt: the read stops where it is, before the import's first
+// step, the open file and the other one unchanged and the import's folder
+// gone.
+struct CancelCase
+{
+    const char* what;
+    const char* stage; // the status the cancel is pressed at
+};
+
+class ImportCancelTest : public ImportCopyTest, public ::testing::WithParamInterface<CancelCase>
+{
+};
+
+class CancelAtStage : public import::IImportProgress
+{
+public:
+    explicit CancelAtStage(const QString& stage) : m_stage(stage) {}
+    bool Step(const QString&) override
+    {
+        ++m_steps;
+        return !m_cancelled;
+    }
+    // The read's turns show its stage first: a turn without one comes from
+    // the import's steps, after the read.
+    bool Turn() override
+    {
+        if (!std::exchange(m_reading, false))
+            ++m_turnsAfterRead;
+        return !m_cancelled;
+    }
+    void Reading(const QString& status, int) override
+    {
+        m_reading = true;
+        if (m_cancelled && status != m_atCancel)
+            m_after << status;
+        if (!m_cancelled && status.startsWith(m_stage)) {
+            m_cancelled = true;
+            m_atCancel = status;
+        }
+    }
+    QString m_stage;
+    bool m_cancelled = false;
+    QString m_atCancel;
+    // The stages shown after the cancel.
+    QStringList m_after;
+    int m_steps = 0;
+    bool m_reading = false;
+    int m_turnsAfterRead = 0;
+};
+
+TEST_P(ImportCancelTest, TheReadStopsAtTheStageItIsIn)
+{
+    const CancelCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    // 60 notes of 1 MB: reading the copy's pages takes a while.
+    ASSERT_NO_FATAL_FAILURE(testsupport::RunScriptOutside(
+        m_otherPath,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) INSERT INTO "
+        "[My Collection] (ID, Quantity, CollectionId, TypeID, VarietyID, Comments) SELECT 100 + "
+        "i, 1, 1, 100001, 5000001, printf('%.*c', 1048576, 'c') FROM n"));
+    WriteDealerIntoLog(m_otherPath);
+    const QString otherFolder = QFileInfo(m_otherPath).absolutePath();
+    const QStringList otherBefore = FolderState(otherFolder);
+    const QString temporary = home().home() + QStringLiteral("/temporary");
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    UseTemporary(temporary);
+    const qint64 notes = Count(QStringLiteral("My Collection"));
+    const qint64 dealers = Count(QStringLiteral("Dealers"));
+
+    CancelAtStage progress{QLatin1String(c.stage)};
+    EXPECT_THROW(Import(&progress), import::ImportCancelled);
+
+    EXPECT_TRUE(progress.m_cancelled);
+    EXPECT_EQ(progress.m_steps, 0);
+    EXPECT_EQ(progress.m_turnsAfterRead, 0);
+    // The stage the cancel came in was the last one.
+    for (const QString& status : progress.m_after)
+        EXPECT_TRUE(status.startsWith(QLatin1String(c.stage))) << qPrintable(status);
+    EXPECT_EQ(Count(QStringLiteral("My Collection")), notes);
+    EXPECT_EQ(Count(QStringLiteral("Dealers")), dealers);
+    EXPECT_EQ(FolderState(otherFolder), otherBefore);
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ImportCancelTest,
+                         ::testing::Values(CancelCase{"the check of the copy's pages", "Checking"},
+                                           CancelCase{"the rebuild of the copy", "Reading the rows"}));
 
 // Counts the turns that come while the import's copy of the other file is
 // being read (before the first step), and the thread they come on.
