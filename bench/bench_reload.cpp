@@ -279,9 +279,10 @@ int main(int argc, char** argv)
                 });
                 const QString sql = list.GetQuery().WithSelectList(idSelect).ToSql();
                 const double bareJump = BareKeysKeeping(bare, sql, allKeys) + bench::Time([&] {
-                                            bare.EachJet(QStringLiteral("SELECT * FROM [My Collection] "
-                                                                        "ORDER BY [ID] LIMIT 40 OFFSET %1")
-                                                             .arg(count / 2));
+                                            bare.Each(QStringLiteral("SELECT * FROM \"My Collection\" "
+                                                                     "ORDER BY ID LIMIT 40 OFFSET %1")
+                                                          .arg(count / 2),
+                                                      [](sqlite3_stmt*) {});
                                         });
                 PrintRoad("change of every note, reload, scroll to the middle", jump, bareJump);
                 std::printf("  (after: %d selected of %d, top row %d)\n", list.GetSelectedCount(),
