@@ -109,8 +109,8 @@ void PrintHeader()
 
 void PrintRoad(const char* what, const Road& road, double bareMs)
 {
-    std::printf("%-52s %7.1f ms %7.1f ms %7.1f ms %7.2fx %5.0f MB  %s\n", what, road.stall, road.whole, bareMs,
-                bareMs > 0 ? road.whole / bareMs : 0.0, road.peakMb, qPrintable(LoadAverage()));
+    std::printf("%-52s %7.1f ms %7.1f ms %7.1f ms %7.2fx %5.0f MB  %s\n", what, road.stall, road.whole,
+                bareMs, bareMs > 0 ? road.whole / bareMs : 0.0, road.peakMb, qPrintable(LoadAverage()));
     std::fflush(stdout);
 }
 
@@ -240,8 +240,9 @@ int main(int argc, char** argv)
                     std::set<qint64> selected(halfKeys.begin(), halfKeys.end());
                     for (const int row : rows) {
                         qint64 id = 0;
-                        bare.EachJet(QStringLiteral("SELECT * FROM [My Collection] WHERE [ID] = %1").arg(row + 1),
-                                     [&](sqlite3_stmt* st) { id = sqlite3_column_int64(st, 0); });
+                        bare.EachJet(
+                            QStringLiteral("SELECT * FROM [My Collection] WHERE [ID] = %1").arg(row + 1),
+                            [&](sqlite3_stmt* st) { id = sqlite3_column_int64(st, 0); });
                         if (!selected.erase(id))
                             selected.insert(id);
                     }

@@ -62,10 +62,10 @@
 #include "app/detailsview.h"
 #include "app/mainframe.h"
 #include "app/shell.h"
-#include "bench/support/scatteredhalf.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
+#include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
 #include "catalog/valuesmgr.h"
 #include "collection/lists/listmodel.h"
@@ -435,9 +435,8 @@ void ScatteredHalf(CMainFrame* frame, CMDListView* list, CCollection* folder, be
         meter.Start();
         const auto t = Clock::now();
         list->OnColumnClick(country);
-        RunUntil([&] {
-            return list->HasAllRows() && list->GetSelectedCount() == half && TotalsShown(frame);
-        });
+        RunUntil(
+            [&] { return list->HasAllRows() && list->GetSelectedCount() == half && TotalsShown(frame); });
         Print("half_sort_ms", Millis(Clock::now() - t));
         Print("half_sort_stall_ms", meter.Stop());
         Print("half_sort_peak_mb", PeakResidentMb());
@@ -1134,8 +1133,8 @@ int main(int argc, char** argv)
                 bench::kStallTargetMs, bench::kStallTargetMs);
             std::printf("  %-52s %10.0f selected after; peak %.0f MB\n", "", v("half_sort_selected"),
                         v("half_sort_peak_mb"));
-            Row("50 Ctrl+clicks, longest stall / 200 ms", v("ctrl_clicks_stall_ms"), "ms", bench::kStallTargetMs,
-                bench::kStallTargetMs);
+            Row("50 Ctrl+clicks, longest stall / 200 ms", v("ctrl_clicks_stall_ms"), "ms",
+                bench::kStallTargetMs, bench::kStallTargetMs);
             std::printf("  %-52s %10.1f ms the 50 clicks; %0.f toggled their row alone; peak %.0f MB\n", "",
                         v("ctrl_clicks_ms"), v("ctrl_clicks_alone"), v("ctrl_clicks_peak_mb"));
             Row("peak memory / 300 MB", v("peak_mb"), "MB", 300, 300);
