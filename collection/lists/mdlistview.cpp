@@ -2,12 +2,14 @@
 
 #include "collection/columns/headermgr.h"
 #include "collection/lists/listpaint.h"
+#include "collection/lists/mdlistview_keptrows.h"
 #include "collection/lists/rowselectionmodel.h"
 #include "collection/lists/sortheaderview.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmodels.h"
 #include "data/context/appcontext.h"
+#include "data/records/displayrecord.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"
 #include "platform/ui/listtab.h"
@@ -16,7 +18,10 @@
 #include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <algorithm>
 #include <utility>
 
 CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
@@ -164,18 +169,71 @@ void CMDListView::OnHeaderItemChanged(int logicalIndex, int oldSize, int newSize
 
 void CMDListView::keyPressEvent(QKeyEvent* event)
 {
+    SelectFoundKeptRowsInPlace();
     QTableView::keyPressEvent(event);
 }
 
+void CMDListView::SelectFoundKeptRowsInPlace()
+{
+    // What the user does next acts on the kept notes selected, as found,
+    // and on the rows under the pointer as the user saw them.
+    if (!IsFindingKeptRows())
+        return;
+    const int scrolled = verticalScrollBar()->value();
+    SelectFoundKeptRows();
+    verticalScrollBar()->setValue(scrolled);
+}
+
+namespace {
+
+// A Ctrl+click changes the selection by one row.
+bool TogglesOneRow(const QMouseEvent* event)
+{
+    return event->button() == Qt::LeftButton &&
+           (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) == Qt::ControlModifier;
+}
+
+} // namespace
+
 void CMDListView::mousePressEvent(QMouseEvent* event)
 {
+    SelectFoundKeptRowsInPlace();
+    // The notes a reload kept whose rows are still to come stay kept through
+    // a Ctrl+click, which changes only the clicked row.
+    KeptSelection pending = TogglesOneRow(event) ? m_pendingSelection : KeptSelection();
     OnLButtonDown(event);
+    KeepPendingThroughToggle(std::move(pending));
 }
 
 void CMDListView::mouseReleaseEvent(QMouseEvent* event)
 {
+    KeptSelection pending = TogglesOneRow(event) ? m_pendingSelection : KeptSelection();
     QTableView::mouseReleaseEvent(event);
     SyncSelRecordSet();
+    KeepPendingThroughToggle(std::move(pending));
+}
+
+void CMDListView::KeepPendingThroughToggle(KeptSelection pending)
+{
+    if (pending.IsEmpty() || !m_pendingSelection.IsEmpty() || HasAllRows() || !m_pRecordSet ||
+        !m_pRecordSet->HasLeadKeys())
+        return;
+    // The clicked row's note is kept as the click left it, and is current.
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) {
+        const std::vector<qint64> key = m_pRecordSet->LeadKeysAt({current.row()});
+        if (!key.empty()) {
+            const auto at = std::lower_bound(pending.keys.begin(), pending.keys.end(), key.front());
+            const bool kept = at != pending.keys.end() && *at == key.front();
+            if (IsRowSelected(current.row()) && !kept)
+                pending.keys.insert(at, key.front());
+            else if (!IsRowSelected(current.row()) && kept)
+                pending.keys.erase(at);
+            if (IsRowSelected(current.row()))
+                pending.currentKey = key.front();
+        }
+    }
+    m_pendingSelection = std::move(pending);
 }
 
 void CMDListView::focusInEvent(QFocusEvent* event)

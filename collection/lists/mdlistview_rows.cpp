@@ -2,6 +2,7 @@
 // as they come from the reader, and the list read again (a requery, a
 // refresh after an edit).
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/mdlistview_keptrows.h"
 #include "collection/lists/silentselection.h"
 #include "data/context/appcontext.h"
 #include "data/records/displayrecord.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -46,6 +48,8 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     m_query = std::move(query);
     // What a reload kept selected belongs to the rows that went.
     m_pendingSelection = {};
+    StopFindingKeptRows();
+    m_nScrollWhenFound = -1;
 
     m_bSelectFirstWhenKnown = false;
     m_rowIds.Clear();
@@ -63,7 +67,7 @@ void CMDListView::WatchKeyset()
     // have other sets by then.
     set->SetKeysetCompleteHandler([this, set] {
         if (set == m_pRecordSet)
-            EnsureAllRows();
+            TakeAllRows(false);
     });
     set->SetFirstKeysHandler([this, set] {
         if (set == m_pRecordSet)
@@ -99,11 +103,32 @@ bool CMDListView::HasAllRows() const
     const auto complete = [](const CDisplayRecord* set) {
         return !set || !set->IsOpen() || set->IsKeysetComplete();
     };
-    return complete(m_pRecordSet) && complete(m_pSelRecordSet);
+    return complete(m_pRecordSet) && complete(m_pSelRecordSet) && !IsFindingKeptRows();
+}
+
+bool CMDListView::IsFindingKeptRows() const
+{
+    return m_pKeptRows && m_pKeptRows->IsRunning();
+}
+
+void CMDListView::StopFindingKeptRows()
+{
+    if (m_pKeptRows)
+        m_pKeptRows->Stop();
 }
 
 void CMDListView::EnsureAllRows()
 {
+    TakeAllRows(true);
+}
+
+void CMDListView::TakeAllRows(bool wait)
+{
+    if (IsFindingKeptRows()) {
+        if (wait)
+            SelectFoundKeptRows();
+        return;
+    }
     if (HasAllRows())
         return;
     // The selected records, while the rows still stand where they were read.
@@ -126,6 +151,22 @@ void CMDListView::EnsureAllRows()
         // The notes a reload kept have their rows now, and the rows the
         // user looked at are shown again unless another row was chosen.
         const int scrolled = std::exchange(m_nScrollWhenKnown, -1);
+        if (!m_pendingSelection.IsEmpty() && !wait && count > kRowsReadAtOnce &&
+            m_pRecordSet->HasLeadKeys()) {
+            // The rows are shown now; their selection follows from the
+            // worker, which looks every row's note up among the kept ones.
+            QList<int> all(count);
+            std::iota(all.begin(), all.end(), 0);
+            std::vector<qint64> rowKeys = m_pRecordSet->LeadKeysAt(all);
+            if (int(rowKeys.size()) == count) {
+                m_nScrollWhenFound = scrolled;
+                if (!m_pKeptRows)
+                    m_pKeptRows = std::make_unique<CKeptRowsFinder>();
+                m_pKeptRows->Start(std::move(rowKeys), m_pendingSelection.keys, m_pendingSelection.currentKey,
+                                   this, [this] { SelectFoundKeptRows(); });
+                return;
+            }
+        }
         if (!m_pendingSelection.IsEmpty()) {
             RestoreSelection(KeptSelection(m_pendingSelection));
             if (scrolled >= 0)
@@ -208,6 +249,10 @@ int CMDListView::ReopenSets(const QString& sql, const QList<QVariant>& values, b
     // A list that holds all of its few rows reads them again at once: their
     // keys come in a few milliseconds.
     const bool inBackground = !HasAllRows() || GetItemCount() > kRowsReadAtOnce;
+    // A search for the rows of kept notes belongs to the keys that go; the
+    // notes stay pending, for whoever keeps the selection now.
+    StopFindingKeptRows();
+    m_nScrollWhenFound = -1;
     for (CDisplayRecord* set : {m_pRecordSet, m_pSelRecordSet}) {
         if (!set)
             continue;
