@@ -19,6 +19,9 @@ namespace {
 
 // Rows a list that holds them all reads again at once (a sort, a requery).
 constexpr int kRowsReadAtOnce = 2000;
+// Kept notes whose rows are found at once when the keys come: more are
+// looked up on a worker (every row's note among them).
+constexpr size_t kKeptFoundAtOnce = 1000;
 
 } // namespace
 
@@ -151,7 +154,7 @@ void CMDListView::TakeAllRows(bool wait)
         // The notes a reload kept have their rows now, and the rows the
         // user looked at are shown again unless another row was chosen.
         const int scrolled = std::exchange(m_nScrollWhenKnown, -1);
-        if (!m_pendingSelection.IsEmpty() && !wait && count > kRowsReadAtOnce &&
+        if (m_pendingSelection.keys.size() > kKeptFoundAtOnce && !wait && count > kRowsReadAtOnce &&
             m_pRecordSet->HasLeadKeys()) {
             // The rows are shown now; their selection follows from the
             // worker, which looks every row's note up among the kept ones.
