@@ -1,6 +1,6 @@
 // bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only]
 //              [--display :N] [--unsorted] [--column-starts]
-//              [--sort-columns TITLE[,TITLE...]] [--clicks-only]
+//              [--sort-columns TITLE[,TITLE...]] [--clicks-only] [--scattered]
 //
 // The main window as a user meets it, on the starter file and on generated
 // files of N notes spread over the collections (10,000 and 100,000 by
@@ -44,6 +44,14 @@
 //     the start-up on a home that remembers each of those sorts, against
 //     the starter's as 1.3 x; --sort-columns names the columns clicked
 //     (all by default).
+// --scattered measures instead, after the start, the largest folder with
+// every other row selected (a scattered half): a header click on Country
+// keeping the half until every row is in, the half selected again and the
+// totals shown (longest stall, whole time, bare keyset, peak resident
+// memory), then 50 Ctrl+clicks at random rows (real mouse events on the
+// viewport, each row scrolled into view first, untimed, the next click
+// 150 ms after one): the longest stall from a click to the next, and their
+// whole time (the gaps taken off).
 // --clicks-only stops after the folder clicks, the header sort and Totals
 // (one start, no medians). Beside each click and the header sort the CPU time
 // of every thread of the program and of the bare side is printed.
@@ -57,6 +65,7 @@
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
+#include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
 #include "catalog/valuesmgr.h"
 #include "collection/lists/listmodel.h"
@@ -89,6 +98,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -96,6 +106,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -402,6 +413,71 @@ void ApplyValuesToEveryCollection(CMainFrame* frame, CMDListView* list)
     Print("apply_anonymous_mb", largest.anonymous);
 }
 
+// Set by --scattered, read by the child: the roads of a scattered half only.
+constexpr const char* kScatteredVariable = "MARROWDALE_BENCH_SCATTERED";
+
+// The largest folder with every other row selected: a header sort keeping
+// the half, then Ctrl+clicks on single rows.
+void ScatteredHalf(CMainFrame* frame, CMDListView* list, CCollection* folder, bench::BareDb& bare)
+{
+    folder->GetTreeItem().Select();
+    RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
+    bench::SelectScatteredHalf(*list);
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    RunUntil([&] { return TotalsShown(frame); });
+    const int half = list->GetSelectedCount();
+    Print("half_rows", list->GetItemCount());
+    Print("half_selected", half);
+    const int country = CountryColumn(list);
+    if (country >= 0) {
+        ResetPeakResident();
+        bench::StallMeter meter;
+        meter.Start();
+        const auto t = Clock::now();
+        list->OnColumnClick(country);
+        RunUntil(
+            [&] { return list->HasAllRows() && list->GetSelectedCount() == half && TotalsShown(frame); });
+        Print("half_sort_ms", Millis(Clock::now() - t));
+        Print("half_sort_stall_ms", meter.Stop());
+        Print("half_sort_peak_mb", PeakResidentMb());
+        Print("half_sort_selected", list->GetSelectedCount());
+        bare.SetValues(list->GetQuery().GetValues());
+        Print("half_sort_bare_ms", bare.Keyset(list->GetQuery().ToSql()));
+    }
+    std::mt19937 random(20261217);
+    double longest = 0;
+    double whole = 0;
+    int alone = 0;
+    const int clicks = 50;
+    constexpr int kClickGapMs = 150;
+    ResetPeakResident();
+    for (int i = 0; i < clicks; ++i) {
+        const int row = int(random() % unsigned(std::max(1, list->GetItemCount())));
+        const QModelIndex index = list->model()->index(row, 1);
+        list->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        const bool was = list->IsRowSelected(row);
+        const int before = list->GetSelectedCount();
+        bench::StallMeter meter;
+        meter.Start();
+        const auto t = Clock::now();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualRect(index).center());
+        // The next click comes a moment later, as a user's does: what the
+        // click left running meets it.
+        QTest::qWait(kClickGapMs);
+        whole += Millis(Clock::now() - t) - kClickGapMs;
+        longest = std::max(longest, meter.Stop());
+        if (list->IsRowSelected(row) != was && list->GetSelectedCount() == before + (was ? -1 : 1))
+            ++alone;
+    }
+    Print("ctrl_clicks_stall_ms", longest);
+    Print("ctrl_clicks_ms", whole);
+    Print("ctrl_clicks_alone", alone);
+    Print("ctrl_clicks_peak_mb", PeakResidentMb());
+    Print("peak_mb", PeakSoFarMb());
+}
+
 // The child: a real start on the prepared home, then the measurements (only
 // those of the start when startupOnly).
 int RunWindow(int pages, bool startupOnly)
@@ -459,6 +535,11 @@ int RunWindow(int pages, bool startupOnly)
         return 0;
     }
     bench::BareDb bare(theApp().File().GetDatabase()->GetName());
+    if (qEnvironmentVariableIsSet(kScatteredVariable)) {
+        ScatteredHalf(frame, list, mine, bare);
+        shell.ExitInstance();
+        return 0;
+    }
     // A second connection: a folder click's bare keyset and sums run at once.
     bench::BareDb bareSums(theApp().File().GetDatabase()->GetName());
 
@@ -932,6 +1013,9 @@ int main(int argc, char** argv)
             pages = std::atoi(argv[++i]);
         } else if (a == "--startup-only") {
             startupOnly = true;
+        } else if (a == "--scattered") {
+            // Inherited by every child.
+            qputenv(kScatteredVariable, "1");
         } else if (a == "--clicks-only") {
             // Inherited by every child.
             qputenv(kClicksOnlyVariable, "1");
@@ -939,7 +1023,8 @@ int main(int argc, char** argv)
             std::fprintf(
                 stderr,
                 "usage: bench_window [--notes N[,N...]] [--keep DIR] [--pages P] [--startup-only] "
-                "[--display :N] [--unsorted] [--column-starts] [--sort-columns TITLE,...] [--clicks-only]\n");
+                "[--display :N] [--unsorted] [--column-starts] [--sort-columns TITLE,...] [--clicks-only] "
+                "[--scattered]\n");
             return 2;
         }
     }
@@ -1011,7 +1096,8 @@ int main(int argc, char** argv)
         QMap<QString, double> f = RunChild(file, pages, startupOnly);
         QMap<QString, double> starterHere = base;
         const bool clicksOnly = qEnvironmentVariableIsSet(kClicksOnlyVariable);
-        if (!clicksOnly)
+        const bool scattered = qEnvironmentVariableIsSet(kScatteredVariable);
+        if (!clicksOnly && !scattered)
             TakeStartupMedians(f, file, starterHere, opened, pages);
         auto v = [&f](const QByteArray& key) { return f.value(QString::fromLatin1(key), -1); };
         std::printf("%d notes (%.0f MB file); list %0.f x %0.f px, %0.f columns, %0.f rows at start\n", n,
@@ -1033,6 +1119,25 @@ int main(int argc, char** argv)
         previous = f;
         previousSize = n;
         if (startupOnly) {
+            std::printf("\n");
+            std::fflush(stdout);
+            continue;
+        }
+        if (scattered) {
+            std::printf("  %-52s %10.0f of %0.f rows selected in every other row\n", "", v("half_selected"),
+                        v("half_rows"));
+            const double bareSort = v("half_sort_bare_ms");
+            Row("header sort keeping the half / bare keyset (<= 2x)", v("half_sort_ms"), "ms", bareSort,
+                2 * bareSort);
+            Row("header sort keeping the half, longest stall / 200 ms", v("half_sort_stall_ms"), "ms",
+                bench::kStallTargetMs, bench::kStallTargetMs);
+            std::printf("  %-52s %10.0f selected after; peak %.0f MB\n", "", v("half_sort_selected"),
+                        v("half_sort_peak_mb"));
+            Row("50 Ctrl+clicks, longest stall / 200 ms", v("ctrl_clicks_stall_ms"), "ms",
+                bench::kStallTargetMs, bench::kStallTargetMs);
+            std::printf("  %-52s %10.1f ms the 50 clicks; %0.f toggled their row alone; peak %.0f MB\n", "",
+                        v("ctrl_clicks_ms"), v("ctrl_clicks_alone"), v("ctrl_clicks_peak_mb"));
+            Row("peak memory / 300 MB", v("peak_mb"), "MB", 300, 300);
             std::printf("\n");
             std::fflush(stdout);
             continue;

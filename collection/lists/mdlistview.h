@@ -37,11 +37,13 @@ class CColumnInfo;
 class CDaoException;
 class CDocument;
 class CHeaderMgr;
+class CKeptRowsFinder;
 class CListPaintDelegate;
 namespace totalsrun {
 class Run;
 }
 class CRowSelectionModel;
+class RowRanges;
 class QAbstractItemDelegate;
 class QPainter;
 class QStyleOptionViewItem;
@@ -114,9 +116,10 @@ public:
     void SetItemCount(int count);
     int GetItemCount() const;
     void ResetRecordPositions();
-    // Whether every row of the shown sets is in the list: a large list shows
-    // its first rows while the rest of its keys are read, and grows when
-    // they are in.
+    // Whether every row of the shown sets is in the list, with the notes a
+    // reload kept selected on them: a large list shows its first rows while
+    // the rest of its keys are read, grows when they are in, and selects the
+    // kept notes among them once a worker has found their rows.
     bool HasAllRows() const;
     // Waits for the rest of the keys and shows every row: for what only the
     // whole list can answer (a search in it, printing, exporting).
@@ -468,8 +471,30 @@ private:
     // The selection set stands on the found row: it becomes the selected
     // row, scrolled into view.
     void SelectFoundRow(bool bClear);
-    // The records a reload keeps selected whose rows are still being read.
+    // The records a reload keeps selected whose rows are still being read
+    // or found.
     KeptSelection m_pendingSelection;
+    // Takes the rest of the keys: waiting for them (and for the rows of the
+    // kept notes) when wait, else as the reader hands them over, the kept
+    // notes' rows then found on a worker in a long list.
+    void TakeAllRows(bool wait);
+    // The rows of the kept notes among every row, found on a worker.
+    std::unique_ptr<CKeptRowsFinder> m_pKeptRows;
+    bool IsFindingKeptRows() const;
+    void StopFindingKeptRows();
+    // Selects what the worker found (waiting for it when it has not done),
+    // and scrolls back to m_nScrollWhenFound.
+    void SelectFoundKeptRows();
+    // The same before a key or click of the user's, the list left scrolled
+    // where the user sees it.
+    void SelectFoundKeptRowsInPlace();
+    int m_nScrollWhenFound = -1;
+    // After a Ctrl+click, the notes kept before it (pending) whose rows are
+    // still to come stay kept, with the clicked row's note as it left it.
+    void KeepPendingThroughToggle(KeptSelection pending);
+    // Selects rows (of the notes kept), the current row on current (else
+    // on the first of them); what is still to come stays pending.
+    void SelectKeptRows(const RowRanges& rows, int current, const KeptSelection& kept);
     // The first row is to be selected when the rows come.
     bool m_bSelectFirstWhenKnown = false;
     // Where the list stood scrolled before a reload whose rows in use were

@@ -2,6 +2,7 @@
 // the current one, finding a record's row, and the selection kept by record
 // across a reload of the rows (a sort, a requery after a change).
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/mdlistview_keptrows.h"
 #include "collection/lists/noteselection.h"
 #include "collection/lists/rowselectionmodel.h"
 #include "collection/lists/silentselection.h"
@@ -14,6 +15,7 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <utility>
 
@@ -71,6 +73,8 @@ void CMDListView::SyncSelRecordSet()
     // A selection made since wins over the notes a reload was to select,
     // and a row chosen over the first row.
     m_pendingSelection = {};
+    StopFindingKeptRows();
+    m_nScrollWhenFound = -1;
     if (row >= 0)
         m_bSelectFirstWhenKnown = false;
     if (row == m_lCrntSelRecord)
@@ -216,14 +220,17 @@ CMDListView::KeptSelection CMDListView::KeepSelection()
         }
     }
     // Records an earlier reload has still to select stay kept; its current
-    // record stays the current one.
+    // record stays the current one. Its keys are in order already: they
+    // are merged, not sorted again.
+    std::sort(kept.keys.begin(), kept.keys.end());
+    const auto own = std::ptrdiff_t(kept.keys.size());
     kept.keys.insert(kept.keys.end(), m_pendingSelection.keys.begin(), m_pendingSelection.keys.end());
+    std::inplace_merge(kept.keys.begin(), kept.keys.begin() + own, kept.keys.end());
     kept.ids += m_pendingSelection.ids;
     if (m_pendingSelection.currentKey)
         kept.currentKey = m_pendingSelection.currentKey;
     if (m_pendingSelection.currentId != 0)
         kept.currentId = m_pendingSelection.currentId;
-    std::sort(kept.keys.begin(), kept.keys.end());
     kept.keys.erase(std::unique(kept.keys.begin(), kept.keys.end()), kept.keys.end());
     return kept;
 }
@@ -263,21 +270,26 @@ void CMDListView::RestoreSelection(const KeptSelection& kept)
         std::sort(rows.begin(), rows.end());
         m_lCrntSelRecord = -1;
     }
+    // The rows in ranges, in one pass over them in order.
+    SelectKeptRows(RowRanges::FromSortedRows(rows), current, kept);
+}
+
+void CMDListView::SelectKeptRows(const RowRanges& rows, int current, const KeptSelection& kept)
+{
     // A current record whose row is still to come stays the current one:
     // no other row stands in for it meanwhile, and the panes keep it.
     const bool currentToCome = current < 0 && !HasAllRows() && (kept.currentKey || kept.currentId != 0);
     if (currentToCome) {
         SilentSelection silent(m_bInSync);
-        m_pRowSelection->SetRows(RowRanges::FromSortedRows(rows));
+        m_pRowSelection->SetRows(rows);
         m_pendingSelection = kept;
         return;
     }
-    if (current < 0 && !rows.isEmpty())
-        current = rows.first();
+    if (current < 0 && !rows.IsEmpty())
+        current = rows.Ranges().front().first;
     {
         SilentSelection silent(m_bInSync);
-        // The rows in ranges, in one pass over them in order.
-        m_pRowSelection->SetRows(RowRanges::FromSortedRows(rows));
+        m_pRowSelection->SetRows(rows);
         selectionModel()->setCurrentIndex(current >= 0 ? m_pModel->index(current, 0) : QModelIndex(),
                                           QItemSelectionModel::NoUpdate);
     }
@@ -289,10 +301,29 @@ void CMDListView::RestoreSelection(const KeptSelection& kept)
     if (!HasAllRows()) {
         // The rest are selected when their rows come, unless the user chooses first.
         m_pendingSelection = kept;
-    } else if (rows.isEmpty()) {
+    } else if (rows.IsEmpty()) {
         // None of the records stayed: nothing may go on showing one.
         SendHint(kHintClear, CHintObject());
     }
+}
+
+void CMDListView::SelectFoundKeptRows()
+{
+    if (!IsFindingKeptRows())
+        return;
+    KeptRows found = m_pKeptRows->Take();
+    const KeptSelection kept = std::exchange(m_pendingSelection, {});
+    const int scrolled = std::exchange(m_nScrollWhenFound, -1);
+    // Rows past the list's count came after it was read (none: the worker
+    // read the keys the list shows).
+    const int count = GetItemCount();
+    if (found.rows.Last() >= count)
+        found.rows = found.rows.Without(RowRanges::FromRanges({{count, found.rows.Last()}}));
+    if (found.current >= count)
+        found.current = -1;
+    SelectKeptRows(found.rows, found.current, kept);
+    if (scrolled >= 0)
+        verticalScrollBar()->setValue(scrolled);
 }
 
 void CMDListView::RequeryKeepingSelection()

@@ -6,6 +6,7 @@
 #include "collection/columns/listkinds.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/mdlistview_keptrows.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
@@ -19,15 +20,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QItemSelection>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace frametest {
 namespace {
@@ -725,6 +730,198 @@ TEST_F(ListKeysetSort, AReloadDeepInTheListLeavesItsKeysToTheReaderAndKeepsTheCu
     EXPECT_EQ(List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal, current);
     EXPECT_NE(first, current);
     EXPECT_EQ(List()->verticalScrollBar()->value(), scrolled);
+}
+
+// Holds the search for the rows of the notes a sort or reload kept on its
+// worker until let go (or stopped), and tells the thread it ran on.
+class HeldKeptRows
+{
+public:
+    HeldKeptRows() : m_state(std::make_shared<State>())
+    {
+        CKeptRowsFinder::SetWorkHook([state = m_state](const std::atomic<bool>& stopped) {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            ++state->reached;
+            state->thread = std::this_thread::get_id();
+            while (!state->letGo && !stopped.load())
+                state->changed.wait_for(lock, std::chrono::milliseconds(5));
+        });
+    }
+    ~HeldKeptRows()
+    {
+        LetGo();
+        CKeptRowsFinder::SetWorkHook({});
+    }
+    HeldKeptRows(const HeldKeptRows&) = delete;
+    HeldKeptRows& operator=(const HeldKeptRows&) = delete;
+
+    void LetGo()
+    {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->letGo = true;
+        m_state->changed.notify_all();
+    }
+    int Reached() const
+    {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->reached;
+    }
+    std::thread::id Thread() const
+    {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->thread;
+    }
+
+private:
+    struct State
+    {
+        mutable std::mutex mutex;
+        std::condition_variable changed;
+        bool letGo = false;
+        int reached = 0;
+        std::thread::id thread;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+class ListKeysetScattered : public ListKeysetSort
+{
+protected:
+    // Every other row of the whole folder selected, the current row on the
+    // given one; answers the current note.
+    qint32 SelectEveryOtherRow(int current)
+    {
+        ListAndSelect(0);
+        EXPECT_EQ(List()->GetItemCount(), kLarge + 3);
+        QItemSelection half;
+        for (int row = 0; row < List()->GetItemCount(); row += 2)
+            half.select(List()->model()->index(row, 0), List()->model()->index(row, 0));
+        List()->selectionModel()->select(half,
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        List()->selectionModel()->setCurrentIndex(List()->model()->index(current, 0),
+                                                  QItemSelectionModel::NoUpdate);
+        List()->SyncSelRecordSet();
+        return List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal;
+    }
+    // The notes of the selected rows.
+    std::set<qint32> SelectedIds() const
+    {
+        const QList<qint32> ids = ListIds();
+        std::set<qint32> selected;
+        for (const int row : List()->GetSelectedRows())
+            selected.insert(ids.at(row));
+        return selected;
+    }
+    // The row's note.
+    qint32 IdAt(int row) const { return ListIds().at(row); }
+    // A Ctrl+click on a row, as the user makes it.
+    void CtrlClick(int row)
+    {
+        const QModelIndex index = List()->model()->index(row, 1);
+        List()->scrollTo(index);
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          List()->visualRect(index).center());
+    }
+};
+
+// A sort keeping a scattered selection (every other row) of a list read in
+// the background: once every key is in, the rows of the kept notes are found
+// on a worker while the window turns and the list shows every row; then
+// exactly the same notes are selected and the same note is current.
+TEST_F(ListKeysetScattered, ASortFindsTheRowsOfAScatteredSelectionOffTheWindowsThread)
+{
+    const qint32 current = SelectEveryOtherRow(1001 & ~1);
+    const std::set<qint32> kept = SelectedIds();
+    ASSERT_EQ(int(kept.size()), (kLarge + 4) / 2);
+    {
+        HeldKeptRows held;
+        ASSERT_TRUE(List()->SortByColumn(1, true, true));
+        ASSERT_TRUE(RunUntil([&] { return held.Reached() > 0 || List()->HasAllRows(); }));
+        ASSERT_EQ(held.Reached(), 1) << "the kept notes' rows were found on the window's thread";
+        EXPECT_NE(held.Thread(), std::this_thread::get_id());
+        // The window turns meanwhile, with every row in the list.
+        bool turned = false;
+        QTimer::singleShot(0, List(), [&] { turned = true; });
+        EXPECT_TRUE(RunUntil([&] { return turned; }));
+        EXPECT_EQ(List()->GetItemCount(), kLarge + 3);
+        EXPECT_FALSE(List()->HasAllRows());
+        held.LetGo();
+        ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(List()->GetSelectedCount(), int(kept.size()));
+    EXPECT_EQ(SelectedIds(), kept);
+    ASSERT_TRUE(List()->currentIndex().isValid());
+    EXPECT_EQ(IdAt(List()->currentIndex().row()), current);
+    List()->SyncSelRecordSet();
+    EXPECT_EQ(List()->GetSelRecordSet()->GetFieldValue(QStringLiteral("ID")).lVal, current);
+    EXPECT_EQ(ListIds(), PlainIds());
+}
+
+// A Ctrl+click on a row while the rest of a sort's keys are still read (the
+// reader held) or while the kept notes' rows are found (the search held):
+// it changes that row alone, at once, and when the rows come every other
+// kept note is selected with it.
+TEST_F(ListKeysetScattered, ACtrlClickDuringASortTogglesThatRowAloneWithoutWaiting)
+{
+    SelectEveryOtherRow(0);
+    const std::set<qint32> kept = SelectedIds();
+    enum class Held { Reader, Search };
+    for (const Held which : {Held::Reader, Held::Search}) {
+        SCOPED_TRACE(which == Held::Reader ? "reader held" : "search held");
+        std::set<qint32> expected = SelectedIds();
+        if (which == Held::Reader) {
+            ASSERT_EQ(expected, kept);
+        }
+        std::optional<HeldReads> reads;
+        std::optional<HeldKeptRows> search;
+        if (which == Held::Reader)
+            reads.emplace(
+                [](const dao::KeyRead&, HeldReads::Point at) { return at == HeldReads::Point::Starting; });
+        else
+            search.emplace();
+        ASSERT_TRUE(List()->SortByColumn(1, true, true));
+        if (which == Held::Reader) {
+            ASSERT_TRUE(RunUntil([&] { return reads->Reached(HeldReads::Point::Starting) > 0; }));
+        } else {
+            ASSERT_TRUE(RunUntil([&] { return search->Reached() > 0; }));
+        }
+        // A row shown now, deselected by the click when it holds a kept
+        // note, else selected.
+        const int row = 5;
+        ASSERT_GT(List()->GetItemCount(), row);
+        const bool was = List()->IsRowSelected(row);
+        CDisplayRecord* set = List()->GetRecordSet();
+        set->SetAbsolutePosition(row);
+        const qint32 clicked = set->GetFieldValue(QStringLiteral("ID")).lVal;
+        List()->ResetRecordPositions();
+        EXPECT_EQ(was, expected.count(clicked) == 1);
+        if (which == Held::Search) {
+            // The search ends on its own while the click waits for it.
+            std::thread letGo([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                search->LetGo();
+            });
+            CtrlClick(row);
+            letGo.join();
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            CtrlClick(row);
+            EXPECT_LT(clock.elapsed(), 5000) << "the click waited for the reader";
+        }
+        EXPECT_NE(List()->IsRowSelected(row), was);
+        if (was)
+            expected.erase(clicked);
+        else
+            expected.insert(clicked);
+        if (reads)
+            reads->LetGo(HeldReads::Point::Starting);
+        ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(SelectedIds(), expected);
+        EXPECT_EQ(List()->GetSelectedCount(), int(expected.size()));
+    }
 }
 
 } // namespace frametest
