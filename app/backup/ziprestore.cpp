@@ -12,6 +12,7 @@
 #include "app/backup/zipbackup.h"
 #include "app/staleworkfiles.h"
 #include "data/file/collectionrebuild.h"
+#include "data/file/idmarks.h"
 #include "data/file/writerlock.h"
 #include "data/pictures/picturelimits.h"
 #include "platform/core/companions.h"
@@ -140,6 +141,54 @@ std::optional<QString> RebuildFailure(const QString& staged, const QString& rebu
     } catch (const dao::RebuildRefused& e) {
         return QStringLiteral("The file %1 can't be restored: %2, so nothing was restored.")
             .arg(QDir::toNativeSeparators(archivePath), collectionrebuild::FaultText(e.fault()));
+    } catch (CDaoException* e) {
+        QString reason;
+        if (!e->GetErrorMessage(reason))
+            reason = QStringLiteral("unknown error");
+        e->Delete();
+        return QStringLiteral("The database in %1 could not be copied into a new file, so nothing was "
+                              "restored.\r\n\r\n%2")
+            .arg(QDir::toNativeSeparators(archivePath), reason);
+    }
+}
+
+// The tables whose ids the program's counters hand out.
+const char* const kCountedTables[] = {"Types", "Varieties", "ValueTables"};
+
+// The counters of the file a restore replaces, read before the swap; nothing
+// when it cannot be read (a damaged file the backup is to replace).
+std::optional<QList<qint32>> ReplacedCounters(const QString& live, const QString& password)
+{
+    if (!QFileInfo::exists(live))
+        return std::nullopt;
+    try {
+        CDaoDatabase db;
+        db.Open(live, false, true, QStringLiteral(";PWD=") + password);
+        QList<qint32> counters;
+        for (const char* table : kCountedTables)
+            counters << idmarks::ReadCounter(db, QString::fromLatin1(table));
+        db.Close();
+        return counters;
+    } catch (CDaoException* e) {
+        e->Delete();
+        return std::nullopt;
+    }
+}
+
+// Raises the rebuilt file's counters to the replaced file's: ids it handed
+// out after the backup was made, their records deleted since, are never
+// handed out again (a type's id names its pictures). The text to show when
+// the rebuilt file cannot be written.
+std::optional<QString> KeepHandedOutIds(const QString& rebuilt, const QString& password,
+                                        const QList<qint32>& counters, const QString& archivePath)
+{
+    try {
+        CDaoDatabase db;
+        db.Open(rebuilt, false, false, QStringLiteral(";PWD=") + password);
+        for (qsizetype i = 0; i < counters.size(); ++i)
+            idmarks::Raise(db, QString::fromLatin1(kCountedTables[i]), counters[i]);
+        db.Close();
+        return std::nullopt;
     } catch (CDaoException* e) {
         QString reason;
         if (!e->GetErrorMessage(reason))
@@ -359,6 +408,15 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     if (failure) {
         AfxMessageBox(*failure, MB_OK | MB_ICONEXCLAMATION);
         return false;
+    }
+    // Each counter of the restored file is the larger of the backup's and
+    // the replaced file's, which the swap and its undo leave as they are.
+    if (const std::optional<QList<qint32>> counters = ReplacedCounters(live, firstPassword)) {
+        if (const std::optional<QString> unwritten =
+                KeepHandedOutIds(rebuiltDatabase, *password, *counters, path)) {
+            AfxMessageBox(*unwritten, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
     }
 
     // The swap: the new files take the places of the old ones, which stay
