@@ -125,33 +125,6 @@ std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, con
     }
 }
 
-// The unpacked database is taken as data only: its rows go into a new file
-// of the program's own schema (data/file/collectionrebuild.h), which is the one
-// swapped in. The new file carries a verifier of the password that opened
-// the unpacked one, none for an empty password (which the program takes
-// for "none"). Answers the text to show when a value does not fit or the
-// file cannot be written; touches nothing but its files, so it can run
-// beside the unpacking of the pictures.
-std::optional<QString> RebuildFailure(const QString& staged, const QString& rebuilt, const QString& password,
-                                      const QString& archivePath)
-{
-    try {
-        collectionrebuild::Rebuild(staged, rebuilt, password);
-        return std::nullopt;
-    } catch (const dao::RebuildRefused& e) {
-        return QStringLiteral("The file %1 can't be restored: %2, so nothing was restored.")
-            .arg(QDir::toNativeSeparators(archivePath), collectionrebuild::FaultText(e.fault()));
-    } catch (CDaoException* e) {
-        QString reason;
-        if (!e->GetErrorMessage(reason))
-            reason = QStringLiteral("unknown error");
-        e->Delete();
-        return QStringLiteral("The database in %1 could not be copied into a new file, so nothing was "
-                              "restored.\r\n\r\n%2")
-            .arg(QDir::toNativeSeparators(archivePath), reason);
-    }
-}
-
 // The tables whose ids the program's counters hand out.
 const char* const kCountedTables[] = {"Types", "Varieties", "ValueTables"};
 
@@ -177,18 +150,36 @@ std::optional<QList<qint32>> ReplacedCounters(const QString& live, const QString
 
 // Raises the rebuilt file's counters to the replaced file's: ids it handed
 // out after the backup was made, their records deleted since, are never
-// handed out again (a type's id names its pictures). The text to show when
-// the rebuilt file cannot be written.
-std::optional<QString> KeepHandedOutIds(const QString& rebuilt, const QString& password,
-                                        const QList<qint32>& counters, const QString& archivePath)
+// handed out again (a type's id names its pictures).
+void KeepHandedOutIds(const QString& rebuilt, const QString& password, const QList<qint32>& counters)
+{
+    CDaoDatabase db;
+    db.Open(rebuilt, false, false, QStringLiteral(";PWD=") + password);
+    for (qsizetype i = 0; i < counters.size(); ++i)
+        idmarks::Raise(db, QString::fromLatin1(kCountedTables[i]), counters[i]);
+    db.Close();
+}
+
+// The unpacked database is taken as data only: its rows go into a new file
+// of the program's own schema (data/file/collectionrebuild.h), which is the one
+// swapped in. The new file carries a verifier of the password that opened
+// the unpacked one, none for an empty password (which the program takes
+// for "none"), and each id counter the larger of the backup's and the
+// replaced file's (replaced, when it could be read). Answers the text to show
+// when a value does not fit or the file cannot be written; touches nothing
+// but its files, so it can run beside the unpacking of the pictures.
+std::optional<QString> RebuildFailure(const QString& staged, const QString& rebuilt, const QString& password,
+                                      const std::optional<QList<qint32>>& replaced,
+                                      const QString& archivePath)
 {
     try {
-        CDaoDatabase db;
-        db.Open(rebuilt, false, false, QStringLiteral(";PWD=") + password);
-        for (qsizetype i = 0; i < counters.size(); ++i)
-            idmarks::Raise(db, QString::fromLatin1(kCountedTables[i]), counters[i]);
-        db.Close();
+        collectionrebuild::Rebuild(staged, rebuilt, password);
+        if (replaced)
+            KeepHandedOutIds(rebuilt, password, *replaced);
         return std::nullopt;
+    } catch (const dao::RebuildRefused& e) {
+        return QStringLiteral("The file %1 can't be restored: %2, so nothing was restored.")
+            .arg(QDir::toNativeSeparators(archivePath), collectionrebuild::FaultText(e.fault()));
     } catch (CDaoException* e) {
         QString reason;
         if (!e->GetErrorMessage(reason))
@@ -370,11 +361,13 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     // it, while the pictures are unpacked.
     const QString firstPassword = m_host.GetDatabasePassword();
     const QString rebuiltDatabase = QDir(rebuiltData).filePath(QFileInfo(live).fileName());
+    // Only read: the swap and its undo leave the replaced file as it is.
+    const std::optional<QList<qint32>> replaced = ReplacedCounters(live, firstPassword);
     std::future<FirstPass> firstCheck = std::async(std::launch::async, [&] {
         FirstPass pass;
         pass.check = TryOpen(stagedDatabase, firstPassword);
         if (pass.check.problem == OpenCheck::Problem::None) {
-            pass.failure = RebuildFailure(stagedDatabase, rebuiltDatabase, firstPassword, path);
+            pass.failure = RebuildFailure(stagedDatabase, rebuiltDatabase, firstPassword, replaced, path);
             pass.rebuilt = true;
         }
         return pass;
@@ -404,19 +397,11 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
         return false;
     // A password the user typed opened it: it is rebuilt now.
     const std::optional<QString> failure =
-        first.rebuilt ? first.failure : RebuildFailure(stagedDatabase, rebuiltDatabase, *password, path);
+        first.rebuilt ? first.failure
+                      : RebuildFailure(stagedDatabase, rebuiltDatabase, *password, replaced, path);
     if (failure) {
         AfxMessageBox(*failure, MB_OK | MB_ICONEXCLAMATION);
         return false;
-    }
-    // Each counter of the restored file is the larger of the backup's and
-    // the replaced file's, which the swap and its undo leave as they are.
-    if (const std::optional<QList<qint32>> counters = ReplacedCounters(live, firstPassword)) {
-        if (const std::optional<QString> unwritten =
-                KeepHandedOutIds(rebuiltDatabase, *password, *counters, path)) {
-            AfxMessageBox(*unwritten, MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
     }
 
     // The swap: the new files take the places of the old ones, which stay
