@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -182,6 +183,8 @@ void CCoin1Page::BuildControls()
     for (auto signal : {&QListWidget::itemClicked, &QListWidget::itemActivated})
         connect(m_pPrices, signal, this,
                 [this](QListWidgetItem* item) { OnPriceChosen(m_pPrices->row(item)); });
+    // Space on the row chosen before selects nothing new: it is chosen again.
+    m_pPrices->installEventFilter(this);
     connect(m_pValue, &QLineEdit::textEdited, this, [this] { OnValueEdited(); });
     connect(m_pCost, &QLineEdit::textChanged, this, [this] { EnableOkApply(); });
     connect(m_pCost, &QLineEdit::editingFinished, this, [this] { OnCostLeft(); });
@@ -607,6 +610,18 @@ void CCoin1Page::OnPriceChosen(int row)
     }
     WriteValue(line.section(QLatin1Char('\t'), 1));
     EnableOkApply();
+}
+
+bool CCoin1Page::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pPrices && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QListWidgetItem* current = m_pPrices->currentItem();
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && current &&
+            current->isSelected())
+            OnPriceChosen(m_pPrices->row(current));
+    }
+    return COVPropertyPage::eventFilter(watched, event);
 }
 
 void CCoin1Page::OnValueEdited()

@@ -93,6 +93,9 @@ public:
     // The value table chosen in the combo; null when none (or it is gone).
     CValueTable* GetValueTable() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildControls();
     void FillValueTables();

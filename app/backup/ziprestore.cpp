@@ -12,6 +12,7 @@
 #include "app/backup/zipbackup.h"
 #include "app/staleworkfiles.h"
 #include "data/file/collectionrebuild.h"
+#include "data/file/idmarks.h"
 #include "data/file/writerlock.h"
 #include "data/pictures/picturelimits.h"
 #include "platform/core/companions.h"
@@ -124,18 +125,57 @@ std::optional<QString> CheckDatabase(IBackupHost& host, const QString& path, con
     }
 }
 
+// The tables whose ids the program's counters hand out.
+const char* const kCountedTables[] = {"Types", "Varieties", "ValueTables"};
+
+// The counters of the file a restore replaces, read before the swap; nothing
+// when it cannot be read (a damaged file the backup is to replace).
+std::optional<QList<qint32>> ReplacedCounters(const QString& live, const QString& password)
+{
+    if (!QFileInfo::exists(live))
+        return std::nullopt;
+    try {
+        CDaoDatabase db;
+        db.Open(live, false, true, QStringLiteral(";PWD=") + password);
+        QList<qint32> counters;
+        for (const char* table : kCountedTables)
+            counters << idmarks::ReadCounter(db, QString::fromLatin1(table));
+        db.Close();
+        return counters;
+    } catch (CDaoException* e) {
+        e->Delete();
+        return std::nullopt;
+    }
+}
+
+// Raises the rebuilt file's counters to the replaced file's: ids it handed
+// out after the backup was made, their records deleted since, are never
+// handed out again (a type's id names its pictures).
+void KeepHandedOutIds(const QString& rebuilt, const QString& password, const QList<qint32>& counters)
+{
+    CDaoDatabase db;
+    db.Open(rebuilt, false, false, QStringLiteral(";PWD=") + password);
+    for (qsizetype i = 0; i < counters.size(); ++i)
+        idmarks::Raise(db, QString::fromLatin1(kCountedTables[i]), counters[i]);
+    db.Close();
+}
+
 // The unpacked database is taken as data only: its rows go into a new file
 // of the program's own schema (data/file/collectionrebuild.h), which is the one
 // swapped in. The new file carries a verifier of the password that opened
 // the unpacked one, none for an empty password (which the program takes
-// for "none"). Answers the text to show when a value does not fit or the
-// file cannot be written; touches nothing but its files, so it can run
-// beside the unpacking of the pictures.
+// for "none"), and each id counter the larger of the backup's and the
+// replaced file's (replaced, when it could be read). Answers the text to show
+// when a value does not fit or the file cannot be written; touches nothing
+// but its files, so it can run beside the unpacking of the pictures.
 std::optional<QString> RebuildFailure(const QString& staged, const QString& rebuilt, const QString& password,
+                                      const std::optional<QList<qint32>>& replaced,
                                       const QString& archivePath)
 {
     try {
         collectionrebuild::Rebuild(staged, rebuilt, password);
+        if (replaced)
+            KeepHandedOutIds(rebuilt, password, *replaced);
         return std::nullopt;
     } catch (const dao::RebuildRefused& e) {
         return QStringLiteral("The file %1 can't be restored: %2, so nothing was restored.")
@@ -321,11 +361,13 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
     // it, while the pictures are unpacked.
     const QString firstPassword = m_host.GetDatabasePassword();
     const QString rebuiltDatabase = QDir(rebuiltData).filePath(QFileInfo(live).fileName());
+    // Only read: the swap and its undo leave the replaced file as it is.
+    const std::optional<QList<qint32>> replaced = ReplacedCounters(live, firstPassword);
     std::future<FirstPass> firstCheck = std::async(std::launch::async, [&] {
         FirstPass pass;
         pass.check = TryOpen(stagedDatabase, firstPassword);
         if (pass.check.problem == OpenCheck::Problem::None) {
-            pass.failure = RebuildFailure(stagedDatabase, rebuiltDatabase, firstPassword, path);
+            pass.failure = RebuildFailure(stagedDatabase, rebuiltDatabase, firstPassword, replaced, path);
             pass.rebuilt = true;
         }
         return pass;
@@ -355,7 +397,8 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
         return false;
     // A password the user typed opened it: it is rebuilt now.
     const std::optional<QString> failure =
-        first.rebuilt ? first.failure : RebuildFailure(stagedDatabase, rebuiltDatabase, *password, path);
+        first.rebuilt ? first.failure
+                      : RebuildFailure(stagedDatabase, rebuiltDatabase, *password, replaced, path);
     if (failure) {
         AfxMessageBox(*failure, MB_OK | MB_ICONEXCLAMATION);
         return false;

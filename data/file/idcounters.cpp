@@ -156,6 +156,14 @@ qint32 idmarks::Read(CDaoDatabase& db, const QString& table)
     return ReadMark(db, table);
 }
 
+qint32 idmarks::ReadCounter(CDaoDatabase& db, const QString& table)
+{
+    const QString key = table == QLatin1String("Types")       ? QStringLiteral("TypeID")
+                        : table == QLatin1String("Varieties") ? QStringLiteral("VarietyID")
+                                                              : QStringLiteral("TableID");
+    return std::max(ReadHighestId(db, table, key), ReadMark(db, table));
+}
+
 void idmarks::Raise(CDaoDatabase& db, const QString& table, qint32 value)
 {
     StoreMark(db, table, value);

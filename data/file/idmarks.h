@@ -26,6 +26,9 @@ QString CounterTableName();
 // The mark of the counter of table ("Types", "Varieties" or "ValueTables");
 // 0 when none is stored.
 qint32 Read(CDaoDatabase& db, const QString& table);
+// The counter of table as the file stands: the larger of its mark and the
+// highest id stored.
+qint32 ReadCounter(CDaoDatabase& db, const QString& table);
 // Raises that mark to value (never lowers it); for ids that arrive without
 // passing the counters (an import).
 void Raise(CDaoDatabase& db, const QString& table, qint32 value);

@@ -3,6 +3,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/values/oledatetime.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -271,6 +272,24 @@ void CDateEdit::wheelEvent(QWheelEvent* event)
     QDateEdit::wheelEvent(event);
 }
 
+void CDateEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu's Cut, Paste, Delete and Undo edit the text as it stands, as
+    // their keys do: what they leave is typed text, read and refused as
+    // typed. A menu that changed nothing leaves the field as it was.
+    const bool typing = m_typing;
+    if (!typing)
+        StartTyping(false);
+    m_inMenu = true;
+    {
+        const QSignalBlocker quiet(lineEdit());
+        QDateEdit::contextMenuEvent(event);
+    }
+    m_inMenu = false;
+    if (!typing && m_typing && lineEdit()->text() == m_shown)
+        m_typing = false;
+}
+
 void CDateEdit::stepBy(int steps)
 {
     if (!FinishTyping()) {
@@ -304,6 +323,12 @@ bool CDateEdit::eventFilter(QObject* watched, QEvent* event)
 
 void CDateEdit::focusInEvent(QFocusEvent* event)
 {
+    // Back from the context menu, whose entry edits the text and its
+    // selection as they were.
+    if (m_inMenu && m_typing) {
+        QWidget::focusInEvent(event);
+        return;
+    }
     // A refused text the focus comes back to (from a dialog's OK, a click
     // elsewhere) stays: the spin box would show its date over it.
     if (!m_typing) {
@@ -319,6 +344,11 @@ void CDateEdit::focusInEvent(QFocusEvent* event)
 
 void CDateEdit::focusOutEvent(QFocusEvent* event)
 {
+    // The context menu's entries edit the typing: it goes on under the menu.
+    if (m_inMenu && m_typing) {
+        QWidget::focusOutEvent(event);
+        return;
+    }
     if (!FinishTyping()) {
         // The spin box would show its date over the typed text. A menu or
         // another window (the message itself) leaves the typing on; any

@@ -2,7 +2,8 @@
 // locale's short date with the year in full ("24.12.2023", "12/24/2023")
 // and takes a date typed as text: once a digit or a letter is typed, the
 // field is a plain text from the start of the part under the cursor on (a
-// deletion, a cut or a paste makes it one as it stands), so that the
+// deletion, a cut or a paste makes it one as it stands, by its key or from
+// the context menu), so that the
 // date typed in the locale's order, its separators included, is the date
 // typed at any pace (the spin box's own sections move on by themselves
 // once a part is full, and a separator typed then would skip the next
@@ -50,6 +51,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -72,6 +74,8 @@ private:
 
     bool m_typing = false;
     bool m_refusing = false;
+    // The context menu is open.
+    bool m_inMenu = false;
     // The text shown when the typing began.
     QString m_shown;
 };

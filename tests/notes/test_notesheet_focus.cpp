@@ -1,7 +1,7 @@
 // Moving the focus through the note sheet changes nothing in the note: the
 // prices list takes a current row as Tab brings the focus to it, and only
-// the collector's own choice of a row (an arrow, Space, Enter, a click)
-// writes its grade and price; a catalogue number the page shows moves the
+// the collector's own choice of a row (an arrow, Space, Enter, a click,
+// also on the row chosen before) writes its grade and price; a catalogue number the page shows moves the
 // note to no other variety that shares it. Real key presses on the real
 // sheet.
 #include "tests/notes/notesheetfixture.h"
@@ -109,6 +109,21 @@ TEST_F(NoteSheetFocus, OnlyTheCollectorsChoiceOfAPriceWritesItIntoTheNote)
                                list.visualItemRect(list.item(1)).center());
          },
          "F", 800},
+        // Space on the row already chosen chooses it again, as a click does:
+        // the value typed over its price gives way to the price.
+        {"Space on the chosen row once a value was typed", "EF",
+         [](QListWidget& list) {
+             typing::Press(Qt::Key_Space);
+             QLineEdit* value = General(qobject_cast<CCoinFormSheet*>(list.window()))->GetValueEdit();
+             value->setFocus(Qt::TabFocusReason);
+             value->selectAll();
+             typing::Type(QStringLiteral("5"));
+             ASSERT_EQ(value->text(), QStringLiteral("5"));
+             ASSERT_TRUE(TabTo(&list)) << "Tab reaches the prices list again";
+             ASSERT_TRUE(list.item(0)->isSelected());
+             typing::Press(Qt::Key_Space);
+         },
+         "Fair", 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // password) and its start counter.
 #include "app/backup/appbackuphost.h"
 #include "app/collectapp.h"
+#include "data/file/collectionfile.h"
 #include "platform/core/settings.h"
 #include "tests/app/appsession.h"
 #include "tests/app/backup/backup_fixture.h"
@@ -76,6 +77,45 @@ TEST_F(AppBackupHostTest, RestoredFileOfAnotherPasswordOpensWithTheTypedOne)
     ASSERT_EQ(m_prompts.Questions().size(), 2) << "asked once, by the check; the open used it unasked";
     EXPECT_EQ(m_prompts.Questions()[1].caption, QStringLiteral("Enter Password"));
     EXPECT_TRUE(Marker().isEmpty());
+}
+
+// Ids the file handed out after the backup (their records deleted since,
+// or never saved) are not handed out again once the backup is restored: a
+// type's id names its pictures, which would show for a new type.
+TEST_F(AppBackupHostTest, IdsHandedOutAfterTheBackupAreNotHandedOutAgainAfterItsRestore)
+{
+    CAppBackupHost host(App());
+    CZipBackup backup(host);
+    const struct
+    {
+        const char* name;
+        qint32 (CCollectionFile::*next)();
+    } counters[] = {
+        {"type", &CCollectionFile::NextTypeID},
+        {"variety", &CCollectionFile::NextVarietyID},
+        {"value table", &CCollectionFile::NextValueTableNumber},
+    };
+    CCollectionFile& file = App().File();
+    for (const auto& c : counters)
+        (file.*c.next)();
+    ASSERT_TRUE(backup.AutomaticBackup());
+    const QStringList archives = QDir(host.GetDefaultBackupDirectory()).entryList({QStringLiteral("*.zip")});
+    ASSERT_EQ(archives.size(), 1);
+    qint32 handedOut[std::size(counters)] = {};
+    for (std::size_t i = 0; i < std::size(counters); ++i) {
+        (file.*counters[i].next)();
+        handedOut[i] = (file.*counters[i].next)();
+    }
+
+    m_prompts.AnswerMessage(IDYES);
+    ASSERT_TRUE(backup.RestoreFromZip(QDir(host.GetDefaultBackupDirectory()).filePath(archives.first())))
+        << MessageTexts().join(u'|').toStdString();
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(Marker(), QStringLiteral("app")) << "the backup's file is in place";
+    for (std::size_t i = 0; i < std::size(counters); ++i) {
+        SCOPED_TRACE(counters[i].name);
+        EXPECT_GT((file.*counters[i].next)(), handedOut[i]);
+    }
 }
 
 } // namespace

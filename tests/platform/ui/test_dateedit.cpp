@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -278,6 +281,36 @@ TEST(DateEditTest, AnotherWindowLeavesAnUnreadableDateForLater)
     EXPECT_TRUE(told.isEmpty());
 }
 
+// Opens the field's context menu as the menu key does and chooses the entry
+// whose text begins with entry ("&Paste") with Enter.
+void ChooseFromContextMenu(QDateEdit& edit, const QString& entry)
+{
+    QLineEdit* text = edit.findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->isEnabled() && action->text().startsWith(entry)) {
+                found = true;
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, text->rect().center(),
+                              text->mapToGlobal(text->rect().center()));
+    QCoreApplication::sendEvent(text, &menuKey);
+    EXPECT_TRUE(found) << "the menu offers " << entry.toStdString();
+    // The window is active again once the menu is gone.
+    QApplication::setActiveWindow(edit.window());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(edit.window()));
+}
+
 // A word, or the field emptied, is no date either: a ticked box's field
 // refuses it naming the text, or saying that none is given, with the focus
 // and the text kept; the date it showed is never taken by silence. Escape
@@ -316,6 +349,26 @@ TEST(DateEditTest, AWordOrAnEmptiedFieldIsRefused)
          [](QDateEdit& e) {
              e.selectAll();
              QTest::keyClick(&e, Qt::Key_Delete);
+         },
+         "", Qt::Key_Return, "No date is given"},
+        // The context menu's entries edit the text as their keys do.
+        {kDE, "a word pasted from the context menu",
+         [](QDateEdit& e) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("übermorgen"));
+             e.selectAll();
+             ChooseFromContextMenu(e, QStringLiteral("&Paste"));
+         },
+         "übermorgen", Qt::Key_Tab, "\"übermorgen\" cannot be read"},
+        {kUS, "cut whole from the context menu",
+         [](QDateEdit& e) {
+             e.selectAll();
+             ChooseFromContextMenu(e, QStringLiteral("Cu&t"));
+         },
+         "", Qt::Key_Tab, "No date is given"},
+        {kFR, "deleted whole from the context menu",
+         [](QDateEdit& e) {
+             e.selectAll();
+             ChooseFromContextMenu(e, QStringLiteral("Delete"));
          },
          "", Qt::Key_Return, "No date is given"},
     };
