@@ -160,7 +160,9 @@ public:
     // After notes of the types came or went: a read branch gains the types
     // its notes have now and loses those no note holds any more, then the
     // denominations and countries left empty; an unread one shows its
-    // expander when it has a branch to read. False after a reported error.
+    // expander when it has a branch to read. The types are asked a thousand
+    // to a statement, the rows of those that came read at once. False after
+    // a reported error.
     bool ReadBranchAgain(const QSet<qint32>& typeIds);
     // The type's node in this collection's branch, if read; null otherwise.
     CType* FindTypeNode(qint32 typeId) const;
