@@ -17,12 +17,14 @@
 // move-cancel presses Cancel once the progress shows the first chunk done:
 // nothing moves, and the list is read again keeping its selection; its
 // line gives the stall and the time from the press to every row in, against
-// the bare read of the list's keys in order. After a move or a copy, the
-// branches read again as the collections tree does on the change's hint
-// (the target's, and a move's source read before the road), timed on their
-// own: the program here runs without that tree. Their bare side asks, a
-// thousand types to a statement, which of the types each collection still
-// holds. First, the
+// the bare read of the list's keys in order. After a move, a copy or a
+// delete, the branches read again as the collections tree does on the
+// change's hint (a move's or copy's target's, and the source of a move or
+// delete read before the road), timed on their own: the program here runs
+// without that tree. Their bare side asks, a thousand types to a statement,
+// which of the types each collection still holds, in two ways: each type's
+// notes sought until one of the collection turns up (EXISTS), and the
+// collection's notes walked for the types (DISTINCT). First, the
 // translation of one statement binding n ids ("IN (?, ?, ...)"), against the
 // bare tokenising of its text. Figures only; nothing is asserted.
 #include "app/collectapp.h"
@@ -159,8 +161,10 @@ double BareKeys(const QString& path, qint64 collectionId)
 }
 
 // Which of the types the collection holds, a thousand to a statement, on
-// bare SQLite: milliseconds, -1 on an error.
-double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint32>& types)
+// bare SQLite, through each type's notes (EXISTS) or the collection's notes
+// (DISTINCT): milliseconds, -1 on an error.
+enum class HeldBy { Exists, Distinct };
+double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint32>& types, HeldBy by)
 {
     sqlite3* db = nullptr;
     double ms = -1;
@@ -172,12 +176,16 @@ double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint3
     bool ok = true;
     for (qsizetype from = 0; ok && from < types.size(); from += 1000) {
         const qsizetype count = std::min<qsizetype>(1000, types.size() - from);
-        QString sql = QStringLiteral("SELECT TypeID FROM Types WHERE TypeID IN (?");
+        QString sql =
+            by == HeldBy::Exists
+                ? QStringLiteral("SELECT TypeID FROM Types WHERE TypeID IN (?")
+                : QStringLiteral("SELECT DISTINCT TypeID FROM \"My Collection\" WHERE TypeID IN (?");
         for (qsizetype i = 1; i < count; ++i)
             sql += QStringLiteral(", ?");
-        sql +=
-            QStringLiteral(") AND EXISTS (SELECT ID FROM \"My Collection\" WHERE \"My Collection\".TypeID = "
-                           "Types.TypeID AND CollectionId = ?)");
+        sql += by == HeldBy::Exists
+                   ? QStringLiteral(") AND EXISTS (SELECT ID FROM \"My Collection\" WHERE \"My "
+                                    "Collection\".TypeID = Types.TypeID AND CollectionId = ?)")
+                   : QStringLiteral(") AND CollectionId = ?");
         sqlite3_stmt* st = nullptr;
         ok = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
         for (qsizetype i = 0; ok && i < count; ++i)
@@ -395,10 +403,13 @@ int main(int argc, char** argv)
                                            qint32(target));
                     const bool copy = road == QLatin1String("copy");
                     const bool cancelFirst = road == QLatin1String("move-cancel");
-                    const bool branches = road == QLatin1String("move") || copy;
+                    const bool branches =
+                        road == QLatin1String("move") || copy || road == QLatin1String("delete");
+                    const bool sourceBranch =
+                        road == QLatin1String("move") || road == QLatin1String("delete");
                     CCollection sourceNode(theApp().Context(), QStringLiteral("Source"), QString(), 0,
                                            qint32(folder));
-                    if (road == QLatin1String("move"))
+                    if (sourceBranch)
                         sourceNode.LoadTypes(CTreeItemRef(), false);
                     list.SetMoveCopyDialog([&](CCollection*& pTarget, bool& bCopy) {
                         pTarget = &targetNode;
@@ -430,11 +441,14 @@ int main(int argc, char** argv)
                         QSet<qint32> types;
                         for (qint32 typeId : TypesOfNotes(generated, folder))
                             types.insert(typeId);
-                        auto t = Clock::now();
-                        targetNode.ReadBranchAgain(types);
-                        ours.targetBranch = Millis(Clock::now() - t);
-                        if (road == QLatin1String("move")) {
-                            t = Clock::now();
+                        // The trash can shows no types.
+                        if (road != QLatin1String("delete")) {
+                            const auto t = Clock::now();
+                            targetNode.ReadBranchAgain(types);
+                            ours.targetBranch = Millis(Clock::now() - t);
+                        }
+                        if (sourceBranch) {
+                            const auto t = Clock::now();
                             sourceNode.ReadBranchAgain(types);
                             ours.sourceBranch = Millis(Clock::now() - t);
                         }
@@ -489,16 +503,20 @@ int main(int argc, char** argv)
                             qPrintable(road + QStringLiteral(" of a scattered half")), ours.stall, ours.whole,
                             bare, bare > 0 ? ours.whole / bare : 0.0, double(ours.peakKb) / 1024.0,
                             static_cast<long long>(ours.done), static_cast<long long>(half));
-                if (ours.targetBranch >= 0) {
+                if (ours.targetBranch >= 0 || ours.sourceBranch >= 0) {
                     // On the file the bare change left as the road did.
                     const QList<qint32> types = TypesOfNotes(generated, folder);
-                    const double bareTarget = BareTypesHeld(path, target, types);
-                    std::printf("  branch read again, target %.1f ms (bare %.1f ms)", ours.targetBranch,
-                                bareTarget);
-                    if (ours.sourceBranch >= 0)
-                        std::printf(", source %.1f ms (bare %.1f ms)", ours.sourceBranch,
-                                    BareTypesHeld(path, folder, types));
-                    std::printf(" for %lld types\n", static_cast<long long>(types.size()));
+                    std::printf("  branch read again for %lld types:", static_cast<long long>(types.size()));
+                    const auto line = [&](const char* which, double ms, qint64 collectionId) {
+                        if (ms < 0)
+                            return;
+                        std::printf(" %s %.1f ms (bare EXISTS %.1f ms, DISTINCT %.1f ms)", which, ms,
+                                    BareTypesHeld(path, collectionId, types, HeldBy::Exists),
+                                    BareTypesHeld(path, collectionId, types, HeldBy::Distinct));
+                    };
+                    line("target", ours.targetBranch, target);
+                    line("source", ours.sourceBranch, folder);
+                    std::printf("\n");
                 }
                 if (ours.cancelled) {
                     const double pace =
