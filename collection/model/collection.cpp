@@ -457,7 +457,7 @@ bool CCollection::DeleteType(qint32 typeId)
     return false;
 }
 
-bool CCollection::ReadBranchAgain(const QSet<qint32>& typeIds)
+bool CCollection::ReadBranchAgain(const QSet<qint32>& typeIds, const QSet<qint32>* pHeld)
 {
     // The trash can shows no types.
     if (IsTrashCan())
@@ -479,8 +479,10 @@ bool CCollection::ReadBranchAgain(const QSet<qint32>& typeIds)
         }
         // A move of a large selection names thousands of types: a statement
         // each would hold the window for a second.
-        const QSet<qint32> held =
-            asked.isEmpty() ? QSet<qint32>() : collectionstatements::TypesHeld(*pDatabase, GetID(), asked);
+        const QSet<qint32> held = pHeld ? *pHeld
+                                  : asked.isEmpty()
+                                      ? QSet<qint32>()
+                                      : collectionstatements::TypesHeld(*pDatabase, GetID(), asked);
         QList<qint32> came;
         for (qint32 typeId : std::as_const(asked)) {
             CType* pType = FindTypeNode(typeId);

@@ -432,7 +432,8 @@ TEST_F(CollTreeBranchTest, ThousandsOfTypesInAHintAreAskedAThousandToAStatement)
 
 // A move as the tree's drop makes it, the hints heard through the document:
 // the source keeps the types it still holds, loses the others with the
-// folders they leave empty, and the target shows what came.
+// folders they leave empty, and the target shows what came; which types
+// each holds was read with the change, the window's connection asks none.
 TEST_F(CollTreeBranchTest, AMoveLeavesTheSourceTheTypesItStillHolds)
 {
     TestDocument doc;
@@ -460,7 +461,16 @@ TEST_F(CollTreeBranchTest, AMoveLeavesTheSourceTheTypesItStillHolds)
     for (const auto& step : kSteps) {
         SCOPED_TRACE(step.what);
         testsupport::SelectedNotes list(Db(), kMineId, step.rows);
-        ASSERT_TRUE(Collection(kWantId)->MoveCopyItems(&list, false));
+        QStringList asked;
+        {
+            testsupport::StatementTrace trace(Db()->connection()->handle());
+            ASSERT_TRUE(Collection(kWantId)->MoveCopyItems(&list, false));
+            for (const QString& statement : trace.Statements()) {
+                if (statement.contains(QLatin1String("EXISTS")))
+                    asked << statement;
+            }
+        }
+        EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(QLatin1Char('\n')).left(300));
         EXPECT_EQ(TypesShown(*Collection(kMineId)), step.mine);
         EXPECT_EQ(TypesShown(*Collection(kWantId)), step.want);
         const Handle mine = RootNamed("My Collection");
