@@ -21,7 +21,9 @@
 // delete, the branches read again as the collections tree does on the
 // change's hint (a move's or copy's target's, and the source of a move or
 // delete read before the road), timed on their own: the program here runs
-// without that tree. Their bare side asks, a thousand types to a statement,
+// without that tree, so a document keeps the hints the road sent (with the
+// types a move or copy read beside the window) and they are replayed on the
+// branches. Their bare side asks, a thousand types to a statement,
 // which of the types each collection still holds, in two ways: each type's
 // notes sought until one of the collection turns up (EXISTS), and the
 // collection's notes walked for the types (DISTINCT). First, the
@@ -39,6 +41,8 @@
 #include "collection/model/notesquery.h"
 #include "collection/model/treeitem.h"
 #include "data/records/collectionitemsset.h"
+#include "data/session/document.h"
+#include "data/session/view.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/jetsql/jettokens.h"
@@ -56,6 +60,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -284,6 +289,39 @@ private:
     qint64 m_cancelMs = 0;
 };
 
+// The document of the road: it keeps the hints about notes that it hears,
+// as the collections tree would hear them.
+class HintDocument : public CDocument, public CView
+{
+public:
+    HintDocument()
+    {
+        theApp().Run().SetDocument(this);
+        AddView(this);
+    }
+    ~HintDocument() override
+    {
+        RemoveView(this);
+        theApp().Run().SetDocument(nullptr);
+    }
+    void RegisterNotesList(CView*) override {}
+    CView* GetActiveListView() const override { return nullptr; }
+    void OnUpdate(CView*, int lHint, const CHintObject& hint) override
+    {
+        if (const auto* pChange = dynamic_cast<const CNotesChange*>(hint.GetObject());
+            pChange && lHint == kHintNotesChanged)
+            changes.append({pChange->collectionId, pChange->typeIds, pChange->typesHeld});
+    }
+
+    struct Change
+    {
+        qint32 collectionId;
+        QSet<qint32> typeIds;
+        std::optional<QSet<qint32>> typesHeld;
+    };
+    QList<Change> changes;
+};
+
 struct Figures
 {
     double stall = 0;
@@ -418,6 +456,9 @@ int main(int argc, char** argv)
                     });
                     QCoreApplication::processEvents();
 
+                    std::optional<HintDocument> hints;
+                    if (branches)
+                        hints.emplace();
                     Watcher watcher(cancelFirst);
                     ResetPeak();
                     bench::StallMeter meter;
@@ -437,21 +478,22 @@ int main(int argc, char** argv)
                     ours.cancelled = watcher.Cancelled();
                     ours.cancelMs = watcher.CancelMs();
                     if (branches) {
-                        // The types of the folder's notes: those of a scattered half of them.
-                        QSet<qint32> types;
-                        for (qint32 typeId : TypesOfNotes(generated, folder))
-                            types.insert(typeId);
-                        // The trash can shows no types.
-                        if (road != QLatin1String("delete")) {
+                        // As the tree takes each hint: the target's branch,
+                        // the source's (a delete's names any collection).
+                        for (const HintDocument::Change& change : std::as_const(hints->changes)) {
+                            const bool isTarget =
+                                change.collectionId == qint32(target) && road != QLatin1String("delete");
+                            const bool isSource = sourceBranch && (change.collectionId == qint32(folder) ||
+                                                                   change.collectionId == 0);
+                            if (!isTarget && !isSource)
+                                continue;
+                            CCollection& node = isTarget ? targetNode : sourceNode;
                             const auto t = Clock::now();
-                            targetNode.ReadBranchAgain(types);
-                            ours.targetBranch = Millis(Clock::now() - t);
+                            node.ReadBranchAgain(change.typeIds,
+                                                 change.typesHeld ? &*change.typesHeld : nullptr);
+                            (isTarget ? ours.targetBranch : ours.sourceBranch) = Millis(Clock::now() - t);
                         }
-                        if (sourceBranch) {
-                            const auto t = Clock::now();
-                            sourceNode.ReadBranchAgain(types);
-                            ours.sourceBranch = Millis(Clock::now() - t);
-                        }
+                        hints.reset();
                     }
                     list.SetRecordSets(nullptr, nullptr);
                 }
