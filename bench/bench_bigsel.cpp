@@ -17,12 +17,16 @@
 // move-cancel presses Cancel once the progress shows the first chunk done:
 // nothing moves, and the list is read again keeping its selection; its
 // line gives the stall and the time from the press to every row in, against
-// the bare read of the list's keys in order. After a move or a copy, the
-// branches read again as the collections tree does on the change's hint
-// (the target's, and a move's source read before the road), timed on their
-// own: the program here runs without that tree. Their bare side asks, a
-// thousand types to a statement, which of the types each collection still
-// holds. First, the
+// the bare read of the list's keys in order. After a move, a copy or a
+// delete, the branches read again as the collections tree does on the
+// change's hint (a move's or copy's target's, and the source of a move or
+// delete read before the road), timed on their own: the program here runs
+// without that tree, so a document keeps the hints the road sent (with the
+// types a move or copy read beside the window) and they are replayed on the
+// branches. Their bare side asks, a thousand types to a statement,
+// which of the types each collection still holds, in two ways: each type's
+// notes sought until one of the collection turns up (EXISTS), and the
+// collection's notes walked for the types (DISTINCT). First, the
 // translation of one statement binding n ids ("IN (?, ?, ...)"), against the
 // bare tokenising of its text. Figures only; nothing is asserted.
 #include "app/collectapp.h"
@@ -37,6 +41,8 @@
 #include "collection/model/notesquery.h"
 #include "collection/model/treeitem.h"
 #include "data/records/collectionitemsset.h"
+#include "data/session/document.h"
+#include "data/session/view.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/jetsql/jettokens.h"
@@ -54,6 +60,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -159,8 +166,10 @@ double BareKeys(const QString& path, qint64 collectionId)
 }
 
 // Which of the types the collection holds, a thousand to a statement, on
-// bare SQLite: milliseconds, -1 on an error.
-double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint32>& types)
+// bare SQLite, through each type's notes (EXISTS) or the collection's notes
+// (DISTINCT): milliseconds, -1 on an error.
+enum class HeldBy { Exists, Distinct };
+double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint32>& types, HeldBy by)
 {
     sqlite3* db = nullptr;
     double ms = -1;
@@ -172,12 +181,16 @@ double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint3
     bool ok = true;
     for (qsizetype from = 0; ok && from < types.size(); from += 1000) {
         const qsizetype count = std::min<qsizetype>(1000, types.size() - from);
-        QString sql = QStringLiteral("SELECT TypeID FROM Types WHERE TypeID IN (?");
+        QString sql =
+            by == HeldBy::Exists
+                ? QStringLiteral("SELECT TypeID FROM Types WHERE TypeID IN (?")
+                : QStringLiteral("SELECT DISTINCT TypeID FROM \"My Collection\" WHERE TypeID IN (?");
         for (qsizetype i = 1; i < count; ++i)
             sql += QStringLiteral(", ?");
-        sql +=
-            QStringLiteral(") AND EXISTS (SELECT ID FROM \"My Collection\" WHERE \"My Collection\".TypeID = "
-                           "Types.TypeID AND CollectionId = ?)");
+        sql += by == HeldBy::Exists
+                   ? QStringLiteral(") AND EXISTS (SELECT ID FROM \"My Collection\" WHERE \"My "
+                                    "Collection\".TypeID = Types.TypeID AND CollectionId = ?)")
+                   : QStringLiteral(") AND CollectionId = ?");
         sqlite3_stmt* st = nullptr;
         ok = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
         for (qsizetype i = 0; ok && i < count; ++i)
@@ -274,6 +287,39 @@ private:
     QElapsedTimer m_clock;
     bool m_bCancelled = false;
     qint64 m_cancelMs = 0;
+};
+
+// The document of the road: it keeps the hints about notes that it hears,
+// as the collections tree would hear them.
+class HintDocument : public CDocument, public CView
+{
+public:
+    HintDocument()
+    {
+        theApp().Run().SetDocument(this);
+        AddView(this);
+    }
+    ~HintDocument() override
+    {
+        RemoveView(this);
+        theApp().Run().SetDocument(nullptr);
+    }
+    void RegisterNotesList(CView*) override {}
+    CView* GetActiveListView() const override { return nullptr; }
+    void OnUpdate(CView*, int lHint, const CHintObject& hint) override
+    {
+        if (const auto* pChange = dynamic_cast<const CNotesChange*>(hint.GetObject());
+            pChange && lHint == kHintNotesChanged)
+            changes.append({pChange->collectionId, pChange->typeIds, pChange->typesHeld});
+    }
+
+    struct Change
+    {
+        qint32 collectionId;
+        QSet<qint32> typeIds;
+        std::optional<QSet<qint32>> typesHeld;
+    };
+    QList<Change> changes;
 };
 
 struct Figures
@@ -395,10 +441,13 @@ int main(int argc, char** argv)
                                            qint32(target));
                     const bool copy = road == QLatin1String("copy");
                     const bool cancelFirst = road == QLatin1String("move-cancel");
-                    const bool branches = road == QLatin1String("move") || copy;
+                    const bool branches =
+                        road == QLatin1String("move") || copy || road == QLatin1String("delete");
+                    const bool sourceBranch =
+                        road == QLatin1String("move") || road == QLatin1String("delete");
                     CCollection sourceNode(theApp().Context(), QStringLiteral("Source"), QString(), 0,
                                            qint32(folder));
-                    if (road == QLatin1String("move"))
+                    if (sourceBranch)
                         sourceNode.LoadTypes(CTreeItemRef(), false);
                     list.SetMoveCopyDialog([&](CCollection*& pTarget, bool& bCopy) {
                         pTarget = &targetNode;
@@ -407,6 +456,9 @@ int main(int argc, char** argv)
                     });
                     QCoreApplication::processEvents();
 
+                    std::optional<HintDocument> hints;
+                    if (branches)
+                        hints.emplace();
                     Watcher watcher(cancelFirst);
                     ResetPeak();
                     bench::StallMeter meter;
@@ -426,18 +478,22 @@ int main(int argc, char** argv)
                     ours.cancelled = watcher.Cancelled();
                     ours.cancelMs = watcher.CancelMs();
                     if (branches) {
-                        // The types of the folder's notes: those of a scattered half of them.
-                        QSet<qint32> types;
-                        for (qint32 typeId : TypesOfNotes(generated, folder))
-                            types.insert(typeId);
-                        auto t = Clock::now();
-                        targetNode.ReadBranchAgain(types);
-                        ours.targetBranch = Millis(Clock::now() - t);
-                        if (road == QLatin1String("move")) {
-                            t = Clock::now();
-                            sourceNode.ReadBranchAgain(types);
-                            ours.sourceBranch = Millis(Clock::now() - t);
+                        // As the tree takes each hint: the target's branch,
+                        // the source's (a delete's names any collection).
+                        for (const HintDocument::Change& change : std::as_const(hints->changes)) {
+                            const bool isTarget =
+                                change.collectionId == qint32(target) && road != QLatin1String("delete");
+                            const bool isSource = sourceBranch && (change.collectionId == qint32(folder) ||
+                                                                   change.collectionId == 0);
+                            if (!isTarget && !isSource)
+                                continue;
+                            CCollection& node = isTarget ? targetNode : sourceNode;
+                            const auto t = Clock::now();
+                            node.ReadBranchAgain(change.typeIds,
+                                                 change.typesHeld ? &*change.typesHeld : nullptr);
+                            (isTarget ? ours.targetBranch : ours.sourceBranch) = Millis(Clock::now() - t);
                         }
+                        hints.reset();
                     }
                     list.SetRecordSets(nullptr, nullptr);
                 }
@@ -489,16 +545,20 @@ int main(int argc, char** argv)
                             qPrintable(road + QStringLiteral(" of a scattered half")), ours.stall, ours.whole,
                             bare, bare > 0 ? ours.whole / bare : 0.0, double(ours.peakKb) / 1024.0,
                             static_cast<long long>(ours.done), static_cast<long long>(half));
-                if (ours.targetBranch >= 0) {
+                if (ours.targetBranch >= 0 || ours.sourceBranch >= 0) {
                     // On the file the bare change left as the road did.
                     const QList<qint32> types = TypesOfNotes(generated, folder);
-                    const double bareTarget = BareTypesHeld(path, target, types);
-                    std::printf("  branch read again, target %.1f ms (bare %.1f ms)", ours.targetBranch,
-                                bareTarget);
-                    if (ours.sourceBranch >= 0)
-                        std::printf(", source %.1f ms (bare %.1f ms)", ours.sourceBranch,
-                                    BareTypesHeld(path, folder, types));
-                    std::printf(" for %lld types\n", static_cast<long long>(types.size()));
+                    std::printf("  branch read again for %lld types:", static_cast<long long>(types.size()));
+                    const auto line = [&](const char* which, double ms, qint64 collectionId) {
+                        if (ms < 0)
+                            return;
+                        std::printf(" %s %.1f ms (bare EXISTS %.1f ms, DISTINCT %.1f ms)", which, ms,
+                                    BareTypesHeld(path, collectionId, types, HeldBy::Exists),
+                                    BareTypesHeld(path, collectionId, types, HeldBy::Distinct));
+                    };
+                    line("target", ours.targetBranch, target);
+                    line("source", ours.sourceBranch, folder);
+                    std::printf("\n");
                 }
                 if (ours.cancelled) {
                     const double pace =

@@ -457,7 +457,7 @@ bool CCollection::DeleteType(qint32 typeId)
     return false;
 }
 
-bool CCollection::ReadBranchAgain(const QSet<qint32>& typeIds)
+bool CCollection::ReadBranchAgain(const QSet<qint32>& typeIds, const QSet<qint32>* pHeld)
 {
     // The trash can shows no types.
     if (IsTrashCan())
@@ -471,18 +471,39 @@ bool CCollection::ReadBranchAgain(const QSet<qint32>& typeIds)
             m_TreeItem.SetHasChildren(collectionstatements::HasNotesWithType(*pDatabase, GetID()));
             return true;
         }
+        QList<qint32> asked;
+        asked.reserve(typeIds.size());
         for (qint32 typeId : typeIds) {
-            if (typeId == 0)
-                continue;
-            const bool held = collectionstatements::HasNotesOfType(*pDatabase, GetID(), typeId);
+            if (typeId != 0)
+                asked.append(typeId);
+        }
+        // A move of a large selection names thousands of types: a statement
+        // each would hold the window for a second.
+        const QSet<qint32> held = pHeld ? *pHeld
+                                  : asked.isEmpty()
+                                      ? QSet<qint32>()
+                                      : collectionstatements::TypesHeld(*pDatabase, GetID(), asked);
+        QList<qint32> came;
+        for (qint32 typeId : std::as_const(asked)) {
             CType* pType = FindTypeNode(typeId);
-            if (held && !pType) {
-                AddTypeById(typeId);
-            } else if (!held && pType) {
+            if (held.contains(typeId)) {
+                if (!pType)
+                    came.append(typeId);
+            } else if (pType) {
                 ForgetNode(m_context, pType);
                 pType->GetTreeItem().Delete();
                 pType->DeleteNode();
             }
+        }
+        if (!came.isEmpty()) {
+            QList<CTypeRowCache::Row> rows;
+            typestatements::ForEachTreeRowOfTypes(*pDatabase, came,
+                                                  [&](const CTypeRowCache::Row& row) { rows.append(row); });
+            CTypeRowCache rowCache(m_pTypeRows, came, rows);
+            // Ends before the row cache: the sorts read the types' captions.
+            CFolderSortBatch sorts(m_pFolderSorts);
+            for (qint32 typeId : std::as_const(came))
+                AddTypeById(typeId);
         }
         DropEmptyFolders();
         return true;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class CAppContext;
@@ -73,6 +74,9 @@ public:
 
     qint32 collectionId = 0;
     QSet<qint32> typeIds;
+    // Of typeIds, those the collection holds after the change, when the
+    // change read them beside the window; empty: the branch asks itself.
+    std::optional<QSet<qint32>> typesHeld;
 };
 
 class CCollection : public CCoinCollObject
@@ -160,8 +164,10 @@ public:
     // After notes of the types came or went: a read branch gains the types
     // its notes have now and loses those no note holds any more, then the
     // denominations and countries left empty; an unread one shows its
-    // expander when it has a branch to read. False after a reported error.
-    bool ReadBranchAgain(const QSet<qint32>& typeIds);
+    // expander when it has a branch to read. The types are asked a thousand
+    // to a statement (pHeld: those of typeIds it holds, read already), the
+    // rows of those that came read at once. False after a reported error.
+    bool ReadBranchAgain(const QSet<qint32>& typeIds, const QSet<qint32>* pHeld = nullptr);
     // The type's node in this collection's branch, if read; null otherwise.
     CType* FindTypeNode(qint32 typeId) const;
     // Drops the type's node (and item) from this collection's branch; an

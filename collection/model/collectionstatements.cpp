@@ -3,7 +3,17 @@
 #include "data/statements/boundsql.h"
 #include "platform/dao/daoconnection.h"
 
+#include <QVariant>
+#include <algorithm>
+
 namespace collectionstatements {
+
+namespace {
+
+// As many as the file's other statements over a list of ids bind at once.
+constexpr qsizetype kTypeIdsPerStatement = 1000;
+
+} // namespace
 
 QString RowSql()
 {
@@ -30,14 +40,25 @@ bool HasNotesWithType(CDaoDatabase& db, qint32 collectionId)
     return found;
 }
 
-bool HasNotesOfType(CDaoDatabase& db, qint32 collectionId, qint32 typeId)
+QSet<qint32> TypesHeld(CDaoDatabase& db, qint32 collectionId, const QList<qint32>& typeIds)
 {
-    bool found = false;
-    boundsql::ForEachRow(db,
-                         QStringLiteral("SELECT TOP 1 [ID] FROM [My Collection] WHERE [TypeID] = ? AND "
-                                        "[CollectionId] = ?;"),
-                         {typeId, collectionId}, [&](const dao::Statement&) { found = true; });
-    return found;
+    // Driven by the types: a walk over the collection's notes costs as many
+    // rows as it holds.
+    QSet<qint32> held;
+    for (qsizetype from = 0; from < typeIds.size(); from += kTypeIdsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kTypeIdsPerStatement, typeIds.size() - from);
+        QList<QVariant> values = boundsql::IdValues(typeIds.mid(from, count));
+        values << collectionId;
+        boundsql::ForEachRow(
+            db,
+            QStringLiteral("SELECT [TypeID] FROM [Types] WHERE [TypeID] IN (") +
+                boundsql::Placeholders(count) +
+                QStringLiteral(
+                    ") AND EXISTS (SELECT [ID] FROM [My Collection] WHERE [My Collection].[TypeID] = "
+                    "[Types].[TypeID] AND [My Collection].[CollectionId] = ?);"),
+            values, [&](const dao::Statement& st) { held.insert(st.Int(0)); });
+    }
+    return held;
 }
 
 QList<qint32> TypeIdsOfNotes(CDaoDatabase& db, qint32 collectionId)

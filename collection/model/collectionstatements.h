@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,10 +25,12 @@ bool NameUsedByOther(CDaoDatabase& db, const QString& name, qint32 collectionId)
 // on failure.
 bool HasNotesWithType(CDaoDatabase& db, qint32 collectionId);
 
-// True when one of the collection's notes has the type: a seek on the
-// type's notes, however many the collection holds. Throws CDaoException* on
-// failure.
-bool HasNotesOfType(CDaoDatabase& db, qint32 collectionId, qint32 typeId);
+// The types among typeIds that the collection holds notes of, a thousand
+// ids bound to a statement: each type's notes are sought until one of the
+// collection's turns up, however many the collection holds. A type without
+// its [Types] row counts as not held (no branch shows one). Throws
+// CDaoException* on failure.
+QSet<qint32> TypesHeld(CDaoDatabase& db, qint32 collectionId, const QList<qint32>& typeIds);
 
 // The types of the collection's notes, once each, in the file's order; a
 // note without a type (0 or null) adds none. Throws CDaoException* on

@@ -65,6 +65,8 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
         job.picturesFolder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
     // The trash can shows no types, and a branch not yet read reads its own.
     job.typeRows = !IsTrashCan() && IsBranchFilled();
+    // The collections tree hears of the change.
+    job.typesHeld = m_context.Document() != nullptr;
     CCollectionFile& file = m_context.File();
     const bool listed = ReportFailures(file, false, [&] {
         job.ids = pSource->GetSelectedIds();
@@ -150,6 +152,8 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
         sources.insert(GetID());
         for (qint32 id : std::as_const(sources)) {
             CNotesChange change(id, outcome.types);
+            if (const auto held = outcome.typesHeld.constFind(id); held != outcome.typesHeld.cend())
+                change.typesHeld = *held;
             pDoc->UpdateAllViews(pSender, kHintNotesChanged, CHintObject(&change));
         }
     }

@@ -1,5 +1,6 @@
 #include "collection/model/notebatchwork.h"
 
+#include "collection/model/collectionstatements.h"
 #include "data/file/collectionfile.h"
 #include "data/pictures/notepicturename.h"
 #include "data/session/guarded.h"
@@ -143,10 +144,17 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
     }
     // Before the commit: a cancel that interrupts the read still rolls the
     // whole change back.
+    const QList<qint32> typeIds(outcome.types.begin(), outcome.types.end());
     if (job.typeRows) {
-        const QList<qint32> typeIds(outcome.types.begin(), outcome.types.end());
         typestatements::ForEachTreeRowOfTypes(
             db, typeIds, [&](const typestatements::TreeRow& row) { outcome.typeRows.append(row); });
+    }
+    if (job.typesHeld && job.change != Change::DeleteForGood) {
+        QSet<qint32> collections{job.target};
+        if (job.change == Change::Move)
+            collections.unite(outcome.sources);
+        for (qint32 id : std::as_const(collections))
+            outcome.typesHeld.insert(id, collectionstatements::TypesHeld(db, id, typeIds));
     }
 }
 

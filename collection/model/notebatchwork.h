@@ -10,6 +10,7 @@
 
 #include "data/statements/typestatements.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -43,6 +44,10 @@ struct Job
     // A move or copy into a branch that shows the notes' types: the rows of
     // those types are read too, in the change's transaction.
     bool typeRows = false;
+    // The notes' types the target and a move's sources still hold are read
+    // too, in the change's transaction: the collections tree takes them
+    // without reading.
+    bool typesHeld = false;
 };
 
 struct Outcome
@@ -59,6 +64,9 @@ struct Outcome
     // The tree rows of those types, when the job asked for them (a type
     // without its row has none).
     QList<typestatements::TreeRow> typeRows;
+    // When the job asked: for the target and each source, which of those
+    // types it holds after the change.
+    QHash<qint32, QSet<qint32>> typesHeld;
     // A move: the notes the database refused one by one, each with what it
     // threw (CDaoException*); the other notes moved.
     QList<std::exception_ptr> noteFailures;

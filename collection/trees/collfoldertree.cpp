@@ -402,7 +402,10 @@ void CCollFolderTree::ReadBranchesAgain(const CNotesChange* pChange)
             if (pCollection->GetTreeItem().GetTreeCtrl() != this)
                 continue;
             const Handle item = pCollection->GetTreeItem().GetHandle();
-            pCollection->ReadBranchAgain(typeIds);
+            // What the change read beside the window is of its collection.
+            const QSet<qint32>* pHeld =
+                collectionId != 0 && pChange->typesHeld ? &*pChange->typesHeld : nullptr;
+            pCollection->ReadBranchAgain(typeIds, pHeld);
             if (IsLiveItem(item) && pCollection->IsBranchFilled())
                 SortFolderChildren(item);
         }

@@ -168,29 +168,48 @@ TEST_F(ModelStatements, CollectionNotesAndRow)
     EXPECT_EQ(Sorted(collectionstatements::TypeIdsOfNotes(Db(), kMine)),
               (QList<qint32>{TypeOf(0), TypeOf(4)}));
     EXPECT_TRUE(collectionstatements::TypeIdsOfNotes(Db(), kOther).isEmpty());
-    // One type's notes in one collection, found through the type's notes
-    // (a collection may hold most of the file).
+    // Which of the named types a collection holds notes of, found through
+    // the types' notes (a collection may hold most of the file). 0 and an id
+    // without a [Types] row count as not held: no branch shows them.
+    QList<qint32> named;
+    for (qint32 i = 0; i < 2500; ++i)
+        named << 9500000 + i;
+    // The first id, one past the first thousand, the last id.
+    named[0] = TypeOf(0);
+    named[1000] = TypeOf(2);
+    named[2499] = TypeOf(4);
+    named << 0;
     const struct
     {
         qint32 collection;
-        qint32 type;
-        bool held;
-    } kTypesHeld[] = {{kMine, TypeOf(0), true},  {kMine, TypeOf(4), true},   {kMine, TypeOf(2), false},
-                      {kWant, TypeOf(2), true},  {kOther, TypeOf(0), false}, {kMine, 0, true},
-                      {kTrash, TypeOf(0), false}};
-    for (const auto& c : kTypesHeld)
-        EXPECT_EQ(collectionstatements::HasNotesOfType(Db(), c.collection, c.type), c.held)
-            << c.collection << " " << c.type;
+        QList<qint32> types;
+        QList<qint32> held;
+    } kTypesHeld[] = {
+        {kMine, {TypeOf(0), TypeOf(2), TypeOf(4), 0}, {TypeOf(0), TypeOf(4)}},
+        {kMine, named, {TypeOf(0), TypeOf(4)}},
+        {kWant, named, {TypeOf(2)}},
+        {kOther, named, {}},
+        {kTrash, {TypeOf(0)}, {}},
+        {kMine, {}, {}},
+    };
+    for (const auto& c : kTypesHeld) {
+        SCOPED_TRACE(testing::Message() << c.collection << " " << c.types.size());
+        const QSet<qint32> held = collectionstatements::TypesHeld(Db(), c.collection, c.types);
+        EXPECT_EQ(Sorted(QList<qint32>(held.begin(), held.end())), c.held);
+    }
     {
         testsupport::StatementTrace trace(Db().connection()->handle());
-        collectionstatements::HasNotesOfType(Db(), kMine, TypeOf(0));
-        QString plan;
+        collectionstatements::TypesHeld(Db(), kMine, named);
+        QStringList plans;
         for (const QString& statement : trace.Statements()) {
-            if (statement.contains(QLatin1String("[My Collection]")) ||
-                statement.contains(QLatin1String("\"My Collection\"")))
-                plan = trace.Plan(statement).join(QLatin1Char('|'));
+            // The connection's own look at the schema aside.
+            if (!statement.startsWith(QLatin1String("PRAGMA")))
+                plans << trace.Plan(statement).join(QLatin1Char('|'));
         }
-        EXPECT_TRUE(plan.contains(QLatin1String("INDEX My Collection.TypeID"))) << qPrintable(plan);
+        // A thousand ids to a statement, each type's notes sought by its index.
+        EXPECT_EQ(plans.size(), 3);
+        for (const QString& plan : std::as_const(plans))
+            EXPECT_TRUE(plan.contains(QLatin1String("INDEX My Collection.TypeID"))) << qPrintable(plan);
     }
 
     {

@@ -11,13 +11,19 @@
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/foldertree.h"
 #include "data/session/view.h"
+#include "platform/dao/daoconnection.h"
+#include "support/statementtrace.h"
 #include "support/testsession.h"
+#include "tests/collection/model/test_selected_notes.h"
+#include "tests/collection/model/testdocument.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <string>
 
 using namespace colltreetest;
@@ -53,6 +59,20 @@ std::string Describe(const CTreeCtrlEx& tree, Handle parent)
     QStringList lines;
     DescribeInto(tree, parent, 0, lines);
     return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// The types a collection's branch shows, by id.
+QList<qint32> TypesShown(const CCollection& collection)
+{
+    QList<qint32> ids;
+    for (const CCountry* pCountry : collection.GetCountries()) {
+        for (const CDenomination* pDenomination : pCountry->GetDenominations()) {
+            for (const CType* pType : pDenomination->GetTypes())
+                ids << pType->GetID();
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 qsizetype LineCount(const std::string& description)
@@ -302,6 +322,165 @@ TEST_F(CollTreeBranchTest, HintsAboutTypesLeaveUnreadBranchesUnread)
         // Opening it afterwards reads the rows as they stand.
         CTreeCtrlEx::ItemOf(item)->setExpanded(true);
         EXPECT_EQ(Describe(Tree(), item), EagerBranch(kOtherId, true));
+    }
+}
+
+// A move or copy of a large selection names thousands of types in its hint:
+// each collection asks which of them it still holds a thousand types to a
+// statement, not one statement a type, and its branch shows exactly those.
+TEST_F(CollTreeBranchTest, ThousandsOfTypesInAHintAreAskedAThousandToAStatement)
+{
+    // 2,500 types, one note each in My Collection, a second one for the even
+    // ones; the last hundred in a country of their own.
+    constexpr int kTypes = 2500;
+    constexpr qint32 kFirst = 9200000;
+    constexpr int kZembla = 2400;
+    sqlite3* raw = Db()->connection()->handle();
+    const auto exec = [raw](const QString& sql) {
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+    };
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+            .arg(kTypes - 1);
+    exec(numbers +
+         QStringLiteral("INSERT INTO Types (TypeID, Country, Denomination, Description, TypeWeight, "
+                        "DenomWeight) SELECT %1 + i, CASE WHEN i >= %2 THEN 'Zembla' ELSE "
+                        "CASE i % 3 WHEN 0 THEN 'Ruritania' WHEN 1 THEN 'Syldavia' ELSE 'Borduria' "
+                        "END END, (i % 6) || ' Crowns', 'Note ' || i, 0, i % 6 FROM n")
+             .arg(kFirst)
+             .arg(kZembla));
+    constexpr qint32 kFirstVariety = 10200000;
+    exec(numbers + QStringLiteral("INSERT INTO Varieties (VarietyID, TypeID, Series) SELECT %1 + i, %2 + i, "
+                                  "'A' FROM n")
+                       .arg(kFirstVariety)
+                       .arg(kFirst));
+    // A note of each type into the collection.
+    const auto notes = [&](qint32 collectionId) {
+        return numbers + QStringLiteral("INSERT INTO \"My Collection\" (CollectionId, TypeID, VarietyID, "
+                                        "Quantity) SELECT %1, %2 + i, %3 + i, 1 FROM n")
+                             .arg(collectionId)
+                             .arg(kFirst)
+                             .arg(kFirstVariety);
+    };
+    exec(notes(kMineId));
+    exec(notes(kMineId) + QStringLiteral(" WHERE i % 2 = 0 AND i < %1").arg(kZembla));
+    QSet<qint32> types;
+    QList<qint32> evenTypes;
+    for (int i = 0; i < kTypes; ++i) {
+        types.insert(kFirst + i);
+        if (i % 2 == 0 && i < kZembla)
+            evenTypes << kFirst + i;
+    }
+
+    ASSERT_TRUE(Tree().FillTree(1, true));
+    for (const char* name : {"My Collection", "Empty Box", "Aardvark's Notes"})
+        CTreeCtrlEx::ItemOf(RootNamed(QString::fromUtf8(name)))->setExpanded(true);
+    ASSERT_EQ(TypesShown(*Collection(kMineId)).size(), 3 + kTypes);
+
+    const auto hints = [&](QList<qint32> collections) {
+        testsupport::StatementTrace trace(raw);
+        for (qint32 id : collections) {
+            CNotesChange change(id, types);
+            Tree().OnUpdate(nullptr, kHintNotesChanged, CHintObject(&change));
+        }
+        // The connection's own look at the schema aside.
+        qsizetype reads = 0;
+        for (const QString& statement : trace.Statements())
+            reads += statement.startsWith(QLatin1String("PRAGMA")) ? 0 : 1;
+        return reads;
+    };
+    const QList<qint32> sorted = [&] {
+        QList<qint32> ids(types.begin(), types.end());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }();
+
+    // Moved: the rows after the four notes the fixture put there, the first
+    // note of each type. Each hint asks in three statements (a thousand
+    // types each), the source's and the target's.
+    {
+        QList<int> rows;
+        for (int row = 4; row < 4 + kTypes; ++row)
+            rows << row;
+        testsupport::SelectedNotes firsts(Db(), kMineId, rows);
+        ASSERT_TRUE(Collection(kEmptyId)->MoveCopyItems(&firsts, false));
+    }
+    ASSERT_EQ(
+        *QueryLong(
+            QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1").arg(kEmptyId)),
+        kTypes);
+    EXPECT_EQ(hints({kEmptyId, kMineId}), 2 * 3);
+    EXPECT_EQ(TypesShown(*Collection(kEmptyId)), sorted);
+    EXPECT_EQ(TypesShown(*Collection(kMineId)), (QList<qint32>{kType1928, kType1934, kTypeTwo} + evenTypes));
+    const Handle mine = RootNamed("My Collection");
+    EXPECT_EQ(Child(mine, QStringLiteral("Zembla")), 0u);
+    EXPECT_EQ(Texts(Child(mine, QStringLiteral("Ruritania"))), (QStringList{"0 Crowns"}));
+    EXPECT_EQ(Describe(Tree(), mine), EagerBranch(kMineId, true));
+    EXPECT_EQ(Describe(Tree(), RootNamed("Empty Box")), EagerBranch(kEmptyId, true));
+
+    // Added beside the branch: the types that came have their rows read at
+    // once, three statements more.
+    exec(notes(kOtherId));
+    const QList<qint32> before = TypesShown(*Collection(kOtherId));
+    EXPECT_EQ(hints({kOtherId}), 3 + 3);
+    EXPECT_EQ(TypesShown(*Collection(kOtherId)), before + sorted);
+    EXPECT_EQ(Describe(Tree(), RootNamed("Aardvark's Notes")), EagerBranch(kOtherId, true));
+}
+
+// A move as the tree's drop makes it, the hints heard through the document:
+// the source keeps the types it still holds, loses the others with the
+// folders they leave empty, and the target shows what came; which types
+// each holds was read with the change, the window's connection asks none.
+TEST_F(CollTreeBranchTest, AMoveLeavesTheSourceTheTypesItStillHolds)
+{
+    TestDocument doc;
+    doc.AddView(&Tree());
+    ASSERT_TRUE(Tree().FillTree(1, true));
+    for (const char* name : {"My Collection", "Want List"})
+        CTreeCtrlEx::ItemOf(RootNamed(QString::fromUtf8(name)))->setExpanded(true);
+    // My Collection, in id order: 1928 twice, $2, 1934.
+    const struct
+    {
+        const char* what;
+        QList<int> rows;
+        QList<qint32> mine;
+        QList<qint32> want;
+        QStringList mineDenominations;
+    } kSteps[] = {
+        {"one of two 1928 notes",
+         {0},
+         {kType1928, kType1934, kTypeTwo},
+         {kType1928, kType1934},
+         {"$1", "$2"}},
+        {"the $2 note", {1}, {kType1928, kType1934}, {kType1928, kType1934, kTypeTwo}, {"$1"}},
+        {"the rest", {0, 1}, {}, {kType1928, kType1934, kTypeTwo}, {}},
+    };
+    for (const auto& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        testsupport::SelectedNotes list(Db(), kMineId, step.rows);
+        QStringList asked;
+        {
+            testsupport::StatementTrace trace(Db()->connection()->handle());
+            ASSERT_TRUE(Collection(kWantId)->MoveCopyItems(&list, false));
+            for (const QString& statement : trace.Statements()) {
+                if (statement.contains(QLatin1String("EXISTS")))
+                    asked << statement;
+            }
+        }
+        EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(QLatin1Char('\n')).left(300));
+        EXPECT_EQ(TypesShown(*Collection(kMineId)), step.mine);
+        EXPECT_EQ(TypesShown(*Collection(kWantId)), step.want);
+        const Handle mine = RootNamed("My Collection");
+        const Handle us = Child(mine, QStringLiteral("United States"));
+        EXPECT_EQ(us != 0, !step.mineDenominations.isEmpty());
+        if (us) {
+            EXPECT_EQ(Texts(us), step.mineDenominations);
+        }
+        EXPECT_EQ(Describe(Tree(), mine), EagerBranch(kMineId, true));
+        EXPECT_EQ(Describe(Tree(), RootNamed("Want List")), EagerBranch(kWantId, true));
     }
 }
 
