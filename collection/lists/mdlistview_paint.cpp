@@ -1,6 +1,7 @@
 // What a list paints: the text of a cell read from the display set on its
 // row, the thumbnail of a row's picture, and the heights of the rows.
 #include "collection/columns/headermgr.h"
+#include "collection/lists/fillondemand.h"
 #include "collection/lists/listpaint.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
@@ -16,28 +17,6 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <algorithm>
-
-namespace {
-
-// A painted row shows a few values of the row: the set is moved without
-// filling all its members, where the set fills what it reads itself.
-class FillOnDemand
-{
-public:
-    explicit FillOnDemand(CDisplayRecord* pSet) : m_pSet(pSet), m_bBefore(pSet->IsFillOnDemand())
-    {
-        m_pSet->SetFillOnDemand(pSet->FillsOnDemand());
-    }
-    ~FillOnDemand() { m_pSet->SetFillOnDemand(m_bBefore); }
-    FillOnDemand(const FillOnDemand&) = delete;
-    FillOnDemand& operator=(const FillOnDemand&) = delete;
-
-private:
-    CDisplayRecord* m_pSet;
-    bool m_bBefore;
-};
-
-} // namespace
 
 CDisplayRecord* CMDListView::GetRecordSet() const
 {
@@ -83,7 +62,7 @@ QString CMDListView::GetCellText(int row, int code)
     return ReportFailures(
         DaoReport::Quiet, QString(),
         [&]() -> QString {
-            FillOnDemand onDemand(m_pRecordSet);
+            const CFillOnDemand onDemand(m_pRecordSet);
             PositionDisplaySet(row, false);
             // The picture of this row is then found without moving the set.
             if (m_bThumbnails && !m_rowIds.Contains(row))
@@ -218,7 +197,7 @@ QImage CMDListView::GetCellImage(int row)
     return ReportFailures(
         DaoReport::Quiet, QImage(),
         [&] {
-            FillOnDemand onDemand(m_pRecordSet);
+            const CFillOnDemand onDemand(m_pRecordSet);
             PositionDisplaySet(row, true);
             const qint32 id = m_pRecordSet->GetID();
             m_rowIds.Remember(row, id);
