@@ -34,13 +34,8 @@
 #include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
 #include "collection/lists/coinlistview.h"
-#include "collection/lists/listheader.h"
-#include "collection/model/coincollobject.h"
 #include "collection/model/collection.h"
-#include "collection/model/collectionmodels.h"
-#include "collection/model/notesquery.h"
 #include "collection/model/treeitem.h"
-#include "data/records/collectionitemsset.h"
 #include "data/session/document.h"
 #include "data/session/view.h"
 #include "platform/dao/dao.h"
@@ -417,23 +412,8 @@ int main(int argc, char** argv)
                 Figures ours;
                 {
                     CCoinListView list(theApp().Context());
-                    auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), &db);
-                    auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), &db);
-                    NotesQuery query(*display);
-                    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(folder))
-                        .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-                    query.Open(*display, dbOpenDynaset);
-                    sel->ShareKeysetOnNextOpen(display.get());
-                    query.Open(*sel, dbOpenDynaset);
-                    display->MoveLast();
-                    const int count = display->GetRecordCount();
-                    display->MoveFirst();
-                    list.SetRecordSets(display.release(), sel.release(), query);
-                    list.SetItemCount(count);
-                    list.resize(1200, 800);
-                    list.show();
-                    CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
-                        .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
+                    bench::ShowNotes(list, theApp().Context(), db,
+                                     QStringLiteral("[My Collection].[CollectionId] = %1").arg(folder));
                     SettleList(list);
                     bench::SelectScatteredHalf(list);
                     keys = list.KeepSelection().keys;

@@ -25,13 +25,10 @@
 #include "bench/support/stallmeter.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
-#include "collection/lists/listheader.h"
 #include "collection/lists/noteselection.h"
 #include "collection/lists/notetotals.h"
-#include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/notesquery.h"
-#include "data/records/collectionitemsset.h"
 #include "notes/totalsdlg.h"
 #include "platform/dao/daorowblock.h"
 #include "platform/ui/scriptedprompts.h"
@@ -182,23 +179,9 @@ int main(int argc, char** argv)
             hooks.printEngine = &engine;
             CCoinListView list(theApp().Context(), hooks);
 
-            auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), &db);
-            auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), &db);
-            NotesQuery query(*display);
-            query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));
             // As the document opens a list: its rows read a block at a time.
-            query.Open(*display, dbOpenDynaset, dbReadRowsInBlocks);
-            display->MoveLast();
-            const int count = display->GetRecordCount();
-            display->MoveFirst();
-            sel->ShareKeysetOnNextOpen(display.get());
-            query.Open(*sel, dbOpenDynaset);
-            list.SetRecordSets(display.release(), sel.release(), query);
-            list.SetItemCount(count);
-            list.resize(1200, 800);
-            list.show();
-            CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
-                .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
+            const NotesQuery query = bench::ShowNotes(list, theApp().Context(), db, {}, dbReadRowsInBlocks);
+            const int count = list.GetItemCount();
             bench::SelectScatteredHalf(list);
             QCoreApplication::processEvents();
             const int half = list.GetSelectedCount();

@@ -34,10 +34,6 @@
 #include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
 #include "collection/lists/coinlistview.h"
-#include "collection/lists/listheader.h"
-#include "collection/model/coincollobject.h"
-#include "collection/model/collectionmodels.h"
-#include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 
 #include <QApplication>
@@ -152,22 +148,8 @@ int main(int argc, char** argv)
         [](bench::Fixture& fixture, const tools::GenOptions&) {
             CDaoDatabase& db = *theApp().File().GetDatabase();
             CCoinListView list(theApp().Context());
-            auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), &db);
-            auto sel = std::make_unique<CCollectionItemsSet>(theApp().Context(), &db);
-            NotesQuery query(*display);
-            query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-            query.Open(*display, dbOpenDynaset);
-            display->MoveLast();
-            const int count = display->GetRecordCount();
-            display->MoveFirst();
-            sel->ShareKeysetOnNextOpen(display.get());
-            query.Open(*sel, dbOpenDynaset);
-            list.SetRecordSets(display.release(), sel.release(), query);
-            list.SetItemCount(count);
-            list.resize(1200, 800);
-            list.show();
-            CListHeaders(*CCollectionModels::Of(theApp().Context()).Columns())
-                .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
+            const NotesQuery query = bench::ShowNotes(list, theApp().Context(), db);
+            const int count = list.GetItemCount();
             bench::SelectScatteredHalf(list);
             // The user in the middle of the list, on a selected row.
             const int middle = (count / 2) & ~1;

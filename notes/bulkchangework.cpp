@@ -11,31 +11,19 @@
 #include "platform/ui/progressdlg.h"
 #include "res/stringids.h"
 
-#include <atomic>
-
 namespace bulkchangework {
 
 Outcome Run(CDaoDatabase& writer, const BulkAssignments& assignments, const QList<qint32>& ids,
             const std::function<bool(int permille)>& turn)
 {
     Outcome outcome;
-    std::atomic<int> done{0};
-    std::atomic<bool> stop{false};
     qint32 changed = 0;
-    const writeworker::Outcome run = writeworker::Run(
+    const writeworker::Outcome run = writeworker::RunStepped(
         writer,
-        [&] {
-            changed = ApplyBulkChangeToNotes(writer, assignments, ids, [&](int permille) {
-                done = permille;
-                return !stop;
-            });
+        [&](const std::function<bool(qint64)>& step) {
+            changed = ApplyBulkChangeToNotes(writer, assignments, ids, step);
         },
-        [&] {
-            if (turn(done))
-                return true;
-            stop = true;
-            return false;
-        });
+        [&](qint64 permille) { return turn(int(permille)); });
     switch (writeworker::EndingOf<BulkChangeStopped>(run)) {
     case writeworker::Ending::Done:
         outcome.changed = changed;

@@ -1,11 +1,40 @@
 #include "bench/support/scatteredhalf.h"
 
+#include "collection/lists/listheader.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/coincollobject.h"
+#include "collection/model/collectionmodels.h"
+#include "data/records/collectionitemsset.h"
 
 #include <QItemSelection>
 #include <algorithm>
+#include <memory>
 
 namespace bench {
+
+NotesQuery ShowNotes(CMDListView& list, CAppContext& context, CDaoDatabase& db, const QString& condition,
+                     int displayOptions)
+{
+    auto display = std::make_unique<CCollectionItemsSet>(context, &db);
+    auto sel = std::make_unique<CCollectionItemsSet>(context, &db);
+    NotesQuery query(*display);
+    if (!condition.isEmpty())
+        query.AddCondition(condition);
+    query.SetOrderBy(QStringLiteral("[My Collection].[ID]"));
+    query.Open(*display, dbOpenDynaset, displayOptions);
+    display->MoveLast();
+    const int count = display->GetRecordCount();
+    display->MoveFirst();
+    sel->ShareKeysetOnNextOpen(display.get());
+    query.Open(*sel, dbOpenDynaset);
+    list.SetRecordSets(display.release(), sel.release(), query);
+    list.SetItemCount(count);
+    list.resize(1200, 800);
+    list.show();
+    CListHeaders(*CCollectionModels::Of(context).Columns())
+        .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
+    return query;
+}
 
 void SelectScatteredHalf(CMDListView& list)
 {

@@ -2,6 +2,7 @@
 
 #include "collection/model/collectionstatements.h"
 #include "data/file/collectionfile.h"
+#include "data/pictures/notepicturecopy.h"
 #include "data/pictures/notepicturename.h"
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"
@@ -15,16 +16,12 @@
 
 #include <QFile>
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <vector>
 
 namespace notebatchwork {
 
 namespace {
-
-// Pictures a note has, numbered from 1; the first one missing ends them.
-constexpr int kPictureSlots = 4;
 
 // The ids of a chunk as its statement binds them: a short last chunk repeats
 // its last id, so that one prepared statement serves every chunk.
@@ -45,19 +42,8 @@ QVariantList ChunkValues(const QList<qint32>& ids, qsizetype from)
 // The files made are added to made.
 void CopyPictures(const QString& folder, qint32 source, qint32 copy, QStringList& made)
 {
-    for (int slot = 1; slot <= kPictureSlots; ++slot) {
-        const QString from = notepicture::PathIn(folder, source, slot);
-        const QString to = notepicture::PathIn(folder, copy, slot);
-        if (!QFile::exists(from))
-            return;
-        if (from == to)
-            continue;
-        if (QFile::exists(to) && !QFile::remove(to))
-            return;
-        if (!QFile::copy(from, to))
-            return;
-        made << to;
-    }
+    made << notepicture::CopySlots([&](int slot) { return notepicture::PathIn(folder, source, slot); },
+                                   [&](int slot) { return notepicture::PathIn(folder, copy, slot); });
 }
 
 // Runs the job's statements; the caller holds the transaction.
@@ -186,22 +172,9 @@ Outcome RunSteps(CDaoDatabase& db, const Job& job, const std::function<bool(qint
 Outcome Run(CDaoDatabase& writer, const Job& job, const std::function<bool(qint32 done)>& turn)
 {
     Outcome outcome;
-    std::atomic<qint32> done{0};
-    std::atomic<bool> stop{false};
-    const writeworker::Outcome run = writeworker::Run(
-        writer,
-        [&] {
-            outcome = RunSteps(writer, job, [&](qint32 now) {
-                done = now;
-                return !stop;
-            });
-        },
-        [&] {
-            if (turn(done))
-                return true;
-            stop = true;
-            return false;
-        });
+    const writeworker::Outcome run = writeworker::RunStepped(
+        writer, [&](const std::function<bool(qint64)>& step) { outcome = RunSteps(writer, job, step); },
+        [&](qint64 done) { return turn(qint32(done)); });
     switch (writeworker::EndingOf<Stopped>(run)) {
     case writeworker::Ending::Done:
         return outcome;

@@ -1,13 +1,13 @@
 // The notes set's copying operations: values from another note, pictures,
 // notebook items and attachments.
 #include "data/context/appcontext.h"
+#include "data/pictures/notepicturecopy.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/notecolumns.h"
 #include "data/session/guarded.h"
 #include "data/statements/childrowstatements.h"
 #include "res/schema/storedfields.h"
 
-#include <QFile>
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
@@ -49,18 +49,8 @@ void CCollectionItemsSet::CopyValues(const CCollectionItemsSet& source)
 
 void CCollectionItemsSet::CopyImagesFrom(CDisplayRecord& source)
 {
-    for (int slot = 1; slot <= kImageSlots; ++slot) {
-        const QString from = source.GetImagePath(slot);
-        const QString to = GetImagePath(slot);
-        if (from.isEmpty() || to.isEmpty() || !QFile::exists(from))
-            return;
-        if (from == to)
-            continue;
-        if (QFile::exists(to) && !QFile::remove(to))
-            return;
-        if (!QFile::copy(from, to))
-            return;
-    }
+    notepicture::CopySlots([&](int slot) { return source.GetImagePath(slot); },
+                           [&](int slot) { return GetImagePath(slot); });
 }
 
 bool CCollectionItemsSet::CloneNotebookItems(qint32 newParentId)

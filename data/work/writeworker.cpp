@@ -6,6 +6,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -58,6 +59,26 @@ std::unique_ptr<CDaoDatabase> OpenWriter(CCollectionFile& file, CDaoWorkspace& w
 Outcome Run(CDaoDatabase& writer, const std::function<void()>& work, const std::function<bool()>& turn)
 {
     return RunTurning(work, turn, [&writer] { writer.connection()->Interrupt(); });
+}
+
+Outcome RunStepped(CDaoDatabase& writer,
+                   const std::function<void(const std::function<bool(qint64)>& step)>& work,
+                   const std::function<bool(qint64)>& turn)
+{
+    std::atomic<qint64> done{0};
+    std::atomic<bool> stop{false};
+    const std::function<bool(qint64)> step = [&](qint64 now) {
+        done = now;
+        return !stop;
+    };
+    return Run(
+        writer, [&] { work(step); },
+        [&] {
+            if (turn(done))
+                return true;
+            stop = true;
+            return false;
+        });
 }
 
 Outcome RunTurning(const std::function<void()>& work, const std::function<bool()>& turn,

@@ -53,6 +53,14 @@ struct Outcome
 // stops the work between statements).
 Outcome Run(CDaoDatabase& writer, const std::function<void()>& work, const std::function<bool()>& turn);
 
+// Run for work that counts its own progress: work calls step with how far it
+// is and stops (throws its own Stopped) when step answers false; turn gets
+// the last count handed over, and its first false makes the next step answer
+// false besides interrupting the statement.
+Outcome RunStepped(CDaoDatabase& writer,
+                   const std::function<void(const std::function<bool(qint64)>& step)>& work,
+                   const std::function<bool(qint64)>& turn);
+
 // The same for work of any kind: the first false of turn calls stop (when
 // given) instead of interrupting a writer.
 Outcome RunTurning(const std::function<void()>& work, const std::function<bool()>& turn,
