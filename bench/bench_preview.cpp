@@ -21,6 +21,7 @@
 #include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/peakresident.h"
 #include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
 #include "collection/columns/headermgr.h"
@@ -64,17 +65,11 @@ namespace {
 using bench::Clock;
 using bench::Millis;
 
-// The process's peak resident size in kB since the last reset.
-qint64 PeakResidentKb()
+// The peak resident size since the last reset, in kB as the base sizes.
+qint64 PeakResidentKbSinceReset()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
+    const double mb = bench::PeakResidentMb();
+    return mb < 0 ? -1 : qint64(mb * 1024.0);
 }
 
 qint64 ResidentKb()
@@ -87,14 +82,6 @@ qint64 ResidentKb()
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return -1;
-}
-
-// Resets the peak to what the process holds now.
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
 }
 
 // The preview's Print button: the toolbar's action of that name.
@@ -214,7 +201,7 @@ int main(int argc, char** argv)
                     options->m_pTitle->setText(QStringLiteral("Half"));
                     options->accept();
                     // From the answer on: the preview's own time.
-                    ResetPeak();
+                    bench::ResetPeakResident();
                     meter.Start();
                     start = Clock::now();
                     return int(QDialog::Accepted);
@@ -225,7 +212,7 @@ int main(int argc, char** argv)
                 QCoreApplication::processEvents();
                 openMs = Millis(Clock::now() - start);
                 openStall = meter.Stop();
-                openPeakKb = PeakResidentKb();
+                openPeakKb = PeakResidentKbSinceReset();
                 pages = list.GetPrintPageCount();
                 std::printf("preview open: %.1f ms, stall %.1f ms, %d pages, peak +%lld kB\n", openMs,
                             openStall, pages, static_cast<long long>(openPeakKb - baseKb));
@@ -253,13 +240,13 @@ int main(int argc, char** argv)
                     });
                     box.start();
                 }
-                ResetPeak();
+                bench::ResetPeakResident();
                 meter.Start();
                 const auto t0 = Clock::now();
                 print->click();
                 printMs = Millis(Clock::now() - t0);
                 printStall = meter.Stop();
-                printPeakKb = PeakResidentKb();
+                printPeakKb = PeakResidentKbSinceReset();
                 box.stop();
                 const int result = dialog.result();
                 dialog.hide();
@@ -314,7 +301,7 @@ int main(int argc, char** argv)
             NoteTotals selected;
             NoteTotals all;
             const qint64 totalsBaseKb = ResidentKb();
-            ResetPeak();
+            bench::ResetPeakResident();
             meter.Start();
             const auto totalsStart = Clock::now();
             double totalsMs = -1;
@@ -326,7 +313,7 @@ int main(int argc, char** argv)
                 totalsMs = Millis(Clock::now() - totalsStart);
             }
             const double totalsStall = meter.Stop();
-            const qint64 totalsPeakKb = PeakResidentKb();
+            const qint64 totalsPeakKb = PeakResidentKbSinceReset();
             qint64 bareAll = 0;
             qint64 bareHalf = 0;
             const double bareTotals = bench::Time([&] {
