@@ -30,7 +30,10 @@
 // translation of one statement binding n ids ("IN (?, ?, ...)"), against the
 // bare tokenising of its text. Figures only; nothing is asserted.
 #include "app/collectapp.h"
+#include "bench/support/bareroads.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/peakresident.h"
+#include "bench/support/progresscancel.h"
 #include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
 #include "collection/lists/coinlistview.h"
@@ -41,15 +44,11 @@
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/jetsql/jettokens.h"
-#include "res/schema/storedfields.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelection>
-#include <QMessageBox>
-#include <QProgressBar>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -60,166 +59,17 @@
 
 namespace {
 
+using bench::BareChange;
+using bench::BareKeys;
+using bench::BareTypesHeld;
 using bench::Clock;
+using bench::HeldBy;
 using bench::Millis;
+using bench::Scalar;
+using bench::TypesOfNotes;
 
 QString g_road;
 int g_timeboxS = 0;
-
-// A figure of /proc/self/status in kB.
-qint64 StatusKb(const char* name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(int(std::strlen(name))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// The peak resident size starts again from the size now.
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-qint64 Scalar(const QString& path, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    qint64 value = -1;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            value = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
-// The same change on bare SQLite: the ids into a temporary table, then the
-// statements, in one transaction. Milliseconds, -1 on an error (printed).
-double BareChange(const QString& path, const std::vector<qint64>& ids, const QStringList& statements)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    const auto exec = [db](const QString& sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            std::fprintf(stderr, "bare: %s: %s\n", qPrintable(sql.left(80)), error ? error : "");
-            sqlite3_free(error);
-            return false;
-        }
-        return true;
-    };
-    const auto t0 = Clock::now();
-    bool ok = exec(QStringLiteral("BEGIN")) &&
-              exec(QStringLiteral("CREATE TEMP TABLE chosen (id INTEGER PRIMARY KEY)"));
-    sqlite3_stmt* st = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO chosen VALUES (?1)", -1, &st, nullptr) == SQLITE_OK;
-    for (size_t i = 0; ok && i < ids.size(); ++i) {
-        sqlite3_bind_int64(st, 1, ids[i]);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    for (const QString& sql : statements)
-        ok = ok && exec(sql);
-    ok = ok && exec(QStringLiteral("COMMIT"));
-    const double ms = Millis(Clock::now() - t0);
-    sqlite3_close(db);
-    return ok ? ms : -1;
-}
-
-// The ids of the collection's notes in id order on bare SQLite, stepped to
-// the last: milliseconds, -1 on an error.
-double BareKeys(const QString& path, qint64 collectionId)
-{
-    sqlite3* db = nullptr;
-    double ms = -1;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const auto t0 = Clock::now();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT ID FROM \"My Collection\" WHERE CollectionId = ?1 ORDER BY ID", -1,
-                               &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_int64(st, 1, collectionId);
-            qint64 sum = 0;
-            while (sqlite3_step(st) == SQLITE_ROW)
-                sum += sqlite3_column_int64(st, 0);
-            ms = sum >= 0 ? Millis(Clock::now() - t0) : -1;
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return ms;
-}
-
-// Which of the types the collection holds, a thousand to a statement, on
-// bare SQLite, through each type's notes (EXISTS) or the collection's notes
-// (DISTINCT): milliseconds, -1 on an error.
-enum class HeldBy { Exists, Distinct };
-double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint32>& types, HeldBy by)
-{
-    sqlite3* db = nullptr;
-    double ms = -1;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return ms;
-    }
-    const auto t0 = Clock::now();
-    bool ok = true;
-    for (qsizetype from = 0; ok && from < types.size(); from += 1000) {
-        const qsizetype count = std::min<qsizetype>(1000, types.size() - from);
-        QString sql =
-            by == HeldBy::Exists
-                ? QStringLiteral("SELECT TypeID FROM Types WHERE TypeID IN (?")
-                : QStringLiteral("SELECT DISTINCT TypeID FROM \"My Collection\" WHERE TypeID IN (?");
-        for (qsizetype i = 1; i < count; ++i)
-            sql += QStringLiteral(", ?");
-        sql += by == HeldBy::Exists
-                   ? QStringLiteral(") AND EXISTS (SELECT ID FROM \"My Collection\" WHERE \"My "
-                                    "Collection\".TypeID = Types.TypeID AND CollectionId = ?)")
-                   : QStringLiteral(") AND CollectionId = ?");
-        sqlite3_stmt* st = nullptr;
-        ok = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
-        for (qsizetype i = 0; ok && i < count; ++i)
-            sqlite3_bind_int64(st, int(i) + 1, types.at(from + i));
-        if (ok)
-            sqlite3_bind_int64(st, int(count) + 1, collectionId);
-        while (ok && sqlite3_step(st) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-    }
-    if (ok)
-        ms = Millis(Clock::now() - t0);
-    sqlite3_close(db);
-    return ms;
-}
-
-// The types of the collection's notes, each once.
-QList<qint32> TypesOfNotes(const QString& path, qint64 collectionId)
-{
-    QList<qint32> types;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT DISTINCT TypeID FROM \"My Collection\" WHERE CollectionId = ?1",
-                               -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_int64(st, 1, collectionId);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                types.append(sqlite3_column_int(st, 0));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return types;
-}
 
 // Turns the window's events until the list shows every row.
 void SettleList(CMDListView& list)
@@ -234,55 +84,6 @@ void SettleList(CMDListView& list)
     }
     list.EnsureAllRows();
 }
-
-// Closes message boxes (printing them) and, past the time box or (cancelFirst)
-// once the progress shows a chunk done, presses the progress window's Cancel;
-// a stall meter runs from the press.
-class Watcher : public QObject
-{
-public:
-    explicit Watcher(bool cancelFirst = false)
-    {
-        m_clock.start();
-        m_timer.setInterval(cancelFirst ? 5 : 50);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this, cancelFirst] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                std::printf("  message: %s\n", qPrintable(box->text()));
-                box->done(QMessageBox::Ok);
-            }
-            if (m_bCancelled)
-                return;
-            if (!cancelFirst && (g_timeboxS <= 0 || m_clock.elapsed() < qint64(g_timeboxS) * 1000))
-                return;
-            for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-                if (pWidget->objectName() != QLatin1String("ProgressDlg") || !pWidget->isVisible())
-                    continue;
-                const auto* pBar = pWidget->findChild<QProgressBar*>();
-                if (cancelFirst && (!pBar || pBar->value() <= 0))
-                    continue;
-                qobject_cast<QDialog*>(pWidget)->reject();
-                m_bCancelled = true;
-                m_cancelMs = m_clock.elapsed();
-                m_pressed = Clock::now();
-                m_afterCancel.Start();
-            }
-        });
-        m_timer.start();
-    }
-    bool Cancelled() const { return m_bCancelled; }
-    qint64 CancelMs() const { return m_cancelMs; }
-    Clock::time_point Pressed() const { return m_pressed; }
-    // The longest stall since the press.
-    double StallSinceCancel() { return m_bCancelled ? m_afterCancel.Stop() : 0; }
-
-private:
-    bench::StallMeter m_afterCancel;
-    Clock::time_point m_pressed;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    bool m_bCancelled = false;
-    qint64 m_cancelMs = 0;
-};
 
 // The document of the road: it keeps the hints about notes that it hears,
 // as the collections tree would hear them.
@@ -380,11 +181,6 @@ int main(int argc, char** argv)
                         static_cast<long long>(total), static_cast<long long>(inFolder),
                         static_cast<long long>(folder), static_cast<long long>(trash),
                         static_cast<long long>(target));
-            QStringList copied;
-            for (const QString& name : storedfields::NoteColumnsWith(storedfields::kCopied)) {
-                if (name != QLatin1String("ID") && name != QLatin1String("CollectionId"))
-                    copied << u'"' + name + u'"';
-            }
             std::printf("%-34s %10s %12s\n", "'?' in one statement", "bare s", "translate s");
             for (const int n : {10000, 40000, 100000}) {
                 QString sql =
@@ -439,8 +235,12 @@ int main(int argc, char** argv)
                     std::optional<HintDocument> hints;
                     if (branches)
                         hints.emplace();
-                    Watcher watcher(cancelFirst);
-                    ResetPeak();
+                    bench::ProgressCanceller watcher(cancelFirst ? bench::ProgressCanceller::When::FirstChunk
+                                                     : g_timeboxS > 0
+                                                         ? bench::ProgressCanceller::When::AfterBox
+                                                         : bench::ProgressCanceller::When::Never,
+                                                     g_timeboxS);
+                    bench::ResetPeakResident();
                     bench::StallMeter meter;
                     meter.Start();
                     const auto t0 = Clock::now();
@@ -454,7 +254,7 @@ int main(int argc, char** argv)
                     ours.stall = meter.Stop();
                     ours.stallAfterCancel = watcher.StallSinceCancel();
                     ours.afterCancel = watcher.Cancelled() ? Millis(t1 - watcher.Pressed()) : 0;
-                    ours.peakKb = StatusKb("VmHWM:");
+                    ours.peakKb = qint64(bench::PeakResidentMb() * 1024.0);
                     ours.cancelled = watcher.Cancelled();
                     ours.cancelMs = watcher.CancelMs();
                     if (branches) {
@@ -506,20 +306,7 @@ int main(int argc, char** argv)
                     std::fflush(stdout);
                     continue;
                 }
-                const QString chosen = QStringLiteral(" WHERE ID IN (SELECT id FROM chosen)");
-                QStringList statements;
-                if (road == QLatin1String("delete"))
-                    statements << QStringLiteral("UPDATE ") + quotedNotes +
-                                      QStringLiteral(" SET CollectionId = %1").arg(trash) + chosen;
-                else if (road == QLatin1String("move"))
-                    statements << QStringLiteral("UPDATE ") + quotedNotes +
-                                      QStringLiteral(" SET CollectionId = %1").arg(target) + chosen;
-                else
-                    statements << QStringLiteral("INSERT INTO ") + quotedNotes +
-                                      QStringLiteral(" (CollectionId, ") + copied.join(QStringLiteral(", ")) +
-                                      QStringLiteral(") SELECT %1, ").arg(target) +
-                                      copied.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                                      quotedNotes + chosen + QStringLiteral(" ORDER BY ID");
+                const QStringList statements = bench::BareRoadStatements(road, trash, target);
                 const double bare = BareChange(path, keys, statements);
                 std::printf("%-34s %7.1f ms %9.1f ms %9.1f ms %7.2fx %9.1f %9lld of %lld\n",
                             qPrintable(road + QStringLiteral(" of a scattered half")), ours.stall, ours.whole,

@@ -19,6 +19,7 @@
 //     one pass over the list's rows through SQLite's C API.
 // Figures only; nothing is asserted.
 #include "app/collectapp.h"
+#include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/peakresident.h"
@@ -48,8 +49,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTimer>
@@ -94,50 +93,6 @@ QAbstractButton* PrintButtonOf(QDialog& preview)
         }
     }
     return nullptr;
-}
-
-// The bare side: the half's rows in the list's order read through SQLite,
-// each row's columns drawn as text cells, rowsPerPage to a PDF page, for
-// pages pages.
-double BarePages(const bench::BareDb& bare, const QString& jetSql, int columns, int rowsPerPage, int pages,
-                 const QString& pdf)
-{
-    return bench::Time([&] {
-        QPdfWriter writer(pdf);
-        writer.setResolution(1200);
-        QPainter painter(&writer);
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(1200 * 10 / 72);
-        painter.setFont(font);
-        const int rowHeight = 1200 * 10 * 3 / 72 / 2;
-        const int cellWidth = 9000 / std::max(1, columns);
-        int row = 0;
-        int onPage = 0;
-        int page = 1;
-        bool done = false;
-        bare.EachJet(jetSql, [&](sqlite3_stmt* st) {
-            if (done || row++ % 2 != 0)
-                return;
-            if (onPage == rowsPerPage) {
-                if (page == pages) {
-                    done = true;
-                    return;
-                }
-                writer.newPage();
-                ++page;
-                onPage = 0;
-            }
-            const int y = (onPage + 1) * rowHeight;
-            for (int c = 0; c < columns; ++c) {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                painter.drawRect(c * cellWidth, y, cellWidth, rowHeight);
-                painter.drawText(QRect(c * cellWidth, y, cellWidth, rowHeight),
-                                 Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(text ? text : ""));
-            }
-            ++onPage;
-        });
-        painter.end();
-    });
 }
 
 } // namespace
@@ -265,12 +220,10 @@ int main(int argc, char** argv)
                         "peak +MB");
             // The bare first page: its rows read and drawn.
             bench::BareDb bare(fixture.DatabasePath(), bench::BareDb::Access::ReadOnly);
-            const QString rowsSql =
-                query.WithSelectList(QStringLiteral("[My Collection].[Serial Number], [Types].[Country]"))
-                    .ToSql();
+            const QString rowsSql = bench::BarePrintedRowsSql(query);
             const int rowsPerPage = pages > 1 ? std::max(1, half / pages) : std::max(1, half);
-            const double bareFirst =
-                BarePages(bare, rowsSql, 2, rowsPerPage, 1, fixture.FilePath(QStringLiteral("bare1.pdf")));
+            const double bareFirst = bench::BarePages(bare, rowsSql, 2, rowsPerPage, 1,
+                                                      fixture.FilePath(QStringLiteral("bare1.pdf")));
             std::printf("%-44s %7.1f ms %7.1f ms %7.1f ms %7.2fx %10.1f\n",
                         "preview of a scattered half, first page", openStall, openMs, bareFirst,
                         bareFirst > 0 ? openMs / bareFirst : 0.0, (openPeakKb - baseKb) / 1024.0);
@@ -281,8 +234,8 @@ int main(int argc, char** argv)
                 const int done = printed;
                 const double rate = done > 0 ? done / seconds : 0.0;
                 const int barePageCount = std::max(1, printed);
-                const double barePrint = BarePages(bare, rowsSql, 2, rowsPerPage, barePageCount,
-                                                   fixture.FilePath(QStringLiteral("bare.pdf")));
+                const double barePrint = bench::BarePages(bare, rowsSql, 2, rowsPerPage, barePageCount,
+                                                          fixture.FilePath(QStringLiteral("bare.pdf")));
                 std::printf("%-44s %7.1f ms %7.1f ms %7.1f ms %7.2fx %10.1f\n",
                             whole ? "preview's Print of every page to PDF" : "preview's Print, time-boxed",
                             printStall, printMs, barePrint, barePrint > 0 ? printMs / barePrint : 0.0,
@@ -314,32 +267,10 @@ int main(int argc, char** argv)
             }
             const double totalsStall = meter.Stop();
             const qint64 totalsPeakKb = PeakResidentKbSinceReset();
-            qint64 bareAll = 0;
-            qint64 bareHalf = 0;
-            const double bareTotals = bench::Time([&] {
-                qint64 sums[2][4] = {};
-                bare.EachJet(query
-                                 .WithSelectList(QStringLiteral(
-                                     "[My Collection].[ID], [My Collection].[Quantity], "
-                                     "[My Collection].[Amount Paid], [My Collection].[Current Value], "
-                                     "[My Collection].[Sold For]"))
-                                 .ToUnorderedSql(),
-                             [&](sqlite3_stmt* st) {
-                                 const qint64 q = sqlite3_column_int64(st, 1);
-                                 const qint64 row[4] = {q, sqlite3_column_int64(st, 2),
-                                                        sqlite3_column_int64(st, 3) * q,
-                                                        sqlite3_column_int64(st, 4)};
-                                 const bool chosen = std::binary_search(halfKeys.begin(), halfKeys.end(),
-                                                                        sqlite3_column_int64(st, 0));
-                                 for (int i = 0; i < 4; ++i) {
-                                     sums[0][i] += row[i];
-                                     if (chosen)
-                                         sums[1][i] += row[i];
-                                 }
-                             });
-                bareAll = sums[0][0];
-                bareHalf = sums[1][0];
-            });
+            bench::BareSums bareSums;
+            const double bareTotals = bench::BareTotals(bare, query, halfKeys, &bareSums);
+            const qint64 bareAll = bareSums.allQuantity;
+            const qint64 bareHalf = bareSums.chosenQuantity;
             std::printf("%-44s %7.1f ms %7.1f ms %7.1f ms %7.2fx %10.1f\n",
                         "Totals of a scattered half, to its dialog", totalsStall, totalsMs, bareTotals,
                         bareTotals > 0 ? totalsMs / bareTotals : 0.0, (totalsPeakKb - totalsBaseKb) / 1024.0);

@@ -64,9 +64,11 @@
 #include "app/shell.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/peakresident.h"
 #include "bench/support/plainview.h"
 #include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
+#include "bench/support/windowstart.h"
 #include "catalog/valuesmgr.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/mdlistview.h"
@@ -94,192 +96,40 @@
 #include <QMap>
 #include <QPixmap>
 #include <QPointer>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
 using bench::Clock;
+using bench::ColumnTitled;
 using bench::CopyRows;
+using bench::Median;
 using bench::Millis;
 using bench::PaintCounter;
 using bench::PlainModel;
+using bench::ProcessCpuMs;
 using bench::RepaintPage;
+using bench::Resident;
+using bench::ResidentNow;
+using bench::RunUntil;
 using bench::ScrollPages;
 using bench::ShapeLike;
+using bench::ThreadCpuMs;
+using bench::TotalsShown;
 
-// Milliseconds since the kernel started this process (10 ms resolution).
-double MillisSinceProcessStart()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 20)
-        return -1;
-    const double startTicks = fields[19].toDouble();
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double nowMs = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-    return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-// CPU time of the whole process (every thread), and of the calling thread, in ms.
-double ProcessCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-// The peak resident size of this process, in MB.
-double PeakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-// The process's resident size and its anonymous part, in MB, as
-// /proc/self/smaps_rollup gives them; the rest is mapped from files (the
-// program's libraries, a database read through a memory map).
-struct Resident
-{
-    double total = -1;
-    double anonymous = -1;
-};
-
-Resident ResidentNow()
-{
-    Resident now;
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return now;
-    for (const QByteArray& line : rollup.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() < 2)
-            continue;
-        if (parts[0] == "Rss:")
-            now.total = parts[1].toDouble() / 1024.0;
-        else if (parts[0] == "Anonymous:")
-            now.anonymous = parts[1].toDouble() / 1024.0;
-    }
-    return now;
-}
-
-// The peak resident size before the last ResetPeakResident.
-double g_peakBeforeReset = -1;
-
-// Starts the kernel's peak resident size (VmHWM) anew from the present size,
-// keeping the old peak for PeakSoFarMb; false where the kernel cannot.
-bool ResetPeakResident()
-{
-    g_peakBeforeReset = std::max(g_peakBeforeReset, PeakResidentMb());
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
-// The peak resident size of the whole run, across resets.
-double PeakSoFarMb()
-{
-    return std::max(g_peakBeforeReset, PeakResidentMb());
-}
-
-// When the list's first rows (none for an empty folder) were painted on an
-// exposed window: the
-// application sees the paint event through, so the figure includes the
-// painting itself.
-struct FirstRows
-{
-    double sinceProcessStart = -1;
-    Clock::time_point at{};
-};
-FirstRows g_firstRows;
-
-class BenchApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        const bool painting = event->type() == QEvent::Paint && g_firstRows.sinceProcessStart < 0;
-        const bool done = QApplication::notify(receiver, event);
-        if (painting && receiver->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(receiver);
-            auto* list = qobject_cast<CMDListView*>(widget->parentWidget());
-            const QWindow* window = widget->window()->windowHandle();
-            // An empty folder's rows are there once its keys are.
-            const bool rows =
-                list && (list->GetItemCount() > 0 || (list->GetRecordSet() && list->HasAllRows()));
-            if (rows && list->viewport() == widget && window && window->isExposed() && widget->isVisible()) {
-                g_firstRows.at = Clock::now();
-                g_firstRows.sinceProcessStart = MillisSinceProcessStart();
-            }
-        }
-        return done;
-    }
-};
-
-// Runs the event loop until done() holds (or the time is up).
-template <class Done> bool RunUntil(Done&& done, int limitMs = 120000)
-{
-    QElapsedTimer guard;
-    guard.start();
-    // The window's thread waits for events as the program's own loop does,
-    // instead of spinning a core the readers need; the timer only bounds a
-    // wait (every state done() reads changes in an event).
-    QTimer wake;
-    wake.start(1);
-    while (!done() && guard.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
-// The totals are on the status bar: no sum pending, the panes enabled.
-bool TotalsShown(CMainFrame* frame)
-{
-    const QLabel* items = frame->GetPane(cmd::ID_INDICATOR_ITEMS);
-    return frame->GetTotalsTicket() == 0 && items && items->isEnabled() && !items->text().isEmpty();
-}
-
+// The figures the parent reads.
 void Print(const QByteArray& key, double value)
 {
-    std::printf("%s %.3f\n", key.constData(), value);
-}
-
-// The column of a list by its title, or -1.
-int ColumnTitled(CMDListView* list, const QString& title)
-{
-    for (int c = 0; c < list->model()->columnCount(); ++c) {
-        if (list->model()->headerData(c, Qt::Horizontal).toString() == title)
-            return c;
-    }
-    return -1;
+    bench::PrintFigure(key, value);
 }
 
 // The Country column of a list, or -1.
@@ -392,7 +242,7 @@ void ApplyValuesToEveryCollection(CMainFrame* frame, CMDListView* list)
     QList<CCoinCollObject*> collections;
     for (CCollection* collection : mgr->GetCollections())
         collections.append(collection);
-    const bool reset = ResetPeakResident();
+    const bool reset = bench::ResetPeakKeepingRun();
     Resident largest = ResidentNow();
     QTimer sampler;
     sampler.setInterval(20);
@@ -408,7 +258,7 @@ void ApplyValuesToEveryCollection(CMainFrame* frame, CMDListView* list)
     RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
     sampler.stop();
     Print("apply_ms", applied ? ms : -1);
-    Print("apply_peak_mb", reset ? PeakResidentMb() : -1);
+    Print("apply_peak_mb", reset ? bench::PeakResidentMb() : -1);
     Print("apply_sampled_mb", largest.total);
     Print("apply_anonymous_mb", largest.anonymous);
 }
@@ -420,17 +270,13 @@ constexpr const char* kScatteredVariable = "MARROWDALE_BENCH_SCATTERED";
 // the half, then Ctrl+clicks on single rows.
 void ScatteredHalf(CMainFrame* frame, CMDListView* list, CCollection* folder, bench::BareDb& bare)
 {
-    folder->GetTreeItem().Select();
-    RunUntil([&] { return list->HasAllRows() && TotalsShown(frame); });
-    bench::SelectScatteredHalf(*list);
-    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
-    RunUntil([&] { return TotalsShown(frame); });
-    const int half = list->GetSelectedCount();
+    bench::ShowFolder(frame, list, folder);
+    const int half = bench::SelectScatteredHalfInWindow(frame, list);
     Print("half_rows", list->GetItemCount());
     Print("half_selected", half);
     const int country = CountryColumn(list);
     if (country >= 0) {
-        ResetPeakResident();
+        bench::ResetPeakKeepingRun();
         bench::StallMeter meter;
         meter.Start();
         const auto t = Clock::now();
@@ -439,7 +285,7 @@ void ScatteredHalf(CMainFrame* frame, CMDListView* list, CCollection* folder, be
             [&] { return list->HasAllRows() && list->GetSelectedCount() == half && TotalsShown(frame); });
         Print("half_sort_ms", Millis(Clock::now() - t));
         Print("half_sort_stall_ms", meter.Stop());
-        Print("half_sort_peak_mb", PeakResidentMb());
+        Print("half_sort_peak_mb", bench::PeakResidentMb());
         Print("half_sort_selected", list->GetSelectedCount());
         bare.SetValues(list->GetQuery().GetValues());
         Print("half_sort_bare_ms", bare.Keyset(list->GetQuery().ToSql()));
@@ -450,7 +296,7 @@ void ScatteredHalf(CMainFrame* frame, CMDListView* list, CCollection* folder, be
     int alone = 0;
     const int clicks = 50;
     constexpr int kClickGapMs = 150;
-    ResetPeakResident();
+    bench::ResetPeakKeepingRun();
     for (int i = 0; i < clicks; ++i) {
         const int row = int(random() % unsigned(std::max(1, list->GetItemCount())));
         const QModelIndex index = list->model()->index(row, 1);
@@ -474,8 +320,8 @@ void ScatteredHalf(CMainFrame* frame, CMDListView* list, CCollection* folder, be
     Print("ctrl_clicks_stall_ms", longest);
     Print("ctrl_clicks_ms", whole);
     Print("ctrl_clicks_alone", alone);
-    Print("ctrl_clicks_peak_mb", PeakResidentMb());
-    Print("peak_mb", PeakSoFarMb());
+    Print("ctrl_clicks_peak_mb", bench::PeakResidentMb());
+    Print("peak_mb", bench::RunPeakMb());
 }
 
 // The child: a real start on the prepared home, then the measurements (only
@@ -484,30 +330,17 @@ int RunWindow(int pages, bool startupOnly)
 {
     const auto t0 = Clock::now();
     CShell shell(theApp());
-    if (!shell.InitInstance()) {
-        std::fprintf(stderr, "start-up failed\n");
-        shell.ExitInstance();
+    const bench::StartedWindow started = bench::StartWindow(shell);
+    CMainFrame* frame = started.frame;
+    CMDListView* list = started.list;
+    if (!list)
         return 1;
-    }
-    CMainFrame* frame = shell.GetMainWnd();
-    CMDListView* list = frame ? frame->GetActiveListView() : nullptr;
-    if (!list) {
-        std::fprintf(stderr, "no notes list\n");
-        shell.ExitInstance();
-        return 1;
-    }
     PaintCounter paints(list->viewport());
-    // The rows may have been painted inside InitInstance; else the window
-    // turns until they are.
-    if (!RunUntil([&] { return g_firstRows.sinceProcessStart >= 0; })) {
-        std::fprintf(stderr, "the list's rows were never painted\n");
-        shell.ExitInstance();
-        return 1;
-    }
-    Print("startup_ms", g_firstRows.sinceProcessStart);
-    Print("startup_code_ms", Millis(g_firstRows.at - t0));
+    const bench::FirstRows& firstRows = bench::FirstRowsPainted();
+    Print("startup_ms", firstRows.sinceProcessStart);
+    Print("startup_code_ms", Millis(firstRows.at - t0));
     RunUntil([&] { return frame->GetTotalsShownCount() > 0 && TotalsShown(frame); });
-    Print("startup_totals_ms", MillisSinceProcessStart());
+    Print("startup_totals_ms", bench::MillisSinceProcessStart());
     Print("list_width", list->viewport()->width());
     Print("list_height", list->viewport()->height());
     Print("list_columns", list->model()->columnCount());
@@ -520,7 +353,7 @@ int RunWindow(int pages, bool startupOnly)
         Print("catalogue_ms", Millis(Clock::now() - c0));
     }
     if (startupOnly) {
-        Print("peak_mb", PeakResidentMb());
+        Print("peak_mb", bench::PeakResidentMb());
         shell.ExitInstance();
         return 0;
     }
@@ -530,7 +363,7 @@ int RunWindow(int pages, bool startupOnly)
     CCollection* mine = mgr ? mgr->FindCollectionByName(QStringLiteral("My Collection")) : nullptr;
     if (!world || !mine || world->GetTreeItem().IsNull() || mine->GetTreeItem().IsNull()) {
         // The starter file has no such folders: start-up only.
-        Print("peak_mb", PeakResidentMb());
+        Print("peak_mb", bench::PeakResidentMb());
         shell.ExitInstance();
         return 0;
     }
@@ -693,7 +526,7 @@ int RunWindow(int pages, bool startupOnly)
     }
 
     if (qEnvironmentVariableIsSet(kClicksOnlyVariable)) {
-        Print("peak_mb", PeakSoFarMb());
+        Print("peak_mb", bench::RunPeakMb());
         shell.ExitInstance();
         return 0;
     }
@@ -749,52 +582,13 @@ int RunWindow(int pages, bool startupOnly)
     }
     SortEveryColumn(frame, list, mine, paints.paints);
     ApplyValuesToEveryCollection(frame, list);
-    Print("peak_mb", PeakSoFarMb());
+    Print("peak_mb", bench::RunPeakMb());
     shell.ExitInstance();
     return 0;
 }
 
-// An offscreen screen of a desktop's size.
-QString ScreenConfig(const QString& folder)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("screen.json"));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    return path;
-}
-
 // How the children run.
-struct ChildSetup
-{
-    // The X display of a real screen; empty: offscreen.
-    QString display;
-    // A home whose settings and column file each child's home starts with
-    // (empty: none).
-    QString settings;
-};
-ChildSetup g_setup;
-
-// The settings a home keeps between starts: the settings folder and the
-// column file.
-const QStringList kSettingsPaths = {QStringLiteral("config"),
-                                    QStringLiteral("Documents/Marrowdale/Headers.TND")};
-
-void CopyPath(const QString& from, const QString& to)
-{
-    const QFileInfo info(from);
-    if (info.isDir()) {
-        QDir().mkpath(to);
-        for (const QString& name :
-             QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            CopyPath(QDir(from).filePath(name), QDir(to).filePath(name));
-    } else if (info.exists()) {
-        QDir().mkpath(QFileInfo(to).path());
-        QFile::remove(to);
-        QFile::copy(from, to);
-    }
-}
+bench::ChildSetup g_setup;
 
 // The column the next prepared home is sorted by (empty: Country).
 QString g_sortColumn;
@@ -806,79 +600,22 @@ QMap<QString, double> RunChild(const QString& file, int pages, bool startupOnly,
                                const QString& mode = QStringLiteral("--window"),
                                const QString& settingsOut = {})
 {
-    QMap<QString, double> figures;
-    QTemporaryDir home;
-    const QString data = QDir(home.path()).filePath(QStringLiteral("Documents/Marrowdale/Data"));
-    QDir().mkpath(data);
-    if (!g_setup.settings.isEmpty()) {
-        for (const QString& path : kSettingsPaths)
-            CopyPath(QDir(g_setup.settings).filePath(path), QDir(home.path()).filePath(path));
-    }
-    const QString target = QDir(data).filePath(QStringLiteral("QUILLDB.MDB"));
-    if (!QFile::copy(file, target)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
-        return figures;
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home.path()).filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), QDir(home.path()).filePath(QStringLiteral("Documents")));
-    if (g_setup.display.isEmpty()) {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                   QStringLiteral("offscreen:configfile=") + ScreenConfig(home.path()));
-    } else {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), g_setup.display);
-    }
-    // The copy is written out before the start, so that its dirty pages are
-    // not flushed during it; the page cache then holds the file as it would
-    // after a first start.
-    {
-        QFile warm(target);
-        if (!warm.open(QIODevice::ReadOnly) || ::fsync(warm.handle()) != 0) {
-            std::fprintf(stderr, "cannot sync %s\n", qPrintable(target));
-            return figures;
-        }
-        while (!warm.read(1 << 20).isEmpty()) {
-        }
-    }
-    if (!g_sortColumn.isEmpty())
-        env.insert(QString::fromLatin1(kSortColumnVariable), g_sortColumn);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList arguments = {mode, QStringLiteral("--pages"), QString::number(pages)};
+    bench::ChildRun run;
+    run.file = file;
+    run.keep = keep;
+    run.settingsOut = settingsOut;
+    run.arguments = QStringList{mode, QStringLiteral("--pages"), QString::number(pages)};
     if (startupOnly)
-        arguments << QStringLiteral("--startup-only");
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        std::fprintf(stderr, "the window run failed: %s\n", child.readAllStandardError().constData());
-    if (!keep.isEmpty()) {
-        QFile::remove(keep);
-        QFile::copy(target, keep);
-    }
-    if (!settingsOut.isEmpty()) {
-        for (const QString& path : kSettingsPaths)
-            CopyPath(QDir(home.path()).filePath(path), QDir(settingsOut).filePath(path));
-    }
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() == 2)
-            figures.insert(QString::fromLatin1(parts[0]), parts[1].toDouble());
-    }
-    return figures;
+        run.arguments << QStringLiteral("--startup-only");
+    if (!g_sortColumn.isEmpty())
+        run.environment.insert(QString::fromLatin1(kSortColumnVariable), g_sortColumn);
+    return bench::RunWindowChild(g_setup, run);
 }
 
 // A start is measured this many times, each size back to back with the
 // starter; the medians are compared (one start varies more on a loaded
 // machine than the difference asked for).
 constexpr int kStarts = 3;
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values[values.size() / 2];
-}
 
 // Sets startup_ms in the figures of file and of the starter to the median of
 // their first runs and kStarts - 1 starts more, taken in turns.
@@ -1029,7 +766,7 @@ int main(int argc, char** argv)
         }
     }
     if (child || prepare) {
-        BenchApplication app(argc, argv);
+        bench::WindowApplication app(argc, argv);
         return prepare ? PrepareSortedHome() : RunWindow(pages, startupOnly);
     }
     QCoreApplication app(argc, argv);
@@ -1045,20 +782,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // Each generated file is made once and kept in the folder.
-    const auto fileOf = [&](int n) {
-        const QString file = QDir(folder).filePath(QStringLiteral("notes-%1.mdb").arg(n));
-        if (!QFileInfo::exists(file)) {
-            tools::GenOptions o;
-            o.notes = n;
-            const auto g0 = Clock::now();
-            if (!tools::GenerateCollectionFile(file, o, &error)) {
-                std::fprintf(stderr, "cannot generate %d notes: %s\n", n, qPrintable(error));
-                return QString();
-            }
-            std::printf("generated %d notes in %.1f s\n", n, Millis(Clock::now() - g0) / 1000.0);
-        }
-        return file;
-    };
+    const auto fileOf = [&](int n) { return bench::CollectionFileOf(folder, n); };
     // The settings every measured start begins with: the largest folder
     // remembered, sorted by Country.
     QTemporaryDir settings;

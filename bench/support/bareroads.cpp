@@ -1,0 +1,247 @@
+#include "bench/support/bareroads.h"
+
+#include "bench/support/baresqlite.h"
+#include "bench/support/benchfixture.h"
+#include "collection/model/notesquery.h"
+#include "res/schema/storedfields.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace bench {
+
+qint64 Scalar(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    qint64 value = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            value = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+QString QuotedNotes()
+{
+    return QStringLiteral("\"My Collection\"");
+}
+
+double BareChange(const QString& path, const std::vector<qint64>& ids, const QStringList& statements)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    const auto exec = [db](const QString& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "bare: %s: %s\n", qPrintable(sql.left(80)), error ? error : "");
+            sqlite3_free(error);
+            return false;
+        }
+        return true;
+    };
+    const auto t0 = Clock::now();
+    bool ok = exec(QStringLiteral("BEGIN")) &&
+              exec(QStringLiteral("CREATE TEMP TABLE chosen (id INTEGER PRIMARY KEY)"));
+    sqlite3_stmt* st = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO chosen VALUES (?1)", -1, &st, nullptr) == SQLITE_OK;
+    for (size_t i = 0; ok && i < ids.size(); ++i) {
+        sqlite3_bind_int64(st, 1, ids[i]);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    for (const QString& sql : statements)
+        ok = ok && exec(sql);
+    ok = ok && exec(QStringLiteral("COMMIT"));
+    const double ms = Millis(Clock::now() - t0);
+    sqlite3_close(db);
+    return ok ? ms : -1;
+}
+
+QStringList BareRoadStatements(const QString& road, qint64 trash, qint64 target)
+{
+    const QString chosen = QStringLiteral(" WHERE ID IN (SELECT id FROM chosen)");
+    if (road == QLatin1String("delete"))
+        return {QStringLiteral("UPDATE ") + QuotedNotes() +
+                QStringLiteral(" SET CollectionId = %1").arg(trash) + chosen};
+    if (road == QLatin1String("move"))
+        return {QStringLiteral("UPDATE ") + QuotedNotes() +
+                QStringLiteral(" SET CollectionId = %1").arg(target) + chosen};
+    QStringList copied;
+    for (const QString& name : storedfields::NoteColumnsWith(storedfields::kCopied)) {
+        if (name != QLatin1String("ID") && name != QLatin1String("CollectionId"))
+            copied << u'"' + name + u'"';
+    }
+    return {QStringLiteral("INSERT INTO ") + QuotedNotes() + QStringLiteral(" (CollectionId, ") +
+            copied.join(QStringLiteral(", ")) + QStringLiteral(") SELECT %1, ").arg(target) +
+            copied.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + QuotedNotes() + chosen +
+            QStringLiteral(" ORDER BY ID")};
+}
+
+double BareKeys(const QString& path, qint64 collectionId)
+{
+    sqlite3* db = nullptr;
+    double ms = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const auto t0 = Clock::now();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT ID FROM \"My Collection\" WHERE CollectionId = ?1 ORDER BY ID", -1,
+                               &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, collectionId);
+            qint64 sum = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sum += sqlite3_column_int64(st, 0);
+            ms = sum >= 0 ? Millis(Clock::now() - t0) : -1;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return ms;
+}
+
+double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint32>& types, HeldBy by)
+{
+    sqlite3* db = nullptr;
+    double ms = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return ms;
+    }
+    const auto t0 = Clock::now();
+    bool ok = true;
+    for (qsizetype from = 0; ok && from < types.size(); from += 1000) {
+        const qsizetype count = std::min<qsizetype>(1000, types.size() - from);
+        QString sql =
+            by == HeldBy::Exists
+                ? QStringLiteral("SELECT TypeID FROM Types WHERE TypeID IN (?")
+                : QStringLiteral("SELECT DISTINCT TypeID FROM \"My Collection\" WHERE TypeID IN (?");
+        for (qsizetype i = 1; i < count; ++i)
+            sql += QStringLiteral(", ?");
+        sql += by == HeldBy::Exists
+                   ? QStringLiteral(") AND EXISTS (SELECT ID FROM \"My Collection\" WHERE \"My "
+                                    "Collection\".TypeID = Types.TypeID AND CollectionId = ?)")
+                   : QStringLiteral(") AND CollectionId = ?");
+        sqlite3_stmt* st = nullptr;
+        ok = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+        for (qsizetype i = 0; ok && i < count; ++i)
+            sqlite3_bind_int64(st, int(i) + 1, types.at(from + i));
+        if (ok)
+            sqlite3_bind_int64(st, int(count) + 1, collectionId);
+        while (ok && sqlite3_step(st) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+    }
+    if (ok)
+        ms = Millis(Clock::now() - t0);
+    sqlite3_close(db);
+    return ms;
+}
+
+QList<qint32> TypesOfNotes(const QString& path, qint64 collectionId)
+{
+    QList<qint32> types;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT DISTINCT TypeID FROM \"My Collection\" WHERE CollectionId = ?1",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, collectionId);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                types.append(sqlite3_column_int(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return types;
+}
+
+double BareTotals(const BareDb& bare, const NotesQuery& query, const std::vector<qint64>& chosen,
+                  BareSums* sums)
+{
+    BareSums found;
+    const double ms = Time([&] {
+        qint64 totals[2][4] = {};
+        bare.EachJet(
+            query
+                .WithSelectList(QStringLiteral("[My Collection].[ID], [My Collection].[Quantity], "
+                                               "[My Collection].[Amount Paid], [My Collection].[Current "
+                                               "Value], [My Collection].[Sold For]"))
+                .ToUnorderedSql(),
+            [&](sqlite3_stmt* st) {
+                const qint64 q = sqlite3_column_int64(st, 1);
+                const qint64 row[4] = {q, sqlite3_column_int64(st, 2), sqlite3_column_int64(st, 3) * q,
+                                       sqlite3_column_int64(st, 4)};
+                const bool isChosen =
+                    std::binary_search(chosen.begin(), chosen.end(), sqlite3_column_int64(st, 0));
+                for (int i = 0; i < 4; ++i) {
+                    totals[0][i] += row[i];
+                    if (isChosen)
+                        totals[1][i] += row[i];
+                }
+            });
+        found.allQuantity = totals[0][0];
+        found.chosenQuantity = totals[1][0];
+    });
+    if (sums)
+        *sums = found;
+    return ms;
+}
+
+QString BarePrintedRowsSql(const NotesQuery& query)
+{
+    return query.WithSelectList(QStringLiteral("[My Collection].[Serial Number], [Types].[Country]")).ToSql();
+}
+
+double BarePages(const BareDb& bare, const QString& jetSql, int columns, int rowsPerPage, int pages,
+                 const QString& pdf)
+{
+    return Time([&] {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1200);
+        QPainter painter(&writer);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(1200 * 10 / 72);
+        painter.setFont(font);
+        const int rowHeight = 1200 * 10 * 3 / 72 / 2;
+        const int cellWidth = 9000 / std::max(1, columns);
+        int row = 0;
+        int onPage = 0;
+        int page = 1;
+        bool done = false;
+        bare.EachJet(jetSql, [&](sqlite3_stmt* st) {
+            if (done || row++ % 2 != 0)
+                return;
+            if (onPage == rowsPerPage) {
+                if (page == pages) {
+                    done = true;
+                    return;
+                }
+                writer.newPage();
+                ++page;
+                onPage = 0;
+            }
+            const int y = (onPage + 1) * rowHeight;
+            for (int c = 0; c < columns; ++c) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                painter.drawRect(c * cellWidth, y, cellWidth, rowHeight);
+                painter.drawText(QRect(c * cellWidth, y, cellWidth, rowHeight),
+                                 Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(text ? text : ""));
+            }
+            ++onPage;
+        });
+        painter.end();
+    });
+}
+
+} // namespace bench

@@ -1,0 +1,70 @@
+// The bare sides of the large-selection roads: the same change, read or
+// drawing done through SQLite's C API on a connection of its own, with
+// nothing of the program's layers between.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <vector>
+
+class NotesQuery;
+
+namespace bench {
+
+class BareDb;
+
+// The first column of the first row of a statement on a read-only
+// connection; -1 on an error.
+qint64 Scalar(const QString& path, const QString& sql);
+
+// The notes table's name, quoted for SQLite.
+QString QuotedNotes();
+
+// The change of the notes ids: the ids into a temporary table "chosen",
+// then the statements, in one transaction. Milliseconds, -1 on an error
+// (printed).
+double BareChange(const QString& path, const std::vector<qint64>& ids, const QStringList& statements);
+
+// The statements of a road's change of the chosen notes: "delete" and
+// "move" set their collection (the trash's, the target's), "copy" inserts
+// copies of them into the target (no pictures: the generated notes have
+// none).
+QStringList BareRoadStatements(const QString& road, qint64 trash, qint64 target);
+
+// The ids of the collection's notes in id order, stepped to the last:
+// milliseconds, -1 on an error.
+double BareKeys(const QString& path, qint64 collectionId);
+
+// Which of the types the collection holds, a thousand to a statement,
+// through each type's notes (EXISTS) or the collection's notes (DISTINCT):
+// milliseconds, -1 on an error.
+enum class HeldBy { Exists, Distinct };
+double BareTypesHeld(const QString& path, qint64 collectionId, const QList<qint32>& types, HeldBy by);
+
+// The types of the collection's notes, each once.
+QList<qint32> TypesOfNotes(const QString& path, qint64 collectionId);
+
+// The pieces of the rows a list's totals sum.
+struct BareSums
+{
+    qint64 allQuantity = 0;
+    qint64 chosenQuantity = 0;
+};
+
+// The Totals of a list on bare SQLite: its rows (the query's, unordered)
+// summed in one pass, every row and the chosen ones (ids ascending) apart.
+// Milliseconds.
+double BareTotals(const BareDb& bare, const NotesQuery& query, const std::vector<qint64>& chosen,
+                  BareSums* sums = nullptr);
+
+// The printed columns of the bare pages: the query's rows in its order.
+QString BarePrintedRowsSql(const NotesQuery& query);
+
+// The bare side of a printed list: every other row of jetSql's read through
+// SQLite, each row's columns drawn as text cells, rowsPerPage to a PDF page,
+// for pages pages. Milliseconds.
+double BarePages(const BareDb& bare, const QString& jetSql, int columns, int rowsPerPage, int pages,
+                 const QString& pdf);
+
+} // namespace bench
