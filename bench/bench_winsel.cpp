@@ -578,7 +578,10 @@ int main(int argc, char** argv)
         if (file.isEmpty())
             return 1;
         std::printf("\n%d notes (%s, %.0f MB)\n", n, qPrintable(file), double(QFileInfo(file).size()) / 1e6);
-        bool first = true;
+        std::printf("  %-34s %12s %13s %13s %8s %8s %6s  %s\n", "road (scattered half of My Collection)",
+                    "stall", "whole", "bare", "ratio", "peak MB", "load", "check");
+        double rows = -1;
+        double half = -1;
         for (const QString& road : roads) {
             bench::ChildRun run;
             run.file = file;
@@ -587,15 +590,11 @@ int main(int argc, char** argv)
             run.environment.insert(QString::fromLatin1(kSourceVariable), file);
             run.echo = true;
             const QMap<QString, double> f = bench::RunWindowChild(setup, run);
-            if (first) {
-                std::printf("  My Collection: %.0f rows, %.0f selected in every other row\n",
-                            f.value(QStringLiteral("rows"), -1), f.value(QStringLiteral("half"), -1));
-                std::printf("  %-34s %12s %13s %13s %8s %8s %6s  %s\n", "road (scattered half)", "stall",
-                            "whole", "bare", "ratio", "peak MB", "load", "check");
-                first = false;
-            }
+            rows = f.value(QStringLiteral("rows"), rows);
+            half = f.value(QStringLiteral("half"), half);
             PrintRoad(road, f);
         }
+        std::printf("  (My Collection: %.0f rows, %.0f selected in every other row)\n", rows, half);
     }
     return 0;
 }
