@@ -419,7 +419,9 @@ int RunRoad(const QString& road, int printSeconds)
         const QString copy = QDir(scratch.path()).filePath(QStringLiteral("bare.mdb"));
         if (QFile::copy(source, copy)) {
             QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
-            bareMs = bench::BareChange(copy, keys, bench::BareRoadStatements(road, trash, target));
+            // As the road's copy was before the start.
+            if (bench::SyncAndRead(copy))
+                bareMs = bench::BareChange(copy, keys, bench::BareRoadStatements(road, trash, target));
         }
         PrintFigure("list_rows_after", list->GetItemCount());
     } else if (road == QLatin1String("move-cancel")) {

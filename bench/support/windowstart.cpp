@@ -230,6 +230,18 @@ int SelectScatteredHalfInWindow(CMainFrame* frame, CMDListView* list)
     return list->GetSelectedCount();
 }
 
+bool SyncAndRead(const QString& file)
+{
+    QFile warm(file);
+    if (!warm.open(QIODevice::ReadOnly) || ::fsync(warm.handle()) != 0) {
+        std::fprintf(stderr, "cannot sync %s\n", qPrintable(file));
+        return false;
+    }
+    while (!warm.read(1 << 20).isEmpty()) {
+    }
+    return true;
+}
+
 QMap<QString, double> RunWindowChild(const ChildSetup& setup, const ChildRun& run)
 {
     QMap<QString, double> figures;
@@ -261,15 +273,8 @@ QMap<QString, double> RunWindowChild(const ChildSetup& setup, const ChildRun& ru
     // The copy is written out before the start, so that its dirty pages are
     // not flushed during it; the page cache then holds the file as it would
     // after a first start.
-    {
-        QFile warm(target);
-        if (!warm.open(QIODevice::ReadOnly) || ::fsync(warm.handle()) != 0) {
-            std::fprintf(stderr, "cannot sync %s\n", qPrintable(target));
-            return figures;
-        }
-        while (!warm.read(1 << 20).isEmpty()) {
-        }
-    }
+    if (!SyncAndRead(target))
+        return figures;
     for (auto it = run.environment.cbegin(); it != run.environment.cend(); ++it)
         env.insert(it.key(), it.value());
     QProcess child;

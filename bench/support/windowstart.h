@@ -151,6 +151,11 @@ struct ChildRun
     bool echo = false;
 };
 
+// Writes a fresh copy out and reads it once: its dirty pages are not
+// flushed by the next commit, and the page cache holds it as after a first
+// start. False (printed) when it cannot.
+bool SyncAndRead(const QString& file);
+
 // Runs one child on a home holding a fresh copy of run.file; its figures by
 // key. The copy is synced and read once before the start, so that the page
 // cache holds it as after a first start.
