@@ -24,6 +24,11 @@
 //   print        the preview's Print to a PDF file, for at most S seconds
 //                (--print-seconds, 60 by default; 0 prints every page): the
 //                figures run from the press of Print to the job's end.
+//   file-print   File/Print (Ctrl+P): Output Options with the same two
+//                columns, totals and "Print selected items only", then its
+//                Print with the PDF target in the printing options, for at
+//                most S seconds (Cancel in the job's progress box): the
+//                figures run from the press of Print to the job's end.
 //   totals       Tools/Show Totals: done at its dialog shown.
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
@@ -50,6 +55,9 @@
 #include "collection/model/notesquery.h"
 #include "notes/totalsdlg.h"
 #include "reports/appprinter.h"
+#include "reports/designer/newprintdlg.h"
+#include "reports/engine/engineui.h"
+#include "reports/engine/reportjob.h"
 #include "reports/ovprintdlg.h"
 #include "reports/previewview.h"
 #include "reports/printstatus.h"
@@ -57,6 +65,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,8 +78,10 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <cstdio>
@@ -86,7 +97,7 @@ using bench::RunUntil;
 
 const QStringList kRoads = {QStringLiteral("delete"),      QStringLiteral("move"),    QStringLiteral("copy"),
                             QStringLiteral("move-cancel"), QStringLiteral("preview"), QStringLiteral("print"),
-                            QStringLiteral("totals")};
+                            QStringLiteral("file-print"),  QStringLiteral("totals")};
 
 // The source file of the child's copy, for the bare side and the counts
 // before the road.
@@ -125,6 +136,16 @@ QAction* PrintActionOf(QDialog& preview)
         }
     }
     return nullptr;
+}
+
+// The pages of a PDF file (its page objects), -1 when it is not there.
+int PdfPages(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(file.readAll());
+    return int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
 
 // The first whole number of a text ("1,234 notes": 1234), -1 for none.
@@ -173,13 +194,15 @@ public:
     double printMs = -1;
     double printStall = -1;
     int printed = -1;
+    // The share of the report job's bar done at its Cancel.
+    double printedShare = -1;
     bool printBoxed = false;
     QStringList messages;
 
 private:
     void Look()
     {
-        if (m_print.isActive())
+        if (m_printBoxed && m_printClock.elapsed() >= qint64(printSeconds) * 1000)
             TimeBox();
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
@@ -238,21 +261,32 @@ private:
             }
             // Pressed from the preview's own loop, as a click is.
             QTimer::singleShot(0, preview, [this, preview, action] {
-                if (printSeconds > 0) {
-                    m_print.setSingleShot(true);
-                    m_print.start(printSeconds * 1000);
-                }
-                bench::ResetPeakResident();
-                m_meter.Start();
-                const auto t0 = Clock::now();
-                action->trigger();
-                printMs = Millis(Clock::now() - t0);
-                printStall = m_meter.Stop();
-                m_print.stop();
+                PrintPressed([action] { action->trigger(); });
                 // A job cut short leaves the preview open.
                 if (preview->isVisible())
                     preview->reject();
             });
+        } else if (auto* output = qobject_cast<rpt::CNewPrintDlg*>(modal)) {
+            if (m_printPressed)
+                return;
+            m_printPressed = true;
+            output->SelectedOnlyCheck()->setChecked(true);
+            output->TotalsCheck()->setChecked(true);
+            output->TitleEdit()->setText(QStringLiteral("Half"));
+            QTimer::singleShot(0, output, [this, output] {
+                PrintPressed([output] { output->PrintButton()->click(); });
+                if (output->isVisible())
+                    output->CloseButton()->click();
+            });
+        } else if (auto* printing = qobject_cast<rpt::CPrintOptionsDialog*>(modal)) {
+            printing->TargetCombo()->setCurrentIndex(
+                printing->TargetCombo()->findData(QString::fromLatin1(rpt::kTargetPdf)));
+            printing->FileEdit()->setText(pdf);
+            static_cast<QDialog*>(printing)->accept();
+        } else if (qobject_cast<QProgressDialog*>(modal) || qobject_cast<CPrintStatus*>(modal) ||
+                   modal->objectName() == QLatin1String("ProgressDlg")) {
+            // The work's own progress: left to run.
+            return;
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             dialog->selectFile(pdf);
             // Its own accept, which takes the name typed.
@@ -273,6 +307,21 @@ private:
         }
     }
 
+    // A press of Print: the time box started, the peak and the meter anew,
+    // the job timed to its end.
+    template <class Press> void PrintPressed(Press&& press)
+    {
+        m_printBoxed = printSeconds > 0;
+        m_printClock.start();
+        bench::ResetPeakResident();
+        m_meter.Start();
+        const auto t0 = Clock::now();
+        press();
+        printMs = Millis(Clock::now() - t0);
+        printStall = m_meter.Stop();
+        m_printBoxed = false;
+    }
+
     void Shown()
     {
         if (shownMs >= 0)
@@ -284,24 +333,32 @@ private:
     // Past the time box: the page the status box tells, then Cancel.
     void TimeBox()
     {
-        if (m_print.remainingTime() > 0)
-            return;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* status = qobject_cast<CPrintStatus*>(top)) {
                 const QStringList words = status->m_pPage->text().split(QLatin1Char(' '));
                 if (words.size() > 1)
                     printed = words.at(1).toInt();
             }
+            // The report job's box: how far its bar went, then its Cancel.
+            if (auto* progress = qobject_cast<QProgressDialog*>(top); progress && progress->isVisible()) {
+                printedShare = progress->maximum() > progress->minimum()
+                                   ? double(progress->value() - progress->minimum()) /
+                                         double(progress->maximum() - progress->minimum())
+                                   : -1;
+                progress->cancel();
+            }
         }
         printBoxed = true;
         CPrintStatus::SetAborted(true);
-        m_print.stop();
+        m_printBoxed = false;
     }
 
     bench::StallMeter& m_meter;
     Clock::time_point& m_start;
     QTimer m_timer;
-    QTimer m_print;
+    // The time box of a job: armed from the press of Print.
+    bool m_printBoxed = false;
+    QElapsedTimer m_printClock;
     bool m_printPressed = false;
     QPointer<QWidget> m_unknown;
     QElapsedTimer m_unknownSince;
@@ -344,7 +401,8 @@ int RunRoad(const QString& road, int printSeconds)
 
     // Printing: the PDF printer of Print Setup's "print to file", and two
     // columns that fit across the page (no question before the job).
-    if (road == QLatin1String("preview") || road == QLatin1String("print")) {
+    const bool printing = road == QLatin1String("preview") || road.endsWith(QLatin1String("print"));
+    if (printing) {
         auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
@@ -366,11 +424,12 @@ int RunRoad(const QString& road, int printSeconds)
         canceller =
             std::make_unique<bench::ProgressCanceller>(bench::ProgressCanceller::When::FirstChunk, 0, false);
 
-    const int command = road == QLatin1String("delete")    ? cmd::ID_DELETE
-                        : road == QLatin1String("totals")  ? cmd::ID_SHOW_TOTALS
-                        : road == QLatin1String("preview") ? cmd::ID_FILE_PRINT_PREVIEW
-                        : road == QLatin1String("print")   ? cmd::ID_FILE_PRINT_PREVIEW
-                                                           : cmd::ID_MOVE_COPY;
+    const int command = road == QLatin1String("delete")       ? cmd::ID_DELETE
+                        : road == QLatin1String("totals")     ? cmd::ID_SHOW_TOTALS
+                        : road == QLatin1String("preview")    ? cmd::ID_FILE_PRINT_PREVIEW
+                        : road == QLatin1String("print")      ? cmd::ID_FILE_PRINT_PREVIEW
+                        : road == QLatin1String("file-print") ? cmd::ID_FILE_PRINT
+                                                              : cmd::ID_MOVE_COPY;
     const bool rereads = road == QLatin1String("delete") || road.startsWith(QLatin1String("move"));
     bench::ResetPeakResident();
     meter.Start();
@@ -463,6 +522,23 @@ int RunRoad(const QString& road, int printSeconds)
                 did = -1;
             bareMs = bench::BarePages(bare, rowsSql, 2, rowsPerPage, std::max(1, printed), barePdf);
         }
+    } else if (road == QLatin1String("file-print")) {
+        // Pages of the PDF when the job ran to its end; else the share of
+        // its bar at the Cancel, and the bare side draws that share of the
+        // half at 50 rows a page.
+        const int pages = answerer.printBoxed ? -1 : PdfPages(pdf);
+        PrintFigure("pages", pages);
+        PrintFigure("boxed", answerer.printBoxed ? 1 : 0);
+        PrintFigure("print_seconds", printSeconds);
+        PrintFigure("share", answerer.printedShare);
+        const int rowsPerPage = pages > 0 ? std::max(1, half / pages) : 50;
+        const int barePages =
+            pages > 0 ? pages : std::max(1, int(answerer.printedShare * half / rowsPerPage));
+        bareMs = bench::BarePages(bare, bench::BarePrintedRowsSql(list->GetQuery()), 2, rowsPerPage,
+                                  barePages, barePdf);
+        PrintFigure("bare_pages", barePages);
+        did = answerer.printBoxed ? (answerer.printedShare > 0 ? 1 : 0) : (pages > 0 ? 1 : 0);
+        expected = 1;
     } else if (road == QLatin1String("totals")) {
         bench::BareSums sums;
         bareMs = bench::BareTotals(bare, list->GetQuery(), keys, &sums);
@@ -470,7 +546,7 @@ int RunRoad(const QString& road, int printSeconds)
         expected = sums.chosenQuantity;
         PrintFigure("totals_all_bare", double(sums.allQuantity));
     }
-    if (road == QLatin1String("print")) {
+    if (road.endsWith(QLatin1String("print"))) {
         whole = answerer.printMs;
         stall = answerer.printStall;
     }
@@ -508,6 +584,17 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
                     v("road_ms"), v("selected_after"), v("list_rows_after"));
     if (road == QLatin1String("preview"))
         std::printf("  %-34s %.0f pages; the bare side reads and draws the first page\n", "", v("pages"));
+    if (road == QLatin1String("file-print")) {
+        if (v("boxed") > 0)
+            std::printf(
+                "  %-34s cut at %.0f s with %.0f%% of the job's bar done: the whole job %.0f s at that "
+                "pace; the bare side draws as much of the half (%.0f pages of 50 rows)\n",
+                "", v("print_seconds"), 100 * v("share"), v("share") > 0 ? whole / 1000 / v("share") : 0.0,
+                v("bare_pages"));
+        else
+            std::printf("  %-34s %.0f pages in the PDF, %.1f pages a second; the bare side draws as many\n",
+                        "", v("pages"), whole > 0 ? v("pages") * 1000 / whole : 0.0);
+    }
     if (road == QLatin1String("print")) {
         const double seconds = whole / 1000.0;
         const double rate = seconds > 0 && v("printed") > 0 ? v("printed") / seconds : 0;
