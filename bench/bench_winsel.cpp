@@ -462,16 +462,18 @@ int RunRoad(const QString& road, int printSeconds)
         stall = answerer.shownStall;
     }
 
+    // The collection the dialog was answered with.
+    const qint64 moved = answerer.target;
     bench::BareDb bare(path);
     bare.SetValues(list->GetQuery().GetValues());
     double bareMs = -1;
     qint64 did = -1;
     qint64 expected = half;
     if (road == QLatin1String("delete") || road == QLatin1String("move") || road == QLatin1String("copy")) {
-        const qint64 into = road == QLatin1String("delete") ? trash : target;
+        const qint64 into = road == QLatin1String("delete") ? trash : moved;
         did = road == QLatin1String("copy") ? NotesIn(path) - NotesIn(source)
                                             : NotesIn(path, into) - NotesIn(source, into);
-        if (road == QLatin1String("copy") && NotesIn(path, target) - NotesIn(source, target) != did)
+        if (road == QLatin1String("copy") && NotesIn(path, moved) - NotesIn(source, moved) != did)
             did = -1;
         // The bare change on a fresh copy of the file as it was.
         QTemporaryDir scratch;
@@ -480,13 +482,14 @@ int RunRoad(const QString& road, int printSeconds)
             QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
             // As the road's copy was before the start.
             if (bench::SyncAndRead(copy))
-                bareMs = bench::BareChange(copy, keys, bench::BareRoadStatements(road, trash, target));
+                bareMs = bench::BareChange(copy, keys, bench::BareRoadStatements(road, trash, moved));
         }
         PrintFigure("list_rows_after", list->GetItemCount());
     } else if (road == QLatin1String("move-cancel")) {
         // Nothing moved; the list read again keeps the half.
-        did = NotesIn(path, target) - NotesIn(source, target);
+        did = NotesIn(path, moved) - NotesIn(source, moved);
         expected = 0;
+        PrintFigure("moved", double(did));
         PrintFigure("cancelled", canceller->Cancelled() ? 1 : 0);
         PrintFigure("cancel_ms", double(canceller->CancelMs()));
         PrintFigure("road_stall_ms", stall);
@@ -579,9 +582,9 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
                 v("done"), v("expected"));
     if (road == QLatin1String("move-cancel"))
         std::printf("  %-34s Cancel pressed after %.0f ms (%s); the road's longest stall %.1f ms, %.1f ms in "
-                    "all; %.0f of %.0f rows selected after\n",
+                    "all; %.0f of %.0f rows selected after, %.0f notes moved\n",
                     "", v("cancel_ms"), v("cancelled") > 0 ? "pressed" : "not pressed", v("road_stall_ms"),
-                    v("road_ms"), v("selected_after"), v("list_rows_after"));
+                    v("road_ms"), v("selected_after"), v("list_rows_after"), v("moved"));
     if (road == QLatin1String("preview"))
         std::printf("  %-34s %.0f pages; the bare side reads and draws the first page\n", "", v("pages"));
     if (road == QLatin1String("file-print")) {
