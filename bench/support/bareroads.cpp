@@ -50,6 +50,12 @@ double BareChange(const QString& path, const std::vector<qint64>& ids, const QSt
         }
         return true;
     };
+    // The program's writer sizes its cache to the change's working set; the
+    // bare side gets the same cache, else it measures the spills of a 2 MB one.
+    if (!exec(QStringLiteral("PRAGMA cache_size = -65536"))) {
+        sqlite3_close(db);
+        return -1;
+    }
     const auto t0 = Clock::now();
     bool ok = exec(QStringLiteral("BEGIN")) &&
               exec(QStringLiteral("CREATE TEMP TABLE chosen (id INTEGER PRIMARY KEY)"));
