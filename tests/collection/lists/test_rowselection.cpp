@@ -1,5 +1,6 @@
 #include "collection/lists/rowranges.h"
 #include "collection/lists/rowselectionmodel.h"
+#include "collection/lists/sortheaderview.h"
 
 #include <QStandardItemModel>
 #include <QTableView>
@@ -396,3 +397,56 @@ TEST(RowSelectionModel, ClicksInATableSelectAsWithQtsModel)
 }
 
 } // namespace
+
+namespace {
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A change of the selection paints no part of a header that highlights no
+// section (the lists' own), and still does where sections are highlighted.
+TEST(RowSelectionModel, ASelectionChangePaintsNoUnhighlightedHeader)
+{
+    QStandardItemModel model(200, 6);
+    QTableView view;
+    auto* header = new CSortHeaderView(&view);
+    view.setHorizontalHeader(header);
+    view.setModel(&model);
+    view.setSelectionModel(new CRowSelectionModel(&model, &view));
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.resize(500, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PaintCounter counter;
+    header->viewport()->installEventFilter(&counter);
+    const auto toggle = [&](int row) {
+        view.selectionModel()->select(model.index(row, 0),
+                                      QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+    };
+    for (const bool highlight : {false, true}) {
+        SCOPED_TRACE(highlight);
+        header->setHighlightSections(highlight);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        toggle(3);
+        toggle(4);
+        EXPECT_EQ(counter.paints > 0, highlight);
+        EXPECT_TRUE(view.selectionModel()->isRowSelected(4, QModelIndex()));
+        toggle(3);
+        toggle(4);
+    }
+}
