@@ -33,7 +33,10 @@ RowRanges RowRanges::FromSortedRows(const QList<int>& rows)
 
 RowRanges RowRanges::FromRanges(std::vector<Range> ranges)
 {
-    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.first < b.first; });
+    const auto byFirst = [](const Range& a, const Range& b) { return a.first < b.first; };
+    // Ranges cut from a set come in order: no sort is paid for them.
+    if (!std::is_sorted(ranges.begin(), ranges.end(), byFirst))
+        std::sort(ranges.begin(), ranges.end(), byFirst);
     RowRanges set;
     for (const Range& r : ranges) {
         if (r.last >= r.first)

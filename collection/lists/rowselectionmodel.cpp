@@ -192,8 +192,14 @@ void CRowSelectionModel::ShowChange(int first, int last, const std::vector<RowRa
     const int shownFirst = std::max(first, m_shownFirst);
     const int shownLast = std::min({last, m_shownLast, pModel ? pModel->rowCount() - 1 : -1});
     if (lastColumn >= 0 && shownFirst <= shownLast) {
+        // The part of a stretch's ranges (ascending) within the rows shown.
         const auto shown = [&](const std::vector<RowRanges::Range>& cut) {
-            return RowRanges::FromRanges(RowRanges::FromRanges(cut).Between(shownFirst, shownLast));
+            auto at = std::partition_point(cut.begin(), cut.end(),
+                                           [&](const RowRanges::Range& r) { return r.last < shownFirst; });
+            std::vector<RowRanges::Range> part;
+            for (; at != cut.end() && at->first <= shownLast; ++at)
+                part.push_back({std::max(at->first, shownFirst), std::min(at->last, shownLast)});
+            return RowRanges::FromRanges(std::move(part));
         };
         const RowRanges was = shown(before);
         const RowRanges now = shown(after);
