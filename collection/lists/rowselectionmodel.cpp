@@ -107,7 +107,6 @@ void CRowSelectionModel::select(const QItemSelection& selection, QItemSelectionM
         if (!m_current.IsEmpty())
             m_rows.Assign(m_current.First(), m_current.Last(), m_underCurrent.Ranges());
         // ...and this one acts on them.
-        m_currentCommand = command;
         m_current = rows;
         m_underCurrent = {};
         if (!rows.IsEmpty()) {
@@ -125,7 +124,6 @@ void CRowSelectionModel::SetRows(RowRanges rows)
 {
     m_current = {};
     m_underCurrent = {};
-    m_currentCommand = QItemSelectionModel::NoUpdate;
     const bool changed = !(rows == m_rows);
     m_rows = std::move(rows);
     Show(changed);
@@ -148,7 +146,6 @@ void CRowSelectionModel::Forget()
     m_rows = {};
     m_current = {};
     m_underCurrent = {};
-    m_currentCommand = QItemSelectionModel::NoUpdate;
 }
 
 void CRowSelectionModel::ShowAround(int first, int last)

@@ -50,7 +50,6 @@ private:
     // to its last held before it. Everything else is settled in m_rows.
     RowRanges m_current;
     RowRanges m_underCurrent;
-    QItemSelectionModel::SelectionFlags m_currentCommand = QItemSelectionModel::NoUpdate;
     // The stretch of rows whose selection Qt's model holds: the first rows
     // until the view paints.
     int m_shownFirst = 0;
