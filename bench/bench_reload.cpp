@@ -1,4 +1,4 @@
-// bench_reload [--notes N]
+// bench_reload [--notes N] [--road clicks]
 //
 // The notes list with a scattered half selected, deep in a long list: a
 // generated collection file (100,000 notes by default) listed whole, every
@@ -20,13 +20,14 @@
 //     real mouse events on the list's viewport: the longest stall of any
 //     click, the whole time of the clicks; bare: the clicked note's row
 //     read by its id and the row toggled in a sorted set, 50 times; and
-//     whether each click toggled that row alone;
+//     whether each click toggled that row alone, every other row as it was;
 //   - after a change of every note (an UPDATE, not timed), the reload
 //     keeping every note selected, then the scroll bar dragged to the middle
 //     of the list: until the middle rows are painted with every row in;
 //     bare: the list's keys read in order, and a page of rows read at the
 //     middle.
-// Figures only; nothing is asserted.
+// "--road clicks" runs the Ctrl+clicks alone. Figures only; nothing is
+// asserted.
 #include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
@@ -46,6 +47,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <set>
 #include <sqlite3.h>
@@ -139,13 +141,84 @@ bool SelectsExactly(CMDListView& list, const std::vector<qint64>& keys)
     return true;
 }
 
+// 50 Ctrl+clicks at random rows, a scattered half selected: each row
+// scrolled into view first (not timed), then real mouse events on the list's
+// viewport; bare: the clicked note's row read by its id and toggled in a
+// sorted set of the selected notes.
+void CtrlClicks(CMDListView& list, const bench::BareDb& bare, const std::vector<qint64>& halfKeys)
+{
+    std::mt19937 random(20261217);
+    const int clicks = 50;
+    Road road;
+    double longest = 0;
+    int toggledAlone = 0;
+    std::vector<int> rows;
+    // The selected rows as each click should leave them.
+    QList<int> expected = list.GetSelectedRows();
+    bench::ResetPeakResident();
+    for (int i = 0; i < clicks; ++i) {
+        const int row = int(random() % unsigned(list.GetItemCount()));
+        rows.push_back(row);
+        list.scrollTo(list.GetListModel()->index(row, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        const QPoint at = list.visualRect(list.GetListModel()->index(row, 1)).center();
+        const bool was = list.IsRowSelected(row);
+        const int before = list.GetSelectedCount();
+        bench::StallMeter meter;
+        meter.Start();
+        const auto t0 = Clock::now();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        QCoreApplication::processEvents();
+        road.whole += Millis(Clock::now() - t0);
+        longest = std::max(longest, meter.Stop());
+        const auto spot = std::lower_bound(expected.begin(), expected.end(), row);
+        if (spot != expected.end() && *spot == row)
+            expected.erase(spot);
+        else
+            expected.insert(spot, row);
+        if (list.IsRowSelected(row) != was && list.GetSelectedCount() == before + (was ? -1 : 1) &&
+            list.GetSelectedRows() == expected)
+            ++toggledAlone;
+    }
+    road.stall = longest;
+    road.peakMb = bench::PeakResidentMb();
+    const double bareClicks = bench::Time([&] {
+        std::set<qint64> selected(halfKeys.begin(), halfKeys.end());
+        for (const int row : rows) {
+            qint64 id = 0;
+            bare.EachJet(QStringLiteral("SELECT * FROM [My Collection] WHERE [ID] = %1").arg(row + 1),
+                         [&](sqlite3_stmt* st) { id = sqlite3_column_int64(st, 0); });
+            if (!selected.erase(id))
+                selected.insert(id);
+        }
+    });
+    PrintRoad("50 Ctrl+clicks at random rows, a scattered half", road, bareClicks);
+    std::printf("  (%d of %d clicks toggled their row alone; %d selected after)\n", toggledAlone, clicks,
+                list.GetSelectedCount());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // "--road clicks" is taken here; the sizes go on to the common options.
+    std::vector<char*> args;
+    bool clicksOnly = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--road") != 0) {
+            args.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 >= argc || std::strcmp(argv[i + 1], "clicks") != 0) {
+            std::fprintf(stderr, "usage: bench_reload [--notes N] [--road clicks]\n");
+            return 2;
+        }
+        clicksOnly = true;
+        ++i;
+    }
     return bench::Main(
-        argc, argv, "bench_reload", {bench::kNotes}, tools::GenOptions(),
-        [](bench::Fixture& fixture, const tools::GenOptions&) {
+        int(args.size()), args.data(), "bench_reload", {bench::kNotes}, tools::GenOptions(),
+        [clicksOnly](bench::Fixture& fixture, const tools::GenOptions&) {
             CDaoDatabase& db = *theApp().File().GetDatabase();
             CCoinListView list(theApp().Context());
             const NotesQuery query = bench::ShowNotes(list, theApp().Context(), db);
@@ -162,6 +235,11 @@ int main(int argc, char** argv)
             bench::BareDb bare(fixture.DatabasePath(), bench::BareDb::Access::ReadOnly);
             std::printf("%d notes, %d selected in every other row, current row %d\n", count, half, middle);
             PrintHeader();
+            if (clicksOnly) {
+                CtrlClicks(list, bare, halfKeys);
+                list.SetRecordSets(nullptr, nullptr);
+                return 0;
+            }
 
             // ---- a reload keeping the half, the current row mid-list
             const Road reload = Measure([&] {
@@ -190,49 +268,7 @@ int main(int argc, char** argv)
                         SelectsExactly(list, halfKeys) ? "yes" : "no");
 
             // ---- Ctrl+clicks at random rows, the half selected
-            {
-                std::mt19937 random(20261217);
-                const int clicks = 50;
-                Road road;
-                double longest = 0;
-                int toggledAlone = 0;
-                std::vector<int> rows;
-                bench::ResetPeakResident();
-                for (int i = 0; i < clicks; ++i) {
-                    const int row = int(random() % unsigned(list.GetItemCount()));
-                    rows.push_back(row);
-                    list.scrollTo(list.GetListModel()->index(row, 0), QAbstractItemView::PositionAtCenter);
-                    QCoreApplication::processEvents();
-                    const QPoint at = list.visualRect(list.GetListModel()->index(row, 1)).center();
-                    const bool was = list.IsRowSelected(row);
-                    const int before = list.GetSelectedCount();
-                    bench::StallMeter meter;
-                    meter.Start();
-                    const auto t0 = Clock::now();
-                    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-                    QCoreApplication::processEvents();
-                    road.whole += Millis(Clock::now() - t0);
-                    longest = std::max(longest, meter.Stop());
-                    if (list.IsRowSelected(row) != was && list.GetSelectedCount() == before + (was ? -1 : 1))
-                        ++toggledAlone;
-                }
-                road.stall = longest;
-                road.peakMb = bench::PeakResidentMb();
-                const double bareClicks = bench::Time([&] {
-                    std::set<qint64> selected(halfKeys.begin(), halfKeys.end());
-                    for (const int row : rows) {
-                        qint64 id = 0;
-                        bare.EachJet(
-                            QStringLiteral("SELECT * FROM [My Collection] WHERE [ID] = %1").arg(row + 1),
-                            [&](sqlite3_stmt* st) { id = sqlite3_column_int64(st, 0); });
-                        if (!selected.erase(id))
-                            selected.insert(id);
-                    }
-                });
-                PrintRoad("50 Ctrl+clicks at random rows, a scattered half", road, bareClicks);
-                std::printf("  (%d of %d clicks toggled their row alone; %d selected after)\n", toggledAlone,
-                            clicks, list.GetSelectedCount());
-            }
+            CtrlClicks(list, bare, halfKeys);
 
             // ---- a change of every note, the reload keeping every note,
             // then the scroll bar dragged to the middle

@@ -41,10 +41,7 @@ bool IsNotesKind(int kind)
 
 int CMDListView::NextSelectedRow(int after) const
 {
-    const std::vector<RowRanges::Range>& ranges = m_pRowSelection->Rows().Ranges();
-    const auto at = std::lower_bound(ranges.begin(), ranges.end(), after + 1,
-                                     [](const RowRanges::Range& r, int row) { return r.last < row; });
-    return at == ranges.end() ? -1 : std::max(at->first, after + 1);
+    return m_pRowSelection->Rows().NextFrom(after + 1);
 }
 
 namespace {

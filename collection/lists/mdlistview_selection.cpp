@@ -101,9 +101,10 @@ void CMDListView::SyncSelRecordSet()
 
 void CMDListView::MoveSelSetToRow(int row)
 {
+    // Straight to the row when the set stands on none: a move to the first
+    // row on the way would read that row as well.
     if (m_lCrntSelRecord == -1) {
-        m_pSelRecordSet->MoveFirst();
-        m_pSelRecordSet->Move(row);
+        m_pSelRecordSet->SetAbsolutePosition(row);
     } else if (!m_pSelRecordSet->IsEOF() && row < GetItemCount()) {
         m_pSelRecordSet->Move(row - m_lCrntSelRecord);
     } else {
@@ -286,7 +287,7 @@ void CMDListView::SelectKeptRows(const RowRanges& rows, int current, const KeptS
         return;
     }
     if (current < 0 && !rows.IsEmpty())
-        current = rows.Ranges().front().first;
+        current = rows.First();
     {
         SilentSelection silent(m_bInSync);
         m_pRowSelection->SetRows(rows);

@@ -3,12 +3,16 @@
 #include <QAbstractItemModel>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 namespace {
 
 // Rows past those painted whose selection Qt's model holds as well: a
-// scroll of a page or two needs no new ranges.
-constexpr int kShownMargin = 256;
+// scroll of a page needs no new ranges. Qt asks every range of its model for
+// every painted cell and goes through them all on every change, so they are
+// kept few.
+constexpr int kShownMargin = 40;
 
 RowRanges Applied(const RowRanges& settled, const RowRanges& current,
                   QItemSelectionModel::SelectionFlags command)
@@ -35,14 +39,14 @@ CRowSelectionModel::CRowSelectionModel(QAbstractItemModel* model, QObject* paren
             [this](const QModelIndex& parent, int first, int last) {
                 if (parent.isValid())
                     return;
-                for (RowRanges* set : {&m_rows, &m_settled, &m_current})
+                for (RowRanges* set : {&m_rows, &m_current, &m_underCurrent})
                     set->RowsInserted(first, last - first + 1);
             });
     connect(model, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex& parent, int first, int last) {
                 if (parent.isValid())
                     return;
-                for (RowRanges* set : {&m_rows, &m_settled, &m_current})
+                for (RowRanges* set : {&m_rows, &m_current, &m_underCurrent})
                     set->RowsRemoved(first, last);
             });
     // Qt's ranges cover the columns there were: a selected row is every column.
@@ -70,32 +74,58 @@ void CRowSelectionModel::select(const QItemSelection& selection, QItemSelectionM
             ranges.push_back({range.top(), range.bottom()});
     }
     const RowRanges rows = RowRanges::FromRanges(std::move(ranges));
+    const bool applies =
+        command & (QItemSelectionModel::Toggle | QItemSelectionModel::Select | QItemSelectionModel::Deselect);
+    // A clear changes the whole set: Qt's model is given its stretch afresh.
+    std::optional<RowRanges> cleared;
     if (command & QItemSelectionModel::Clear) {
-        m_settled = {};
+        cleared = std::move(m_rows);
+        m_rows = {};
         m_current = {};
+        m_underCurrent = {};
     }
+    // Without Current the last command is settled: m_rows holds it already.
     if (!(command & QItemSelectionModel::Current)) {
-        m_settled = Applied(m_settled, m_current, m_currentCommand);
         m_current = {};
+        m_underCurrent = {};
     }
-    if (command &
-        (QItemSelectionModel::Toggle | QItemSelectionModel::Select | QItemSelectionModel::Deselect)) {
-        m_currentCommand = command;
+    // The rows the command may change: those of the command it replaces and its own.
+    int first = INT_MAX;
+    int last = -1;
+    if (applies) {
+        for (const RowRanges* set : {static_cast<const RowRanges*>(&m_current), &rows}) {
+            if (!set->IsEmpty()) {
+                first = std::min(first, set->First());
+                last = std::max(last, set->Last());
+            }
+        }
+    }
+    const std::vector<RowRanges::Range> before =
+        last >= first && !cleared ? m_rows.Between(first, last) : std::vector<RowRanges::Range>();
+    if (applies) {
+        // The command replaced goes back to what its rows held...
+        if (!m_current.IsEmpty())
+            m_rows.Assign(m_current.First(), m_current.Last(), m_underCurrent.Ranges());
+        // ...and this one acts on them.
         m_current = rows;
+        m_underCurrent = {};
+        if (!rows.IsEmpty()) {
+            m_underCurrent = RowRanges::FromRanges(m_rows.Between(rows.First(), rows.Last()));
+            m_rows.Assign(rows.First(), rows.Last(), Applied(m_underCurrent, rows, command).Ranges());
+        }
     }
-    RowRanges now = Applied(m_settled, m_current, m_currentCommand);
-    const bool changed = !(now == m_rows);
-    m_rows = std::move(now);
-    Show(changed);
+    if (cleared)
+        Show(!(*cleared == m_rows));
+    else if (last >= first)
+        ShowChange(first, last, before);
 }
 
 void CRowSelectionModel::SetRows(RowRanges rows)
 {
-    m_settled = std::move(rows);
     m_current = {};
-    m_currentCommand = QItemSelectionModel::NoUpdate;
-    const bool changed = !(m_settled == m_rows);
-    m_rows = m_settled;
+    m_underCurrent = {};
+    const bool changed = !(rows == m_rows);
+    m_rows = std::move(rows);
     Show(changed);
 }
 
@@ -114,9 +144,8 @@ void CRowSelectionModel::reset()
 void CRowSelectionModel::Forget()
 {
     m_rows = {};
-    m_settled = {};
     m_current = {};
-    m_currentCommand = QItemSelectionModel::NoUpdate;
+    m_underCurrent = {};
 }
 
 void CRowSelectionModel::ShowAround(int first, int last)
@@ -146,5 +175,47 @@ void CRowSelectionModel::Show(bool changed)
     // A change away from the rows shown moves no part of Qt's model, but
     // whoever follows the selection must hear of it.
     if (changed && !m_signalled && !signalsBlocked())
+        emit selectionChanged(QItemSelection(), QItemSelection());
+}
+
+void CRowSelectionModel::ShowChange(int first, int last, const std::vector<RowRanges::Range>& before)
+{
+    const std::vector<RowRanges::Range> after = m_rows.Between(first, last);
+    if (after == before)
+        return;
+    m_signalled = false;
+    const QAbstractItemModel* pModel = model();
+    const int lastColumn = pModel ? pModel->columnCount() - 1 : -1;
+    const int shownFirst = std::max(first, m_shownFirst);
+    const int shownLast = std::min({last, m_shownLast, pModel ? pModel->rowCount() - 1 : -1});
+    if (lastColumn >= 0 && shownFirst <= shownLast) {
+        // The part of a stretch's ranges (ascending) within the rows shown.
+        const auto shown = [&](const std::vector<RowRanges::Range>& cut) {
+            auto at = std::partition_point(cut.begin(), cut.end(),
+                                           [&](const RowRanges::Range& r) { return r.last < shownFirst; });
+            std::vector<RowRanges::Range> part;
+            for (; at != cut.end() && at->first <= shownLast; ++at)
+                part.push_back({std::max(at->first, shownFirst), std::min(at->last, shownLast)});
+            return RowRanges::FromRanges(std::move(part));
+        };
+        const RowRanges was = shown(before);
+        const RowRanges now = shown(after);
+        const auto toQt = [&](const RowRanges& rows) {
+            QItemSelection selection;
+            for (const RowRanges::Range& r : rows)
+                selection.append(
+                    QItemSelectionRange(pModel->index(r.first, 0), pModel->index(r.last, lastColumn)));
+            return selection;
+        };
+        const RowRanges lost = was.Without(now);
+        const RowRanges gained = now.Without(was);
+        if (!lost.IsEmpty())
+            QItemSelectionModel::select(toQt(lost), QItemSelectionModel::Deselect);
+        if (!gained.IsEmpty())
+            QItemSelectionModel::select(toQt(gained), QItemSelectionModel::Select);
+    }
+    // A change away from the rows shown moves no part of Qt's model, but
+    // whoever follows the selection must hear of it.
+    if (!m_signalled && !signalsBlocked())
         emit selectionChanged(QItemSelection(), QItemSelection());
 }

@@ -1,13 +1,15 @@
 // A list's selection of whole rows held as row ranges (RowRanges): the
 // selection itself, its count and every question about it take time of its
-// ranges. Qt's own selection keeps a persistent index pair per range and asks
-// every range for every painted cell; it holds here only the selected rows
+// ranges, and a command on a few rows (a Ctrl+click) changes those rows in
+// place, in time of the log of the ranges, whatever else is selected. Qt's own selection keeps a persistent
+// index pair per range and asks every range for every painted cell; it holds here only the selected rows
 // around those shown, which is all the view paints from.
 #pragma once
 
 #include "collection/lists/rowranges.h"
 
 #include <QItemSelectionModel>
+#include <vector>
 
 class CRowSelectionModel : public QItemSelectionModel
 {
@@ -32,17 +34,22 @@ public:
     void ShowAround(int first, int last);
 
 private:
-    // Puts the selected rows of the shown stretch into Qt's model; a change
-    // of the selection is signalled even where none of it is shown.
+    // Puts the selected rows of the shown stretch into Qt's model afresh; a
+    // change of the selection is signalled even where none of it is shown.
     void Show(bool changed);
+    // Rows first..last held `before` and now hold what m_rows says: Qt's
+    // model takes the rows that changed within the shown stretch alone (its
+    // signal names them, so only they are painted again), and a change
+    // away from the stretch is signalled all the same.
+    void ShowChange(int first, int last, const std::vector<RowRanges::Range>& before);
     void Forget();
 
     RowRanges m_rows;
-    // Qt's two parts: what earlier commands settled, and what the latest
-    // command with Current still replaces (a drag, Shift with the keys).
-    RowRanges m_settled;
+    // Qt's last command, which a next command with Current still replaces (a
+    // drag, Shift with the keys): its rows, and what the rows from its first
+    // to its last held before it. Everything else is settled in m_rows.
     RowRanges m_current;
-    QItemSelectionModel::SelectionFlags m_currentCommand = QItemSelectionModel::NoUpdate;
+    RowRanges m_underCurrent;
     // The stretch of rows whose selection Qt's model holds: the first rows
     // until the view paints.
     int m_shownFirst = 0;

@@ -7,6 +7,12 @@
 
 CSortHeaderView::CSortHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 
+void CSortHeaderView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (highlightSections())
+        QHeaderView::selectionChanged(selected, deselected);
+}
+
 void CSortHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     const qint32 kind = m_kind ? m_kind() : -1;

@@ -18,6 +18,9 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    // Sections not highlighted show nothing of the list's selection: a
+    // change of it (a Ctrl+click) paints no part of the header again.
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     KindSource m_kind;

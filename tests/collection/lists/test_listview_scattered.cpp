@@ -1,9 +1,11 @@
-// A selection scattered over the list (every other note) kept through a sort.
+// A selection scattered over the list (every other note): kept through a sort,
+// changed one row at a time by Ctrl+clicks.
 #include "tests/collection/lists/test_listview_fixture.h"
 
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QTest>
+#include <set>
 
 using namespace listtest;
 
@@ -82,4 +84,66 @@ TEST_F(ListFixture, ASortKeepsAScatteredSelectionOnTheSameNotesWithTheCurrentNot
     }
     EXPECT_EQ(selected, 150);
     EXPECT_EQ(again[view->currentIndex().row()], 140);
+}
+
+// Ctrl+clicks over every other note selected: each toggles its row alone,
+// and the panes show the clicked note while it is selected, or let go.
+TEST_F(ListFixture, CtrlClicksOnAScatteredSelectionToggleTheirRowAloneAndThePanesFollow)
+{
+    BuildHeader();
+    ShowCollection(kBulkCollection);
+    ASSERT_EQ(view->GetItemCount(), kBulkCount);
+    QItemSelection even;
+    std::set<int> expected;
+    for (int row = 0; row < kBulkCount; row += 2) {
+        even.select(view->GetListModel()->index(row, 0), view->GetListModel()->index(row, 0));
+        expected.insert(row);
+    }
+    view->selectionModel()->select(even, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+
+    struct Click
+    {
+        const char* name;
+        int row;
+        bool selected; // after the click
+    };
+    const Click clicks[] = {
+        {"between two selected rows", 41, true},
+        {"a selected row", 40, false},
+        // The panes let go just before: the selection set goes straight there.
+        {"far down after a let-go", 251, true},
+        {"the same row again", 251, false},
+        {"the first row", 0, false},
+        {"the last row", kBulkCount - 1, true},
+        {"the end of a joined stretch", 42, false},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.name);
+        view->scrollTo(view->GetListModel()->index(c.row, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        recorder.hints.clear();
+        const QRect cell = view->visualRect(view->GetListModel()->index(c.row, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+        if (c.selected)
+            expected.insert(c.row);
+        else
+            expected.erase(c.row);
+        EXPECT_EQ(view->IsRowSelected(c.row), c.selected);
+        const QList<int> rows = view->GetSelectedRows();
+        EXPECT_TRUE(std::equal(rows.begin(), rows.end(), expected.begin(), expected.end()));
+        EXPECT_EQ(view->GetSelectedCount(), int(expected.size()));
+        EXPECT_EQ(view->currentIndex().row(), c.row);
+        // What the view paints from says the same of the clicked row.
+        EXPECT_EQ(view->selectionModel()->isRowSelected(c.row, QModelIndex()), c.selected);
+        ASSERT_FALSE(recorder.hints.isEmpty());
+        if (c.selected) {
+            EXPECT_EQ(recorder.hints.last(), qMakePair(int(kHintShowRecord), qint32(kBulkFirst + c.row)));
+            EXPECT_EQ(view->GetSelRecordSet()->GetID(), kBulkFirst + c.row);
+        } else {
+            EXPECT_EQ(recorder.hints.last().first, int(kHintClear));
+            EXPECT_EQ(view->GetCrntSelRecord(), -1);
+        }
+    }
 }

@@ -1,10 +1,12 @@
 #include "collection/lists/rowranges.h"
 #include "collection/lists/rowselectionmodel.h"
+#include "collection/lists/sortheaderview.h"
 
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
 
 namespace {
@@ -82,6 +84,112 @@ TEST(RowRanges, RowsInsertedAndRemovedMoveTheRangesAfterThem)
     EXPECT_EQ(set.Ranges(), (Ranges{{1, 4}}));
 }
 
+struct AssignCase
+{
+    const char* name;
+    Ranges set;
+    int first;
+    int last;
+    Ranges inside;
+    Ranges expected;
+};
+
+// One row or a stretch set in place, as a Ctrl+click or a drag sets it.
+TEST(RowRanges, AssignSetsAStretchInPlaceJoiningAndSplittingRanges)
+{
+    const AssignCase cases[] = {
+        {"out of the middle of a range", {{0, 9}}, 4, 4, {}, {{0, 3}, {5, 9}}},
+        {"off a range's start", {{2, 6}}, 2, 2, {}, {{3, 6}}},
+        {"off a range's end", {{2, 6}}, 6, 6, {}, {{2, 5}}},
+        {"a lone row out", {{1, 1}, {5, 5}, {9, 9}}, 5, 5, {}, {{1, 1}, {9, 9}}},
+        {"between two ranges joins them", {{0, 2}, {4, 6}}, 3, 3, {{3, 3}}, {{0, 6}}},
+        {"after a range extends it", {{0, 2}, {8, 9}}, 3, 3, {{3, 3}}, {{0, 3}, {8, 9}}},
+        {"before a range extends it", {{5, 6}}, 4, 4, {{4, 4}}, {{4, 6}}},
+        {"apart from every range", {{0, 0}, {9, 9}}, 5, 5, {{5, 5}}, {{0, 0}, {5, 5}, {9, 9}}},
+        {"on an empty set", {}, 5, 5, {{5, 5}}, {{5, 5}}},
+        {"the last row out", {{5, 5}}, 5, 5, {}, {}},
+        {"already so", {{1, 1}, {3, 4}}, 3, 3, {{3, 3}}, {{1, 1}, {3, 4}}},
+        {"a stretch over scattered rows", {{0, 0}, {2, 2}, {4, 4}, {6, 6}}, 1, 5, {{1, 5}}, {{0, 6}}},
+        {"a stretch cleared", {{0, 0}, {2, 2}, {4, 4}, {6, 6}}, 1, 5, {}, {{0, 0}, {6, 6}}},
+        {"a stretch replaced", {{0, 9}}, 2, 7, {{3, 3}, {5, 5}}, {{0, 1}, {3, 3}, {5, 5}, {8, 9}}},
+        {"rows outside the stretch are not taken", {{4, 4}}, 3, 5, {{0, 9}}, {{3, 5}}},
+    };
+    for (const AssignCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowRanges set = Of(c.set);
+        set.Assign(c.first, c.last, c.inside);
+        EXPECT_EQ(set.Ranges(), c.expected);
+        int count = 0;
+        for (const RowRanges::Range& r : c.expected)
+            count += r.last - r.first + 1;
+        EXPECT_EQ(set.Count(), count);
+        EXPECT_EQ(set.RangeCount(), int(c.expected.size()));
+        EXPECT_EQ(set, Of(c.expected));
+    }
+}
+
+// Many edits over a set of thousands of ranges (blocks cut, joined and
+// emptied on the way) leave it as a plain set of rows says.
+TEST(RowRanges, EditsOverManyBlocksKeepTheRowsAndTheirCount)
+{
+    constexpr int kRows = 40000;
+    std::set<int> plain;
+    QList<int> every;
+    for (int row = 0; row < kRows; row += 2) {
+        plain.insert(row);
+        every.append(row);
+    }
+    RowRanges set = RowRanges::FromSortedRows(every);
+    ASSERT_EQ(set.RangeCount(), kRows / 2);
+    std::mt19937 random(7);
+    const auto check = [&](int step) {
+        ASSERT_EQ(set.Count(), int(plain.size())) << step;
+        const QList<int> rows = set.Rows();
+        ASSERT_TRUE(std::equal(rows.begin(), rows.end(), plain.begin(), plain.end())) << step;
+        int ranges = 0;
+        int previous = -2;
+        for (const int row : plain) {
+            ranges += row == previous + 1 ? 0 : 1;
+            previous = row;
+        }
+        ASSERT_EQ(set.RangeCount(), ranges) << step;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int row = int(random() % kRows);
+        if (step % 100 == 99) {
+            // A long stretch all in or all out: whole blocks go or fill.
+            const int last = std::min(kRows - 1, row + int(random() % 6000));
+            const bool in = random() % 2 == 0;
+            set.Assign(row, last, in ? Ranges{{row, last}} : Ranges{});
+            for (int r = row; r <= last; ++r) {
+                if (in)
+                    plain.insert(r);
+                else
+                    plain.erase(r);
+            }
+            check(step);
+        } else {
+            // A Ctrl+click.
+            const bool was = set.Contains(row);
+            ASSERT_EQ(was, plain.count(row) == 1) << step;
+            set.Assign(row, row, was ? Ranges{} : Ranges{{row, row}});
+            if (was)
+                plain.erase(row);
+            else
+                plain.insert(row);
+            ASSERT_EQ(set.Count(), int(plain.size())) << step;
+        }
+        // The next selected row from a row, as the commands walk the set.
+        const auto next = plain.lower_bound(row);
+        EXPECT_EQ(set.NextFrom(row), next == plain.end() ? -1 : *next) << step;
+    }
+    check(-1);
+    // The combinations see the edited blocks as they are.
+    EXPECT_EQ(set.United(Of({{0, kRows - 1}})).Count(), kRows);
+    EXPECT_EQ(set.Without(set).Count(), 0);
+    EXPECT_EQ(set.Toggled(Of({})), set);
+}
+
 // ------------------------------------------------- the selection model
 
 std::set<int> PlainRows(const QItemSelectionModel& model)
@@ -126,6 +234,23 @@ TEST(RowSelectionModel, AnswersAsQtsModelDoesToEveryCommand)
           {12, 12, F::Select | F::Rows}}},
         {"deselect", {{0, 19, F::Select | F::Rows}, {5, 8, F::Deselect | F::Rows}, {7, 12, F::Select}}},
         {"clear", {{1, 4, F::Select | F::Rows}, {0, 0, F::Clear}, {6, 6, F::Select | F::Rows}}},
+        {"ctrl-drag out of a selection, back and on",
+         {{0, 9, F::ClearAndSelect | F::Rows},
+          {12, 12, F::Select | F::Rows},
+          {4, 4, F::Deselect | F::Rows},
+          {4, 8, F::Deselect | F::Current | F::Rows},
+          {2, 5, F::Deselect | F::Current | F::Rows},
+          {2, 14, F::Select | F::Current | F::Rows},
+          {15, 15, F::Toggle | F::Rows}}},
+        {"a command with Current replaces the plain one before it",
+         {{3, 3, F::Select | F::Rows},
+          {5, 7, F::Select | F::Current | F::Rows},
+          {6, 6, F::Toggle | F::Current | F::Rows},
+          {1, 2, F::Select | F::Rows}}},
+        {"a clear with Current, then a drag",
+         {{0, 5, F::Select | F::Rows},
+          {3, 4, F::ClearAndSelect | F::Current | F::Rows},
+          {7, 8, F::SelectCurrent}}},
     };
     for (const auto& [name, commands] : cases) {
         SCOPED_TRACE(name);
@@ -138,6 +263,9 @@ TEST(RowSelectionModel, AnswersAsQtsModelDoesToEveryCommand)
             own.select(selection, c.flags);
             EXPECT_EQ(OwnRows(own), PlainRows(plain));
             EXPECT_EQ(own.Count(), int(PlainRows(plain).size()));
+            // Qt's part, which the view paints from, says the same.
+            for (int row = 0; row < 20; ++row)
+                EXPECT_EQ(own.isRowSelected(row, QModelIndex()), own.IsRowSelected(row)) << row;
         }
     }
 }
@@ -171,6 +299,65 @@ TEST(RowSelectionModel, QtsModelHoldsTheSelectionOfTheRowsShownWholeRowWide)
     EXPECT_TRUE(own.IsRowSelected(10));
     EXPECT_FALSE(own.IsRowSelected(11));
     EXPECT_EQ(own.Count(), 2500);
+}
+
+// A Ctrl+click's change is signalled for its row alone, so that only that
+// row is painted again; one away from the rows shown is signalled empty.
+TEST(RowSelectionModel, AOneRowChangeNamesThatRowAlone)
+{
+    QStandardItemModel model(5000, 4);
+    CRowSelectionModel own(&model);
+    QList<int> every;
+    for (int row = 0; row < 5000; row += 2)
+        every.append(row);
+    own.SetRows(RowRanges::FromSortedRows(every));
+    own.ShowAround(3000, 3040);
+    std::vector<std::pair<std::set<int>, std::set<int>>> heard;
+    QObject::connect(&own, &QItemSelectionModel::selectionChanged,
+                     [&](const QItemSelection& selected, const QItemSelection& deselected) {
+                         std::set<int> in;
+                         std::set<int> out;
+                         for (const QModelIndex& index : selected.indexes())
+                             in.insert(index.row());
+                         for (const QModelIndex& index : deselected.indexes())
+                             out.insert(index.row());
+                         heard.emplace_back(in, out);
+                     });
+    using F = QItemSelectionModel;
+    struct Click
+    {
+        const char* name;
+        int row;
+        F::SelectionFlags flags;
+        std::set<int> in;
+        std::set<int> out;
+        int count;
+    };
+    const Click clicks[] = {
+        {"a row between two selected", 3011, F::Select | F::Rows, {3011}, {}, 2501},
+        {"a selected row", 3020, F::Deselect | F::Rows, {}, {3020}, 2500},
+        {"the same row again", 3020, F::Toggle | F::Rows, {3020}, {}, 2501},
+        {"far from the rows shown", 11, F::Select | F::Rows, {}, {}, 2502},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        own.select(model.index(c.row, 0), c.flags);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].first, c.in);
+        EXPECT_EQ(heard[0].second, c.out);
+        EXPECT_EQ(own.Count(), c.count);
+        for (int row = 3000; row <= 3040; ++row)
+            EXPECT_EQ(own.isSelected(model.index(row, 3)), own.IsRowSelected(row)) << row;
+    }
+    EXPECT_TRUE(own.IsRowSelected(11));
+    EXPECT_TRUE(own.IsRowSelected(3011));
+    EXPECT_FALSE(own.IsRowSelected(3013));
+    // Nothing changed: nothing is heard.
+    heard.clear();
+    own.select(model.index(3012, 0), F::Select | F::Rows);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(own.Count(), 2502);
 }
 
 TEST(RowSelectionModel, ClicksInATableSelectAsWithQtsModel)
@@ -210,3 +397,56 @@ TEST(RowSelectionModel, ClicksInATableSelectAsWithQtsModel)
 }
 
 } // namespace
+
+namespace {
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A change of the selection paints no part of a header that highlights no
+// section (the lists' own), and still does where sections are highlighted.
+TEST(RowSelectionModel, ASelectionChangePaintsNoUnhighlightedHeader)
+{
+    QStandardItemModel model(200, 6);
+    QTableView view;
+    auto* header = new CSortHeaderView(&view);
+    view.setHorizontalHeader(header);
+    view.setModel(&model);
+    view.setSelectionModel(new CRowSelectionModel(&model, &view));
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.resize(500, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PaintCounter counter;
+    header->viewport()->installEventFilter(&counter);
+    const auto toggle = [&](int row) {
+        view.selectionModel()->select(model.index(row, 0),
+                                      QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+    };
+    for (const bool highlight : {false, true}) {
+        SCOPED_TRACE(highlight);
+        header->setHighlightSections(highlight);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        toggle(3);
+        toggle(4);
+        EXPECT_EQ(counter.paints > 0, highlight);
+        EXPECT_TRUE(view.selectionModel()->isRowSelected(4, QModelIndex()));
+        toggle(3);
+        toggle(4);
+    }
+}
