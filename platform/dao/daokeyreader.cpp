@@ -5,6 +5,7 @@
 #include "platform/dao/daoexception.h"
 #include "platform/jetsql/jetsql.h"
 
+#include <QHash>
 #include <QObject>
 #include <exception>
 
@@ -29,13 +30,61 @@ void CallHook(const KeyRead& read, KeyReader::ReadPoint point)
         (*hook)(read, point);
 }
 
+// The rows the last whole read of the same rows gave (the statement up to
+// its ORDER BY): a list read again, or sorted anew, has as many. A vector
+// grown a row at a time copies its keys on every growth and touches fresh
+// memory each time, which costs more than reading them.
+std::mutex g_rowsMutex;
+QHash<QString, qsizetype> g_rowsOfStatement;
+constexpr qsizetype kStatementsRemembered = 64;
+
+QString RowsOf(const QString& sql)
+{
+    const qsizetype order = sql.lastIndexOf(QLatin1String(" ORDER BY "));
+    return order < 0 ? sql : sql.left(order);
+}
+
+qsizetype RowsLastRead(const QString& sql)
+{
+    const std::lock_guard<std::mutex> lock(g_rowsMutex);
+    return g_rowsOfStatement.value(RowsOf(sql), 0);
+}
+
+void RememberRowsRead(const QString& sql, qsizetype rows)
+{
+    const std::lock_guard<std::mutex> lock(g_rowsMutex);
+    if (g_rowsOfStatement.size() >= kStatementsRemembered)
+        g_rowsOfStatement.clear();
+    g_rowsOfStatement.insert(RowsOf(sql), rows);
+}
+
+// Room for the rows the statement gave last time (and a little more); a
+// keyset that came out much smaller gives back what it did not use.
+void Reserve(std::vector<qint64>& keys, const QString& sql, int nKeys)
+{
+    const qsizetype rows = RowsLastRead(sql);
+    if (rows > 0)
+        keys.reserve(size_t(rows + rows / 64 + 16) * size_t(nKeys));
+}
+
+void Fit(std::vector<qint64>& keys)
+{
+    // Room never written to is never in memory: only a far smaller keyset
+    // is copied to its size.
+    if (keys.size() < keys.capacity() / 2)
+        keys.shrink_to_fit();
+}
+
 // Reads every key of a statement; atFirst, when given, is called once
 // firstCount rows are in, and the read stops there (null) when stopAtFirst.
 std::shared_ptr<std::vector<qint64>>
-ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled, qsizetype firstCount = 0,
-            const std::function<void(const std::vector<qint64>&)>& atFirst = {}, bool stopAtFirst = false)
+ReadAllKeys(Statement& st, const QString& sql, int nKeys, const std::atomic<bool>* cancelled,
+            qsizetype firstCount = 0, const std::function<void(const std::vector<qint64>&)>& atFirst = {},
+            bool stopAtFirst = false)
 {
     auto keys = std::make_shared<std::vector<qint64>>();
+    if (!stopAtFirst)
+        Reserve(*keys, sql, nKeys);
     qsizetype rows = 0;
     while (st.Step()) {
         for (int k = 0; k < nKeys; ++k)
@@ -51,7 +100,8 @@ ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled, qsizet
         if (cancelled && rows % kRowsPerCheck == 0 && cancelled->load())
             return nullptr;
     }
-    keys->shrink_to_fit();
+    RememberRowsRead(sql, rows);
+    Fit(*keys);
     return keys;
 }
 
@@ -70,6 +120,8 @@ ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, in
             groups.push_back(g.Int64(0));
     }
     auto keys = std::make_shared<std::vector<qint64>>();
+    if (limit <= 0)
+        Reserve(*keys, sql, nKeys);
     Statement st = c.Prepare(sql, Access::ReadOnly, jet::StatementKind::Select);
     qsizetype rows = 0;
     for (const qint64 group : groups) {
@@ -91,7 +143,8 @@ ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, in
         }
     }
     st.Reset();
-    keys->shrink_to_fit();
+    RememberRowsRead(sql, rows);
+    Fit(*keys);
     return keys;
 }
 
@@ -253,7 +306,8 @@ KeyRead::State KeyReader::Read(KeyRead& read, std::shared_ptr<std::vector<qint64
         } else {
             Statement st = m_conn->Prepare(read.sql, Access::ReadOnly, jet::StatementKind::Select);
             BindValues(st, read.values, kValueBase);
-            keys = ReadAllKeys(st, read.nKeys, &read.cancelled, firstCount, atFirst, read.firstKeysOnly);
+            keys = ReadAllKeys(st, read.sql, read.nKeys, &read.cancelled, firstCount, atFirst,
+                               read.firstKeysOnly);
         }
         // A read that stopped at its first keys ends as one that was stopped:
         // its keys are never the keyset.
@@ -489,7 +543,7 @@ void PendingKeys::ReadHere()
 {
     Statement st = m_conn->Prepare(m_sql, Access::ReadOnly, jet::StatementKind::Select);
     BindValues(st, m_values, kValueBase);
-    Accept(ReadAllKeys(st, m_nKeys, nullptr));
+    Accept(ReadAllKeys(st, m_sql, m_nKeys, nullptr));
 }
 
 void PendingKeys::Accept(std::shared_ptr<std::vector<qint64>> keys)

@@ -228,7 +228,36 @@ void CDaoRecordset::Impl::ReadKeyTuple(const dao::Statement& st, qint64* tuple) 
 }
 
 namespace {
+
 std::atomic<int> g_firstKeysMillis{CDaoRecordset::kFirstKeysMillis};
+
+// Whether SQLite reads the rows of sql in its table's own order: its outer
+// loop a scan of that table, and no sort of what it gives. The first rows
+// come at once then, and no index can give them sooner: a second road to
+// the same keys through one would only read them all again beside it.
+bool ReadsInTableOrder(dao::Connection& c, const QString& sql, const CDaoRecordset::Impl& set)
+{
+    try {
+        dao::Statement plan = c.Prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, dao::Access::ReadOnly,
+                                        jet::StatementKind::Select);
+        set.BindValues(plan);
+        bool first = true;
+        while (plan.Step()) {
+            const QString step = plan.Text(3);
+            if (step.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive))
+                return false;
+            if (first &&
+                (!step.startsWith(QLatin1String("SCAN ")) || step.contains(QLatin1String(" USING "))))
+                return false;
+            first = false;
+        }
+        return !first;
+    } catch (CDaoException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
 } // namespace
 
 int CDaoRecordset::SetFirstKeysTimeLimit(int milliseconds)
@@ -280,7 +309,7 @@ void CDaoRecordset::Impl::BuildKeyset()
     // gives its first rows early gives the plain one a twelfth of the time (a
     // small set is sorted in it; a large one is given up soon) and that road
     // the whole time.
-    const bool sorted = elsewhere && !orderBy.isEmpty();
+    const bool sorted = elsewhere && !orderBy.isEmpty() && !ReadsInTableOrder(*conn, sql, *this);
     const QString lead = sorted ? LeadKeySql() : QString();
     const QString leadGroups = sorted ? LeadGroupsSql() : QString();
     // The first rows of a walk over the groups of a sort.
