@@ -3,9 +3,9 @@
 #include "platform/dao/daoboundvalues.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
+#include "platform/dao/daokeysetsize.h"
 #include "platform/jetsql/jetsql.h"
 
-#include <QHash>
 #include <QObject>
 #include <exception>
 
@@ -30,51 +30,6 @@ void CallHook(const KeyRead& read, KeyReader::ReadPoint point)
         (*hook)(read, point);
 }
 
-// The rows the last whole read of the same rows gave (the statement up to
-// its ORDER BY): a list read again, or sorted anew, has as many. A vector
-// grown a row at a time copies its keys on every growth and touches fresh
-// memory each time, which costs more than reading them.
-std::mutex g_rowsMutex;
-QHash<QString, qsizetype> g_rowsOfStatement;
-constexpr qsizetype kStatementsRemembered = 64;
-
-QString RowsOf(const QString& sql)
-{
-    const qsizetype order = sql.lastIndexOf(QLatin1String(" ORDER BY "));
-    return order < 0 ? sql : sql.left(order);
-}
-
-qsizetype RowsLastRead(const QString& sql)
-{
-    const std::lock_guard<std::mutex> lock(g_rowsMutex);
-    return g_rowsOfStatement.value(RowsOf(sql), 0);
-}
-
-void RememberRowsRead(const QString& sql, qsizetype rows)
-{
-    const std::lock_guard<std::mutex> lock(g_rowsMutex);
-    if (g_rowsOfStatement.size() >= kStatementsRemembered)
-        g_rowsOfStatement.clear();
-    g_rowsOfStatement.insert(RowsOf(sql), rows);
-}
-
-// Room for the rows the statement gave last time (and a little more); a
-// keyset that came out much smaller gives back what it did not use.
-void Reserve(std::vector<qint64>& keys, const QString& sql, int nKeys)
-{
-    const qsizetype rows = RowsLastRead(sql);
-    if (rows > 0)
-        keys.reserve(size_t(rows + rows / 64 + 16) * size_t(nKeys));
-}
-
-void Fit(std::vector<qint64>& keys)
-{
-    // Room never written to is never in memory: only a far smaller keyset
-    // is copied to its size.
-    if (keys.size() < keys.capacity() / 2)
-        keys.shrink_to_fit();
-}
-
 // Reads every key of a statement; atFirst, when given, is called once
 // firstCount rows are in, and the read stops there (null) when stopAtFirst.
 std::shared_ptr<std::vector<qint64>>
@@ -84,7 +39,7 @@ ReadAllKeys(Statement& st, const QString& sql, int nKeys, const std::atomic<bool
 {
     auto keys = std::make_shared<std::vector<qint64>>();
     if (!stopAtFirst)
-        Reserve(*keys, sql, nKeys);
+        ReserveForKeyset(*keys, sql, nKeys);
     qsizetype rows = 0;
     while (st.Step()) {
         for (int k = 0; k < nKeys; ++k)
@@ -100,8 +55,8 @@ ReadAllKeys(Statement& st, const QString& sql, int nKeys, const std::atomic<bool
         if (cancelled && rows % kRowsPerCheck == 0 && cancelled->load())
             return nullptr;
     }
-    RememberRowsRead(sql, rows);
-    Fit(*keys);
+    RememberKeysetRows(sql, rows);
+    FitKeyset(*keys);
     return keys;
 }
 
@@ -121,7 +76,7 @@ ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, in
     }
     auto keys = std::make_shared<std::vector<qint64>>();
     if (limit <= 0)
-        Reserve(*keys, sql, nKeys);
+        ReserveForKeyset(*keys, sql, nKeys);
     Statement st = c.Prepare(sql, Access::ReadOnly, jet::StatementKind::Select);
     qsizetype rows = 0;
     for (const qint64 group : groups) {
@@ -143,8 +98,8 @@ ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, in
         }
     }
     st.Reset();
-    RememberRowsRead(sql, rows);
-    Fit(*keys);
+    RememberKeysetRows(sql, rows);
+    FitKeyset(*keys);
     return keys;
 }
 

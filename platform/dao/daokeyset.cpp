@@ -4,6 +4,7 @@
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daokeyreader.h"
+#include "platform/dao/daokeysetsize.h"
 #include "platform/dao/daorecordsetimpl.h"
 #include "platform/dao/daoschema.h"
 
@@ -287,13 +288,21 @@ void CDaoRecordset::Impl::BuildKeyset()
         try {
             dao::Statement statement = conn->Prepare(st, dao::Access::ReadOnly, jet::StatementKind::Select);
             BindValues(statement);
+            // A whole read is written once into room for the rows it gave last time.
+            const bool whole = st == sql;
+            std::vector<qint64> read;
+            if (whole)
+                dao::ReserveForKeyset(read, sql, nKeys);
             std::vector<qint64> tuple(static_cast<size_t>(nKeys));
             while (statement.Step()) {
                 ReadKeyTuple(statement, tuple.data());
-                for (const qint64 key : tuple)
-                    keys.push_back(key);
+                read.insert(read.end(), tuple.begin(), tuple.end());
                 ++rows;
             }
+            if (whole || rows < kFirstKeys)
+                dao::RememberKeysetRows(sql, rows);
+            dao::FitKeyset(read);
+            keys.Assign(std::make_shared<std::vector<qint64>>(std::move(read)));
             return true;
         } catch (CDaoException* e) {
             if (!limit || !limit->Spent())
@@ -340,8 +349,8 @@ void CDaoRecordset::Impl::BuildKeyset()
         handedOver = leadGroups.isEmpty()
                          ? !readKeys(lead + QStringLiteral(" LIMIT %1").arg(kFirstKeys), budget)
                          : !readGroups(budget);
-    // The keyset lives as long as the set is open: give back the growth slack.
-    keys.shrink_to_fit();
+    // The keyset lives as long as the set is open: a read gave back the room
+    // it did not use (dao::FitKeyset).
     ResetPositions();
     if (elsewhere && (rows >= kFirstKeys || handedOver)) {
         // A road that only gives first keys is not taken once they are here.
