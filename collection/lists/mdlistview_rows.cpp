@@ -22,6 +22,24 @@ constexpr int kRowsReadAtOnce = 2000;
 // Kept notes whose rows are found at once when the keys come: more are
 // looked up on a worker (every row's note among them).
 constexpr size_t kKeptFoundAtOnce = 1000;
+// Rows whose keys are asked for at once when every row's are taken.
+constexpr int kKeysAskedAtOnce = 65536;
+
+// The note's key of every row, in order: asked for a stretch of rows at a
+// time, not with a list of a million positions.
+std::vector<qint64> LeadKeysOfAllRows(const CDisplayRecord& set, int count)
+{
+    std::vector<qint64> keys;
+    keys.reserve(size_t(count));
+    QList<int> stretch;
+    for (int first = 0; first < count; first += kKeysAskedAtOnce) {
+        stretch.resize(std::min(kKeysAskedAtOnce, count - first));
+        std::iota(stretch.begin(), stretch.end(), first);
+        const std::vector<qint64> some = set.LeadKeysAt(stretch);
+        keys.insert(keys.end(), some.begin(), some.end());
+    }
+    return keys;
+}
 
 } // namespace
 
@@ -158,9 +176,7 @@ void CMDListView::TakeAllRows(bool wait)
             m_pRecordSet->HasLeadKeys()) {
             // The rows are shown now; their selection follows from the
             // worker, which looks every row's note up among the kept ones.
-            QList<int> all(count);
-            std::iota(all.begin(), all.end(), 0);
-            std::vector<qint64> rowKeys = m_pRecordSet->LeadKeysAt(all);
+            std::vector<qint64> rowKeys = LeadKeysOfAllRows(*m_pRecordSet, count);
             if (int(rowKeys.size()) == count) {
                 m_nScrollWhenFound = scrolled;
                 if (!m_pKeptRows)
