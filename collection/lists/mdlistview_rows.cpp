@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -153,8 +154,15 @@ void CMDListView::TakeAllRows(bool wait)
     if (HasAllRows())
         return;
     // The selected records, while the rows still stand where they were read.
-    const KeptSelection selected =
-        GetSelectedCount() > 0 || !m_pendingSelection.IsEmpty() ? KeepSelection() : KeptSelection();
+    // Those an earlier reload has still to select are added only when the
+    // rows come back in another order: a million of them are not copied
+    // and merged on the window's thread for nothing.
+    KeptSelection selected;
+    if (GetSelectedCount() > 0) {
+        KeptSelection pending = std::exchange(m_pendingSelection, {});
+        selected = KeepSelection();
+        m_pendingSelection = std::move(pending);
+    }
     bool kept = true;
     const bool taken = RunReported(DaoReport::Own, [&] {
         kept = m_pRecordSet->CompleteKeyset();
@@ -198,7 +206,22 @@ void CMDListView::TakeAllRows(bool wait)
         return;
     }
     // The rows shown came back in another order (rows that sort equal):
-    // the list is read again, on the notes it had selected.
+    // the list is read again, on the notes it had selected and those it had
+    // still to select (their current one first).
+    if (!m_pendingSelection.IsEmpty()) {
+        const KeptSelection& pending = m_pendingSelection;
+        std::vector<qint64> keys;
+        keys.reserve(selected.keys.size() + pending.keys.size());
+        std::merge(selected.keys.begin(), selected.keys.end(), pending.keys.begin(), pending.keys.end(),
+                   std::back_inserter(keys));
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        selected.keys = std::move(keys);
+        selected.ids += pending.ids;
+        if (pending.currentKey)
+            selected.currentKey = pending.currentKey;
+        if (pending.currentId != 0)
+            selected.currentId = pending.currentId;
+    }
     m_lCrntRecord = -1;
     m_lCrntSelRecord = -1;
     SetItemCount(count);

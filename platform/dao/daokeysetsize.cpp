@@ -1,7 +1,11 @@
 #include "platform/dao/daokeysetsize.h"
 
 #include <QHash>
+#include <cstdint>
 #include <mutex>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace dao {
 
@@ -9,6 +13,27 @@ namespace {
 
 // Statements remembered; past this the memory starts empty again.
 constexpr qsizetype kStatementsRemembered = 64;
+// Room from which on the system is asked for large pages.
+constexpr size_t kLargePagesFrom = size_t(4) << 20;
+
+// Asks for the room of a large keyset in large pages where the system has
+// them: each small page is faulted in alone when first written, which costs
+// more than the keys it holds.
+void AskForLargePages(const std::vector<qint64>& keys)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const size_t bytes = keys.capacity() * sizeof(qint64);
+    if (bytes < kLargePagesFrom)
+        return;
+    constexpr uintptr_t page = 4096;
+    const auto begin = (reinterpret_cast<uintptr_t>(keys.data()) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(keys.data()) + bytes) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)keys;
+#endif
+}
 
 std::mutex g_mutex;
 QHash<QString, qsizetype> g_rows;
@@ -39,8 +64,10 @@ void RememberKeysetRows(const QString& keySql, qsizetype rows)
 void ReserveForKeyset(std::vector<qint64>& keys, const QString& keySql, int nKeys)
 {
     const qsizetype rows = KeysetRowsLastRead(keySql);
-    if (rows > 0 && nKeys > 0)
-        keys.reserve(size_t(rows + rows / 64 + 16) * size_t(nKeys));
+    if (rows <= 0 || nKeys <= 0)
+        return;
+    keys.reserve(size_t(rows + rows / 64 + 16) * size_t(nKeys));
+    AskForLargePages(keys);
 }
 
 void FitKeyset(std::vector<qint64>& keys)
