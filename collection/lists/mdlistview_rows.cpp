@@ -7,6 +7,7 @@
 #include "data/context/appcontext.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
+#include "platform/dao/daokeysetsize.h"
 #include "platform/dao/daorowblock.h"
 
 #include <QHeaderView>
@@ -31,7 +32,7 @@ constexpr int kKeysAskedAtOnce = 65536;
 std::vector<qint64> LeadKeysOfAllRows(const CDisplayRecord& set, int count)
 {
     std::vector<qint64> keys;
-    keys.reserve(size_t(count));
+    dao::ReserveKeys(keys, size_t(count));
     QList<int> stretch;
     for (int first = 0; first < count; first += kKeysAskedAtOnce) {
         stretch.resize(std::min(kKeysAskedAtOnce, count - first));
@@ -189,7 +190,12 @@ void CMDListView::TakeAllRows(bool wait)
                 m_nScrollWhenFound = scrolled;
                 if (!m_pKeptRows)
                     m_pKeptRows = std::make_unique<CKeptRowsFinder>();
-                m_pKeptRows->Start(std::move(rowKeys), m_pendingSelection.keys, m_pendingSelection.currentKey,
+                // The kept notes stay pending while the worker looks (a
+                // reload meanwhile keeps them): it looks in a copy.
+                std::vector<qint64> keptKeys;
+                dao::ReserveKeys(keptKeys, m_pendingSelection.keys.size());
+                keptKeys.assign(m_pendingSelection.keys.begin(), m_pendingSelection.keys.end());
+                m_pKeptRows->Start(std::move(rowKeys), std::move(keptKeys), m_pendingSelection.currentKey,
                                    this, [this] { SelectFoundKeptRows(); });
                 return;
             }

@@ -16,9 +16,6 @@ constexpr qsizetype kStatementsRemembered = 64;
 // Room from which on the system is asked for large pages.
 constexpr size_t kLargePagesFrom = size_t(4) << 20;
 
-// Asks for the room of a large keyset in large pages where the system has
-// them: each small page is faulted in alone when first written, which costs
-// more than the keys it holds.
 void AskForLargePages(const std::vector<qint64>& keys)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -66,7 +63,14 @@ void ReserveForKeyset(std::vector<qint64>& keys, const QString& keySql, int nKey
     const qsizetype rows = KeysetRowsLastRead(keySql);
     if (rows <= 0 || nKeys <= 0)
         return;
-    keys.reserve(size_t(rows + rows / 64 + 16) * size_t(nKeys));
+    ReserveKeys(keys, size_t(rows + rows / 64 + 16) * size_t(nKeys));
+}
+
+void ReserveKeys(std::vector<qint64>& keys, size_t count)
+{
+    if (count <= keys.capacity())
+        return;
+    keys.reserve(count);
     AskForLargePages(keys);
 }
 

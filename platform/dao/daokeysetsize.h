@@ -19,6 +19,10 @@ void RememberKeysetRows(const QString& keySql, qsizetype rows);
 // Room in keys for the rows keySql gave last time (and a little more), nKeys
 // keys a row.
 void ReserveForKeyset(std::vector<qint64>& keys, const QString& keySql, int nKeys);
+// Room in keys for count keys, asked for in large pages where the system has
+// them when it is large: each small page is faulted in alone when first
+// written, which costs more than the keys it holds.
+void ReserveKeys(std::vector<qint64>& keys, size_t count);
 // Gives back the room a keyset far smaller than it did not use. Room never
 // written to is never in memory: a keyset that filled half of it or more is
 // left as it is rather than copied.

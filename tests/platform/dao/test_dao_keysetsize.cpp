@@ -69,4 +69,33 @@ TEST(DaoKeysetSize, RoomForTheRowsAndBackWhenFarFewerCame)
     }
 }
 
+TEST(DaoKeysetSize, RoomForAGivenNumberOfKeys)
+{
+    struct Case
+    {
+        const char* what;
+        size_t before;
+        size_t asked;
+        size_t capacityAfter;
+    };
+    const Case cases[] = {
+        {"none yet, a few asked", 0, 10, 10},
+        {"none yet, large pages' worth asked", 0, size_t(1) << 20, size_t(1) << 20},
+        {"more than asked already: left", 50, 20, 50},
+        {"nothing asked: the three keys' own room", 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<qint64> keys;
+        keys.reserve(c.before);
+        keys.assign({1, 2, 3});
+        dao::ReserveKeys(keys, c.asked);
+        EXPECT_EQ(keys.capacity(), c.capacityAfter);
+        EXPECT_EQ(keys, (std::vector<qint64>{1, 2, 3}));
+        // The room is written to its end.
+        keys.resize(keys.capacity(), 7);
+        EXPECT_EQ(keys.size(), c.capacityAfter);
+    }
+}
+
 } // namespace
