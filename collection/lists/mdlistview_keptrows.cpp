@@ -24,12 +24,28 @@ KeptRows CKeptRowsFinder::Find(const std::vector<qint64>& rowKeys, const std::ve
 {
     KeptRows kept;
     QList<int> rows;
+    rows.reserve(qsizetype(std::min(rowKeys.size(), sortedKeys.size())));
+    // Rows in the keys' own order (a list by id) find each key just past
+    // the one before: the search gallops on from there, and falls back to
+    // the whole range when the keys turn back.
+    auto from = sortedKeys.begin();
     for (size_t row = 0; row < rowKeys.size(); ++row) {
         if ((row & 0xFFFF) == 0 && cancelled && cancelled->load())
             return {};
         const qint64 key = rowKeys[row];
-        if (!std::binary_search(sortedKeys.begin(), sortedKeys.end(), key))
+        if (from != sortedKeys.begin() && *(from - 1) >= key)
+            from = sortedKeys.begin();
+        size_t step = 1;
+        auto to = from;
+        while (to != sortedKeys.end() && *to < key) {
+            from = to + 1;
+            to = size_t(sortedKeys.end() - from) > step ? from + std::ptrdiff_t(step) : sortedKeys.end();
+            step *= 2;
+        }
+        from = std::lower_bound(from, to, key);
+        if (from == sortedKeys.end() || *from != key)
             continue;
+        ++from;
         rows.append(int(row));
         if (currentKey && key == *currentKey)
             kept.current = int(row);

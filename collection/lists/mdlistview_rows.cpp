@@ -7,11 +7,13 @@
 #include "data/context/appcontext.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
+#include "platform/dao/daokeysetsize.h"
 #include "platform/dao/daorowblock.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -22,6 +24,24 @@ constexpr int kRowsReadAtOnce = 2000;
 // Kept notes whose rows are found at once when the keys come: more are
 // looked up on a worker (every row's note among them).
 constexpr size_t kKeptFoundAtOnce = 1000;
+// Rows whose keys are asked for at once when every row's are taken.
+constexpr int kKeysAskedAtOnce = 65536;
+
+// The note's key of every row, in order: asked for a stretch of rows at a
+// time, not with a list of a million positions.
+std::vector<qint64> LeadKeysOfAllRows(const CDisplayRecord& set, int count)
+{
+    std::vector<qint64> keys;
+    dao::ReserveKeys(keys, size_t(count));
+    QList<int> stretch;
+    for (int first = 0; first < count; first += kKeysAskedAtOnce) {
+        stretch.resize(std::min(kKeysAskedAtOnce, count - first));
+        std::iota(stretch.begin(), stretch.end(), first);
+        const std::vector<qint64> some = set.LeadKeysAt(stretch);
+        keys.insert(keys.end(), some.begin(), some.end());
+    }
+    return keys;
+}
 
 } // namespace
 
@@ -135,8 +155,15 @@ void CMDListView::TakeAllRows(bool wait)
     if (HasAllRows())
         return;
     // The selected records, while the rows still stand where they were read.
-    const KeptSelection selected =
-        GetSelectedCount() > 0 || !m_pendingSelection.IsEmpty() ? KeepSelection() : KeptSelection();
+    // Those an earlier reload has still to select are added only when the
+    // rows come back in another order: a million of them are not copied
+    // and merged on the window's thread for nothing.
+    KeptSelection selected;
+    if (GetSelectedCount() > 0) {
+        KeptSelection pending = std::exchange(m_pendingSelection, {});
+        selected = KeepSelection();
+        m_pendingSelection = std::move(pending);
+    }
     bool kept = true;
     const bool taken = RunReported(DaoReport::Own, [&] {
         kept = m_pRecordSet->CompleteKeyset();
@@ -158,14 +185,17 @@ void CMDListView::TakeAllRows(bool wait)
             m_pRecordSet->HasLeadKeys()) {
             // The rows are shown now; their selection follows from the
             // worker, which looks every row's note up among the kept ones.
-            QList<int> all(count);
-            std::iota(all.begin(), all.end(), 0);
-            std::vector<qint64> rowKeys = m_pRecordSet->LeadKeysAt(all);
+            std::vector<qint64> rowKeys = LeadKeysOfAllRows(*m_pRecordSet, count);
             if (int(rowKeys.size()) == count) {
                 m_nScrollWhenFound = scrolled;
                 if (!m_pKeptRows)
                     m_pKeptRows = std::make_unique<CKeptRowsFinder>();
-                m_pKeptRows->Start(std::move(rowKeys), m_pendingSelection.keys, m_pendingSelection.currentKey,
+                // The kept notes stay pending while the worker looks (a
+                // reload meanwhile keeps them): it looks in a copy.
+                std::vector<qint64> keptKeys;
+                dao::ReserveKeys(keptKeys, m_pendingSelection.keys.size());
+                keptKeys.assign(m_pendingSelection.keys.begin(), m_pendingSelection.keys.end());
+                m_pKeptRows->Start(std::move(rowKeys), std::move(keptKeys), m_pendingSelection.currentKey,
                                    this, [this] { SelectFoundKeptRows(); });
                 return;
             }
@@ -182,7 +212,22 @@ void CMDListView::TakeAllRows(bool wait)
         return;
     }
     // The rows shown came back in another order (rows that sort equal):
-    // the list is read again, on the notes it had selected.
+    // the list is read again, on the notes it had selected and those it had
+    // still to select (their current one first).
+    if (!m_pendingSelection.IsEmpty()) {
+        const KeptSelection& pending = m_pendingSelection;
+        std::vector<qint64> keys;
+        keys.reserve(selected.keys.size() + pending.keys.size());
+        std::merge(selected.keys.begin(), selected.keys.end(), pending.keys.begin(), pending.keys.end(),
+                   std::back_inserter(keys));
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        selected.keys = std::move(keys);
+        selected.ids += pending.ids;
+        if (pending.currentKey)
+            selected.currentKey = pending.currentKey;
+        if (pending.currentId != 0)
+            selected.currentId = pending.currentId;
+    }
     m_lCrntRecord = -1;
     m_lCrntSelRecord = -1;
     SetItemCount(count);

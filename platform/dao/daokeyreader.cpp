@@ -3,6 +3,7 @@
 #include "platform/dao/daoboundvalues.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoexception.h"
+#include "platform/dao/daokeysetsize.h"
 #include "platform/jetsql/jetsql.h"
 
 #include <QObject>
@@ -32,10 +33,13 @@ void CallHook(const KeyRead& read, KeyReader::ReadPoint point)
 // Reads every key of a statement; atFirst, when given, is called once
 // firstCount rows are in, and the read stops there (null) when stopAtFirst.
 std::shared_ptr<std::vector<qint64>>
-ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled, qsizetype firstCount = 0,
-            const std::function<void(const std::vector<qint64>&)>& atFirst = {}, bool stopAtFirst = false)
+ReadAllKeys(Statement& st, const QString& sql, int nKeys, const std::atomic<bool>* cancelled,
+            qsizetype firstCount = 0, const std::function<void(const std::vector<qint64>&)>& atFirst = {},
+            bool stopAtFirst = false)
 {
     auto keys = std::make_shared<std::vector<qint64>>();
+    if (!stopAtFirst)
+        ReserveForKeyset(*keys, sql, nKeys);
     qsizetype rows = 0;
     while (st.Step()) {
         for (int k = 0; k < nKeys; ++k)
@@ -51,7 +55,8 @@ ReadAllKeys(Statement& st, int nKeys, const std::atomic<bool>* cancelled, qsizet
         if (cancelled && rows % kRowsPerCheck == 0 && cancelled->load())
             return nullptr;
     }
-    keys->shrink_to_fit();
+    RememberKeysetRows(sql, rows);
+    FitKeyset(*keys);
     return keys;
 }
 
@@ -70,6 +75,8 @@ ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, in
             groups.push_back(g.Int64(0));
     }
     auto keys = std::make_shared<std::vector<qint64>>();
+    if (limit <= 0)
+        ReserveForKeyset(*keys, sql, nKeys);
     Statement st = c.Prepare(sql, Access::ReadOnly, jet::StatementKind::Select);
     qsizetype rows = 0;
     for (const qint64 group : groups) {
@@ -91,7 +98,8 @@ ReadKeysByGroups(Connection& c, const QString& groupsSql, const QString& sql, in
         }
     }
     st.Reset();
-    keys->shrink_to_fit();
+    RememberKeysetRows(sql, rows);
+    FitKeyset(*keys);
     return keys;
 }
 
@@ -253,7 +261,8 @@ KeyRead::State KeyReader::Read(KeyRead& read, std::shared_ptr<std::vector<qint64
         } else {
             Statement st = m_conn->Prepare(read.sql, Access::ReadOnly, jet::StatementKind::Select);
             BindValues(st, read.values, kValueBase);
-            keys = ReadAllKeys(st, read.nKeys, &read.cancelled, firstCount, atFirst, read.firstKeysOnly);
+            keys = ReadAllKeys(st, read.sql, read.nKeys, &read.cancelled, firstCount, atFirst,
+                               read.firstKeysOnly);
         }
         // A read that stopped at its first keys ends as one that was stopped:
         // its keys are never the keyset.
@@ -489,7 +498,7 @@ void PendingKeys::ReadHere()
 {
     Statement st = m_conn->Prepare(m_sql, Access::ReadOnly, jet::StatementKind::Select);
     BindValues(st, m_values, kValueBase);
-    Accept(ReadAllKeys(st, m_nKeys, nullptr));
+    Accept(ReadAllKeys(st, m_sql, m_nKeys, nullptr));
 }
 
 void PendingKeys::Accept(std::shared_ptr<std::vector<qint64>> keys)

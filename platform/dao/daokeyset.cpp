@@ -4,6 +4,7 @@
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daokeyreader.h"
+#include "platform/dao/daokeysetsize.h"
 #include "platform/dao/daorecordsetimpl.h"
 #include "platform/dao/daoschema.h"
 
@@ -228,7 +229,36 @@ void CDaoRecordset::Impl::ReadKeyTuple(const dao::Statement& st, qint64* tuple) 
 }
 
 namespace {
+
 std::atomic<int> g_firstKeysMillis{CDaoRecordset::kFirstKeysMillis};
+
+// Whether SQLite reads the rows of sql in its table's own order: its outer
+// loop a scan of that table, and no sort of what it gives. The first rows
+// come at once then, and no index can give them sooner: a second road to
+// the same keys through one would only read them all again beside it.
+bool ReadsInTableOrder(dao::Connection& c, const QString& sql, const CDaoRecordset::Impl& set)
+{
+    try {
+        dao::Statement plan = c.Prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, dao::Access::ReadOnly,
+                                        jet::StatementKind::Select);
+        set.BindValues(plan);
+        bool first = true;
+        while (plan.Step()) {
+            const QString step = plan.Text(3);
+            if (step.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive))
+                return false;
+            if (first &&
+                (!step.startsWith(QLatin1String("SCAN ")) || step.contains(QLatin1String(" USING "))))
+                return false;
+            first = false;
+        }
+        return !first;
+    } catch (CDaoException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
 } // namespace
 
 int CDaoRecordset::SetFirstKeysTimeLimit(int milliseconds)
@@ -258,13 +288,21 @@ void CDaoRecordset::Impl::BuildKeyset()
         try {
             dao::Statement statement = conn->Prepare(st, dao::Access::ReadOnly, jet::StatementKind::Select);
             BindValues(statement);
+            // A whole read is written once into room for the rows it gave last time.
+            const bool whole = st == sql;
+            std::vector<qint64> read;
+            if (whole)
+                dao::ReserveForKeyset(read, sql, nKeys);
             std::vector<qint64> tuple(static_cast<size_t>(nKeys));
             while (statement.Step()) {
                 ReadKeyTuple(statement, tuple.data());
-                for (const qint64 key : tuple)
-                    keys.push_back(key);
+                read.insert(read.end(), tuple.begin(), tuple.end());
                 ++rows;
             }
+            if (whole || rows < kFirstKeys)
+                dao::RememberKeysetRows(sql, rows);
+            dao::FitKeyset(read);
+            keys.Assign(std::make_shared<std::vector<qint64>>(std::move(read)));
             return true;
         } catch (CDaoException* e) {
             if (!limit || !limit->Spent())
@@ -280,7 +318,7 @@ void CDaoRecordset::Impl::BuildKeyset()
     // gives its first rows early gives the plain one a twelfth of the time (a
     // small set is sorted in it; a large one is given up soon) and that road
     // the whole time.
-    const bool sorted = elsewhere && !orderBy.isEmpty();
+    const bool sorted = elsewhere && !orderBy.isEmpty() && !ReadsInTableOrder(*conn, sql, *this);
     const QString lead = sorted ? LeadKeySql() : QString();
     const QString leadGroups = sorted ? LeadGroupsSql() : QString();
     // The first rows of a walk over the groups of a sort.
@@ -311,8 +349,8 @@ void CDaoRecordset::Impl::BuildKeyset()
         handedOver = leadGroups.isEmpty()
                          ? !readKeys(lead + QStringLiteral(" LIMIT %1").arg(kFirstKeys), budget)
                          : !readGroups(budget);
-    // The keyset lives as long as the set is open: give back the growth slack.
-    keys.shrink_to_fit();
+    // The keyset lives as long as the set is open: a read gave back the room
+    // it did not use (dao::FitKeyset).
     ResetPositions();
     if (elsewhere && (rows >= kFirstKeys || handedOver)) {
         // A road that only gives first keys is not taken once they are here.

@@ -225,6 +225,36 @@ TEST_F(ListKeyset, SelectingAndDeletingWhileTheKeysArrive)
     EXPECT_EQ(List()->GetSelectedRows(), QList<int>{5});
 }
 
+// A reload keeps a note shown among the first rows and one still to come;
+// a note before both goes while the keys are read, so the rows read first
+// come back in another place: the list is read again on both notes.
+TEST_F(ListKeyset, RowsThatMoveDuringAReloadKeepTheSelectedNoteAndTheOneToCome)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    const QList<qint32> plain = PlainIds();
+    const qint32 gone = plain.at(2);
+    const QAbstractItemModel* model = List()->model();
+    QItemSelection both;
+    both.select(model->index(5, 0), model->index(5, 0));
+    both.select(model->index(2500, 0), model->index(2500, 0));
+    List()->selectionModel()->select(both, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    List()->selectionModel()->setCurrentIndex(model->index(2500, 0), QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(List()->GetSelectedRows(), (QList<int>{5, 2500}));
+
+    List()->RequeryKeepingSelection();
+    ASSERT_FALSE(List()->HasAllRows());
+    Exec(QStringLiteral("DELETE FROM [My Collection] WHERE [ID] = %1").arg(gone));
+    ASSERT_TRUE(RunUntil([&] { return List()->HasAllRows(); }));
+    const QList<qint32> ids = ListIds();
+    EXPECT_EQ(ids.size(), kLarge + 2);
+    EXPECT_FALSE(ids.contains(gone));
+    EXPECT_EQ(ids, PlainIds());
+    // Both notes one row up, the current one still on the note to come.
+    EXPECT_EQ(List()->GetSelectedRows(), (QList<int>{4, 2499}));
+    EXPECT_EQ(List()->currentIndex().row(), 2499);
+}
+
 // A header click on a large folder with a note selected: the first sorted
 // rows come at once, the note is selected again once its row is in.
 class ListKeysetSort : public ListKeyset
