@@ -23,6 +23,7 @@
 #include "res/commands.h"
 #include "res/strings.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSet>
@@ -52,7 +53,7 @@ namespace {
 // Moves the selected notes into the trash can, or deletes them for good from
 // it, beside the window in one transaction with its progress: a cancel
 // leaves every note as it was. Answers the outcome; the types of the notes
-// in it.
+// in it and, into the trash can, which of them their collections still hold.
 notebatchwork::Outcome DeleteNotes(CAppContext& context, CDaoDatabase& db, bool fromTrash,
                                    const QList<qint32>& ids)
 {
@@ -68,6 +69,9 @@ notebatchwork::Outcome DeleteNotes(CAppContext& context, CDaoDatabase& db, bool 
         if (job.target <= 0)
             throw std::runtime_error("The 'Deleted Items' collection is missing, so the notes "
                                      "cannot be kept there. Nothing was deleted.");
+        // The collections tree takes them without reading on the window's
+        // thread. The trash can shows no types: a delete for good needs none.
+        job.typesHeld = context.Document() != nullptr;
     }
     SliceProgress progress(0, DefaultSlicePacing().showAfterMs, [&ids](CProgressDlg& dlg) {
         dlg.SetRange(0, int(ids.size()));
@@ -89,8 +93,9 @@ bool CMDListView::DeleteSelected(bool bAsk)
     if (bAsk && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(selected)))
         return false;
     const int firstRow = NextSelectedRow(-1);
-    // The types of the notes deleted.
+    // The types of the notes deleted, and those their collections still hold.
     QSet<qint32> typeIds;
+    QHash<qint32, QSet<qint32>> typesHeld;
     if (IsNotesKind(m_nListKind)) {
         // Off the window's thread: the ids from the keys in memory, the
         // change on a connection of its own.
@@ -107,6 +112,7 @@ bool CMDListView::DeleteSelected(bool bAsk)
         if (!ran || outcome.cancelled)
             return false;
         typeIds = outcome.types;
+        typesHeld = outcome.typesHeld;
     }
 
     CWaitCursor wait;
@@ -151,6 +157,8 @@ bool CMDListView::DeleteSelected(bool bAsk)
     if (IsNotesKind(m_nListKind)) {
         const CCollection* pCollection = CollectionOf(GetSelectedNode());
         CNotesChange change(pCollection ? pCollection->GetID() : 0, typeIds);
+        if (const auto held = typesHeld.constFind(change.collectionId); held != typesHeld.cend())
+            change.typesHeld = *held;
         SendHint(kHintNotesChanged, CHintObject(&change));
     }
     return deleted;
