@@ -1,7 +1,8 @@
 // What needs every row of a list whose keys are still read beside the
-// window (an export to HTML, the sums taken row by row) waits for them with
-// the window's events turning and a progress window whose Cancel ends it:
-// the whole list is written or summed, or nothing is.
+// window (an export to HTML, the sums taken row by row, a note to select
+// past the rows known) waits for them with the window's events turning and
+// a progress window whose Cancel ends it: the whole list is written or
+// summed, or nothing is.
 #include "collection/lists/htmlexport.h"
 #include "collection/lists/listhtmlexport.h"
 #include "data/records/notecolumns.h"
@@ -128,6 +129,9 @@ protected:
         if (statement)
             query = NotesQuery::FromStatement(query.ToSql());
         query.Open(*display, dbOpenDynaset, dbReadKeysInBackground);
+        // As the list opens its sets: the selection set takes the display
+        // set's keys, those still coming with them.
+        sel->ShareKeysetOnNextOpen(display.get());
         query.Open(*sel, dbOpenDynaset);
         const int known = display->GetRecordCount();
         view->ResetRecordPositions();
@@ -218,6 +222,38 @@ TEST_F(WaitRows, TheSumsRowByRowTakeEveryRowOnceTheKeysCame)
         EXPECT_EQ(ShownProgress(), nullptr);
         EXPECT_EQ(updated, c.updated);
         EXPECT_EQ(view->m_nTotalQuantity, c.quantity);
+    }
+}
+
+// A note whose row is past the keys known yet is selected once they came
+// (as after adding a note to a long list); a cancelled wait selects nothing.
+TEST_F(WaitRows, ANoteWhoseRowIsStillComingIsSelectedOnceItCame)
+{
+    const qint32 last = kBulkFirst + kBulkCount - 1;
+    const struct
+    {
+        const char* what;
+        bool cancel;
+        QList<int> selected;
+    } kCases[] = {{"let through", false, {kBulkCount - 1}}, {"cancelled", true, {}}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        HeldKeyReads keys;
+        ShowWhileKeysCome(false);
+        ASSERT_FALSE(view->HasAllRows());
+        ASSERT_LT(view->GetItemCount(), kBulkCount);
+        {
+            WaitWatch watch(keys.state(), c.cancel);
+            view->SelectRecord(last, true, false);
+            EXPECT_TRUE(watch.turnedWhileComing) << "the window turned while the keys came";
+            EXPECT_EQ(watch.title, QStringLiteral("Find"));
+        }
+        EXPECT_EQ(ShownProgress(), nullptr);
+        EXPECT_EQ(view->GetSelectedRows(), c.selected);
+        if (!c.cancel) {
+            EXPECT_EQ(view->GetItemCount(), kBulkCount);
+            EXPECT_EQ(view->GetSelRecordSet()->GetID(), last);
+        }
     }
 }
 
