@@ -93,8 +93,10 @@ bool CMDListView::DeleteSelected(bool bAsk)
     if (bAsk && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(selected)))
         return false;
     const int firstRow = NextSelectedRow(-1);
-    // The types of the notes deleted, and those their collections still hold.
+    // The types of the notes deleted, the collections they left and which of
+    // those types each still holds.
     QSet<qint32> typeIds;
+    QSet<qint32> sources;
     QHash<qint32, QSet<qint32>> typesHeld;
     if (IsNotesKind(m_nListKind)) {
         // Off the window's thread: the ids from the keys in memory, the
@@ -112,6 +114,7 @@ bool CMDListView::DeleteSelected(bool bAsk)
         if (!ran || outcome.cancelled)
             return false;
         typeIds = outcome.types;
+        sources = outcome.sources;
         typesHeld = outcome.typesHeld;
     }
 
@@ -156,7 +159,12 @@ bool CMDListView::DeleteSelected(bool bAsk)
     // went, also when the list's reload failed.
     if (IsNotesKind(m_nListKind)) {
         const CCollection* pCollection = CollectionOf(GetSelectedNode());
-        CNotesChange change(pCollection ? pCollection->GetID() : 0, typeIds);
+        // A list of no one collection (a View By folder) names the collection
+        // the notes left when they left one: the tree reads that branch alone.
+        qint32 collectionId = pCollection ? pCollection->GetID() : 0;
+        if (collectionId == 0 && sources.size() == 1)
+            collectionId = *sources.cbegin();
+        CNotesChange change(collectionId, typeIds);
         if (const auto held = typesHeld.constFind(change.collectionId); held != typesHeld.cend())
             change.typesHeld = *held;
         SendHint(kHintNotesChanged, CHintObject(&change));

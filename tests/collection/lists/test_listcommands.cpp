@@ -111,7 +111,8 @@ public:
 
 // A delete into the trash can tells the collection the notes left which of
 // their types it still holds, read beside the window with the change: the
-// tree does not ask them on the window's thread.
+// tree does not ask them on the window's thread. A list of no collection
+// names the one the notes left.
 TEST_F(ListCommands, DeleteTellsTheTypesTheCollectionStillHolds)
 {
     // Collection 1 in [ID] order: notes 1 and 2 (type 1), 5 (type 3), 6 (type 4).
@@ -152,8 +153,25 @@ TEST_F(ListCommands, DeleteTellsTheTypesTheCollectionStillHolds)
         ASSERT_NO_FATAL_FAILURE(
             Exec(QStringLiteral("UPDATE [My Collection] SET [CollectionId] = 1 WHERE [ID] IN (1, 2, 5, 6)")));
     }
+
+    // Listed under no collection: the hint names the one the notes left.
+    doc->SetCurrentObject(nullptr);
+    CCollectionModels::Of(theSession().Context()).SetCurrentNode(nullptr);
+    ShowCollection(1);
+    view->DeselectAll();
+    view->SelectRow(2);
+    heard.changes.clear();
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDYES);
+    EXPECT_TRUE(view->DeleteSelected(true));
+    ASSERT_EQ(heard.changes.size(), 1);
+    EXPECT_EQ(heard.changes.first().collectionId, 1);
+    EXPECT_EQ(heard.changes.first().typeIds, QSet<qint32>{3});
+    EXPECT_EQ(heard.changes.first().typesHeld, std::optional<QSet<qint32>>(QSet<qint32>{}));
+
     doc->RemoveView(&heard);
     doc->SetCurrentObject(other.get());
+    CCollectionModels::Of(theSession().Context()).SetCurrentNode(other.get());
 }
 
 TEST_F(ListCommands, DeletingInTheTrashCanDeletesForGood)
