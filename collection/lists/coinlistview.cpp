@@ -174,8 +174,9 @@ bool CCoinListView::MoveCopySelected()
     const bool done =
         ReportFailures(DaoReport::Numbered, false, [&] { return pTarget->MoveCopyItems(this, bCopy); });
     // Moved notes leave the list: it is read again, the notes still listed
-    // (a move that stopped half way) stay selected and the panes let go of
-    // those that left.
+    // (notes the database refused) stay selected and the panes let go of
+    // those that left. A move cancelled or of no note changed nothing: a
+    // large list is not read again for it.
     if (done && !bCopy)
         RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });
     return done;

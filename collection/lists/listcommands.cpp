@@ -23,6 +23,7 @@
 #include "res/commands.h"
 #include "res/strings.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSet>
@@ -49,7 +50,7 @@ namespace {
 // Moves the selected notes into the trash can, or deletes them for good from
 // it, beside the window in one transaction with its progress: a cancel
 // leaves every note as it was. Answers the outcome; the types of the notes
-// in it.
+// in it and, into the trash can, which of them their collections still hold.
 notebatchwork::Outcome DeleteNotes(CAppContext& context, CDaoDatabase& db, bool fromTrash,
                                    const QList<qint32>& ids)
 {
@@ -65,6 +66,9 @@ notebatchwork::Outcome DeleteNotes(CAppContext& context, CDaoDatabase& db, bool 
         if (job.target <= 0)
             throw std::runtime_error("The 'Deleted Items' collection is missing, so the notes "
                                      "cannot be kept there. Nothing was deleted.");
+        // The collections tree takes them without reading on the window's
+        // thread. The trash can shows no types: a delete for good needs none.
+        job.typesHeld = context.Document() != nullptr;
     }
     SliceProgress progress(0, DefaultSlicePacing().showAfterMs, [&ids](CProgressDlg& dlg) {
         dlg.SetRange(0, int(ids.size()));
@@ -86,8 +90,11 @@ bool CMDListView::DeleteSelected(bool bAsk)
     if (bAsk && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(selected)))
         return false;
     const int firstRow = NextSelectedRow(-1);
-    // The types of the notes deleted.
+    // The types of the notes deleted, the collections they left and which of
+    // those types each still holds.
     QSet<qint32> typeIds;
+    QSet<qint32> sources;
+    QHash<qint32, QSet<qint32>> typesHeld;
     if (IsNotesKind(m_nListKind)) {
         // Off the window's thread: the ids from the keys in memory, the
         // change on a connection of its own.
@@ -104,6 +111,8 @@ bool CMDListView::DeleteSelected(bool bAsk)
         if (!ran || outcome.cancelled)
             return false;
         typeIds = outcome.types;
+        sources = outcome.sources;
+        typesHeld = outcome.typesHeld;
     }
 
     CWaitCursor wait;
@@ -147,7 +156,14 @@ bool CMDListView::DeleteSelected(bool bAsk)
     // went, also when the list's reload failed.
     if (IsNotesKind(m_nListKind)) {
         const CCollection* pCollection = CollectionOf(GetSelectedNode());
-        CNotesChange change(pCollection ? pCollection->GetID() : 0, typeIds);
+        // A list of no one collection (a View By folder) names the collection
+        // the notes left when they left one: the tree reads that branch alone.
+        qint32 collectionId = pCollection ? pCollection->GetID() : 0;
+        if (collectionId == 0 && sources.size() == 1)
+            collectionId = *sources.cbegin();
+        CNotesChange change(collectionId, typeIds);
+        if (const auto held = typesHeld.constFind(change.collectionId); held != typesHeld.cend())
+            change.typesHeld = *held;
         SendHint(kHintNotesChanged, CHintObject(&change));
     }
     return deleted;

@@ -34,6 +34,9 @@ private:
     CListViewRows m_rows;
 };
 
+// The title of the progress window of a wait for the list's rows.
+constexpr char kWaitTitle[] = "Export to HTML File";
+
 // The folder the list shows, as the list itself finds it.
 CCoinCollObject* ListedNode(const CMDListView& list)
 {
@@ -57,9 +60,11 @@ bool WriteList(CMDListView& list, const QString& path, const Options& options, Q
     if (const CDaoDatabase* pDatabase = list.Context().Database();
         pDatabase && !OutputTargetAllowed(*pDatabase, path, OutputKind::Export))
         return false;
+    // Every row is written, also those whose keys are still coming: waited
+    // for with the window's events turning. A cancel writes nothing.
+    if (!list.WaitForAllRows(QString::fromLatin1(kWaitTitle)))
+        return false;
     const CCoinCollObject* pNode = ListedNode(list);
-    // Every row is written, also those whose keys were still coming.
-    list.EnsureAllRows();
     ListRows rows(list);
     return Export(rows, pNode ? pNode->GetCaption() : QString(), path, options, pWritten);
 }
@@ -76,6 +81,10 @@ void ExportList(CMDListView& list, const RecordPageMaker& makePage)
     if (dlg.exec() != QDialog::Accepted)
         return;
     const QString path = dlg.GetPathName();
+    // A cancel of the wait for the rows still coming ends the export: no
+    // file, no page or folder opened.
+    if (!list.WaitForAllRows(QString::fromLatin1(kWaitTitle)))
+        return;
     Options options = dlg.GetOptions();
     options.makePage = makePage;
     const bool bOk = WriteList(list, path, options);

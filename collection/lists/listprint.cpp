@@ -11,6 +11,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
 #include "collection/lists/notetotalsrun.h"
+#include "collection/lists/progressowner.h"
 #include "collection/model/coincollobject.h"
 #include "data/context/appcontext.h"
 #include "data/file/readerconnect.h"
@@ -48,8 +49,6 @@ constexpr int kTableFontSize = 10;
 constexpr int kPrintCellSize = 32000;
 // The footer's page text.
 constexpr int kPageTextId = str::kPageOfPages;
-// The window's events between two looks at a wait.
-constexpr int kTurnMs = 20;
 
 } // namespace
 
@@ -229,50 +228,6 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     m_bPrintTotalsTaken = false;
 }
 
-namespace {
-
-// What a wait's progress window stands over: the preview when one is up.
-QWidget* ProgressOwner(QWidget* list)
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal ? modal : list;
-}
-
-} // namespace
-
-bool CMDListView::WaitForAllRows()
-{
-    if (HasAllRows())
-        return true;
-    // The set's own handler takes the keys once they are in.
-    WatchKeyset();
-    QTimer turn;
-    turn.start(kTurnMs);
-    QElapsedTimer waited;
-    waited.start();
-    std::unique_ptr<CProgressDlg> dlg;
-    bool cancelled = false;
-    while (!HasAllRows()) {
-        if (!dlg && waited.elapsed() >= totalsrun::kQuietMs) {
-            dlg = std::make_unique<CProgressDlg>();
-            dlg->setWindowTitle(QStringLiteral("Print"));
-            dlg->SetStatus(QStringLiteral("Reading the rows of the list..."));
-            dlg->SetRange(0, 0);
-            dlg->Create(ProgressOwner(this));
-        }
-        if (dlg && dlg->m_bCancelled) {
-            cancelled = true;
-            break;
-        }
-        // Input reaches the window only through the progress window.
-        QCoreApplication::processEvents((dlg ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) |
-                                        QEventLoop::WaitForMoreEvents);
-    }
-    if (dlg)
-        dlg->DestroyWindow();
-    return !cancelled;
-}
-
 void CMDListView::StartPrintTotals()
 {
     m_pPrintTotalsRun.reset();
@@ -317,7 +272,10 @@ bool CMDListView::PrintTotals(NoteTotals& totals)
         }
         // Those that cannot be summed beside the window, through the list's own.
         if (!m_bPrintTotalsTaken) {
-            m_PrintTotals = m_bPrintSelection ? SumSelectedRows() : SumAllRows();
+            const std::optional<NoteTotals> sums = m_bPrintSelection ? SumSelectedRows() : SumAllRows();
+            if (!sums)
+                return false;
+            m_PrintTotals = *sums;
             m_bPrintTotalsTaken = true;
         }
     }

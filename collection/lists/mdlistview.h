@@ -121,9 +121,14 @@ public:
     // the rest of its keys are read, grows when they are in, and selects the
     // kept notes among them once a worker has found their rows.
     bool HasAllRows() const;
-    // Waits for the rest of the keys and shows every row: for what only the
-    // whole list can answer (a search in it, printing, exporting).
+    // Waits for the rest of the keys and shows every row, the window's
+    // thread held meanwhile.
     void EnsureAllRows();
+    // The same with the window's events turning, and after a quiet while a
+    // progress window of that title with Cancel (mdlistview_waitrows.cpp):
+    // for what only the whole list can answer (a search in it, printing,
+    // exporting, sums row by row); false when the user cancelled.
+    bool WaitForAllRows(const QString& title);
     int GetListKind() const { return m_nListKind; }
     qint32 GetCrntRecord() const { return m_lCrntRecord; }
     qint32 GetCrntSelRecord() const { return m_lCrntSelRecord; }
@@ -504,8 +509,9 @@ private:
 
     // ---- sums (mdlistview_commands.cpp)
     // Every row, and the selected rows, of a notes list (zeros for another
-    // list); they throw what the database throws.
-    NoteTotals SumAllRows();
+    // list); they throw what the database throws. None when the user
+    // cancelled the wait for the rows still coming.
+    std::optional<NoteTotals> SumAllRows();
     NoteTotals SumSelectedRows();
     // The same, a failure reported (zeros then).
     NoteTotals ReportedSums(bool bSelected);

@@ -93,16 +93,21 @@ constexpr int kStringAttachmentRecord = str::kAttachmentRecordOf;
 
 // ------------------------------------------------------------------ sums
 
-NoteTotals CMDListView::SumAllRows()
+std::optional<NoteTotals> CMDListView::SumAllRows()
 {
     CDaoDatabase* pDatabase = m_context.Database();
     NoteSelection list = NoteSelection::FromList(*this);
     if (!pDatabase || !list.pRows)
-        return {};
-    // Summed row by row, every row's key is needed.
+        return NoteTotals();
+    // Summed row by row, every row's key is needed: those still coming are
+    // waited for with the window's events turning.
     if (!list.HasRowStatement() && !HasAllRows()) {
-        EnsureAllRows();
-        list.itemCount = GetItemCount();
+        if (!WaitForAllRows(QStringLiteral("Totals")))
+            return std::nullopt;
+        // The events turned: the rows, and the list's sets, may be others.
+        list = NoteSelection::FromList(*this);
+        if (!list.pRows)
+            return NoteTotals();
     }
     return notetotals::SumList(*pDatabase, list);
 }
@@ -118,8 +123,9 @@ NoteTotals CMDListView::SumSelectedRows()
 
 NoteTotals CMDListView::ReportedSums(bool bSelected)
 {
-    return ReportFailures(DaoReport::Own, NoteTotals(),
-                          [&] { return bSelected ? SumSelectedRows() : SumAllRows(); });
+    return ReportFailures(DaoReport::Own, NoteTotals(), [&] {
+        return bSelected ? SumSelectedRows() : SumAllRows().value_or(NoteTotals());
+    });
 }
 
 bool CMDListView::StoreTotals()
@@ -130,10 +136,13 @@ bool CMDListView::StoreTotals()
         return true;
     }
     return ReportFailures(DaoReport::Own, false, [&] {
-        const NoteTotals totals = SumAllRows();
-        m_nTotalQuantity = qint32(totals.quantity);
-        m_curTotalCost = totals.cost;
-        m_curTotalValue = totals.value;
+        // Cancelled: the totals stay as they were.
+        const std::optional<NoteTotals> totals = SumAllRows();
+        if (!totals)
+            return false;
+        m_nTotalQuantity = qint32(totals->quantity);
+        m_curTotalCost = totals->cost;
+        m_curTotalValue = totals->value;
         return true;
     });
 }

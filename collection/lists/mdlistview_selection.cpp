@@ -123,11 +123,12 @@ void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
     }
     RunReported(DaoReport::Own, [&]() {
         const QString filter = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ") + QString::number(id);
-        // Among the rows shown first, or else among them all.
+        // Among the rows shown first, or else among them all: those still
+        // coming are waited for with the window's events turning (a cancel
+        // selects nothing).
         if (!m_pSelRecordSet->FindAmongKnown(AFX_DAO_FIRST, filter)) {
-            if (HasAllRows())
+            if (HasAllRows() || !WaitForAllRows(QStringLiteral("Find")))
                 return;
-            EnsureAllRows();
             if (!m_pSelRecordSet || !m_pSelRecordSet->FindFirst(filter))
                 return;
         }
@@ -167,8 +168,10 @@ int CMDListView::FindItemByFrNum(const QString& text)
 {
     if (!m_pRecordSet || !m_pSelRecordSet || GetItemCount() == 0)
         return -1;
-    // A row found past the first ones must be there to be selected.
-    EnsureAllRows();
+    // A row found past the first ones must be there to be selected: the
+    // keys still coming are waited for with the window's events turning.
+    if (!WaitForAllRows(QStringLiteral("Find")) || !m_pRecordSet || !m_pSelRecordSet)
+        return -1;
     int found = -1;
     qint32 saved = -1;
     RunReported(DaoReport::Own, [&] {

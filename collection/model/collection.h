@@ -176,9 +176,10 @@ public:
     bool DeleteType(qint32 typeId);
     // Moves (copy false) or copies the notes selected in the source list into
     // this collection, beside the window with the progress of more than
-    // kProgressThreshold notes; a cancel leaves every note as it was. False
-    // when the change failed (then nothing changed); a move of notes the
-    // database refuses one by one tells each and moves the others.
+    // kProgressThreshold notes; a cancel leaves every note as it was. True
+    // when notes changed; false when the change failed (reported), was
+    // cancelled or changed no note (then nothing changed); a move of notes
+    // the database refuses one by one tells each and moves the others.
     bool MoveCopyItems(INoteListSource* pSource, bool bCopy);
 
     // ---- while LoadTypes reads the branch: the type rows read at once and

@@ -122,8 +122,10 @@ bool CCollection::MoveCopyItems(INoteListSource* pSource, bool bCopy)
         report(outcome.failure);
         return false;
     }
+    // Cancelled (rolled back) or no note changed: nothing for the trees and
+    // the lists to read again.
     if (outcome.done == 0)
-        return true;
+        return false;
     // The target's branch shows the notes' types; the collections tree sorts
     // its items after a copy. The rows of these types alone, read beside the
     // window with the change, and the folders sorted once: thousands of types

@@ -581,9 +581,13 @@ bool CCollFolderTree::OnDrop(const QMimeData* pData, Qt::DropAction effect, cons
     INoteListSource* pSource = DropSource();
     if (!pSource)
         return false;
-    RunReported(DaoReport::Numbered, [&] { pTarget->MoveCopyItems(pSource, effect == Qt::CopyAction); });
+    // A move or copy that changed no note (cancelled, failed) refuses the
+    // drop: the list it came from is not read again.
+    const bool changed = ReportFailures(DaoReport::Numbered, false, [&] {
+        return pTarget->MoveCopyItems(pSource, effect == Qt::CopyAction);
+    });
     ClearDropHighlight();
-    return true;
+    return changed;
 }
 
 void CCollFolderTree::dragEnterEvent(QDragEnterEvent* event)

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 
 namespace listtest {
 namespace {
@@ -92,6 +93,85 @@ TEST_F(ListCommands, DelAsksThenMovesTheSelectedNotesToTheTrashCan)
     EXPECT_EQ(view->GetItemCount(), kBulkCount - 2);
     // The row at the first deleted one is selected now.
     EXPECT_EQ(view->GetSelectedRows(), QList<int>{0});
+}
+
+// What the collections tree hears of a delete.
+class NotesChangeRecorder : public CView
+{
+public:
+    void OnUpdate(CView*, int lHint, const CHintObject& hint) override
+    {
+        if (lHint != kHintNotesChanged)
+            return;
+        if (auto* pChange = dynamic_cast<CNotesChange*>(hint.GetObject()))
+            changes.append(*pChange);
+    }
+    QList<CNotesChange> changes;
+};
+
+// A delete into the trash can tells the collection the notes left which of
+// their types it still holds, read beside the window with the change: the
+// tree does not ask them on the window's thread. A list of no collection
+// names the one the notes left.
+TEST_F(ListCommands, DeleteTellsTheTypesTheCollectionStillHolds)
+{
+    // Collection 1 in [ID] order: notes 1 and 2 (type 1), 5 (type 3), 6 (type 4).
+    CCollection mine(theSession().Context(), QStringLiteral("My Collection"), QString(), quint16(0), 1);
+    doc->SetCurrentObject(&mine);
+    NotesChangeRecorder heard;
+    doc->AddView(&heard);
+    const struct
+    {
+        const char* what;
+        QList<int> rows;
+        QSet<qint32> types;
+        QSet<qint32> held;
+    } kCases[] = {
+        {"note 1: note 2 keeps type 1", {0}, {1}, {1}},
+        {"notes 1 and 5: type 3 goes", {0, 2}, {1, 3}, {1}},
+        {"notes 5 and 6: both types go", {2, 3}, {3, 4}, {}},
+        {"every note", {0, 1, 2, 3}, {1, 3, 4}, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ShowCollection(1);
+        ASSERT_EQ(view->GetItemCount(), 4);
+        view->DeselectAll();
+        for (int row : c.rows)
+            view->SelectRow(row);
+        heard.changes.clear();
+        ScopedScriptedPrompts prompts;
+        prompts.AnswerMessage(IDYES);
+        EXPECT_TRUE(view->DeleteSelected(true));
+        EXPECT_TRUE(prompts.Satisfied());
+        ASSERT_EQ(heard.changes.size(), 1);
+        const CNotesChange& change = heard.changes.first();
+        EXPECT_EQ(change.collectionId, 1);
+        EXPECT_EQ(change.typeIds, c.types);
+        ASSERT_TRUE(change.typesHeld.has_value());
+        EXPECT_EQ(*change.typesHeld, c.held);
+        ASSERT_NO_FATAL_FAILURE(
+            Exec(QStringLiteral("UPDATE [My Collection] SET [CollectionId] = 1 WHERE [ID] IN (1, 2, 5, 6)")));
+    }
+
+    // Listed under no collection: the hint names the one the notes left.
+    doc->SetCurrentObject(nullptr);
+    CCollectionModels::Of(theSession().Context()).SetCurrentNode(nullptr);
+    ShowCollection(1);
+    view->DeselectAll();
+    view->SelectRow(2);
+    heard.changes.clear();
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDYES);
+    EXPECT_TRUE(view->DeleteSelected(true));
+    ASSERT_EQ(heard.changes.size(), 1);
+    EXPECT_EQ(heard.changes.first().collectionId, 1);
+    EXPECT_EQ(heard.changes.first().typeIds, QSet<qint32>{3});
+    EXPECT_EQ(heard.changes.first().typesHeld, std::optional<QSet<qint32>>(QSet<qint32>{}));
+
+    doc->RemoveView(&heard);
+    doc->SetCurrentObject(other.get());
+    CCollectionModels::Of(theSession().Context()).SetCurrentNode(other.get());
 }
 
 TEST_F(ListCommands, DeletingInTheTrashCanDeletesForGood)

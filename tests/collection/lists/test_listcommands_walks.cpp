@@ -7,13 +7,17 @@
 #include "collection/model/collectionmodels.h"
 #include "data/file/collectionfile.h"
 #include "data/records/attachmentsset.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/ui/scriptedprompts.h"
 #include "res/commands.h"
+#include "test_heldcancellist.h"
 #include "test_listview_fixture.h"
+#include "tests/support/statementtrace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <optional>
 
 namespace listtest {
 namespace {
@@ -187,6 +191,76 @@ TEST_F(ListWalks, MoveCopyCommandMovesOrCopiesTheSelectedNotes)
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = 5")), 2);
         ASSERT_NO_FATAL_FAILURE(
             Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [CollectionId] = 5")));
+    }
+}
+
+// A move cancelled while its first write runs (held there) changed no note:
+// the list is not read again, its rows and selection stay; a move that went
+// through reads it again, the moved rows gone.
+TEST_F(ListWalks, AMoveCancelledLeavesTheListUnread)
+{
+    ASSERT_NO_FATAL_FAILURE(Exec(
+        QStringLiteral("INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (5, 'Box', 0)")));
+    CCollection target(theSession().Context(), QStringLiteral("Box"), QString(), quint16(0), 5);
+    // Past the notes a move changes without its progress window.
+    QList<int> rows;
+    for (int row = 0; row < 60; row += 2)
+        rows << row;
+    const struct
+    {
+        const char* what;
+        bool cancel;
+        bool changed;
+        int rowsAfter;
+        int selectedAfter;
+    } kCases[] = {
+        {"moved", false, true, kBulkCount - int(rows.size()), 0},
+        {"cancelled", true, false, kBulkCount, int(rows.size())},
+    };
+    // The move's first write waits inside its run until Cancel interrupted
+    // it, from a list whose progress window answers Cancel (the list keeps
+    // the hold until the test ends).
+    std::optional<testsupport::HoldInsideStatement> hold;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (c.cancel) {
+            hold.emplace("My Collection");
+            doc->RemoveView(view.get());
+            view = std::make_unique<testsupport::HeldCancelList>(theSession().Context(), *hold, hooks);
+            view->resize(600, 400);
+            doc->AddView(view.get());
+            BuildHeader();
+        }
+        view->SetMoveCopyDialog([&](CCollection*& pTarget, bool& bCopy) {
+            pTarget = &target;
+            bCopy = false;
+            return true;
+        });
+        ShowCollection(kBulkCollection);
+        SelectRows(rows);
+        ASSERT_EQ(view->GetSelectedCount(), rows.size());
+        QStringList read;
+        {
+            testsupport::StatementTrace trace(Db()->connection()->handle());
+            EXPECT_EQ(view->MoveCopySelected(), c.changed);
+            // The list's own statement, ordered by its sort.
+            read = trace.Statements().filter(QStringLiteral("ORDER BY"));
+        }
+        if (c.cancel) {
+            EXPECT_TRUE(hold->Held());
+            EXPECT_TRUE(static_cast<testsupport::HeldCancelList&>(*view).pressed);
+        }
+        EXPECT_EQ(read.isEmpty(), !c.changed) << qPrintable(read.join(QLatin1Char('\n')).left(300));
+        EXPECT_EQ(view->GetItemCount(), c.rowsAfter);
+        EXPECT_EQ(view->GetSelectedCount(), c.selectedAfter);
+        if (c.cancel) {
+            EXPECT_EQ(view->GetSelectedRows(), rows);
+        }
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = 5")),
+                  c.changed ? rows.size() : 0);
+        ASSERT_NO_FATAL_FAILURE(
+            Exec(QStringLiteral("UPDATE [My Collection] SET [CollectionId] = %1 WHERE [CollectionId] = 5")
+                     .arg(kBulkCollection)));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 #include "support/testsession.h"
+#include "tests/collection/model/test_heldcancel.h"
 #include "tests/collection/model/test_selected_notes.h"
 
 #include <QDir>
@@ -448,11 +449,93 @@ TEST_F(MoveCopyTest, CancellingTheProgressLeavesEveryNoteOrMovesAll)
     private:
         NoteList& m_inner;
     } cancelling(list);
-    ASSERT_TRUE(target.MoveCopyItems(&cancelling, false));
+    const bool changed = target.MoveCopyItems(&cancelling, false);
     const qint32 moved = *QueryLong(
         QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1").arg(kWantId));
     EXPECT_TRUE(moved == 0 || moved == 25) << moved;
+    // True only when the notes moved: the list is read again for nothing else.
+    EXPECT_EQ(changed, moved == 25);
     EXPECT_TRUE(cancelling.log.destroyed);
+}
+
+// Cancel pressed while the change's first write runs (held there): every
+// note as it was. A move or copy that changed no note answers false, also
+// one whose every note the database refused (each told), so that the list
+// the notes came from is not read again for it.
+TEST_F(MoveCopyTest, AMoveOrCopyThatChangesNoNoteAnswersFalse)
+{
+    const struct
+    {
+        const char* what;
+        bool copy;
+        bool cancel;
+        bool refuseAll;
+    } kCases[] = {
+        {"move cancelled", false, true, false},
+        {"copy cancelled", true, true, false},
+        {"move of notes the database refuses", false, false, true},
+    };
+    QList<int> rows;
+    for (int i = 0; i < 25; ++i) {
+        AddNote(kMyCollectionId, kType1928, kVariety1928);
+        rows << i;
+    }
+    const qint32 before = *QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]"));
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (c.refuseAll) {
+            const QByteArray check = QStringLiteral("ALTER TABLE \"My Collection\" ADD COLUMN locked INTEGER "
+                                                    "CHECK (CollectionId <> %1)")
+                                         .arg(kWantId)
+                                         .toUtf8();
+            AddConstraint(check.constData());
+            // One refusal told per note.
+            for (int i = 0; i < 25; ++i)
+                m_prompts.AnswerMessage(IDOK);
+        }
+        CCollection target(theSession().Context(), QStringLiteral("Want List"), QString(),
+                           CCollection::kWantListType, kWantId);
+        NoteList list(Db(), kMyCollectionId, rows);
+        // The first write of the change waits inside its run until Cancel
+        // interrupted it.
+        std::optional<testsupport::HoldInsideStatement> hold;
+        if (c.cancel)
+            hold.emplace("My Collection");
+        class HeldList : public INoteListSource
+        {
+        public:
+            HeldList(NoteList& inner, testsupport::HoldInsideStatement* pHold)
+                : m_inner(inner), m_pHold(pHold)
+            {
+            }
+            int GetSelectedCount() const override { return m_inner.GetSelectedCount(); }
+            int GetNextSelectedItem(int after) const override { return m_inner.GetNextSelectedItem(after); }
+            CCollectionItemsSet* GetDisplaySet() override { return m_inner.GetDisplaySet(); }
+            std::unique_ptr<IProgressDialog> CreateProgress(int kind) override
+            {
+                if (!m_pHold)
+                    return m_inner.CreateProgress(kind);
+                return std::make_unique<testsupport::HeldCancelProgress>(*m_pHold, pressed);
+            }
+            bool pressed = false;
+
+        private:
+            NoteList& m_inner;
+            testsupport::HoldInsideStatement* m_pHold;
+        } held(list, hold ? &*hold : nullptr);
+
+        EXPECT_FALSE(target.MoveCopyItems(&held, c.copy));
+        EXPECT_TRUE(m_prompts.Satisfied());
+        if (hold) {
+            EXPECT_TRUE(hold->Held());
+            EXPECT_TRUE(held.pressed);
+        }
+        EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]")), before);
+        EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1")
+                                 .arg(kMyCollectionId)),
+                  25);
+        EXPECT_EQ(target.FindTypeNode(kType1928), nullptr);
+    }
 }
 
 TEST_F(MoveCopyTest, AFailedMoveOfOneNoteIsReportedAndTheOthersMove)

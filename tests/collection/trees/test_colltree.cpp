@@ -26,6 +26,7 @@
 #include "support/fixtures.h"
 #include "support/recordingviews.h"
 #include "support/testsession.h"
+#include "tests/collection/lists/test_heldcancellist.h"
 #include "tests/collection/model/test_selected_notes.h"
 #include "tests/collection/model/testdocument.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
@@ -558,6 +559,61 @@ TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
     EXPECT_EQ(CollectionOf(m_noteTwo), kOtherId);
     EXPECT_EQ(CollectionOf(m_notes1928[1]), kMineId);
     EXPECT_EQ(list.GetItemCount(), 1);
+}
+
+// Cancel pressed while the move of the dropped notes writes (held there):
+// no note moved, the drop is refused and the list is not read again.
+TEST_F(CollTreeTest, ADropWhoseMoveIsCancelledIsRefusedAndTheListStays)
+{
+    TestDocument doc;
+    Tree().FillTree(1, true);
+    doc.SetCurrentObject(Tree().GetItemData(RootNamed("My Collection")));
+    // Past the notes a move changes without its progress window.
+    for (int i = 0; i < 22; ++i)
+        AddNote(kMineId, kType1928, m_v1928);
+    const int listed = 25;
+    // The move's first write waits inside its run until Cancel interrupted it.
+    testsupport::HoldInsideStatement hold("My Collection");
+    testsupport::HeldCancelList list(theSession().Context(), hold);
+    doc.AddView(&list);
+    CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
+        .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
+    auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
+    NotesQuery query(*display);
+    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(kMineId))
+        .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
+    auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
+    display->Open(dbOpenDynaset, query.ToSql());
+    sel->Open(dbOpenDynaset, query.ToSql());
+    list.SetRecordSets(display.release(), sel.release(), query);
+    list.SetItemCount(listed);
+    for (int row = 0; row < listed; ++row)
+        list.SelectRow(row);
+    ASSERT_EQ(list.GetSelectedCount(), listed);
+    Tree().SetNoteSourceProvider([&] { return static_cast<INoteListSource*>(&list); });
+    CMDListModel* model = list.GetListModel();
+    std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0)}));
+    ASSERT_NE(data, nullptr);
+
+    const QPoint at = PointOf(RootNamed("Aardvark's Notes"));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &drop);
+    EXPECT_TRUE(hold.Held());
+    EXPECT_TRUE(list.pressed);
+    EXPECT_FALSE(drop.isAccepted());
+    // The drag ends as a refused drop ends it.
+    list.OnDragFinished(drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction);
+
+    EXPECT_EQ(
+        *QueryLong(
+            QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1").arg(kMineId)),
+        listed);
+    EXPECT_EQ(list.GetItemCount(), listed);
+    EXPECT_EQ(list.GetSelectedCount(), listed);
+    EXPECT_EQ(Tree().GetDropHilightItem(), 0u);
 }
 
 TEST_F(CollTreeTest, ADropThatIsNotOnAnotherCollectionChangesNothing)
