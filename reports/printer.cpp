@@ -58,6 +58,27 @@ QFont CPrinter::MakeFont(const PrintContext& context, int logPixelsY)
     return font;
 }
 
+const CPrinter::DeviceFont& CPrinter::FontOn(const PrintContext& context, int logPixelsY,
+                                             QPaintDevice* device)
+{
+    const int style = context.m_nTextFlags & (kPrintBold | kPrintItalic | kPrintUnderline | kPrintStrikeOut);
+    if (m_font && m_font->points == context.m_nPointSize && m_font->style == style &&
+        m_font->logPixelsY == logPixelsY && m_font->device == device && m_font->name == context.m_strFontName)
+        return *m_font;
+    // A font made for the device is the one a painter on it would make of
+    // it: drawing and measuring share its glyphs.
+    const QFont made = MakeFont(context, logPixelsY);
+    const QFont font = device ? QFont(made, device) : made;
+    m_font = DeviceFont{context.m_strFontName,
+                        context.m_nPointSize,
+                        style,
+                        logPixelsY,
+                        device,
+                        font,
+                        device ? QFontMetrics(font, device) : QFontMetrics(font)};
+    return *m_font;
+}
+
 unsigned CPrinter::TextFormat(int flags)
 {
     unsigned format = DT_NOPREFIX;
@@ -110,7 +131,8 @@ int CPrinter::WriteText(PrintContext& context, double lineSpacing)
     pDC->SetMapMode(MM_TEXT);
     pDC->SetWindowOrg(0, 0);
     pDC->SetViewportOrg(0, 0);
-    pDC->SelectFont(MakeFont(context, pDC->GetDeviceCaps(LOGPIXELSY)));
+    const DeviceFont& font = FontOn(context, pDC->GetDeviceCaps(LOGPIXELSY), pDC->GetDevice());
+    pDC->SelectFont(font.font);
 
     const unsigned format = TextFormat(context.m_nTextFlags);
     if (context.m_rect.right == 0 && context.m_rect.bottom == 0)
@@ -120,9 +142,8 @@ int CPrinter::WriteText(PrintContext& context, double lineSpacing)
     // cut and ends in an ellipsis instead of running into its neighbour.
     QString text = context.m_strText;
     if ((format & DT_SINGLELINE) && !(format & DT_NOCLIP) && m_nEscapement == 0 && rect.width() > 0) {
-        const QFontMetrics metrics(MakeFont(context, pDC->GetDeviceCaps(LOGPIXELSY)), pDC->GetDevice());
-        if (metrics.horizontalAdvance(text) > rect.width())
-            text = metrics.elidedText(text, Qt::ElideRight, rect.width());
+        if (font.metrics.horizontalAdvance(text) > rect.width())
+            text = font.metrics.elidedText(text, Qt::ElideRight, rect.width());
     }
 
     if (context.m_nTextFlags & kPrintFillBackground) {

@@ -1,13 +1,20 @@
 // The writer of a page: turns the current drawing state (PrintContext) into
-// calls on its device context. Every text makes its font and every line its
-// pen afresh; the device context's state is saved and restored around each
-// text. A test can put a recording writer in its place (recordingprinter.h).
+// calls on its device context. Every line makes its pen afresh; a text takes
+// the font of the last text when it asks for the same one (the cells of a
+// table), so its glyphs are looked up once. The device context's state is
+// saved and restored around each text. A test can put a recording writer in
+// its place (recordingprinter.h).
 #pragma once
 
 #include "reports/printcontext.h"
 
 #include <QBrush>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPen>
+#include <optional>
+
+class QPaintDevice;
 
 class CPrinter
 {
@@ -53,6 +60,20 @@ private:
     QRect DeviceRect(const PrintContext& context, bool limitWidth) const;
     // Records the measured device rectangle in the context.
     static void RecordMeasured(PrintContext& context, const QRect& measured);
+    // MakeFont's font taken on the device (null: none), and its metrics
+    // there; kept while the texts ask for the same.
+    struct DeviceFont
+    {
+        QString name;
+        int points = 0;
+        int style = 0;
+        int logPixelsY = 0;
+        const QPaintDevice* device = nullptr;
+        QFont font;
+        QFontMetrics metrics{QFont()};
+    };
+    const DeviceFont& FontOn(const PrintContext& context, int logPixelsY, QPaintDevice* device);
 
     int m_nEscapement = 0;
+    std::optional<DeviceFont> m_font;
 };

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -431,8 +432,20 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
                              kFillNone);
     pPage->PrintTable(&def);
 
-    // The cells read their values themselves: the set's members stay unfilled.
+    // The cells read their values themselves: the set's members stay unfilled,
+    // and its blocks bring the printed columns only, when each is one of its
+    // columns (a text the set makes itself wants the whole row).
+    std::vector<int> read;
+    for (const CColumnInfo* column : printed) {
+        const int index = m_pRecordSet->IsOpen() ? CellColumnOf(column->GetCode()).index : -1;
+        if (index < 0) {
+            read.clear();
+            break;
+        }
+        read.push_back(index);
+    }
     const CFillOnDemand onDemand(m_pRecordSet);
+    const CBlockColumnsOnly columnsOnly(m_pRecordSet, std::move(read));
     for (int r = 0; r < count; ++r) {
         PositionForPrint(first + r);
         for (int c = 0; c < printed.size(); ++c)

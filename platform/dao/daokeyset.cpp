@@ -475,6 +475,7 @@ void CDaoRecordset::Impl::LoadCurrent()
         return;
     if (!keyed) {
         current = rows.at(pos);
+        currentHolds.clear();
         currentPos = pos;
         return;
     }
@@ -487,11 +488,36 @@ void CDaoRecordset::Impl::LoadCurrent()
         }
         // A row the block did not bring is read alone: it may have gone.
         if (row) {
-            current = *row;
+            const std::vector<int>& held = block.HeldColumns();
+            if (held.empty()) {
+                current = *row;
+                currentHolds.clear();
+            } else {
+                // The other columns are marked not held, never left as they were.
+                current.resize(columns.size());
+                currentHolds.assign(size_t(columns.size()), 0);
+                for (size_t k = 0; k < held.size(); ++k) {
+                    current[held[k]] = row->at(qsizetype(k));
+                    currentHolds[size_t(held[k])] = 1;
+                }
+            }
             currentPos = pos;
             return;
         }
     }
+    ReadCurrentAlone();
+}
+
+void CDaoRecordset::Impl::LoadWholeCurrent()
+{
+    LoadCurrent();
+    if (!currentHolds.empty())
+        ReadCurrentAlone();
+}
+
+void CDaoRecordset::Impl::ReadCurrentAlone()
+{
+    currentPos = -2;
     rowStmt.Reset();
     BindKeys(rowStmt, pos);
     if (!rowStmt.Step()) {
@@ -503,6 +529,7 @@ void CDaoRecordset::Impl::LoadCurrent()
     for (int i = 0; i < columns.size(); ++i)
         current[i] = dao::ReadColumn(rowStmt, i, columns.at(i).type.type);
     rowStmt.Reset();
+    currentHolds.clear();
     currentPos = pos;
 }
 
@@ -510,7 +537,7 @@ void CDaoRecordset::Impl::ReadBlock(qsizetype slot)
 {
     const dao::RowBlock::Range range = block.RangeOf(slot, slotCount);
     if (!block.BlockStatement())
-        block.SetStatement(conn->Prepare(block.Sql(keyExprs, leadKey, columnsSql, from),
+        block.SetStatement(conn->Prepare(block.Sql(keyExprs, leadKey, columnsSql, from, int(columns.size())),
                                          dao::Access::ReadOnly, jet::StatementKind::Select));
     dao::Statement& st = block.BlockStatement();
     st.Reset();
@@ -526,6 +553,7 @@ void CDaoRecordset::Impl::ReadBlock(qsizetype slot)
         slotsOfKey[key] << s;
     }
     block.Begin(range.first, conn->TotalChanges());
+    const std::vector<int>& held = block.HeldColumns();
     std::vector<qint64> tuple(static_cast<size_t>(nKeys));
     while (st.Step()) {
         ReadKeyTuple(st, tuple.data());
@@ -536,9 +564,15 @@ void CDaoRecordset::Impl::ReadBlock(qsizetype slot)
             if (!same)
                 continue;
             QList<COleVariant> row;
-            row.reserve(columns.size());
-            for (int i = 0; i < columns.size(); ++i)
-                row << dao::ReadColumn(st, nKeys + i, columns.at(i).type.type);
+            if (held.empty()) {
+                row.reserve(columns.size());
+                for (int i = 0; i < columns.size(); ++i)
+                    row << dao::ReadColumn(st, nKeys + i, columns.at(i).type.type);
+            } else {
+                row.reserve(qsizetype(held.size()));
+                for (size_t k = 0; k < held.size(); ++k)
+                    row << dao::ReadColumn(st, nKeys + int(k), columns.at(held[k]).type.type);
+            }
             block.Keep(s, std::move(row));
         }
     }
@@ -550,6 +584,8 @@ const COleVariant& CDaoRecordset::Impl::Value(int i)
     if (editMode != dbEditNone)
         return edit.at(i);
     LoadCurrent();
+    if (!currentHolds.empty() && !currentHolds[size_t(i)])
+        ReadCurrentAlone();
     return current.at(i);
 }
 
@@ -572,6 +608,7 @@ void CDaoRecordset::Impl::ReadSnapshot(dao::Statement& st)
 void CDaoRecordset::Impl::StepStream()
 {
     currentPos = -2;
+    currentHolds.clear();
     if (stream && stream.Step()) {
         current.clear();
         current.reserve(columns.size());

@@ -89,6 +89,23 @@ bool CDaoRecordset::IsFillOnDemand() const
     return d && d->fillOnDemand;
 }
 
+void CDaoRecordset::SetBlockColumns(std::vector<int> columns)
+{
+    // A closed set reads nothing; the next Open reads every column.
+    if (!d)
+        return;
+    const int count = int(d->columns.size());
+    std::erase_if(columns, [count](int i) { return i < 0 || i >= count; });
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    d->block.SetColumns(std::move(columns));
+}
+
+std::vector<int> CDaoRecordset::GetBlockColumns() const
+{
+    return d ? d->block.Columns() : std::vector<int>();
+}
+
 void CDaoRecordset::FillFields(std::initializer_list<const void*> members)
 {
     if (!d || !d->fieldsPending || d->bindings.empty())
@@ -489,7 +506,7 @@ void CDaoRecordset::Edit()
         dao::ThrowDaoError(3027);
     Impl& s = *d;
     s.editMode = dbEditNone;
-    s.LoadCurrent();
+    s.LoadWholeCurrent();
     s.edit = s.current;
     s.dirty = QList<bool>(s.columns.size(), false);
     s.editMode = dbEditInProgress;

@@ -214,6 +214,13 @@ public:
     bool IsFillOnDemand() const;
     // Fills the bound members a move left pending: those named, or all.
     void FillFields(std::initializer_list<const void*> members = {});
+    // While set, the rows a set opened with dbReadRowsInBlocks reads a block
+    // at a time bring only these columns (indexes): for a table that shows
+    // a few columns of many rows. A value of another column is read with its
+    // whole row, never one kept from another row. Empty: every column again.
+    // Indexes the set has not are left out; a closed set takes none.
+    void SetBlockColumns(std::vector<int> columns);
+    std::vector<int> GetBlockColumns() const;
     bool IsFieldDirty(void* pv);
 
     virtual QString GetDefaultDBName() { return {}; }

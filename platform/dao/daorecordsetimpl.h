@@ -169,6 +169,9 @@ struct CDaoRecordset::Impl
     qsizetype pos = -1;
     QList<COleVariant> current;
     qsizetype currentPos = -2;
+    // Which columns current holds, when it came from a block of some of
+    // them (RowBlock::SetColumns); empty: all of them.
+    std::vector<char> currentHolds;
 
     int editMode = dbEditNone;
     QList<COleVariant> edit;
@@ -250,7 +253,12 @@ struct CDaoRecordset::Impl
     void ResetPositions();
     void BindKeys(dao::Statement& st, qsizetype slot) const;
     qint64 FirstKey(qsizetype slot) const { return keys[size_t(slot * nKeys)]; }
+    // The current row, with the columns its block holds.
     void LoadCurrent();
+    // The current row with every column.
+    void LoadWholeCurrent();
+    // Reads the current row alone, every column.
+    void ReadCurrentAlone();
     // LoadCurrent on a live row; false (the error dropped) where there is
     // none to read, so the fields are set to null instead.
     bool LoadCurrentRow();

@@ -36,12 +36,24 @@ public:
     // Forgets the rows read (new keys, closed set).
     void Clear();
 
-    // The statement text of a block: the key expressions, then the columns,
-    // of the rows whose key keyExprs[lead] is one of Size() bound values.
-    QString Sql(const QStringList& keyExprs, int lead, const QString& columnsSql, const QString& from) const;
+    // The columns the rows are wanted with, by their indexes among the set's
+    // columnCount columns, ascending; empty: every column. A table that shows
+    // two columns of a row of seventy has SQLite work out and hand over only
+    // those. Rows read with fewer columns than wanted are not found.
+    void SetColumns(std::vector<int> columns);
+    const std::vector<int>& Columns() const { return m_columns; }
+    // The columns the rows of the block read carry, as above.
+    const std::vector<int>& HeldColumns() const { return m_held; }
 
-    // The row at slot when the block holds it and the connection, which has
-    // made changes in all, made none since the block was read.
+    // The statement text of a block: the key expressions, then the columns
+    // wanted, of the rows whose key keyExprs[lead] is one of Size() bound
+    // values; columnsSql gives the set's columnCount columns.
+    QString Sql(const QStringList& keyExprs, int lead, const QString& columnsSql, const QString& from,
+                int columnCount) const;
+
+    // The row at slot (its HeldColumns() values) when the block holds it
+    // with the columns wanted and the connection, which has made changes in
+    // all, made none since the block was read.
     const QList<COleVariant>* Find(qsizetype slot, qint64 changes) const;
 
     // The slots of the block that holds slot, in a set of count slots:
@@ -59,13 +71,19 @@ public:
     // Keeps the row read for slot of the block begun.
     void Keep(qsizetype slot, QList<COleVariant> row);
 
-    // The statement reused for every block of one open set.
-    Statement& BlockStatement() { return m_st; }
-    void SetStatement(Statement st) { m_st = std::move(st); }
+    // The statement reused for every block of one open set with the
+    // columns wanted now; one for every column and one for a choice of
+    // them, so a table printed page by page between paints prepares each once.
+    Statement& BlockStatement() { return m_columns.empty() ? m_st : m_partSt; }
+    void SetStatement(Statement st) { BlockStatement() = std::move(st); }
 
 private:
     int m_size = 0;
     Statement m_st;
+    Statement m_partSt;
+    std::vector<int> m_columns;
+    std::vector<int> m_partColumns;
+    std::vector<int> m_held;
     qsizetype m_first = -1;
     qint64 m_changes = -1;
     std::vector<std::optional<QList<COleVariant>>> m_rows;

@@ -2,13 +2,15 @@
 // the header, footer and totals; the selection in list order; page counts
 // with every row printed once; a page range; the catalogue layout's
 // pictures; the record layout; a cancelled job; a database error during a
-// page; and the preview of the notes list (kept as a picture when asked).
+// page; the same pages from rows read a block at a time; and the preview of
+// the notes list (kept as a picture when asked).
 
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/collectionmodels.h"
 #include "data/records/collectionitemsset.h"
 #include "platform/dao/daoexception.h"
+#include "platform/dao/daorowblock.h"
 #include "platform/values/oledatetime.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
@@ -506,6 +508,49 @@ TEST_F(ListPrintViewTest, PreviewOfAScatteredSelectionPrintsItsRowsInOrder)
     EXPECT_TRUE(last.contains(QRegularExpression(QStringLiteral("Number of Coins\\s+%1").arg(quantity))))
         << last.toStdString();
     EXPECT_GE(turnsWhilePrinting, pages - 1) << "the events turn between the pages";
+}
+
+// A list whose rows are read a block at a time prints only its printed
+// columns from each block, and prints the same pages as a list that reads
+// each row whole: every other row of several pages, each row's own texts.
+TEST_F(ListPrintViewTest, RowsReadInBlocksPrintTheSamePages)
+{
+    CHeaderMgr* mgr = CCollectionModels::Of(theSession().Context()).Columns();
+    // Serial number, grade, amount paid and comments.
+    mgr->SetPrintColumns(11, {mgr->FindMasterColumn(79), mgr->FindMasterColumn(5), mgr->FindMasterColumn(9),
+                              mgr->FindMasterColumn(22)});
+    QStringList pages[2];
+    const int options[2] = {0, dbReadRowsInBlocks};
+    for (int road = 0; road < 2; ++road) {
+        SCOPED_TRACE(road);
+        ShowCollection(kBulkCollection, QStringLiteral("[My Collection].[ID]"), options[road]);
+        BuildHeader();
+        view->clearSelection();
+        for (int row = 0; row < kBulkCount; row += 2)
+            view->SelectRow(row);
+        PrintToPdf(Layout::Table, false, true);
+        const int count = printtest::PdfPageCount(m_path);
+        ASSERT_GT(count, 2);
+        for (int page = 1; page <= count; ++page)
+            pages[road] << printtest::PdfText(m_path, page);
+        // Each row's texts side by side, in the list's order.
+        const QRegularExpression row(QStringLiteral("SN(\\d+)\\s+G(\\d)\\s+\\$2\\.00\\s+note-(\\d+)"));
+        int next = kBulkFirst;
+        int rows = 0;
+        for (auto it = row.globalMatch(pages[road].join(QLatin1Char('\n'))); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            EXPECT_EQ(match.captured(1).toInt(), next);
+            EXPECT_EQ(match.captured(2).toInt(), next % 7);
+            EXPECT_EQ(match.captured(3).toInt(), next);
+            next += 2;
+            ++rows;
+        }
+        EXPECT_EQ(rows, kBulkCount / 2);
+    }
+    EXPECT_EQ(pages[1], pages[0]);
+    // Painted afterwards, a row shows a column not printed, its own value.
+    EXPECT_EQ(view->GetCellText(3, 18), QString::number(listtest::BulkQuantity(kBulkFirst + 3)));
+    EXPECT_EQ(view->GetCellText(4, 22), QStringLiteral("note-%1").arg(kBulkFirst + 4));
 }
 
 // A notes table wider than the page: the columns past its edge are named

@@ -1,6 +1,7 @@
 // Dynasets that read their rows a block of positions at a time give the same
 // rows as reading each row alone, wherever the block falls, and never a row
-// older than the last change made through the file.
+// older than the last change made through the file; blocks of some columns
+// give those columns' values and never another row's value of the others.
 #include "platform/dao/daorowblock.h"
 #include "test_dao_support.h"
 
@@ -190,6 +191,109 @@ TEST_F(DaoRowBlocks, NoRowOlderThanTheLastChange)
     blocked.SetAbsolutePosition(4);
     blocked.SetAbsolutePosition(5);
     EXPECT_EQ(blocked.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("AU"));
+}
+
+// The set's columns: Notes.*, then FRNum and Country.
+enum JoinColumn { kId = 0, kVarietyId, kGrade, kAmountPaid, kDatePurchased, kFrNum, kCountry };
+
+TEST_F(DaoRowBlocks, BlocksOfSomeColumnsNeverServeTheOthersStale)
+{
+    CDaoRecordset blocked(&db);
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
+    ASSERT_EQ(blocked.GetFieldCount(), 7);
+    // Given out of order, twice, and with an index the set has not.
+    blocked.SetBlockColumns({kCountry, kGrade, kCountry, 99});
+    EXPECT_EQ(blocked.GetBlockColumns(), (std::vector<int>{kGrade, kCountry}));
+
+    // Positions of the join (every fifth note has no variety): the note's
+    // id, grade, country and amount paid (ten-thousandths).
+    struct Row
+    {
+        int position;
+        qint32 id;
+        const char* grade;
+        const char* country;
+        qint64 paid;
+    };
+    const Row rows[] = {
+        {0, 1, "G99", "Ireland", 0},         {3, 4, "G96", "Malta", 3'7500},
+        {4, 6, "G94", "Malta", 6'2500},      {40, 51, "G49", "Ireland", 62'5000},
+        {79, 99, "G1", "Ireland", 122'5000}, {1, 2, "G98", "Malta", 1'2500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.position);
+        // The read columns, from the block.
+        blocked.SetAbsolutePosition(row.position);
+        EXPECT_EQ(blocked.GetFieldValue(kGrade).bstrVal, QString::fromLatin1(row.grade));
+        EXPECT_EQ(blocked.GetFieldValue(kCountry).bstrVal, QString::fromLatin1(row.country));
+        // Then the others: this row's, not those of the row read whole before.
+        EXPECT_EQ(blocked.GetFieldValue(kId).lVal, row.id);
+        EXPECT_EQ(blocked.GetFieldValue(kAmountPaid).cyVal, row.paid);
+        EXPECT_EQ(blocked.GetFieldValue(QStringLiteral("FRNum")).bstrVal,
+                  QString::fromLatin1(row.country[0] == 'I' ? "FR-10" : "FR-20"));
+    }
+
+    // Moving on within a block after a whole row: the unread columns of the
+    // next row are its own.
+    blocked.SetAbsolutePosition(5);
+    EXPECT_EQ(blocked.GetFieldValue(kId).lVal, 7);
+    blocked.SetAbsolutePosition(6);
+    EXPECT_EQ(blocked.GetFieldValue(kGrade).bstrVal, QStringLiteral("G92"));
+    EXPECT_EQ(blocked.GetFieldValue(kVarietyId).lVal, 20);
+    EXPECT_EQ(blocked.GetFieldValue(kId).lVal, 8);
+
+    // An edit starts from the whole row.
+    blocked.SetAbsolutePosition(7);
+    EXPECT_EQ(blocked.GetFieldValue(kCountry).bstrVal, QStringLiteral("Ireland"));
+    blocked.Edit();
+    EXPECT_EQ(blocked.GetFieldValue(kId).lVal, 9);
+    EXPECT_EQ(blocked.GetFieldValue(kGrade).bstrVal, QStringLiteral("G91"));
+    blocked.SetFieldValue(QStringLiteral("Grade"), COleVariant(QStringLiteral("XF")));
+    blocked.Update();
+    EXPECT_EQ(blocked.GetFieldValue(kGrade).bstrVal, QStringLiteral("XF"));
+    EXPECT_EQ(blocked.GetFieldValue(kId).lVal, 9);
+
+    // Every column again: the blocks of two columns are read again whole.
+    blocked.SetBlockColumns({});
+    EXPECT_TRUE(blocked.GetBlockColumns().empty());
+    CDaoRecordset single(&db);
+    single.Open(dbOpenDynaset, JoinSql());
+    ExpectSameRows(blocked, single, {8, 0, 79, 3});
+    // And two columns again after all of them.
+    blocked.SetBlockColumns({kFrNum});
+    blocked.SetAbsolutePosition(3);
+    EXPECT_EQ(blocked.GetFieldValue(kFrNum).bstrVal, QStringLiteral("FR-20"));
+    EXPECT_EQ(blocked.GetFieldValue(kGrade).bstrVal, QStringLiteral("G96"));
+}
+
+TEST_F(DaoRowBlocks, BlocksOfSomeColumnsSeeChangesAndGoneRows)
+{
+    CDaoRecordset blocked(&db);
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
+    blocked.SetBlockColumns({kGrade});
+    blocked.SetAbsolutePosition(2);
+    EXPECT_EQ(blocked.GetFieldValue(kGrade).bstrVal, QStringLiteral("G97"));
+    // A change through the file is seen by the block read again.
+    Exec(QStringLiteral("UPDATE Notes SET Grade = 'VF', [Amount Paid] = 40 WHERE ID = 3"));
+    blocked.SetAbsolutePosition(1);
+    EXPECT_EQ(blocked.GetFieldValue(kGrade).bstrVal, QStringLiteral("G98"));
+    blocked.SetAbsolutePosition(2);
+    EXPECT_EQ(blocked.GetFieldValue(kGrade).bstrVal, QStringLiteral("VF"));
+    EXPECT_EQ(blocked.GetFieldValue(kAmountPaid).cyVal, 40'0000);
+    // A row gone is an error for a read column and for an unread one.
+    Exec(QStringLiteral("DELETE FROM Notes WHERE ID = 4"));
+    blocked.SetAbsolutePosition(3);
+    EXPECT_EQ(daotest::DaoCode([&] { blocked.GetFieldValue(kGrade); }), 3167);
+    EXPECT_EQ(daotest::DaoCode([&] { blocked.GetFieldValue(kId); }), 3167);
+    blocked.SetAbsolutePosition(4);
+    EXPECT_EQ(blocked.GetFieldValue(kGrade).bstrVal, QStringLiteral("G94"));
+    EXPECT_EQ(blocked.GetFieldValue(kId).lVal, 6);
+    // A closed set takes no columns and opens reading all of them.
+    blocked.Close();
+    blocked.SetBlockColumns({kGrade});
+    EXPECT_TRUE(blocked.GetBlockColumns().empty());
+    blocked.Open(dbOpenDynaset, JoinSql(), dbReadRowsInBlocks);
+    EXPECT_TRUE(blocked.GetBlockColumns().empty());
 }
 
 } // namespace
