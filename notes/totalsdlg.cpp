@@ -45,6 +45,19 @@ void ComputeHere(CMDListView* pList, const NoteTotals* listedBeside, NoteTotals&
     });
 }
 
+// A list whose statement cannot stand for its rows is summed row by row, so
+// every key is needed: those still read beside the window are waited for,
+// the window's events turning. False when the user cancelled the wait.
+bool WaitForRowsSummedOneByOne(CMDListView& list)
+{
+    if (list.HasAllRows())
+        return true;
+    const NoteSelection selection = NoteSelection::FromList(list);
+    if (!selection.pRows || selection.HasRowStatement())
+        return true;
+    return list.WaitForAllRows(QStringLiteral("Totals"));
+}
+
 } // namespace
 
 void CTotalsDlg::Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& all)
@@ -57,16 +70,22 @@ bool CTotalsDlg::ComputeBeside(CAppContext& context, CMDListView* pList, QWidget
 {
     selected = {};
     all = {};
-    CDaoDatabase* pDatabase = context.Database();
-    if (!pList || !pDatabase || !pDatabase->IsOpen())
+    if (!pList)
         return true;
+    // The window turns its events while the keys come and while the sums
+    // are taken: the list may go.
+    const QPointer<CMDListView> list(pList);
+    if (!WaitForRowsSummedOneByOne(*pList) || !list)
+        return false;
+    CDaoDatabase* pDatabase = context.Database();
+    if (!pDatabase || !pDatabase->IsOpen())
+        return true;
+    // Read after the wait: the rows, and the list's sets, may be others.
     const NoteSelection selection = NoteSelection::FromList(*pList);
     if (!selection.pRows)
         return true;
     // The file as the window opened it.
     const QString connect = ReaderConnect(context.File());
-    // The window turns its events while the sums are taken: the list may go.
-    const QPointer<CMDListView> list(pList);
     NoteTotals listed;
     // The selected notes by their keys in memory, summed there in one pass.
     const std::vector<qint64> keys = notetotals::SelectedKeys(selection);

@@ -16,18 +16,23 @@ class CTotalsDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // Computes the totals of the list (null: none) before showing them.
+    // Computes the totals of the list (null: none) before showing them, as
+    // Compute does.
     CTotalsDlg(CAppContext& context, CMDListView* pList, QWidget* parent = nullptr);
     // Shows totals computed already.
     CTotalsDlg(const NoteTotals& selected, const NoteTotals& all, QWidget* parent = nullptr);
     ~CTotalsDlg() override;
 
     // The totals of a list: its selected rows and all its rows. A list of
-    // anything but notes, or a database error (reported), gives zeros.
+    // anything but notes, or a database error (reported), gives zeros. Sums
+    // the rows the list holds now: keys still read beside the window are not
+    // waited for (the command goes through ComputeBeside).
     static void Compute(CMDListView* pList, NoteTotals& selected, NoteTotals& all);
     // The same, with the list's statement summed beside the window thread
-    // (progress over parent, with Cancel); false when the user cancelled
-    // (selected and all are then zeros).
+    // (progress over parent, with Cancel); a list summed row by row first
+    // waits for keys still read beside the window (progress "Totals", with
+    // Cancel). False when the user cancelled either (selected and all are
+    // then zeros).
     static bool ComputeBeside(CAppContext& context, CMDListView* pList, QWidget* parent, NoteTotals& selected,
                               NoteTotals& all);
 
