@@ -18,6 +18,19 @@ QString LineText(const QString& text, int start, int length)
     return line;
 }
 
+// A text of one line that fits the width, not ending in a blank (which a
+// wrapped line drops).
+bool FitsOneLine(const QFontMetrics& metrics, const QString& text, int width)
+{
+    if (text.isEmpty() || text.back().isSpace())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return metrics.horizontalAdvance(text) <= width;
+}
+
 } // namespace
 
 QString OneLine(const QFontMetrics& metrics, const QString& text, int width)
@@ -30,6 +43,10 @@ QString OneLine(const QFontMetrics& metrics, const QString& text, int width)
 QString Wrapped(const QFont& font, const QString& text, const QSize& size)
 {
     const QFontMetrics metrics(font);
+    // Most cells hold one short line: it stands as it is, without a layout
+    // of its own (a list paints thousands of cells a page).
+    if (FitsOneLine(metrics, text, size.width()))
+        return text;
     const int spacing = metrics.lineSpacing();
     const int fitting = std::max(1, spacing > 0 ? size.height() / spacing : 1);
     const int width = std::max(0, size.width());
