@@ -32,6 +32,9 @@
 //     any click, the whole time of the clicks; bare: the clicked note's row
 //     read by its id and the row toggled in a sorted set, 50 times; and
 //     whether each click toggled that row alone, every other row as it was;
+//     then beside it the bare side with the same clicks on a plain QTableView
+//     of the list's size, columns and a page of its texts (Qt's handling of a
+//     click and the repaint of its row, which the list pays too);
 //   - jump: after a change of every note (an UPDATE, not timed), the reload
 //     keeping every note selected, then the scroll bar dragged to the middle
 //     of the list: until the middle rows are painted with every row in.
@@ -40,6 +43,7 @@
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/peakresident.h"
+#include "bench/support/plainview.h"
 #include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
 #include "collection/lists/coinlistview.h"
@@ -53,6 +57,7 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
@@ -388,6 +393,39 @@ int main(int argc, char** argv)
                 PrintRoad("50 Ctrl+clicks at random rows, a scattered half", road, bareClicks);
                 std::printf("  (%d of %d clicks toggled their row alone; %d selected after)\n", toggledAlone,
                             clicks, list.GetSelectedCount());
+                // A click also shows its row: the same clicks on a plain QTableView of the list's size,
+                // columns and texts (a page of rows, every other one selected) are Qt's handling and
+                // the repaint of one row, added to the bare side.
+                bench::PlainModel plainModel;
+                bench::CopyRows(&list, std::max(2, list.viewport()->height() / list.rowHeight(0)),
+                                &plainModel);
+                QTableView plain;
+                plain.setModel(&plainModel);
+                bench::ShapeLike(&plain, &list);
+                plain.setSelectionMode(QAbstractItemView::ExtendedSelection);
+                QItemSelection plainHalf;
+                for (int r = 0; r < plainModel.rowCount(); r += 2)
+                    plainHalf.select(plainModel.index(r, 0),
+                                     plainModel.index(r, plainModel.columnCount() - 1));
+                plain.selectionModel()->select(plainHalf, QItemSelectionModel::ClearAndSelect);
+                plain.show();
+                QCoreApplication::processEvents();
+                double plainClicks = 0;
+                int plainToggled = 0;
+                for (const int row : rows) {
+                    const int at = row % (plainModel.rowCount() - 1);
+                    const QPoint point = plain.visualRect(plainModel.index(at, 1)).center();
+                    const bool was = plain.selectionModel()->isRowSelected(at);
+                    const auto t0 = Clock::now();
+                    QTest::mouseClick(plain.viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+                    QCoreApplication::processEvents();
+                    plainClicks += Millis(Clock::now() - t0);
+                    if (plain.selectionModel()->isRowSelected(at) != was)
+                        ++plainToggled;
+                }
+                PrintRoad("  the same, bare + a plain view's clicks", road, bareClicks + plainClicks);
+                std::printf("  (the plain view's clicks %.1f ms, %d of %d toggled their row)\n", plainClicks,
+                            plainToggled, clicks);
             }
 
             // ---- a change of every note, the reload keeping every note,
