@@ -1,11 +1,16 @@
 #include "collection/lists/sortheaderview.h"
 
 #include "data/values/formatting.h"
+#include "platform/ui/icons.h"
 
 #include <QPainter>
 #include <QStyleOptionHeader>
 
-CSortHeaderView::CSortHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+CSortHeaderView::CSortHeaderView(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), m_ascending(ThemeIcon("view-sort-ascending")),
+      m_descending(ThemeIcon("view-sort-descending"))
+{
+}
 
 void CSortHeaderView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
@@ -39,6 +44,7 @@ void CSortHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
                      rect.width() - 2 * margin, kIconSize);
     painter->save();
     painter->setPen(palette().color(QPalette::ButtonText));
-    DrawSortHeaderItem(kind, sortIndicatorOrder() == Qt::AscendingOrder, *painter, item, title);
+    DrawSortHeaderItem(kind, sortIndicatorOrder() == Qt::AscendingOrder ? m_ascending : m_descending,
+                       *painter, item, title);
     painter->restore();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QIcon>
 #include <functional>
 
 class CSortHeaderView : public QHeaderView
@@ -24,4 +25,7 @@ protected:
 
 private:
     KindSource m_kind;
+    // Made once: each paint of a new icon would read its picture again.
+    QIcon m_ascending;
+    QIcon m_descending;
 };

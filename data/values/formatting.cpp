@@ -77,9 +77,18 @@ bool DrawSortHeaderItem(qint32 listKind, bool bAscending, QPainter& painter, con
 {
     if (listKind == -1)
         return false;
+    return DrawSortHeaderItem(listKind,
+                              ThemeIcon(bAscending ? "view-sort-ascending" : "view-sort-descending"), painter,
+                              rect, title);
+}
+
+bool DrawSortHeaderItem(qint32 listKind, const QIcon& icon, QPainter& painter, const QRect& rect,
+                        const QString& title)
+{
+    if (listKind == -1)
+        return false;
     constexpr int kIconSize = 16;
     constexpr int kTitleOffset = 18;
-    const QIcon icon = ThemeIcon(bAscending ? "view-sort-ascending" : "view-sort-descending");
     icon.paint(&painter, QRect(rect.topLeft(), QSize(kIconSize, kIconSize)));
     const QRect text = rect.adjusted(kTitleOffset, 0, 0, 0);
     painter.drawText(text, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),

@@ -3,6 +3,7 @@
 // days of a date's month.
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QtGlobal>
 
@@ -26,4 +27,8 @@ int DrawEllipsisText(QPainter& painter, const QFontMetrics& metrics, QString& te
 // the top-left of rect, the title 18 pixels to the right, centred on one
 // line. A kind of -1 draws nothing and answers false.
 bool DrawSortHeaderItem(qint32 listKind, bool bAscending, QPainter& painter, const QRect& rect,
+                        const QString& title);
+// The same with the direction's icon given: a header paints often, and an
+// icon made anew reads its picture again each time.
+bool DrawSortHeaderItem(qint32 listKind, const QIcon& icon, QPainter& painter, const QRect& rect,
                         const QString& title);
