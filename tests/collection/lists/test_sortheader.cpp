@@ -33,6 +33,17 @@ QImage IconSquare(const QIcon& icon)
     return image;
 }
 
+// The pixels in which two 16-pixel squares differ.
+int Differing(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differing;
+}
+
 TEST(SortHeader, TheSortColumnShowsTheIconOfItsDirectionAtEachPaint)
 {
     QStandardItemModel model(3, 2);
@@ -61,19 +72,9 @@ TEST(SortHeader, TheSortColumnShowsTheIconOfItsDirectionAtEachPaint)
         header->setSortIndicator(0, order);
         const QImage shown = Painted(*header).copy(square);
         const QImage& expected = order == Qt::AscendingOrder ? ascending : descending;
-        int differing = 0;
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 16; ++x)
-                differing += shown.pixel(x, y) != expected.pixel(x, y);
-        }
-        // The section's background shows through the icon's clear pixels.
         const QImage& other = order == Qt::AscendingOrder ? descending : ascending;
-        int differingFromOther = 0;
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 16; ++x)
-                differingFromOther += shown.pixel(x, y) != other.pixel(x, y);
-        }
-        EXPECT_LT(differing, differingFromOther);
+        // The section's background shows through the icon's clear pixels.
+        EXPECT_LT(Differing(shown, expected), Differing(shown, other));
     }
 }
 
