@@ -17,6 +17,7 @@
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
+#include "bench/support/rununtil.h"
 #include "bench/support/stallmeter.h"
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
@@ -36,6 +37,8 @@
 #include <memory>
 
 namespace {
+
+using bench::RunUntil;
 
 using bench::Clock;
 using bench::Millis;
@@ -91,21 +94,6 @@ double BareScan(const bench::BareDb& db, const QString& text, int& rows)
     return db.Run(sql, &rows, &pattern, bench::BareDb::Read::Integer);
 }
 
-// Runs the event loop until done() holds (or the time is up). The loop
-// sleeps between events as the program's own does: a loop that spins takes
-// a core from the search it waits for.
-template <class Done> bool RunUntil(Done&& done, int limitMs = 300000)
-{
-    QElapsedTimer guard;
-    guard.start();
-    // Every state done() reads changes in an event; the timer only bounds a wait.
-    QTimer wake;
-    wake.start(2);
-    while (!done() && guard.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 struct DialogTimes
 {
     double first = -1; // first result rows painted; -1 when nothing matched
@@ -130,12 +118,14 @@ DialogTimes DialogSearch(CSearchDlg& dlg, const QString& text)
     const auto t0 = Clock::now();
     dlg.OnSearch();
     bool over = false;
-    RunUntil([&] {
-        over = !dlg.IsSearching();
-        if (times.first < 0 && results->GetResultCount() > 0 && paints.paints > 0)
-            times.first = Millis(Clock::now() - t0);
-        return over;
-    });
+    RunUntil(
+        [&] {
+            over = !dlg.IsSearching();
+            if (times.first < 0 && results->GetResultCount() > 0 && paints.paints > 0)
+                times.first = Millis(Clock::now() - t0);
+            return over;
+        },
+        300000);
     if (over) {
         // The last rows painted.
         const int before = paints.paints;
@@ -172,7 +162,7 @@ int Run(int notes)
     CSearchDlg dlg(theApp().Context(), nullptr);
     dlg.resize(CSearchDlg::kMinWidth * 2, CSearchDlg::kMinHeight * 2);
     dlg.show();
-    RunUntil([&] { return dlg.isVisible(); });
+    RunUntil([&] { return dlg.isVisible(); }, 300000);
     std::printf(
         "the Find dialog over all fields, %d notes: the program's search (click to last rows painted) "
         "against the bare search (the same statement shape in plain SQLite)\n",

@@ -19,6 +19,7 @@
 #include "app/mainframe.h"
 #include "bench/support/barebackup.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/rununtil.h"
 #include "bench/support/stallmeter.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
@@ -42,6 +43,8 @@
 
 namespace {
 
+using bench::RunUntil;
+
 using bench::Clock;
 using bench::Millis;
 
@@ -59,18 +62,6 @@ double Median(std::vector<double> v)
 double Longest(const std::vector<double>& v)
 {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
-
-// Turns the window's events until done() holds (or a minute went).
-template <class Done> bool RunUntil(Done&& done)
-{
-    QElapsedTimer guard;
-    guard.start();
-    QTimer wake;
-    wake.start(1);
-    while (!done() && guard.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
 }
 
 // One SQLite statement on the file, through a connection of its own.
@@ -142,7 +133,7 @@ int Run(bench::Fixture& fixture, const tools::GenOptions& o, int pictures, int r
     pMgr->SetCurrentCollection(pMine);
     doc.ShowCollectionObject(pMine, false);
     CMDListView* pList = frame.GetActiveListView();
-    if (!pList || !RunUntil([&] { return pList->HasAllRows(); }))
+    if (!pList || !RunUntil([&] { return pList->HasAllRows(); }, 60000))
         Die(QStringLiteral("the notes list did not fill"));
     const int rows = pList->GetItemCount();
 
@@ -198,7 +189,7 @@ int Run(bench::Fixture& fixture, const tools::GenOptions& o, int pictures, int r
             t = Clock::now();
             trigger(cmd::ID_COMPACT_DATABASE);
             whole = Millis(Clock::now() - t);
-            if (!RunUntil([&] { return pList->HasAllRows() && pList->GetItemCount() == rows; }))
+            if (!RunUntil([&] { return pList->HasAllRows() && pList->GetItemCount() == rows; }, 60000))
                 Die(QStringLiteral("the list did not fill again after the compaction"));
             listed = Millis(Clock::now() - t);
         });

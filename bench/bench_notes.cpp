@@ -19,6 +19,7 @@
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/rununtil.h"
 #include "bench/support/stallmeter.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuesmgr.h"
@@ -48,6 +49,8 @@
 #include <vector>
 
 namespace {
+
+using bench::RunUntil;
 
 using Clock = std::chrono::steady_clock;
 
@@ -139,18 +142,6 @@ private:
 };
 // The page shows the value table's prices under this header.
 const QLatin1String kValuesHeader(">Values</b>");
-
-// Runs the event loop until done() holds or the time is up.
-template <class Done> bool RunUntil(Done&& done, int limitMs)
-{
-    QElapsedTimer guard;
-    guard.start();
-    QTimer wake;
-    wake.start(1);
-    while (!done() && guard.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
 
 // Put in front of the details view: the time the document's hints that show
 // a record take to go through the views after it (the details and picture

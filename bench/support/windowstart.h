@@ -8,6 +8,8 @@
 // memory figures and the event loop turned until a state holds.
 #pragma once
 
+#include "bench/support/rununtil.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -76,21 +78,6 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Runs the event loop until done() holds (or the time is up).
-template <class Done> bool RunUntil(Done&& done, int limitMs = 120000)
-{
-    QElapsedTimer guard;
-    guard.start();
-    // The window's thread waits for events as the program's own loop does,
-    // instead of spinning a core the readers need; the timer only bounds a
-    // wait (every state done() reads changes in an event).
-    QTimer wake;
-    wake.start(1);
-    while (!done() && guard.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
 
 // The totals are on the status bar: no sum pending, the panes enabled.
 bool TotalsShown(CMainFrame* frame);
