@@ -61,6 +61,37 @@ public:
     QList<CCoinCollObject*> nodes;
 };
 
+// Shows the notes of a collection in list, in the order of their ids, as a
+// folder click shows them: count rows.
+void ShowCollectionNotes(CCoinListView& list, qint32 collectionId, int count)
+{
+    CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
+        .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
+    CDaoDatabase* db = theSession().File().GetDatabase();
+    auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), db);
+    NotesQuery query(*display);
+    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(collectionId))
+        .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
+    auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), db);
+    display->Open(dbOpenDynaset, query.ToSql());
+    sel->Open(dbOpenDynaset, query.ToSql());
+    list.SetRecordSets(display.release(), sel.release(), query);
+    list.SetItemCount(count);
+}
+
+// Drags data over the point at of the tree's viewport and drops it there:
+// whether the drag was let in, and the drop as the tree answered it.
+bool DragAndDrop(QWidget* viewport, const QPoint& at, const QMimeData* data, std::optional<QDropEvent>& drop)
+{
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted())
+        return false;
+    drop.emplace(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &*drop);
+    return true;
+}
+
 // ------------------------------------------------------------------ fill
 
 TEST_F(CollTreeTest, FillShowsEveryCollectionWithItsCountriesDenominationsAndTypes)
@@ -526,17 +557,7 @@ TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
     doc.SetCurrentObject(Tree().GetItemData(RootNamed("My Collection")));
     CCoinListView list(theSession().Context());
     doc.AddView(&list);
-    CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
-        .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
-    auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
-    NotesQuery query(*display);
-    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(kMineId))
-        .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-    auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
-    display->Open(dbOpenDynaset, query.ToSql());
-    sel->Open(dbOpenDynaset, query.ToSql());
-    list.SetRecordSets(display.release(), sel.release(), query);
-    list.SetItemCount(3);
+    ShowCollectionNotes(list, kMineId, 3);
     // Rows: the two 1928 notes, then the $2 note; the first and the last go.
     list.SelectRow(0);
     list.SelectRow(2);
@@ -545,15 +566,11 @@ TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
     std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0), model->index(2, 0)}));
     ASSERT_NE(data, nullptr);
 
-    const QPoint at = PointOf(RootNamed("Aardvark's Notes"));
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Tree().viewport(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Tree().viewport(), &drop);
-    ASSERT_TRUE(drop.isAccepted());
-    ASSERT_EQ(drop.dropAction(), Qt::MoveAction);
-    list.OnDragFinished(drop.dropAction());
+    std::optional<QDropEvent> drop;
+    ASSERT_TRUE(DragAndDrop(Tree().viewport(), PointOf(RootNamed("Aardvark's Notes")), data.get(), drop));
+    ASSERT_TRUE(drop->isAccepted());
+    ASSERT_EQ(drop->dropAction(), Qt::MoveAction);
+    list.OnDragFinished(drop->dropAction());
 
     EXPECT_EQ(CollectionOf(m_notes1928[0]), kOtherId);
     EXPECT_EQ(CollectionOf(m_noteTwo), kOtherId);
@@ -576,17 +593,7 @@ TEST_F(CollTreeTest, ADropWhoseMoveIsCancelledIsRefusedAndTheListStays)
     testsupport::HoldInsideStatement hold("My Collection");
     testsupport::HeldCancelList list(theSession().Context(), hold);
     doc.AddView(&list);
-    CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
-        .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
-    auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
-    NotesQuery query(*display);
-    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(kMineId))
-        .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-    auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
-    display->Open(dbOpenDynaset, query.ToSql());
-    sel->Open(dbOpenDynaset, query.ToSql());
-    list.SetRecordSets(display.release(), sel.release(), query);
-    list.SetItemCount(listed);
+    ShowCollectionNotes(list, kMineId, listed);
     for (int row = 0; row < listed; ++row)
         list.SelectRow(row);
     ASSERT_EQ(list.GetSelectedCount(), listed);
@@ -595,17 +602,13 @@ TEST_F(CollTreeTest, ADropWhoseMoveIsCancelledIsRefusedAndTheListStays)
     std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0)}));
     ASSERT_NE(data, nullptr);
 
-    const QPoint at = PointOf(RootNamed("Aardvark's Notes"));
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Tree().viewport(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Tree().viewport(), &drop);
+    std::optional<QDropEvent> drop;
+    ASSERT_TRUE(DragAndDrop(Tree().viewport(), PointOf(RootNamed("Aardvark's Notes")), data.get(), drop));
     EXPECT_TRUE(hold.Held());
     EXPECT_TRUE(list.pressed);
-    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_FALSE(drop->isAccepted());
     // The drag ends as a refused drop ends it.
-    list.OnDragFinished(drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction);
+    list.OnDragFinished(drop->isAccepted() ? drop->dropAction() : Qt::IgnoreAction);
 
     EXPECT_EQ(
         *QueryLong(
