@@ -19,6 +19,7 @@
 #include <tuple>
 
 using daotest::DaoFixture;
+using daotest::Ids;
 
 namespace {
 
@@ -44,20 +45,6 @@ protected:
                            "INSERT INTO Notes (TypeID, Grade, Folder) "
                            "SELECT i % 3 + 1, 'G' || (i * 7919 % 7), i % 4 FROM n")
                 .arg(kNotes));
-    }
-
-    // The ids of a set's rows in its order, walked with MoveNext.
-    static QList<qint32> Ids(CDaoRecordset& rs)
-    {
-        QList<qint32> ids;
-        if (rs.IsBOF() && rs.IsEOF())
-            return ids;
-        rs.MoveFirst();
-        while (!rs.IsEOF()) {
-            ids << rs.GetFieldValue(QStringLiteral("ID")).lVal;
-            rs.MoveNext();
-        }
-        return ids;
     }
 
     // The ids of the first count rows, by position.

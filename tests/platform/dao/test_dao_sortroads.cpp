@@ -14,6 +14,7 @@
 #include <mutex>
 
 using daotest::DaoFixture;
+using daotest::Ids;
 
 namespace {
 
@@ -41,16 +42,6 @@ protected:
         Exec(QStringLiteral("CREATE INDEX Num ON Types (Num, Country)"));
         Exec(QStringLiteral("CREATE INDEX TypeFolder ON Notes (TypeID, Folder)"));
         Exec(QStringLiteral("CREATE INDEX Grade ON Notes (Grade, Folder)"));
-    }
-
-    static QList<qint32> Ids(CDaoRecordset& rs)
-    {
-        QList<qint32> ids;
-        if (rs.IsBOF() && rs.IsEOF())
-            return ids;
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            ids << rs.GetFieldValue(QStringLiteral("ID")).lVal;
-        return ids;
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/dao/dao.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -57,5 +58,16 @@ protected:
     QString path;
     CDaoDatabase db;
 };
+
+// The ids of a set's rows in its order ([ID]), walked with MoveNext.
+inline QList<qint32> Ids(CDaoRecordset& rs)
+{
+    QList<qint32> ids;
+    if (rs.IsBOF() && rs.IsEOF())
+        return ids;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        ids << rs.GetFieldValue(QStringLiteral("ID")).lVal;
+    return ids;
+}
 
 } // namespace daotest

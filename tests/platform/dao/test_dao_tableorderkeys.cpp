@@ -14,6 +14,7 @@
 #include <atomic>
 
 using daotest::DaoFixture;
+using daotest::Ids;
 
 namespace {
 
@@ -39,16 +40,6 @@ protected:
         // could race.
         Exec(QStringLiteral("CREATE UNIQUE INDEX PrimaryKey ON Notes (ID)"));
         Exec(QStringLiteral("CREATE INDEX Grade ON Notes (Grade)"));
-    }
-
-    static QList<qint32> Ids(CDaoRecordset& rs)
-    {
-        QList<qint32> ids;
-        if (rs.IsBOF() && rs.IsEOF())
-            return ids;
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            ids << rs.GetFieldValue(QStringLiteral("ID")).lVal;
-        return ids;
     }
 
     // The ids of sql read at once, on this thread.
