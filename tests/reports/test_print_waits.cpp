@@ -16,12 +16,12 @@
 #include "reports/previewview.h"
 #include "reports/printengine.h"
 #include "test_print_support.h"
+#include "tests/collection/lists/test_keyscome.h"
 #include "tests/collection/lists/test_listview_fixture.h"
 #include "tests/support/holdinside.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -38,6 +37,7 @@
 using listtest::kBulkCollection;
 using listtest::kBulkCount;
 using listtest::kBulkFirst;
+using listtest::ShownProgress;
 
 namespace {
 
@@ -50,15 +50,6 @@ constexpr int kRows = kBulkCount + kMoreCount;
 int QuantityOf(int id)
 {
     return id < kMoreFirst ? listtest::BulkQuantity(id) : id % 9 + 1;
-}
-
-CProgressDlg* ShownProgress()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* dlg = qobject_cast<CProgressDlg*>(w); dlg && dlg->isVisible())
-            return dlg;
-    }
-    return nullptr;
 }
 
 class PrintWaits : public listtest::ListFixture
@@ -248,24 +239,9 @@ TEST_F(PrintWaits, TheJobWaitsForTheKeysStillComingWithTheEventsTurning)
         SCOPED_TRACE(c.label);
         QFile::remove(m_path);
         // The background read of the list's keys held where it starts.
-        std::atomic<bool> reading{false};
-        std::atomic<bool> letGo{false};
-        const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> unhook(
-            &letGo, [](std::atomic<bool>* go) {
-                *go = true;
-                dao::KeyReader::SetReadHook({});
-            });
-        dao::KeyReader::SetReadHook([&](const dao::KeyRead& read, dao::KeyReader::ReadPoint at) {
-            if (at != dao::KeyReader::ReadPoint::Starting)
-                return;
-            reading = true;
-            // Let go at the latest after a while: a window that never
-            // turns fails on the checks below, not here.
-            QElapsedTimer held;
-            held.start();
-            while (!letGo.load() && !read.cancelled.load() && held.elapsed() < 10000)
-                QThread::msleep(2);
-        });
+        listtest::HeldKeyReads keys;
+        std::atomic<bool>& reading = keys.state().reading;
+        std::atomic<bool>& letGo = keys.state().letGo;
         ShowWhileKeysCome();
         BuildHeader();
         ASSERT_FALSE(view->HasAllRows());
