@@ -67,20 +67,7 @@ using bench::Millis;
 // The peak resident size since the last reset, in kB as the base sizes.
 qint64 PeakResidentKbSinceReset()
 {
-    const double mb = bench::PeakResidentMb();
-    return mb < 0 ? -1 : qint64(mb * 1024.0);
-}
-
-qint64 ResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
+    return bench::ProcessStatusKb("VmHWM");
 }
 
 // The preview's Print button: the toolbar's action of that name.
@@ -146,7 +133,7 @@ int main(int argc, char** argv)
             double printMs = -1;
             double printStall = -1;
             qint64 printPeakKb = -1;
-            const qint64 baseKb = ResidentKb();
+            const qint64 baseKb = bench::ProcessStatusKb("VmRSS");
             Clock::time_point start;
             ScopedModalDialogRunner runner([&](QDialog& dialog) {
                 if (auto* options = qobject_cast<COVPrintDlg*>(&dialog)) {
@@ -253,7 +240,7 @@ int main(int argc, char** argv)
             const std::vector<qint64> halfKeys = notetotals::SelectedKeys(NoteSelection::FromList(list));
             NoteTotals selected;
             NoteTotals all;
-            const qint64 totalsBaseKb = ResidentKb();
+            const qint64 totalsBaseKb = bench::ProcessStatusKb("VmRSS");
             bench::ResetPeakResident();
             meter.Start();
             const auto totalsStart = Clock::now();

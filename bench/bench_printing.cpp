@@ -18,6 +18,7 @@
 #include "app/collectapp.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/peakresident.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "data/records/collectionitemsset.h"
@@ -294,18 +295,6 @@ void PrintEngineRows(CCollectionItemsSet& set, const std::vector<Column>& column
     }
 }
 
-// The process's peak resident size in kB (VmHWM).
-qint64 PeakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // Runs this program on the prepared file printing rows through the engine;
 // answers the child's peak resident size in kB.
 qint64 ChildPeak(int rows, int dpi, const QString& pdf)
@@ -368,7 +357,7 @@ int main(int argc, char** argv)
             set.Open(dbOpenDynaset, set.GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID]"));
             PrintEngineRows(set, PrintColumns(), std::min(childRows, int(set.GetRecordCount())), dpi,
                             childPdf);
-            std::printf("%lld\n", static_cast<long long>(PeakResidentKb()));
+            std::printf("%lld\n", static_cast<long long>(bench::ProcessStatusKb("VmHWM")));
             return 0;
         });
     }

@@ -38,6 +38,7 @@
 #include "app/collectapp.h"
 #include "bench/support/backuphost.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/peakresident.h"
 #include "data/file/schemacompare.h"
 #include "data/import/importsource.h"
 #include "platform/dao/daodatabase.h"
@@ -257,24 +258,11 @@ QString FirstLine(const QString& text)
     return text.simplified().left(150);
 }
 
-// What an operation answers: its time and what came of it.
-// The most this process has held in memory (its own, from its start).
-qint64 PeakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // What an operation answers: its time, its peak and what came of it.
 void Answer(double ms, const QString& outcome)
 {
-    std::printf("@result %.1f %lld %s\n", ms, qlonglong(PeakKiB()), qPrintable(FirstLine(outcome)));
+    std::printf("@result %.1f %lld %s\n", ms, qlonglong(bench::ProcessStatusKb("VmHWM")),
+                qPrintable(FirstLine(outcome)));
 }
 
 QString DaoText(CDaoException* e)

@@ -36,6 +36,7 @@
 #include "app/reportdates.h"
 #include "app/staleworkfiles.h"
 #include "bench/support/baresqlite.h"
+#include "bench/support/peakresident.h"
 #include "bench/support/stallmeter.h"
 #include "catalog/catalogreporttables.h"
 #include "collection/model/notesquery.h"
@@ -79,27 +80,6 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
-}
-
-// A figure of /proc/self/status ("VmHWM", "VmRSS") in kB, -1 when unknown.
-long StatusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key) && line.size() > qsizetype(qstrlen(key)) && line[qstrlen(key)] == ':')
-            return line.mid(qsizetype(qstrlen(key)) + 1).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-// Sets the peak resident size back to the resident size now, so that the
-// next reading of the peak is that of what runs after it.
-bool ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 // The pages a picture output is asked for in the options dialog; 0: all.
@@ -407,8 +387,8 @@ int main(int argc, char** argv)
         // what the report holds shows in its resident size.
         malloc_trim(0);
         if (pdf) {
-            reset = ResetPeak() && reset;
-            before[run] = StatusKb("VmRSS");
+            reset = bench::ResetPeakResident() && reset;
+            before[run] = bench::ProcessStatusKb("VmRSS");
             {
                 reports::CReportDrivers drivers(host);
                 ReportWatch watch(host.output);
@@ -423,7 +403,7 @@ int main(int argc, char** argv)
                 boxUp[run] = watch.m_boxWithCancel;
                 fileBoxUp[run] = watch.m_fileBoxWithCancel;
             }
-            peaks[run] = StatusKb("VmHWM");
+            peaks[run] = bench::ProcessStatusKb("VmHWM");
             pdfBytes[run] = OutputBytes(host.output);
             pages = PdfPages(host.output);
             {

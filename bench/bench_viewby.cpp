@@ -23,6 +23,7 @@
 #include "app/collectdoc.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/peakresident.h"
 #include "bench/support/stallmeter.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/viewbynodes.h"
@@ -82,27 +83,6 @@ QString WholeSpan(const bench::BareDb& bare, const viewby::BranchQuery& query, q
 
 // The rows of the dealers' list.
 constexpr bench::SizeOption kDealers{"--dealers", &tools::GenOptions::dealers};
-
-// A figure of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double StatusMb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-// Starts the resident peak afresh at the resident size now.
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 } // namespace
 
@@ -205,10 +185,10 @@ int main(int argc, char** argv)
                 expand();
                 bareExpand();
                 tree.Collapse(root);
-                const double baseMb = StatusMb("VmRSS:");
-                ResetPeak();
+                const double baseMb = double(bench::ProcessStatusKb("VmRSS")) / 1024.0;
+                bench::ResetPeakResident();
                 const double ms = expand();
-                const double peakMb = StatusMb("VmHWM:");
+                const double peakMb = double(bench::ProcessStatusKb("VmHWM")) / 1024.0;
                 const double bareMs = bareExpand();
                 // The item's own count: a walk by siblings costs a search each.
                 const int children = COtherFolderTree::ItemOf(root)->childCount();

@@ -12,5 +12,8 @@ bool ResetPeakResident();
 // The peak resident size in MB since the last reset (or the start); -1 when
 // it cannot be read.
 double PeakResidentMb();
+// A figure of /proc/self/status in kB, field as it names it ("VmHWM",
+// "VmRSS"); -1 when it cannot be read.
+qint64 ProcessStatusKb(const char* field);
 
 } // namespace bench
