@@ -158,7 +158,7 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     m_lPrintSavedPosition = -1;
     m_pPrintTotalsRun.reset();
     // Every row prints, also those whose keys are still coming.
-    if (!WaitForAllRows()) {
+    if (!WaitForAllRows(QStringLiteral("Print"))) {
         pInfo->m_bAbort = true;
         return;
     }

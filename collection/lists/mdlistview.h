@@ -548,9 +548,6 @@ private:
     void StartPrintTotals();
     // False when the user cancelled them.
     bool PrintTotals(NoteTotals& totals);
-    // Waits with the events turning, with progress and Cancel, until the
-    // list's keys still being read are in; false when the user cancelled.
-    bool WaitForAllRows();
     // A cell or picture that could not be read: the painting cursor starts
     // again and the status bar tells why (the field, then the description).
     void OnPaintError(const QString& description, const QString& fieldName);

@@ -19,11 +19,6 @@ constexpr int kTurnMs = 20;
 
 } // namespace
 
-bool CMDListView::WaitForAllRows()
-{
-    return WaitForAllRows(QStringLiteral("Print"));
-}
-
 bool CMDListView::WaitForAllRows(const QString& title)
 {
     if (HasAllRows())
