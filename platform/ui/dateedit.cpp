@@ -104,8 +104,19 @@ TypingKey TypingKeyOf(const QKeyEvent& event)
 
 CDateEdit::CDateEdit(const QDate& date, QWidget* parent) : QDateEdit(date, parent)
 {
+    setDateRange(FirstDate(), LastDate());
     setDisplayFormat(FullYearFormat(locale()));
     lineEdit()->installEventFilter(this);
+}
+
+QDate CDateEdit::FirstDate()
+{
+    return QDate(1899, 12, 31);
+}
+
+QDate CDateEdit::LastDate()
+{
+    return QDate(9999, 12, 31);
 }
 
 CDateEdit::~CDateEdit() = default;
@@ -155,6 +166,12 @@ QString CDateEdit::RefusalText(const QString& text, const QLocale& locale, const
             .arg(locale.toString(example, format), example.toString(Qt::ISODate));
     return QStringLiteral("The date \"%1\" cannot be read. Type it as %2 or as %3.")
         .arg(text, locale.toString(example, format), example.toString(Qt::ISODate));
+}
+
+QString CDateEdit::OutOfRangeText(const QString& text, const QLocale& locale, const QString& format)
+{
+    return QStringLiteral("The date \"%1\" cannot be kept. Type a date from %2 to %3.")
+        .arg(text, locale.toString(FirstDate(), format), locale.toString(LastDate(), format));
 }
 
 void CDateEdit::keyPressEvent(QKeyEvent* event)
@@ -443,7 +460,12 @@ void CDateEdit::Refuse()
     if (m_refusing)
         return;
     m_refusing = true;
-    AfxMessageBox(RefusalText(lineEdit()->text(), locale(), ShownFormat()), MB_OK | MB_ICONEXCLAMATION);
+    const QString text = lineEdit()->text();
+    // A text read as a date is refused for its date, not for its form.
+    const bool read = TypedDate(text, m_shown, ShownFormat()).isValid();
+    AfxMessageBox(read ? OutOfRangeText(text, locale(), ShownFormat())
+                       : RefusalText(text, locale(), ShownFormat()),
+                  MB_OK | MB_ICONEXCLAMATION);
     m_refusing = false;
     setFocus(Qt::OtherFocusReason);
     const QSignalBlocker quiet(lineEdit());

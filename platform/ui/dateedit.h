@@ -11,8 +11,9 @@
 // ISO form (2023-12-24) in every locale, else the locale's order; a year of
 // two digits follows the program's window (1930-2029) and a part not typed
 // keeps what the field showed. A text that is no date (a word, an emptied
-// field) is refused with a message naming it, the text and the focus kept
-// for a correction; Escape drops it and shows the date as it was.
+// field) or a date outside FirstDate..LastDate is refused with a message
+// naming it, the text and the focus kept for a correction; Escape drops it
+// and shows the date as it was.
 #pragma once
 
 #include <QDate>
@@ -27,6 +28,13 @@ public:
     explicit CDateEdit(const QDate& date, QWidget* parent = nullptr);
     ~CDateEdit() override;
 
+    // The dates a field takes: those a record keeps and shows. A stored date
+    // is a day count from 30 December 1899, day 0 and the days before it
+    // standing for no date: the first is the day after, the last the last
+    // day the count holds.
+    static QDate FirstDate();
+    static QDate LastDate();
+
     // The locale's short date format with a year of four digits.
     static QString FullYearFormat(const QLocale& locale);
     // The date text stands for: the ISO form, or the parts in the order of
@@ -38,6 +46,9 @@ public:
     // What the refusal of a typed text says: the text (or that none is
     // given), and the field's format and the ISO form to type instead.
     static QString RefusalText(const QString& text, const QLocale& locale, const QString& format);
+    // What the refusal of a text read as a date outside FirstDate..LastDate
+    // says: the text, and the dates to type instead in the field's format.
+    static QString OutOfRangeText(const QString& text, const QLocale& locale, const QString& format);
 
     // Reads a date being typed, as leaving the field does; false, the text
     // refused with its message and the focus in the field, when it is no
@@ -67,7 +78,8 @@ private:
     // Reads the typed text (or, cancelled, drops it) and shows the date.
     // False, the typing going on, when the text is no date.
     bool FinishTyping(bool cancelled = false);
-    // Says why the typed text is no date; the focus stays in the field.
+    // Says why the typed text is no date, or no date the field takes; the
+    // focus stays in the field.
     void Refuse();
     // The format in the order the field shows its parts.
     QString ShownFormat() const;

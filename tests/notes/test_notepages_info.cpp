@@ -418,11 +418,13 @@ TEST_F(AdditionalInfoPage, EveryDateFieldIsTheSharedOneWithTheYearInFull)
     }
 }
 
-// A word typed into a ticked date field, or the field emptied, is no date:
-// each dialog's OK refuses it naming the text and stays open, the date
-// stored or built as it was, never today. The note sheet's, the Properties
-// dialog's, the notebook entry's and the report range's.
-TEST_F(AdditionalInfoPage, EveryDateFieldRefusesAWordOrAnEmptiedFieldAtOk)
+// A word typed into a ticked date field, the field emptied, or a date before
+// 31 December 1899 (the first day a record keeps and shows; day 0 and the
+// days before it stand for no date) is no date the field takes: each
+// dialog's OK refuses it naming the text and stays open, the date stored or
+// built as it was, never today. The note sheet's, the Properties dialog's,
+// the notebook entry's and the report range's.
+TEST_F(AdditionalInfoPage, EveryDateFieldRefusesWhatItCannotTakeAtOk)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     CCoin2Page* page = ShowEdit(1);
@@ -449,6 +451,11 @@ TEST_F(AdditionalInfoPage, EveryDateFieldRefusesAWordOrAnEmptiedFieldAtOk)
         {"Properties emptied", properties.GetDateSold(), "", [&] { return accepted(properties); }},
         {"notebook entry", entry.GetDatePicker(), "Dienstag", [&] { return accepted(entry); }},
         {"report range", range.GetEndPicker(), "heute", [&] { return accepted(range); }},
+        {"note sheet, 1850", page->GetDateBought(), "15.6.1850", [&] { return sheet->SavePages(); }},
+        {"note sheet, day 0", page->GetDateSold(), "30.12.1899", [&] { return sheet->SavePages(); }},
+        {"Properties, 1899", properties.GetDateBought(), "1.1.1899", [&] { return accepted(properties); }},
+        {"notebook entry, 1850", entry.GetDatePicker(), "1850-06-15", [&] { return accepted(entry); }},
+        {"report range, 1850", range.GetStartPicker(), "15.06.1850", [&] { return accepted(range); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

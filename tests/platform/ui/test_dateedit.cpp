@@ -91,6 +91,8 @@ TEST(DateEditTest, ADateTypedWholeInTheLocalesOrderIsTheDateTyped)
         {kDE, "24.12.23", QDate(2023, 12, 24), "24.12.2023", true},
         {kDE, "1.2.1999", QDate(1999, 2, 1), "01.02.1999"},
         {kDE, "05.11.1987", QDate(1987, 11, 5), "05.11.1987"},
+        // The first day a record keeps and shows.
+        {kDE, "31.12.1899", QDate(1899, 12, 31), "31.12.1899"},
         // Two-digit years: the program's window, 1930 to 2029.
         {kDE, "24.12.29", QDate(2029, 12, 24), "24.12.2029"},
         {kDE, "24.12.30", QDate(1930, 12, 24), "24.12.1930"},
@@ -237,6 +239,67 @@ TEST(DateEditTest, AnUnreadableDateIsRefusedNamingTheText)
         EXPECT_EQ(window.Date().GetTime().date(), QDate(2001, 2, 3));
         EXPECT_EQ(prompts.Questions().size(), 1);
     }
+}
+
+// A date before the first day a record keeps and shows (31 December 1899:
+// day 0 and the days before it stand for no date) is refused with a message
+// naming the text, as a text that is no date is: the focus and the text
+// stay, the date stays as it was and nothing is told; a dialog's OK is
+// refused too. The arrows stop at the first day.
+TEST(DateEditTest, ADateBeforeTheFirstDayIsRefusedNamingTheText)
+{
+    const struct
+    {
+        QLocale locale;
+        const char* keys;
+        Qt::Key leave;
+        const char* told;
+    } cases[] = {
+        {kDE, "15.6.1850", Qt::Key_Tab,
+         "The date \"15.6.1850\" cannot be kept. Type a date from 31.12.1899 to 31.12.9999."},
+        {kDE, "1.1.1899", Qt::Key_Return, "\"1.1.1899\" cannot be kept"},
+        {kDE, "30.12.1899", Qt::Key_Tab, "\"30.12.1899\" cannot be kept"},
+        {kFR, "1850-06-15", Qt::Key_Backtab,
+         "\"1850-06-15\" cannot be kept. Type a date from 31/12/1899 to 31/12/9999."},
+        {kUS, "6/15/1850", Qt::Key_Tab,
+         "\"6/15/1850\" cannot be kept. Type a date from 12/31/1899 to 12/31/9999."},
+        {kUS, "0050-06-15", Qt::Key_Return, "\"0050-06-15\" cannot be kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.keys);
+        DateWindow window(c.locale);
+        ASSERT_TRUE(window.Active());
+        QSignalSpy told(&window.Date(), &COptionalDateCtrl::timeChanged);
+        ScopedScriptedPrompts prompts;
+        prompts.SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        const QString typed = QString::fromLatin1(c.keys);
+        prompts.AnswerMessage(IDOK, QString::fromLatin1(c.told));
+        window.Editor().setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(&window.Editor(), typed);
+        QTest::keyClick(&window.Editor(), c.leave,
+                        c.leave == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(prompts.Satisfied()) << "one message naming the text";
+        EXPECT_EQ(prompts.Questions().size(), 1);
+        EXPECT_TRUE(window.Editor().hasFocus()) << "the field keeps the focus";
+        EXPECT_EQ(window.Editor().text(), typed) << "the typed text stays for a correction";
+        EXPECT_EQ(window.Date().GetTime().date(), QDate(2001, 2, 3));
+        EXPECT_TRUE(told.isEmpty());
+        prompts.AnswerMessage(IDOK, QString::fromLatin1(c.told));
+        EXPECT_FALSE(window.Date().TakeTypedDate()) << "a dialog's OK";
+        EXPECT_TRUE(prompts.Satisfied());
+        EXPECT_EQ(window.Date().GetTime().date(), QDate(2001, 2, 3));
+        QTest::keyClick(&window.Editor(), Qt::Key_Escape);
+        EXPECT_EQ(window.Date().GetTime().date(), QDate(2001, 2, 3));
+    }
+    DateWindow window(kDE);
+    ASSERT_TRUE(window.Active());
+    window.Date().SetTime(QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
+    window.Editor().setFocus(Qt::TabFocusReason);
+    window.Editor().setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(&window.Editor(), Qt::Key_Down);
+    window.Editor().setCurrentSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(&window.Editor(), Qt::Key_Down);
+    EXPECT_EQ(window.Date().GetTime().date(), QDate(1899, 12, 31));
 }
 
 // Another window taken while a date that cannot be read is typed: no message
