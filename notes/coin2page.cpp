@@ -5,6 +5,7 @@
 #include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/folders.h"
+#include "data/values/fielddates.h"
 #include "data/values/money.h"
 #include "display/services_qtcombo.h"
 #include "notes/charterlookup.h"
@@ -53,25 +54,6 @@ QLineEdit* LimitedEdit(QWidget* parent, int limit)
     if (limit > 0)
         edit->setMaxLength(limit);
     return edit;
-}
-
-void DateToPicker(const COleDateTime& date, COptionalDateCtrl& picker)
-{
-    if (date.GetStatus() == COleDateTime::valid && date.m_dt > 0)
-        picker.SetTime(date.toQDateTime());
-    else
-        picker.SetTime(QDateTime());
-}
-
-void PickerToDate(const COptionalDateCtrl& picker, COleDateTime& date)
-{
-    const QDateTime shown = picker.GetTime();
-    if (shown.isValid()) {
-        date = COleDateTime(shown);
-    } else {
-        date = COleDateTime();
-        date.SetStatus(COleDateTime::null);
-    }
 }
 
 // An id that names an entry: not 0 and not the value a null column reads as.
@@ -388,8 +370,8 @@ bool CCoin2Page::DoDataExchange(bool bSave)
         return false;
     CCollectionItemsSet& set = *m_pSet;
     if (!bSave) {
-        DateToPicker(set.m_Date_Purchased, *m_pDateBought);
-        DateToPicker(set.m_Date_Sold, *m_pDateSold);
+        m_pDateBought->SetTime(fielddates::Shown(set.m_Date_Purchased));
+        m_pDateSold->SetTime(fielddates::Shown(set.m_Date_Sold));
         QString price;
         if (set.m_Sold_For.GetStatus() == COleCurrency::valid && set.m_Sold_For.m_cur != 0)
             price = Money(set.m_Sold_For).Shown(Money::ZeroAsEmpty, false);
@@ -428,8 +410,8 @@ bool CCoin2Page::DoDataExchange(bool bSave)
         m_pSellingPrice->setFocus();
         return false;
     }
-    PickerToDate(*m_pDateBought, set.m_Date_Purchased);
-    PickerToDate(*m_pDateSold, set.m_Date_Sold);
+    fielddates::Take(m_pDateBought->GetTime(), set.m_Date_Purchased);
+    fielddates::Take(m_pDateSold->GetTime(), set.m_Date_Sold);
     set.m_Sold_For = soldFor;
     if (!m_pProfit->text().isEmpty() && m_profit.GetStatus() == COleCurrency::valid)
         set.m_Profit = m_profit;

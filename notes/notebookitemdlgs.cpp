@@ -3,6 +3,7 @@
 #include "data/context/appcontext.h"
 #include "data/records/notebookitemset.h"
 #include "data/session/guarded.h"
+#include "data/values/fielddates.h"
 #include "data/values/money.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/dialoghelp.h"
@@ -107,11 +108,7 @@ bool CNotebookItemPropsDlg::DoDataExchange(bool bSave)
     if (!m_pSet)
         return false;
     if (!bSave) {
-        const COleDateTime& date = m_pSet->m_ItemDate;
-        if (date.GetStatus() == COleDateTime::valid && date.m_dt > 0)
-            m_pDate->SetTime(date.toQDateTime());
-        else
-            m_pDate->SetTime(QDateTime());
+        m_pDate->SetTime(fielddates::Shown(m_pSet->m_ItemDate));
         QString cost;
         if (m_pSet->m_Cost.GetStatus() == COleCurrency::valid && m_pSet->m_Cost.m_cur != 0)
             cost = Money(m_pSet->m_Cost).Shown(Money::ZeroAsEmpty, false);
@@ -128,13 +125,7 @@ bool CNotebookItemPropsDlg::DoDataExchange(bool bSave)
         m_pCost->setFocus();
         return false;
     }
-    const QDateTime date = m_pDate->GetTime();
-    if (date.isValid()) {
-        m_pSet->m_ItemDate = COleDateTime(date);
-    } else {
-        m_pSet->m_ItemDate = COleDateTime();
-        m_pSet->m_ItemDate.SetStatus(COleDateTime::null);
-    }
+    fielddates::Take(m_pDate->GetTime(), m_pSet->m_ItemDate);
     m_pSet->m_Type = m_pType->currentText();
     m_pSet->m_Cost = cost;
     m_pSet->m_Description = m_pDescription->Text();

@@ -16,6 +16,7 @@
 #include "platform/ui/optionaldatectrl.h"
 #include "tests/data/referencefixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -266,6 +267,54 @@ TEST_F(AttachmentsAndNotebook, EntryDialogShowsTheStoredTypeAndParsesTheCost)
     EXPECT_EQ(edited.GetTypeCombo()->currentText(), QStringLiteral("Purchase"));
     EXPECT_EQ(edited.GetDatePicker()->GetTime().date(), QDate(2024, 3, 15));
     edited.reject();
+}
+
+// An entry's stored date the field cannot show (one before 31 December 1899,
+// day 0) shows no date, and an OK that leaves the field alone keeps it as
+// stored; a date set then is stored.
+TEST_F(AttachmentsAndNotebook, AnEntrysDateTheFieldCannotShowIsKeptByOk)
+{
+    const auto storedDate = [] {
+        return Ints(QStringLiteral("SELECT [ItemDate] * 4 FROM [NotebookItems] WHERE [ItemID] = 1"));
+    };
+    // Entry 1 edited in its dialog: change runs on the dialog, then OK.
+    const auto editAndOk = [](const std::function<void(CNotebookItemPropsDlg&)>& change) {
+        CNotebookItemSet stored(theSession().Context(), Db());
+        stored.m_ItemID = 1;
+        ASSERT_TRUE(stored.FindItem());
+        CNotebookItemPropsDlg edited(theSession().Context());
+        edited.SetCaptionID(4);
+        edited.SetItemSet(&stored);
+        ASSERT_TRUE(edited.OnInitDialog());
+        change(edited);
+        edited.OnOK();
+        ASSERT_EQ(edited.result(), QDialog::Accepted);
+        stored.Update();
+    };
+    const struct
+    {
+        const char* name;
+        const char* stored;
+        qint32 quarterDays;
+    } cases[] = {
+        {"15 June 1850", "-18095", -18095 * 4},
+        {"1 January 1899", "-363", -363 * 4},
+        {"day 0", "0", 0},
+        {"noon of day 0", "0.5", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("UPDATE [NotebookItems] SET [ItemDate] = %1 WHERE [ItemID] = 1")
+                 .arg(QString::fromLatin1(c.stored)));
+        ASSERT_EQ(storedDate(), QList<qint32>{c.quarterDays}) << "the date as the file holds it";
+        ASSERT_NO_FATAL_FAILURE(
+            editAndOk([](CNotebookItemPropsDlg& d) { EXPECT_FALSE(d.GetDatePicker()->HasDate()); }));
+        EXPECT_EQ(storedDate(), QList<qint32>{c.quarterDays});
+    }
+    // Ticked, the field's date (today) is stored.
+    ASSERT_NO_FATAL_FAILURE(
+        editAndOk([](CNotebookItemPropsDlg& d) { d.GetDatePicker()->GetCheckBox()->click(); }));
+    EXPECT_EQ(storedDate(), QList<qint32>{qint32(COleDateTime(QDate::currentDate()).m_dt) * 4});
 }
 
 // Two sessions keep two collection files: the lists and dialogs
