@@ -2,8 +2,10 @@
 
 #include "collection/model/notesquery.h"
 #include "data/records/displayrecord.h"
+#include "data/values/fielddates.h"
 #include "data/values/money.h"
 #include "platform/jetsql/jetsql.h"
+#include "platform/ui/dateedit.h"
 #include "res/schema/storedfields.h"
 
 #include <QDate>
@@ -13,6 +15,13 @@
 namespace querybuilder {
 
 namespace {
+
+const QString kDateForm = QStringLiteral("MM/dd/yyyy");
+
+QDate DateOf(const QString& value)
+{
+    return QDate::fromString(value.trimmed(), kDateForm);
+}
 
 bool IsLike(const QueryOperator& op)
 {
@@ -35,8 +44,8 @@ QString Literal(ValueType type, const QueryOperator& op, const QString& value)
         return jet::quoteText(pattern);
     }
     case ValueType::Date: {
-        const QDate date = QDate::fromString(value.trimmed(), QStringLiteral("MM/dd/yyyy"));
-        return date.isValid() ? u'#' + date.toString(QStringLiteral("MM/dd/yyyy")) + u'#' : QString();
+        const QDate date = DateOf(value);
+        return fielddates::IsKept(date) ? u'#' + date.toString(kDateForm) + u'#' : QString();
     }
     case ValueType::Number: {
         static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
@@ -173,6 +182,10 @@ QString Problem(const ConditionRow& row)
             .arg(QString::fromLatin1(op->caption), field->caption);
     switch (field->type) {
     case ValueType::Date:
+        if (DateOf(row.value).isValid())
+            return QStringLiteral("The %1 \"%2\" is no date a note keeps: type a date from %3 to %4.")
+                .arg(field->caption, row.value, CDateEdit::FirstDate().toString(kDateForm),
+                     CDateEdit::LastDate().toString(kDateForm));
         return QStringLiteral("The %1 \"%2\" is not a date: type it as mm/dd/yyyy.")
             .arg(field->caption, row.value);
     case ValueType::Money:

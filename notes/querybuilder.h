@@ -2,7 +2,7 @@
 // value: the tables of fields and operators, one condition per complete row
 // and the statement over the chosen collections. Values enter the text as
 // the layer writes literals: texts through jet::quoteText, dates only when
-// they are real dates (mm/dd/yyyy), numbers only when they parse, amounts
+// they are dates a note keeps (mm/dd/yyyy), numbers only when they parse, amounts
 // typed in the user's locale (as the note sheet reads them) written in C
 // notation, yes/no as True/False.
 #pragma once

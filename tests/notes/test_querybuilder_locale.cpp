@@ -131,6 +131,9 @@ TEST_F(QueryBuilderLocale, AValueThatCannotBeReadSaysWhy)
         // Kept as typed, and quoted so.
         {"Date Sold", "= (Equals)", "1.2.2024",
          "Row 2: The Date Sold \"1.2.2024\" is not a date: type it as mm/dd/yyyy."},
+        {"Date Sold", "> (Greater than)", "06/15/1850",
+         "Row 2: The Date Sold \"06/15/1850\" is no date a note keeps: type a date from 12/31/1899 to "
+         "12/31/9999."},
         {"Date Sold", "= (Equals)", "13452020",
          "Row 2: The Date Sold \"13452020\" is not a date: type it as mm/dd/yyyy."},
         {"Quantity", "= (Equals)", "2 OR 1=1", "Row 2: The Quantity \"2 OR 1=1\" is not a number."},

@@ -66,6 +66,13 @@ TEST(QueryConditions, ValuesBecomeLiteralsOfTheirType)
         {"Sell", "<> (Not equals)", "no", RowState::Valid, "[Sell] <> False"},
         // Values their field cannot take.
         {"Date Sold", "= (Equals)", "13/45/2020", RowState::Invalid, ""},
+        // Dates no note keeps: before 31 December 1899 (day 0 stands for
+        // no date), or a year the stored day count cannot reach.
+        {"Date Sold", "> (Greater than)", "06/15/1850", RowState::Invalid, ""},
+        {"Date Purchased", "< (Less than)", "12/30/1899", RowState::Invalid, ""},
+        {"Date Sold", "= (Equals)", "01/01/0050", RowState::Invalid, ""},
+        {"Date Sold", ">= (Greater than or equal)", "12/31/1899", RowState::Valid,
+         "[Date Sold] >= #12/31/1899#"},
         {"Amount Paid", "= (Equals)", "12abc", RowState::Invalid, ""},
         {"Quantity", "= (Equals)", "2 OR 1=1", RowState::Invalid, ""},
         {"Want", "= (Equals)", "maybe", RowState::Invalid, ""},
