@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,8 +39,39 @@ private:
     QLocale m_previous;
 };
 
+// Answers every box that comes up while it lives and that the test did not
+// script, failing the test: a message asked through the prompt service gets
+// its most cautious answer, any other modal window is closed. A slip that
+// brings up a box (in the test or as the window goes) fails the test
+// instead of hanging it.
+class ModalBoxGuard
+{
+public:
+    ModalBoxGuard()
+    {
+        m_prompts.SetFailureHandler(
+            [](const QString& message) { ADD_FAILURE() << "a message came up: " << message.toStdString(); });
+        QObject::connect(&m_closer, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            ADD_FAILURE() << "a modal window came up: " << modal->windowTitle().toStdString();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        m_closer.start(50);
+    }
+
+private:
+    ScopedScriptedPrompts m_prompts;
+    QTimer m_closer;
+};
+
 // A dialog's window: the optional date and a field after it, made under
-// the user's locale.
+// the user's locale. A box nobody answers fails the test, also one that
+// comes up as the window goes.
 class DateWindow
 {
 public:
@@ -71,6 +103,8 @@ public:
     }
 
 private:
+    // Made first and gone last: it answers for the window's whole life.
+    ModalBoxGuard m_guard;
     DefaultLocale m_locale;
     QWidget m_window;
     COptionalDateCtrl* m_date = nullptr;
