@@ -413,7 +413,7 @@ void CDaoRecordset::Requery()
         // From the first row again, over the saved queries' rows as they are now.
         s.stream = dao::Statement();
         if (s.shared)
-            s.shared->Refill();
+            s.shared->Refill(s.values);
         s.stream = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
         s.BindValues(s.stream);
         s.pos = -1;
@@ -429,7 +429,7 @@ void CDaoRecordset::Requery()
         s.BuildKeyset();
     } else {
         if (s.shared)
-            s.shared->Refill();
+            s.shared->Refill(s.values);
         dao::Statement st = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
         s.BindValues(st);
         s.ReadSnapshot(st);

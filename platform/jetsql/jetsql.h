@@ -245,11 +245,14 @@ struct TranslateOptions
     // than one place is read into a table of the connection first (SQLite
     // copies a WITH table at each place it is named, and the levels below
     // it at each copy again): shareRows is called with the table's name
-    // (sharedPrefix, then the query's number) and the SELECT that fills
-    // it, in the order they are to be filled; the statement then names the
-    // table. The SELECT binds the statement's values as the statement does.
+    // (sharedPrefix, then the query's number), the SELECT that fills it and
+    // its result columns with their types, in the order they are to be
+    // filled; the statement then names the table, and reads its columns as
+    // of those types. The SELECT binds the statement's values as the
+    // statement does.
     QString sharedPrefix;
-    std::function<void(const QString& table, const QString& sql)> shareRows;
+    std::function<void(const QString& table, const QString& sql, const QList<ResultColumn>& columns)>
+        shareRows;
 };
 Translation translate(const QString& jetSql, const TranslateOptions& options);
 
