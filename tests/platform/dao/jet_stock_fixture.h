@@ -36,11 +36,12 @@ inline QString Text(const COleVariant& v)
     }
 }
 
-// How a statement's rows are read: as a snapshot, as a plain dynaset, or
-// as the notes list opens a saved query, a dynaset whose rows are read a
+// How a statement's rows are read: as a snapshot, as a plain dynaset, as
+// the notes list opens a saved query, a dynaset whose rows are read a
 // block at a time and whose keys past its first rows come from the
-// connection's key reader (every sort handed to it).
-enum class ReadAs { Snapshot, Dynaset, ListDynaset };
+// connection's key reader (every sort handed to it), or forward only, as
+// printing reads them.
+enum class ReadAs { Snapshot, Dynaset, ListDynaset, ForwardOnly };
 
 // True for a statement a record set opens as a query.
 inline bool IsQuery(const QString& sql)
@@ -53,6 +54,10 @@ inline bool IsQuery(const QString& sql)
 // Opens rs on sql (its parameters taking values) as how says.
 inline void OpenAs(CDaoRecordset& rs, const QString& sql, ReadAs how, const QList<QVariant>& values = {})
 {
+    if (how == ReadAs::ForwardOnly) {
+        rs.OpenWithValues(dbOpenForwardOnly, sql, values, dbReadOnly);
+        return;
+    }
     if (how == ReadAs::Snapshot || how == ReadAs::Dynaset) {
         rs.OpenWithValues(how == ReadAs::Snapshot ? dbOpenSnapshot : dbOpenDynaset, sql, values);
         return;

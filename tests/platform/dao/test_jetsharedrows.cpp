@@ -15,6 +15,9 @@ using daotest::ReadAs;
 namespace {
 
 constexpr ReadAs kEveryRoad[] = {ReadAs::Snapshot, ReadAs::Dynaset, ReadAs::ListDynaset};
+// And as printing reads them.
+constexpr ReadAs kReadingRoads[] = {ReadAs::Snapshot, ReadAs::Dynaset, ReadAs::ListDynaset,
+                                    ReadAs::ForwardOnly};
 
 const char* RoadName(ReadAs how)
 {
@@ -25,6 +28,8 @@ const char* RoadName(ReadAs how)
         return "dynaset";
     case ReadAs::ListDynaset:
         return "the list's dynaset";
+    case ReadAs::ForwardOnly:
+        return "forward only";
     }
     return "?";
 }
@@ -116,7 +121,7 @@ protected:
     void CheckTyped(std::initializer_list<daotest::Case> cases)
     {
         for (const daotest::Case& c : cases) {
-            for (const ReadAs how : kEveryRoad) {
+            for (const ReadAs how : kReadingRoads) {
                 QString got;
                 const int code = daotest::DaoCode([&] {
                     CDaoRecordset rs(&db);
@@ -150,6 +155,17 @@ TEST_F(JetSharedRows, ASavedQueryReadTwiceKeepsItsTypesAndTextComparison)
         // As the totals read them.
         {"SELECT Sum(P2), Max(D1), Count(*) FROM Pair", "57.5000,2024-06-16 10:30:00,3 : Currency,Date,Long"},
         {"SELECT Sum(P2) FROM [Outer] WHERE N IN ('ALPHA', 'Beta')", "42.5000 : Currency"},
+    });
+    // Numbers, a Yes/No and a Null of a LEFT JOIN, through a star.
+    Save("Kinds", "SELECT W.ID, W.Qty * 1.5 AS Q, W.Qty > 2 AS Big, S.P2 FROM W LEFT JOIN S ON W.ID = S.ID "
+                  "AND S.N = 'gamma'");
+    Save("Kinds2", "SELECT a.* FROM Kinds AS a INNER JOIN Kinds AS b ON a.ID = b.ID");
+    CheckTyped({
+        {"SELECT * FROM Kinds ORDER BY ID", "1,3,False,<null>|2,4.5,True,<null>|3,7.5,True,15.0000 : "
+                                            "Long,Double,YesNo,Currency"},
+        {"SELECT * FROM Kinds2 ORDER BY ID", "1,3,False,<null>|2,4.5,True,<null>|3,7.5,True,15.0000 : "
+                                             "Long,Double,YesNo,Currency"},
+        {"SELECT ID FROM Kinds2 WHERE Big AND P2 IS NULL", "2 : Long"},
     });
 }
 
@@ -224,7 +240,7 @@ TEST_F(JetSharedRows, ARequeryReadsTheRowsWithTheNewValues)
         "SELECT W.Name FROM W INNER JOIN Twice ON W.ID = Twice.ID ORDER BY W.Name",
     };
     for (const char* sql : statements) {
-        for (const ReadAs how : kEveryRoad) {
+        for (const ReadAs how : kReadingRoads) {
             CDaoRecordset rs(&db);
             daotest::OpenAs(rs, QString::fromUtf8(sql), how, {2});
             EXPECT_EQ(TypedRows(rs, how).toStdString(), "Alpha|beta|Gamma : Text") << sql << RoadName(how);
