@@ -42,6 +42,43 @@ bool IsTable(dao::Connection& c, const jet::TableRef& t)
     return st.Step() && st.Int64(0) > 0;
 }
 
+// The fields a criteria on the rows read names: each by its name, and a
+// field read as it is from a table of tables also through the table's name
+// and alias (not where the table is read twice, or another field has the
+// name: the row's query names neither apart).
+QList<jet::ColumnInfo> RowColumns(const QList<dao::RecordColumn>& columns, const QList<jet::TableRef>& tables)
+{
+    QList<jet::ColumnInfo> row;
+    QStringList seen;
+    for (const dao::RecordColumn& c : columns) {
+        const jet::ColumnInfo field{c.name, dao::ValueTypeOf(c.type.type)};
+        row << field;
+        const bool first = !seen.contains(c.name, Qt::CaseInsensitive);
+        seen << c.name;
+        if (!first || c.table.isEmpty() || c.origin.compare(c.name, Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList qualifiers;
+        int reads = 0;
+        for (const jet::TableRef& t : tables) {
+            if (t.name.compare(c.table, Qt::CaseInsensitive) != 0)
+                continue;
+            ++reads;
+            qualifiers << t.name;
+            if (!t.alias.isEmpty())
+                qualifiers << t.alias;
+        }
+        if (reads != 1)
+            continue;
+        qualifiers.removeDuplicates();
+        for (const QString& q : std::as_const(qualifiers)) {
+            jet::ColumnInfo named = field;
+            named.table = q;
+            row << named;
+        }
+    }
+    return row;
+}
+
 } // namespace
 
 CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
@@ -282,9 +319,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
                 s.ReadSnapshot(st);
             }
             // Criteria are read against the columns as they came.
-            s.exprOptions.rowColumns.clear();
-            for (const dao::RecordColumn& c : std::as_const(s.columns))
-                s.exprOptions.rowColumns << jet::ColumnInfo{c.name, dao::ValueTypeOf(c.type.type)};
+            s.exprOptions.rowColumns = RowColumns(s.columns, tables);
         }
     }
 
@@ -413,7 +448,7 @@ void CDaoRecordset::Requery()
         // From the first row again, over the saved queries' rows as they are now.
         s.stream = dao::Statement();
         if (s.shared)
-            s.shared->Refill();
+            s.shared->Refill(s.values);
         s.stream = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
         s.BindValues(s.stream);
         s.pos = -1;
@@ -429,7 +464,7 @@ void CDaoRecordset::Requery()
         s.BuildKeyset();
     } else {
         if (s.shared)
-            s.shared->Refill();
+            s.shared->Refill(s.values);
         dao::Statement st = s.conn->Prepare(s.snapshotSql, dao::Access::ReadOnly, jet::StatementKind::Select);
         s.BindValues(st);
         s.ReadSnapshot(st);

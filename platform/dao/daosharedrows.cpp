@@ -21,6 +21,26 @@ QString TempName(const QString& name)
     return QStringLiteral("temp.") + QuoteIdent(name);
 }
 
+// The declared type of a column of a copy: the one its source column
+// declares, else that of the type the translator gave the expression, so
+// that the copy's Currency, date or Yes/No is read as itself and its text
+// compared as Jet compares it; empty for a value of no known type.
+QString CopyDecl(const QString& declared, jet::ValueType computed)
+{
+    const QString source = declared.trimmed();
+    if (source.isEmpty()) {
+        const short type = DaoTypeOf(computed);
+        if (type == 0)
+            return {};
+        // (No NOT NULL: an outer join may give a row without one.)
+        return type == dbBoolean ? QStringLiteral("YESNO") : DeclFromFieldType(type, 0, 0);
+    }
+    const short type = ColumnTypeFromDecl(source).type;
+    if (type == dbText || type == dbMemo)
+        return source + QLatin1String(" COLLATE ") + QLatin1String(jet::kTextCollation);
+    return source;
+}
+
 } // namespace
 
 SharedRows::SharedRows(Connection& c, QList<QVariant> values, int base)
@@ -55,27 +75,30 @@ SharedRows::~SharedRows()
 void SharedRows::Use(jet::TranslateOptions& options)
 {
     options.sharedPrefix = m_prefix;
-    options.shareRows = [this](const QString& name, const QString& sql) { Add(name, sql); };
+    options.shareRows = [this](const QString& name, const QString& sql,
+                               const QList<jet::ResultColumn>& columns) { Add(name, sql, columns); };
 }
 
-void SharedRows::Refill()
+void SharedRows::Refill(const QList<QVariant>& values)
 {
+    m_values = values;
     for (const Table& t : std::as_const(m_tables))
         Fill(t);
 }
 
-void SharedRows::Add(const QString& name, const QString& sql)
+void SharedRows::Add(const QString& name, const QString& sql, const QList<jet::ResultColumn>& columns)
 {
     // Translated again (once the files it names are attached): the same
     // name is the same saved query.
     for (Table& t : m_tables) {
         if (t.name == name) {
             t.sql = sql;
+            t.columns = columns;
             Fill(t);
             return;
         }
     }
-    m_tables << Table{name, sql};
+    m_tables << Table{name, sql, columns};
     Fill(m_tables.last());
 }
 
@@ -84,29 +107,21 @@ void SharedRows::Fill(const Table& table)
     Connection& c = m_connection;
     const QString target = TempName(table.name);
     c.Exec(QStringLiteral("DROP TABLE IF EXISTS ") + target);
-    // The columns as the rows come: the types their tables declare, so that
-    // a Currency, a date or a Yes/No is read as itself, text compared as Jet
-    // compares it; a computed value is kept as it is.
     QStringList columns;
     {
         Statement probe = c.Prepare(table.sql, Access::ReadOnly, jet::StatementKind::Select);
+        const int n = probe.ColumnCount();
+        const QList<jet::ValueType> computed = ResultTypes(table.columns, n);
         QSet<QString> seen;
-        for (int i = 0; i < probe.ColumnCount(); ++i) {
+        for (int i = 0; i < n; ++i) {
             // SQLite tells equal names of a derived table apart the same way.
             const QString base = probe.ColumnName(i);
             QString name = base;
             for (int k = 1; seen.contains(name.toLower()); ++k)
                 name = base + QStringLiteral(":%1").arg(k);
             seen.insert(name.toLower());
-            const QString declared = probe.DeclaredType(i).trimmed();
-            QString column = QuoteIdent(name);
-            if (!declared.isEmpty()) {
-                column += u' ' + declared;
-                const short type = ColumnTypeFromDecl(declared).type;
-                if (type == dbText || type == dbMemo)
-                    column += QLatin1String(" COLLATE ") + QLatin1String(jet::kTextCollation);
-            }
-            columns << column;
+            const QString decl = CopyDecl(probe.DeclaredType(i), computed.at(i));
+            columns << (decl.isEmpty() ? QuoteIdent(name) : QuoteIdent(name) + u' ' + decl);
         }
     }
     c.Exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QuoteIdent(table.name), columns.join(u',')));

@@ -5,14 +5,12 @@
 // each naming the one below twice would grow with 2^levels.
 #pragma once
 
+#include "platform/jetsql/jetsql.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-namespace jet {
-struct TranslateOptions;
-}
 
 namespace dao {
 
@@ -32,18 +30,21 @@ public:
     // this set (names no other set of the process uses).
     void Use(jet::TranslateOptions& options);
     bool IsEmpty() const { return m_tables.isEmpty(); }
-    // Reads every table again, as the statement would read its rows now.
-    void Refill();
+    // Reads every table again, as the statement would read its rows now
+    // with values (the statement's, as they are now).
+    void Refill(const QList<QVariant>& values);
 
 private:
     struct Table
     {
         QString name;
         QString sql;
+        QList<jet::ResultColumn> columns; // as the translator typed them
     };
-    // Creates the table name, or makes it again, and reads sql's rows into it.
+    // Creates the table name, or makes it again, with columns of the types
+    // its rows have, and reads sql's rows into it.
     void Fill(const Table& table);
-    void Add(const QString& name, const QString& sql);
+    void Add(const QString& name, const QString& sql, const QList<jet::ResultColumn>& columns);
 
     Connection& m_connection;
     QList<QVariant> m_values;

@@ -162,7 +162,7 @@ Expr Translator::function(const Token& nameToken)
     }
     m_aggregateDepth -= depth;
     const int argsEnd = m_i;
-    expectSymbol(")");
+    closeParenthesis(argsFirst - 2); // from the function's name
 
     if (upper == u"IIF") {
         if (args.size() != 3)

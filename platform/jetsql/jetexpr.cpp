@@ -96,6 +96,13 @@ void Translator::extraParenthesis(int from) const
         QStringLiteral("Extra ) in query expression '%1'.").arg(m_source.mid(first, peek().end - first)));
 }
 
+void Translator::closeParenthesis(int from)
+{
+    if (!acceptSymbol(")"))
+        throw SqlError(3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.")
+                                 .arg(sourceFrom(m_inExpr ? m_exprStart : from)));
+}
+
 void Translator::missingOperator(int from) const
 {
     // The expression runs to the ',' or ')' that closes it, or to the
@@ -360,6 +367,7 @@ Expr Translator::comparison()
         }
         if (acceptWord("IN")) {
             expectSymbol("(");
+            const int open = m_i - 1;
             const Nesting level(m_nesting);
             QString list;
             Expr value = left;
@@ -367,7 +375,7 @@ Expr Translator::comparison()
                 list = subquery(SubqueryUse::In, &left.type).sql;
             } else {
                 list = u'(' + inList(&value) + u')';
-                expectSymbol(")");
+                closeParenthesis(open);
             }
             left = truth(wrap(value, kEquality + 1) +
                              (negated ? QLatin1String(" NOT IN ") : QLatin1String(" IN ")) + list,
@@ -591,9 +599,7 @@ Expr Translator::primary()
                 return subquery(SubqueryUse::Scalar);
             const int open = m_i - 1;
             Expr inner = expr();
-            if (!acceptSymbol(")"))
-                throw SqlError(3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.")
-                                         .arg(sourceFrom(m_inExpr ? m_exprStart : open)));
+            closeParenthesis(open);
             inner.sql = u'(' + inner.sql + u')';
             inner.prec = kPrimary;
             inner.column = false;
@@ -718,6 +724,9 @@ Expr Translator::nameChain()
         column = part.text;
     }
     const ColumnInfo info = columnNamed(qualifier, column);
+    // The row's query names its columns without their tables.
+    if (!qualifier.isEmpty() && !info.table.isEmpty())
+        sql = sqliteName(info.name);
     Expr e(sql, kPrimary, info.type);
     if (e.type == Unknown)
         noteMissing(qualifier, column);

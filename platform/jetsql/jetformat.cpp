@@ -72,10 +72,12 @@ QString generalDate(double serial)
     QTime t;
     if (!fromOleDate(serial, &d, &t))
         return numberText(serial);
+    // Day 0 shows its time alone (12:00:00 AM at midnight), any other day
+    // its date, then its time unless midnight.
     const bool hasDate = std::trunc(serial) != 0;
-    const bool hasTime = t != QTime(0, 0);
+    const bool hasTime = t != QTime(0, 0) || !hasDate;
     QString s;
-    if (hasDate || !hasTime)
+    if (hasDate)
         s = QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
     if (hasTime) {
         if (!s.isEmpty())

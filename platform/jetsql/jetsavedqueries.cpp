@@ -170,7 +170,7 @@ void Translator::shareRepeated(int expansion)
     }
     // Each after those it reads (they come before it).
     for (const int r : std::as_const(shared))
-        m_options->shareRows(m_expansions.at(r).withName, savedQueryText(r));
+        m_options->shareRows(m_expansions.at(r).withName, savedQueryText(r), m_expansions.at(r).columns);
 }
 
 int Translator::declareParameter(const QString& name, ValueType type)

@@ -56,11 +56,17 @@ ColumnInfo Translator::columnNamed(const QString& qualifier, const QString& colu
     }
     if (m_options) {
         for (const ColumnInfo& c : m_options->rowColumns) {
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            if (isRowColumn(c, qualifier, column))
                 return c;
         }
     }
     return ColumnInfo{column};
+}
+
+bool Translator::isRowColumn(const ColumnInfo& c, const QString& qualifier, const QString& column)
+{
+    return c.name.compare(column, Qt::CaseInsensitive) == 0 &&
+           (qualifier.isEmpty() || c.table.compare(qualifier, Qt::CaseInsensitive) == 0);
 }
 
 void Translator::checkGrouped(const Core& core, const QList<LooseColumn>& loose, const QString& sql,
@@ -88,9 +94,9 @@ void Translator::noteMissing(const QString& qualifier, const QString& column)
 {
     if (m_options && !m_options->rowColumns.isEmpty()) {
         // A Find names the row's own fields only.
-        const bool known = std::any_of(
-            m_options->rowColumns.cbegin(), m_options->rowColumns.cend(),
-            [&](const ColumnInfo& c) { return c.name.compare(column, Qt::CaseInsensitive) == 0; });
+        const bool known =
+            std::any_of(m_options->rowColumns.cbegin(), m_options->rowColumns.cend(),
+                        [&](const ColumnInfo& c) { return isRowColumn(c, qualifier, column); });
         if (m_options->findCriteria && !known)
             m_missingWritten << (qualifier.isEmpty() ? column : qualifier + u'.' + column);
         return;

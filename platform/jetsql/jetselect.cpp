@@ -4,6 +4,7 @@
 // list have the types of the columns they name.
 #include "platform/jetsql/jettranslator.h"
 
+#include <QSet>
 #include <algorithm>
 #include <utility>
 
@@ -411,7 +412,14 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
     QList<ItemAlias> itemAliases;
     const QList<ItemAlias>* outerItemAliases = std::exchange(m_itemAliases, &itemAliases);
     // A computed field with no name is read and found as Expr1000, Expr1001...
-    int unnamed = 0;
+    // (named once the list's other names are known).
+    struct Unnamed
+    {
+        qsizetype result; // in parts->resultColumns
+        qsizetype column; // in columns, when its SQL names it
+    };
+    QList<Unnamed> unnamed;
+    const qsizetype firstResult = parts->resultColumns.size();
     for (;;) {
         ResultColumn c;
         QList<ResultColumn> expanded;
@@ -455,8 +463,9 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
                 e = asStored(e, targets->at(parts->resultColumns.size()));
             }
             QString name = alias.isEmpty() ? e.name : alias;
-            if (name.isEmpty() && !e.star)
-                name = QStringLiteral("Expr%1").arg(1000 + unnamed++);
+            const bool named = !name.isEmpty() || e.star;
+            if (!named)
+                name = QStringLiteral("Expr%1").arg(1000 + unnamed.size());
             c.name = name;
             // A subquery's value takes the name its reader gives it.
             QString sqlAlias = e.column && alias.isEmpty() ? QString() : name;
@@ -464,6 +473,8 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
                 sqlAlias = core->valueAlias;
                 core->valueAliasTaken = true;
             }
+            if (!named)
+                unnamed << Unnamed{parts->resultColumns.size(), sqlAlias == name ? columns.size() : -1};
             c.sql = e.sql;
             c.type = e.star ? ValueType::Unknown : e.type;
             // A computed text carries the text collation into DISTINCT, a
@@ -515,6 +526,31 @@ QString Translator::selectList(SelectParts* parts, const QList<ValueType>* targe
                                           "that is misspelled or missing, or the punctuation is incorrect."));
     }
     m_itemAliases = outerItemAliases;
+    if (!unnamed.isEmpty()) {
+        // Each takes the first ExprNNNN no other field of the list has.
+        QSet<qsizetype> places;
+        for (const Unnamed& u : std::as_const(unnamed))
+            places.insert(u.result);
+        QSet<QString> taken;
+        for (qsizetype k = firstResult; k < parts->resultColumns.size(); ++k) {
+            if (!places.contains(k))
+                taken.insert(parts->resultColumns.at(k).name.toLower());
+        }
+        int number = 1000;
+        for (const Unnamed& u : std::as_const(unnamed)) {
+            QString name;
+            do
+                name = QStringLiteral("Expr%1").arg(number++);
+            while (taken.contains(name.toLower()));
+            QString& old = parts->resultColumns[u.result].name;
+            if (u.column >= 0 && old != name) {
+                QString& sql = columns[u.column];
+                sql.chop(sqliteName(old).size());
+                sql += sqliteName(name);
+            }
+            old = name;
+        }
+    }
     return columns.join(QLatin1String(", "));
 }
 

@@ -74,6 +74,10 @@ struct ColumnInfo
     QString name;
     ValueType type = ValueType::Unknown;
     int size = 0; // a TEXT(n) column's n; 0 for any other
+    // A column of a row (TranslateOptions::rowColumns): the table or alias
+    // it was read through, by which a criteria may name it; empty for a
+    // computed value.
+    QString table = {};
 };
 
 // One item of a SELECT list: an expression (with its alias, if any) or a
@@ -220,7 +224,9 @@ struct TranslateOptions
     QList<TableRef> tables;
     QList<ResultColumn> aliases;
     // Or, instead, the columns of the one row it is evaluated on (a
-    // snapshot's result read again as a table).
+    // snapshot's result read again as a table), a column named through its
+    // table (Notes.Pick) read as the row's column of its name; a column
+    // may be listed once for each name of its table.
     QList<ColumnInfo> rowColumns;
     // A Find's criteria: a name no field has is refused (3070), not asked
     // for as a parameter, and a broken expression is Jet's 3077.
@@ -245,11 +251,14 @@ struct TranslateOptions
     // than one place is read into a table of the connection first (SQLite
     // copies a WITH table at each place it is named, and the levels below
     // it at each copy again): shareRows is called with the table's name
-    // (sharedPrefix, then the query's number) and the SELECT that fills
-    // it, in the order they are to be filled; the statement then names the
-    // table. The SELECT binds the statement's values as the statement does.
+    // (sharedPrefix, then the query's number), the SELECT that fills it and
+    // its result columns with their types, in the order they are to be
+    // filled; the statement then names the table, and reads its columns as
+    // of those types. The SELECT binds the statement's values as the
+    // statement does.
     QString sharedPrefix;
-    std::function<void(const QString& table, const QString& sql)> shareRows;
+    std::function<void(const QString& table, const QString& sql, const QList<ResultColumn>& columns)>
+        shareRows;
 };
 Translation translate(const QString& jetSql, const TranslateOptions& options);
 

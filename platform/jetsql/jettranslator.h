@@ -332,6 +332,9 @@ private:
     // The column named in an expression (qualifier empty when not
     // qualified); its type Unknown when the layer does not know it.
     ColumnInfo columnNamed(const QString& qualifier, const QString& column);
+    // True when c, a column of the row (TranslateOptions::rowColumns), is
+    // the one the name stands for.
+    static bool isRowColumn(const ColumnInfo& c, const QString& qualifier, const QString& column);
     // The columns a star (of table, or of all when table is empty) stands
     // for; false when a table's columns are not known.
     bool starColumns(const QString& table, QList<ResultColumn>* columns);
@@ -374,6 +377,10 @@ private:
     // Jet's 3075 for two operands with no operator between them, naming
     // the expression being read (from its first token to where it ends).
     [[noreturn]] void missingOperator(int from) const;
+    // Takes the ')' that closes an expression, a function's arguments or an
+    // IN list; a missing one is Jet's 3075, naming the outermost expression
+    // (outside one, the text from token from).
+    void closeParenthesis(int from);
     Expr impExpr();
     Expr eqvExpr();
     Expr xorExpr();

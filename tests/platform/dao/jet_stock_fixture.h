@@ -36,11 +36,12 @@ inline QString Text(const COleVariant& v)
     }
 }
 
-// How a statement's rows are read: as a snapshot, or as the notes list
-// opens a saved query, a dynaset whose rows are read a block at a time
-// and whose keys past its first rows come from the connection's key reader
-// (every sort handed to it).
-enum class ReadAs { Snapshot, ListDynaset };
+// How a statement's rows are read: as a snapshot, as a plain dynaset, as
+// the notes list opens a saved query, a dynaset whose rows are read a
+// block at a time and whose keys past its first rows come from the
+// connection's key reader (every sort handed to it), or forward only, as
+// printing reads them.
+enum class ReadAs { Snapshot, Dynaset, ListDynaset, ForwardOnly };
 
 // True for a statement a record set opens as a query.
 inline bool IsQuery(const QString& sql)
@@ -53,8 +54,12 @@ inline bool IsQuery(const QString& sql)
 // Opens rs on sql (its parameters taking values) as how says.
 inline void OpenAs(CDaoRecordset& rs, const QString& sql, ReadAs how, const QList<QVariant>& values = {})
 {
-    if (how == ReadAs::Snapshot) {
-        rs.OpenWithValues(dbOpenSnapshot, sql, values);
+    if (how == ReadAs::ForwardOnly) {
+        rs.OpenWithValues(dbOpenForwardOnly, sql, values, dbReadOnly);
+        return;
+    }
+    if (how == ReadAs::Snapshot || how == ReadAs::Dynaset) {
+        rs.OpenWithValues(how == ReadAs::Snapshot ? dbOpenSnapshot : dbOpenDynaset, sql, values);
         return;
     }
     const int limit = CDaoRecordset::SetFirstKeysTimeLimit(0);
@@ -72,7 +77,7 @@ inline void OpenAs(CDaoRecordset& rs, const QString& sql, ReadAs how, const QLis
 // Calls visit on each row of a set opened by OpenAs, in its order.
 template <class Visit> void ForEachRow(CDaoRecordset& rs, ReadAs how, Visit visit)
 {
-    if (how == ReadAs::Snapshot) {
+    if (how != ReadAs::ListDynaset) {
         for (; !rs.IsEOF(); rs.MoveNext())
             visit();
         return;

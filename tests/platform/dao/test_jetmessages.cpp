@@ -10,9 +10,40 @@ using daotest::ReadAs;
 
 namespace {
 
+constexpr ReadAs kEveryRoad[] = {ReadAs::Snapshot, ReadAs::Dynaset, ReadAs::ListDynaset};
+
 class JetMessages : public daotest::JetStock
 {
 protected:
+    void MakeNotes()
+    {
+        Exec(QStringLiteral("CREATE TABLE Notes (NoteID COUNTER, Pick TEXT(10), Price CURRENCY)"));
+        for (const char* row : {"('P1', 1)", "('P2', 2.5)", "('P3', 3)"})
+            Exec(QStringLiteral("INSERT INTO Notes (Pick, Price) VALUES %1").arg(QLatin1String(row)));
+    }
+
+    // The first row of sql read as how says and the first field's type:
+    // "value,value : type", or the failure's number and words.
+    std::string FirstRow(const QString& sql, ReadAs how)
+    {
+        std::string row;
+        const std::string failure = Failure([&] {
+            CDaoRecordset rs(&db);
+            daotest::OpenAs(rs, sql, how);
+            QStringList fields;
+            bool first = true;
+            daotest::ForEachRow(rs, how, [&] {
+                for (short i = 0; first && i < rs.GetFieldCount(); ++i)
+                    fields << daotest::Text(rs.GetFieldValue(i));
+                first = false;
+            });
+            CDaoFieldInfo info;
+            rs.GetFieldInfo(0, info);
+            row = (fields.join(u',') + QStringLiteral(" : %1").arg(info.m_nType)).toStdString();
+        });
+        return failure == "0 " ? row : failure;
+    }
+
     // The names of the fields of sql read as how says.
     QString FieldNames(const QString& sql, ReadAs how)
     {
@@ -179,6 +210,150 @@ TEST_F(JetMessages, FindAndBrokenExpressionsGetJetsNumbers)
                 << f.criteria << (how == ReadAs::ListDynaset ? " (as the list reads it)" : "");
         }
     }
+}
+
+// A ')' missing after a function's arguments or an IN list is reported
+// as one missing after a parenthesised expression, with the expression.
+TEST_F(JetMessages, AMissingParenthesisAfterArgumentsOrAListIsJetsMissingItem)
+{
+    MakeNotes();
+    struct Refused
+    {
+        const char* sql;
+        const char* expression;
+    };
+    const Refused cases[] = {
+        {"SELECT IIf(Price>1,'a','b' FROM Notes", "IIf(Price>1,'a','b'"},
+        {"SELECT Left(Pick, 2 FROM Notes", "Left(Pick, 2"},
+        {"SELECT NoteID FROM Notes WHERE NoteID IN (1, 2", "NoteID IN (1, 2"},
+        {"SELECT NoteID FROM Notes WHERE Price > 1 AND Len(Left(Pick, 1) = 1",
+         "Price > 1 AND Len(Left(Pick, 1) = 1"},
+        {"SELECT NoteID FROM Notes WHERE Pick NOT IN ('P1', UCase('p2') ORDER BY NoteID",
+         "Pick NOT IN ('P1', UCase('p2')"},
+        {"SELECT Pick, Sum(Price FROM Notes GROUP BY Pick", "Sum(Price"},
+    };
+    for (const Refused& c : cases) {
+        for (const ReadAs how : kEveryRoad)
+            EXPECT_EQ(FirstRow(QString::fromUtf8(c.sql), how),
+                      std::string("3075 Missing ), ], or Item in query expression '") + c.expression + "'.")
+                << c.sql;
+    }
+    // Closed, they read.
+    for (const ReadAs how : kEveryRoad) {
+        EXPECT_EQ(
+            FirstRow(QStringLiteral("SELECT IIf(Price>1,'a','b'), Left(Pick, 1) FROM Notes WHERE NoteID "
+                                    "IN (1, 2) ORDER BY NoteID"),
+                     how),
+            "b,P : 10");
+    }
+    // A Find's criteria names no expression.
+    for (const ReadAs how : kEveryRoad) {
+        CDaoRecordset rs(&db);
+        daotest::OpenAs(rs, QStringLiteral("SELECT * FROM Notes"), how);
+        for (const char* criteria : {"Left(Pick, 2", "NoteID IN (1, 2"})
+            EXPECT_EQ(Failure([&] { rs.FindFirst(QString::fromUtf8(criteria)); }),
+                      "3077 Missing ), ], or Item in expression.")
+                << criteria;
+    }
+}
+
+// A Find names a field through its table or the table's alias on every
+// kind of set.
+TEST_F(JetMessages, FindNamesAFieldThroughItsTable)
+{
+    MakeNotes();
+    struct FindCase
+    {
+        const char* sql;
+        const char* criteria;
+        const char* found; // the first field of the row found, or an error
+    };
+    const FindCase finds[] = {
+        {"SELECT * FROM Notes", "Notes.Pick = 'P3'", "3"},
+        {"SELECT Notes.* FROM Notes", "[Notes].[Pick] = 'p2'", "2"},
+        {"SELECT N.NoteID, N.Pick FROM Notes AS N", "N.Pick = 'P2'", "2"},
+        {"SELECT Notes.NoteID, Stock.Name FROM Notes INNER JOIN Stock ON Notes.NoteID = Stock.ID",
+         "Stock.Name = 'Croatia'", "2"},
+        {"SELECT Notes.NoteID, Stock.Name FROM Notes INNER JOIN Stock ON Notes.NoteID = Stock.ID",
+         "Notes.Name = 'Croatia'", "3070"},
+        {"SELECT * FROM Notes", "Nowhere.Pick = 'P3'", "3070"},
+    };
+    for (const FindCase& f : finds) {
+        for (const ReadAs how : kEveryRoad) {
+            std::string found;
+            const int code = DaoCode([&] {
+                CDaoRecordset rs(&db);
+                daotest::OpenAs(rs, QString::fromUtf8(f.sql), how);
+                found = rs.FindFirst(QString::fromUtf8(f.criteria))
+                            ? daotest::Text(rs.GetFieldValue(0)).toStdString()
+                            : std::string("none");
+            });
+            EXPECT_EQ(code ? std::to_string(code) : found, f.found)
+                << f.sql << " / " << f.criteria << " as " << int(how);
+        }
+    }
+}
+
+TEST_F(JetMessages, DayZeroAsTextIsItsTime)
+{
+    MakeNotes();
+    const struct
+    {
+        const char* expression;
+        const char* text;
+    } cases[] = {
+        {"CStr(#12/30/1899#)", "12:00:00 AM"},
+        {"Format(#12/30/1899#)", "12:00:00 AM"},
+        {"Format(#12/30/1899#, 'General Date')", "12:00:00 AM"},
+        {"#12/30/1899# & ''", "12:00:00 AM"},
+        {"CStr(#12/30/1899 13:05#)", "1:05:00 PM"},
+        {"CStr(#12/31/1899#)", "12/31/1899"},
+        {"CStr(#3/1/2024 0:00:01#)", "3/1/2024 12:00:01 AM"},
+    };
+    for (const auto& c : cases) {
+        for (const ReadAs how : kEveryRoad)
+            EXPECT_EQ(FirstRow(QStringLiteral("SELECT %1, NoteID FROM Notes WHERE NoteID = 1")
+                                   .arg(QString::fromUtf8(c.expression)),
+                               how),
+                      std::string(c.text) + ",1 : 10")
+                << c.expression;
+    }
+}
+
+// An unnamed field takes the first ExprNNNN no other field of the list is
+// named.
+TEST_F(JetMessages, AnUnnamedFieldSkipsTheNamesOfOtherFields)
+{
+    Exec(QStringLiteral("CREATE TABLE Named (ID COUNTER, Expr1000 LONG, Expr1002 TEXT(10))"));
+    Exec(QStringLiteral("INSERT INTO Named (Expr1000, Expr1002) VALUES (7, 'x')"));
+    const struct
+    {
+        const char* sql;
+        const char* names;
+    } cases[] = {
+        {"SELECT Expr1000, ID * 2 FROM Named", "Expr1000,Expr1001"},
+        {"SELECT ID * 2, Expr1000 FROM Named", "Expr1001,Expr1000"},
+        {"SELECT *, ID + 1, ID + 2 FROM Named", "ID,Expr1000,Expr1002,Expr1001,Expr1003"},
+        {"SELECT ID + 1, ID * 3 AS Expr1001, ID + 2 FROM Named", "Expr1000,Expr1001,Expr1002"},
+        {"SELECT ID + 1, ID + 2, ID * 3 AS Expr1000 FROM Named", "Expr1001,Expr1002,Expr1000"},
+    };
+    for (const auto& c : cases) {
+        for (const ReadAs how : kEveryRoad)
+            EXPECT_EQ(FieldNames(QString::fromUtf8(c.sql), how).toStdString(), c.names) << c.sql;
+    }
+    // Each is read and found by its own name.
+    for (const ReadAs how : kEveryRoad) {
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Expr1000, ID * 2 FROM Named"), how).toStdString(), "7,2");
+        CDaoRecordset rs(&db);
+        daotest::OpenAs(rs, QStringLiteral("SELECT Expr1000, ID * 2 FROM Named"), how);
+        EXPECT_EQ(daotest::Text(rs.GetFieldValue(QStringLiteral("Expr1001"))).toStdString(), "2");
+        EXPECT_EQ(daotest::Text(rs.GetFieldValue(QStringLiteral("Expr1000"))).toStdString(), "7");
+        EXPECT_TRUE(rs.FindFirst(QStringLiteral("Expr1001 = 2 AND Expr1000 = 7")));
+    }
+    CDaoQueryDef def(&db);
+    def.Create(QStringLiteral("Both"), QStringLiteral("SELECT Expr1000, ID * 2 FROM Named"));
+    def.Append();
+    Check({{"SELECT Expr1001, Expr1000 FROM Both", "2,7"}});
 }
 
 } // namespace

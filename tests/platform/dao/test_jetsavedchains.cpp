@@ -259,9 +259,11 @@ TEST(JetSavedQueryReading, ASavedQueryNamedAtMoreThanOnePlaceIsReadIntoATableFir
     options.sharedPrefix = QStringLiteral("t_");
     QStringList names;
     QStringList texts;
-    options.shareRows = [&](const QString& name, const QString& sql) {
+    QList<QList<jet::ResultColumn>> columns;
+    options.shareRows = [&](const QString& name, const QString& sql, const QList<jet::ResultColumn>& read) {
         names << name;
         texts << sql;
+        columns << read;
     };
     QString text;
     try {
@@ -279,6 +281,15 @@ TEST(JetSavedQueryReading, ASavedQueryNamedAtMoreThanOnePlaceIsReadIntoATableFir
     EXPECT_FALSE(texts.at(1).contains(QLatin1String("WITH"))) << texts.at(1).toStdString();
     EXPECT_EQ(texts.at(2).count(QLatin1String("\"t_sq2\"")), 2) << texts.at(2).toStdString();
     EXPECT_EQ(text.count(QLatin1String("\"t_sq3\"")), 2) << text.toStdString();
+    // Each with its columns' names and types.
+    ASSERT_EQ(columns.size(), 3);
+    for (const QList<jet::ResultColumn>& read : std::as_const(columns)) {
+        ASSERT_EQ(read.size(), 2);
+        EXPECT_EQ(read.at(0).name, QStringLiteral("ID"));
+        EXPECT_EQ(read.at(0).type, jet::ValueType::Long);
+        EXPECT_EQ(read.at(1).name, QStringLiteral("Name"));
+        EXPECT_EQ(read.at(1).type, jet::ValueType::Text);
+    }
     EXPECT_FALSE(text.contains(QLatin1String("WITH"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("t_sq0"))) << text.toStdString();
 }
