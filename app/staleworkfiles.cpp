@@ -1,7 +1,7 @@
 #include "app/staleworkfiles.h"
 
-#include "app/backup/backupnames.h"
 #include "app/backup/restoreswap.h"
+#include "platform/core/wholefile.h"
 #include "platform/core/workfolder.h"
 
 #include <QCoreApplication>
@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <ctime>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,26 +182,41 @@ void RemoveNotedWorkFolders(const QString& registerFolder, const QStringList& op
     }
 }
 
-// The new files of program pictures a killed writer left in a pictures
-// folder itself (the writer's own names, data/pictures through CWholeFile):
-// plain files of this user that no process has open, last written before
-// this start. No other instance runs while the sweep does, so none of them
-// is being written.
-void RemovePictureLeftovers(const QString& folder, const QStringList& open, uid_t owner, time_t started,
-                            QStringList& removed)
+// The new files of writers that were killed (CWholeFile), found through
+// their notes: the very file a note names (its path, device and inode, a
+// plain file of this user) goes unless some process has it open; the note
+// goes once its file is gone or is no longer that file. A file is never
+// the program's by its name.
+void RemoveNotedNewFiles(const QString& registerFolder, const QStringList& open, uid_t owner,
+                         QStringList& removed)
 {
-    if (folder.isEmpty())
+    if (registerFolder.isEmpty())
         return;
-    for (const QString& name : Entries(folder)) {
-        if (!backupnames::IsPictureLeftover(name))
-            continue;
-        const QString path = folder + u'/' + name;
-        struct stat st;
-        if (!Lstat(path, st) || !S_ISREG(st.st_mode) || st.st_uid != owner || st.st_mtime >= started ||
-            InUse(QFileInfo(path), open))
-            continue;
-        if (::unlink(QFile::encodeName(path).constData()) == 0)
-            removed << path;
+    for (const workfolder::NotedFile& noted : workfolder::StaleFileNotes(registerFolder, owner)) {
+        if (!noted.path.isEmpty()) {
+            const QFileInfo info(noted.path);
+            // Looked at and removed through one descriptor of its folder, so
+            // a folder swapped in on the way is not the one the name goes from.
+            // (A folder that is gone holds the file no more.)
+            const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const QByteArray name = QFile::encodeName(info.fileName());
+            struct stat st;
+            const bool same = folder >= 0 &&
+                              ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              quint64(st.st_dev) == noted.device && quint64(st.st_ino) == noted.inode &&
+                              S_ISREG(st.st_mode) && st.st_uid == owner;
+            const bool inUse = same && InUse(info, open);
+            const bool gone = same && !inUse && ::unlinkat(folder, name.constData(), 0) == 0;
+            if (folder >= 0)
+                ::close(folder);
+            // A file still used, or one that could not go, keeps its note.
+            if (inUse || (same && !gone))
+                continue;
+            if (gone)
+                removed << noted.path;
+        }
+        ::unlink(QFile::encodeName(noted.note).constData());
     }
 }
 
@@ -253,7 +268,6 @@ void CInstanceLock::Release()
 QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& folders)
 {
     QStringList removed;
-    const time_t started = ::time(nullptr);
     if (lock.TryAlone()) {
         const QStringList open = OpenFiles();
         const uid_t owner = ::geteuid();
@@ -272,8 +286,7 @@ QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& fol
                 RemoveWorkFolders(folder, kind, open, owner, removed);
         }
         RemoveNotedWorkFolders(folders.stagingRegister, open, owner, removed);
-        for (const QString& folder : folders.pictureFolders)
-            RemovePictureLeftovers(folder, open, owner, started, removed);
+        RemoveNotedNewFiles(folders.stagingRegister, open, owner, removed);
     }
     lock.HoldShared();
     return removed;
@@ -286,4 +299,7 @@ void RemoveStaleWorkFilesAtStart(const WorkFileFolders& folders)
     static CInstanceLock lock(QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
                                   .filePath(QStringLiteral("running.lock")));
     RemoveStaleWorkFiles(lock, folders);
+    // From here on every file the run writes whole is noted where the next
+    // start looks, should the run be killed while it writes.
+    wholefile::SetRegisterFolder(folders.stagingRegister);
 }

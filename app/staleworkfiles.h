@@ -5,11 +5,9 @@
 // running instance of the program could be using them, and only when the
 // folder's record names it and it holds nothing but what its kind lists; a
 // name alone never makes anything the program's. A restore killed in its
-// swap is undone first, every old file put back. In the pictures folder the
-// new file of a program picture that a killed writer left (the picture's
-// name, "." and six letters or digits: the writer's own pattern, beside a
-// name only the program gives) goes too, when it is a plain file of the
-// user, older than the start and open in no process.
+// swap is undone first, every old file put back. The new file a killed
+// writer left beside its target goes too, found through its note in the
+// register (the very file it names, open in no process), never by its name.
 #pragma once
 
 #include <QFile>
@@ -43,7 +41,7 @@ struct WorkFileFolders
     QStringList pictureFolders; // the restore's stages
     QStringList backupFolders;  // the backup's and the compaction's stages, the downloads
     QString tempFolder;         // the import's copies
-    QString stagingRegister;    // notes of where reports stage their outputs
+    QString stagingRegister;    // notes of work folders made elsewhere and of new files
 };
 
 // Where outputs note their staging places for the start-up sweep (the
@@ -55,5 +53,6 @@ QString StagingRegisterFolder();
 // file open stays. Returns the paths removed.
 QStringList RemoveStaleWorkFiles(CInstanceLock& lock, const WorkFileFolders& folders);
 
-// The start-up's call: the program's own lock, held until it ends.
+// The start-up's call: the program's own lock, held until it ends. From then
+// on the files the run writes whole are noted in folders.stagingRegister.
 void RemoveStaleWorkFilesAtStart(const WorkFileFolders& folders);

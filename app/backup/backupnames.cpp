@@ -1,7 +1,5 @@
 #include "app/backup/backupnames.h"
 
-#include "platform/core/wholefile.h"
-
 #include <QRegularExpression>
 
 namespace {
@@ -59,12 +57,6 @@ bool IsProgramPicture(const QString& fileName)
     static const QRegularExpression pattern(
         QStringLiteral("^(?:(?:BankNote|Customer|Dealer|Set)\\d+|Query_.+)\\(\\d+\\)\\.[jJ][pP][gG]$"));
     return pattern.match(fileName).hasMatch();
-}
-
-bool IsPictureLeftover(const QString& fileName)
-{
-    QString picture;
-    return wholefile::IsNewFileName(fileName, &picture) && IsProgramPicture(picture);
 }
 
 } // namespace backupnames

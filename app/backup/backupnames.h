@@ -21,10 +21,4 @@ QString BackupFileName(const QDateTime& when, const QLocale& locale = QLocale())
 // "Set" + id + "(n).jpg", or "Query_" + name + "(n).jpg".
 bool IsProgramPicture(const QString& fileName);
 
-// Whether a file of the pictures folder is the new file of a program
-// picture that a killed writer left (the picture's name, "." and six
-// letters or digits): never a picture the program reads, so no backup
-// carries it.
-bool IsPictureLeftover(const QString& fileName);
-
 } // namespace backupnames

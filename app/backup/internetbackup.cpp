@@ -1,6 +1,7 @@
 #include "app/backup/internetbackup.h"
 
 #include "app/backup/zipbackup.h"
+#include "app/staleworkfiles.h"
 #include "platform/core/workfolder.h"
 #include "platform/ftp/ckftp2.h"
 #include "platform/ftp/ckftp2progress.h"
@@ -176,8 +177,9 @@ CInternetBackup::Result CInternetBackup::RestoreFromInternet()
     QString archive;
     m_backup.GetInternetBackupPath(archive);
     QDir().mkpath(QFileInfo(archive).absolutePath());
-    // Downloaded into a work folder of its own until checked.
-    CWorkFolder stage(QFileInfo(archive).absolutePath(), QStringLiteral("download"));
+    // Downloaded into a work folder of its own until checked, noted where
+    // the next start looks.
+    CWorkFolder stage(QFileInfo(archive).absolutePath(), QStringLiteral("download"), StagingRegisterFolder());
     if (!stage.isValid()) {
         AfxMessageBox(QStringLiteral("The downloaded backup file can't be saved as %1.")
                           .arg(QDir::toNativeSeparators(archive)),

@@ -2,6 +2,7 @@
 
 #include "app/backup/backuphost.h"
 #include "app/backup/backupnames.h"
+#include "app/staleworkfiles.h"
 #include "data/file/collectionrebuild.h"
 #include "data/file/outputtarget.h"
 #include "data/work/fileworker.h"
@@ -46,6 +47,7 @@ struct ArchiveSources
     QString database;
     QString password;
     QString pictures;
+    QString workRegister; // where the work folders are noted
 };
 
 // The compacted copy of the database and the archive of it and the
@@ -58,9 +60,11 @@ void WriteArchive(const ArchiveSources& sources, const QString& archivePath, con
                   QString* refusal)
 {
     // The compacted copy gets a folder of its own (it must be named
-    // QUILLDB.MDB in the archive), which goes in every case.
+    // QUILLDB.MDB in the archive), which goes in every case. Each work
+    // folder is noted in the register, so that the start after a killed
+    // backup removes it wherever it was made.
     QDir().mkpath(compactionFolder);
-    CWorkFolder stage(compactionFolder, QStringLiteral("compact"));
+    CWorkFolder stage(compactionFolder, QStringLiteral("compact"), sources.workRegister);
     if (!stage.isValid())
         throw BackupFailure{QStringLiteral("The backup could not be made: the folder %1 can't be written.")
                                 .arg(QDir::toNativeSeparators(compactionFolder)),
@@ -73,7 +77,7 @@ void WriteArchive(const ArchiveSources& sources, const QString& archivePath, con
     // own (gone before the archive is written), so that a backup its own
     // Restore would refuse is told while the file can still be mended.
     {
-        CWorkFolder check(compactionFolder, QStringLiteral("compact"));
+        CWorkFolder check(compactionFolder, QStringLiteral("compact"), sources.workRegister);
         try {
             if (!check.isValid())
                 dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(compactionFolder)});
@@ -95,7 +99,7 @@ void WriteArchive(const ArchiveSources& sources, const QString& archivePath, con
     const QString archiveFolder = QFileInfo(archivePath).absolutePath();
     std::optional<CWorkFolder> archiveStage;
     if (QFileInfo(archiveFolder).canonicalFilePath() != QFileInfo(compactionFolder).canonicalFilePath()) {
-        archiveStage.emplace(archiveFolder, QStringLiteral("compact"));
+        archiveStage.emplace(archiveFolder, QStringLiteral("compact"), sources.workRegister);
         if (!archiveStage->isValid())
             KitError(QStringLiteral("Cannot create the archive %1: its folder can't be written")
                          .arg(QDir::toNativeSeparators(archivePath)));
@@ -105,9 +109,8 @@ void WriteArchive(const ArchiveSources& sources, const QString& archivePath, con
     if (!zip.NewZip(written))
         KitError(zip.LastErrorText());
     if (!sources.pictures.isEmpty() && QFileInfo(sources.pictures).isDir()) {
+        // Every file of the folder, whatever its name.
         zip.put_AppendFromDir(sources.pictures);
-        // What a killed picture writer left is no picture: no backup keeps it.
-        zip.SetLeftOut(backupnames::IsPictureLeftover);
         if (!zip.AppendFiles(QDir(sources.pictures).filePath(QStringLiteral("*")), true))
             KitError(zip.LastErrorText());
     }
@@ -222,7 +225,7 @@ bool CZipBackup::MakeArchive(const QString& archivePath, const QString& compacti
 {
     try {
         const ArchiveSources sources{m_host.GetDatabasePath(), m_host.GetDatabasePassword(),
-                                     m_host.GetImagesDirectory()};
+                                     m_host.GetImagesDirectory(), StagingRegisterFolder()};
         // The copy, its check and the archive run off the window's thread.
         QString refusal;
         fileworker::Run([&] { WriteArchive(sources, archivePath, compactionFolder, &refusal); },

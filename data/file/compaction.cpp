@@ -160,6 +160,23 @@ bool CCollectionFile::RepairDatabase()
     if (path.isEmpty())
         path = GetDatabasePath();
 
+    // The repair puts the file aside and another in its place: one another
+    // program writes is left alone, and one no program writes is held until
+    // the repaired file is in place, so that none opens it meanwhile.
+    std::unique_ptr<CWriterLock> lock;
+    if (!HoldsWriterLockOf(path)) {
+        CWriterLock::Outcome outcome = CWriterLock::Outcome::Unlockable;
+        qint64 holder = 0;
+        lock = CWriterLock::Take(path, &outcome, &holder);
+        if (outcome == CWriterLock::Outcome::HeldElsewhere) {
+            AfxMessageBox(QStringLiteral("%1 is open in %2, and the repair would put it aside. Nothing was "
+                                         "repaired; close it in the other program first.")
+                              .arg(QDir::toNativeSeparators(path), CWriterLock::HolderName(holder)),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+
     const std::unique_ptr<ICollectionFileHost::IWaitWindow> wait = m_host.ShowWaitWindow(kRepairCaption);
     if (m_run.GetViews())
         m_run.GetViews()->ReleaseRecordsets();
@@ -168,6 +185,8 @@ bool CCollectionFile::RepairDatabase()
     if (!RunReported(DaoReport::Own, [&] { RepairFileKeepingDamaged(path); }))
         return false;
 
+    // The open takes the file's lock as its own.
+    lock.reset();
     if (OpenDatabase(false) && m_run.GetViews())
         m_run.GetViews()->ReloadAll();
     return true;

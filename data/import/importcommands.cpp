@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +35,16 @@ const QString kKeptImportFileName = QStringLiteral("QUILLDB2024.MDB");
 const QString kReplacedValueTable = QStringLiteral("MDVal~2024");
 
 constexpr int kImportSteps = 16;
+
+// Whether two paths name one file (links followed, a hard link too).
+bool IsSameFile(const QString& one, const QString& other)
+{
+    struct stat a;
+    struct stat b;
+    return !one.isEmpty() && ::stat(QFile::encodeName(one).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(other).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
 
 } // namespace
 
@@ -108,6 +119,10 @@ bool CCollectionFile::ScanImportFolder(bool bAfterUpgrade)
     const QString name = bAfterUpgrade ? kKeptImportFileName : kImportFileName;
     const QString path = folder.filePath(name);
     if (!QFileInfo(path).isFile())
+        return false;
+    // An import folder that is the data folder holds the program's own
+    // collection file: nothing to merge, and never to be removed.
+    if (HoldsWriterLockOf(path) || (m_pDatabase && IsSameFile(m_pDatabase->GetName(), path)))
         return false;
     // A merged file is removed: one another program writes (an import
     // folder that is its data folder) is left alone, and one no program

@@ -1,8 +1,11 @@
 #include "platform/core/wholefile.h"
 
+#include "platform/core/workfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
@@ -18,6 +21,35 @@ namespace {
 QString ErrnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Where the new files are noted: set once at the start, read by writers on
+// any thread.
+struct Register
+{
+    QMutex guard;
+    QString folder;
+};
+
+Register& TheRegister()
+{
+    static Register noted;
+    return noted;
+}
+
+QString CurrentRegister()
+{
+    Register& noted = TheRegister();
+    const QMutexLocker lock(&noted.guard);
+    return noted.folder;
+}
+
+void RemoveFile(QString& path)
+{
+    if (!path.isEmpty()) {
+        ::unlink(QFile::encodeName(path).constData());
+        path.clear();
+    }
 }
 
 } // namespace
@@ -145,6 +177,9 @@ bool CWholeFile::Open(QString* reason)
     }
     if (m_temporary.isEmpty())
         return Fail(ErrnoText(EEXIST), reason);
+    // Known to the next start for as long as it stands, should this process
+    // be killed before it goes.
+    m_note = workfolder::NoteNewFile(CurrentRegister(), m_temporary);
     // The new file keeps the rights of the one it replaces.
     const QFileInfo target(m_target);
     if (target.exists())
@@ -200,6 +235,7 @@ bool CWholeFile::Commit(QString* reason)
         return Fail(ErrnoText(errno), reason);
     m_device->Reset();
     m_temporary.clear();
+    RemoveFile(m_note);
     // The new name itself reaches the disk.
     const QString folder = QFileInfo(m_target).absolutePath();
     if (const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -216,10 +252,10 @@ void CWholeFile::Discard()
 {
     // What is held is not written: the file goes.
     m_device->Reset();
-    if (!m_temporary.isEmpty()) {
-        ::unlink(QFile::encodeName(m_temporary).constData());
-        m_temporary.clear();
-    }
+    // The note last: a run killed on the way leaves a note of a file that is
+    // gone, which the next start drops.
+    RemoveFile(m_temporary);
+    RemoveFile(m_note);
 }
 
 namespace wholefile {
@@ -237,15 +273,11 @@ bool Write(const QString& path, const QByteArray& bytes, QString* reason)
     return file.Commit(reason);
 }
 
-bool IsNewFileName(const QString& fileName, QString* targetName)
+void SetRegisterFolder(const QString& folder)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
-    const QRegularExpressionMatch match = pattern.match(fileName);
-    if (!match.hasMatch())
-        return false;
-    if (targetName)
-        *targetName = match.captured(1);
-    return true;
+    Register& noted = TheRegister();
+    const QMutexLocker lock(&noted.guard);
+    noted.folder = folder;
 }
 
 bool SaysDiskFull(const QString& reason)

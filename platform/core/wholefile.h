@@ -7,7 +7,10 @@
 // it to the disk, closes it, checks its size and every result on the way,
 // and only then renames it over the target. A failure leaves the target as
 // it was and no new file behind, and says why in the system's words ("No
-// space left on device").
+// space left on device"). While the new file stands it is noted in the
+// register the start reads (wholefile::SetRegisterFolder): a writer killed
+// meanwhile leaves a file the next start knows as the program's by that
+// note, never by its name.
 #pragma once
 
 #include <QByteArray>
@@ -53,6 +56,7 @@ private:
 
     QString m_target;
     QString m_temporary;
+    QString m_note; // the new file's note in the register
     std::unique_ptr<NewFile> m_device;
     QString m_failure;
 };
@@ -62,10 +66,11 @@ namespace wholefile {
 // Makes or replaces the file at path with bytes, as CWholeFile does.
 bool Write(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
-// Whether fileName is a name CWholeFile gives the new file of a target (the
-// target's name, "." and six letters or digits), one a writer that was
-// killed leaves; targetName gets the target's name.
-bool IsNewFileName(const QString& fileName, QString* targetName = nullptr);
+// The register folder in which every new file is noted while it stands
+// (workfolder::NoteNewFile), so that the start after a killed writer
+// removes that very file; empty (as at first) notes none. For the whole
+// process: the program sets it once at its start.
+void SetRegisterFolder(const QString& folder);
 
 // Whether a failure's reason (the system's words) says the disk is full,
 // or the user's share of it is used up.

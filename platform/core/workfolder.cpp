@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,26 +85,59 @@ bool Lstat(const QString& path, struct stat& st)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-// A note in registerFolder naming parent and kind with this process;
-// answers its path, empty when none could be written (the folder is made
-// all the same, only no start will look for it). Written before the folder
-// is made: a run killed between the two leaves a note of nothing, which
-// the sweep drops.
-QString WriteNote(const QString& registerFolder, const QString& parent, const QString& kind)
+// A note in registerFolder ("<prefix>-" and six letters or digits) of
+// head and this process; answers its path, empty when none could be written.
+QString WriteNote(const QString& registerFolder, const QString& prefix, const QByteArray& head)
 {
-    const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
-    if (canonicalParent.isEmpty() || registerFolder.isEmpty() || !QDir().mkpath(registerFolder))
+    if (registerFolder.isEmpty() || !QDir().mkpath(registerFolder))
         return QString();
-    QTemporaryFile note(QDir(registerFolder).filePath(QStringLiteral("place-XXXXXX")));
+    QTemporaryFile note(QDir(registerFolder).filePath(prefix + QStringLiteral("-XXXXXX")));
     if (!note.open())
         return QString();
-    const QByteArray text =
-        QStringLiteral("Marrowdale work place\nkind=%1\nparent=%2\n").arg(kind, canonicalParent).toUtf8() +
-        ProcessLine(::getpid());
+    const QByteArray text = head + ProcessLine(::getpid());
     if (note.write(text) != text.size() || !note.flush())
         return QString();
     note.setAutoRemove(false);
     return note.fileName();
+}
+
+// A note naming parent and kind; the folder is made all the same when none
+// could be written, only no start will look for it. Written before the
+// folder is made: a run killed between the two leaves a note of nothing,
+// which the sweep drops.
+QString WritePlaceNote(const QString& registerFolder, const QString& parent, const QString& kind)
+{
+    const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
+    if (canonicalParent.isEmpty())
+        return QString();
+    return WriteNote(
+        registerFolder, QStringLiteral("place"),
+        QStringLiteral("Marrowdale work place\nkind=%1\nparent=%2\n").arg(kind, canonicalParent).toUtf8());
+}
+
+constexpr char kNewFileHead[] = "Marrowdale new file";
+
+// The register's notes of a prefix whose makers no longer run: each note's
+// path and its lines before the process line.
+QList<std::pair<QString, QList<QByteArray>>>
+StaleNoteLines(const QString& registerFolder, const QString& prefix, const QByteArray& firstLine, uint owner)
+{
+    QList<std::pair<QString, QList<QByteArray>>> found;
+    const QRegularExpression name(QStringLiteral("^%1-[A-Za-z0-9]{6}$").arg(prefix));
+    const QStringList notes = QDir(registerFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : notes) {
+        if (!name.match(entry).hasMatch())
+            continue;
+        const QString note = QDir(registerFolder).filePath(entry);
+        QByteArray head;
+        QByteArray process;
+        SplitRecord(ReadSmallFile(note, owner), &head, &process);
+        const QList<QByteArray> lines = head.split('\n');
+        if (lines.value(0) != firstLine || ProcessRuns(process))
+            continue;
+        found.append({note, lines});
+    }
+    return found;
 }
 
 std::function<void()>& RemovalHook()
@@ -204,7 +238,7 @@ CWorkFolder::CWorkFolder(const QString& parent, const QString& kind, const QStri
     : m_kind(workfolder::FindKind(kind))
 {
     if (m_kind)
-        m_note = WriteNote(registerFolder, parent, kind);
+        m_note = WritePlaceNote(registerFolder, parent, kind);
     Make(parent, kind);
 }
 
@@ -315,8 +349,8 @@ const QList<Kind>& Kinds()
           {kSwapList, kWrittenWhole | kHolds},
           {kSwapDone, kPlainFile},
           {kSwapPart, kHolds}}},
-        {kCompact, kInBackupFolder, {{kCompactedCopy, kDatabase}, {kArchive, kWrittenWhole}}},
-        {kDownload, kInBackupFolder, {{kArchive, kWrittenWhole}}},
+        {kCompact, kInBackupFolder | kNoted, {{kCompactedCopy, kDatabase}, {kArchive, kWrittenWhole}}},
+        {kDownload, kInBackupFolder | kNoted, {{kArchive, kWrittenWhole}}},
         {kImportCopy, kInTempFolder, {{kImportedFile, kDatabase}, {kImportRebuilt, kDatabase}}},
         {kPictureImport,
          kInPicturesFolder,
@@ -427,20 +461,10 @@ bool MakerIsRunning(const QString& path, uint owner)
 QList<NotedPlace> StaleNotes(const QString& registerFolder, uint owner)
 {
     QList<NotedPlace> places;
-    const QRegularExpression name(QStringLiteral("^place-[A-Za-z0-9]{6}$"));
-    const QStringList notes = QDir(registerFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : notes) {
-        if (!name.match(entry).hasMatch())
-            continue;
+    for (const auto& [note, lines] :
+         StaleNoteLines(registerFolder, QStringLiteral("place"), "Marrowdale work place", owner)) {
         NotedPlace place;
-        place.note = QDir(registerFolder).filePath(entry);
-        const QByteArray text = ReadSmallFile(place.note, owner);
-        QByteArray head;
-        QByteArray process;
-        SplitRecord(text, &head, &process);
-        const QList<QByteArray> lines = head.split('\n');
-        if (lines.value(0) != "Marrowdale work place" || ProcessRuns(process))
-            continue;
+        place.note = note;
         for (const QByteArray& line : lines) {
             if (line.startsWith("kind="))
                 place.kind = QString::fromUtf8(line.mid(5));
@@ -450,6 +474,45 @@ QList<NotedPlace> StaleNotes(const QString& registerFolder, uint owner)
         places.append(place);
     }
     return places;
+}
+
+QString NoteNewFile(const QString& registerFolder, const QString& path)
+{
+    struct stat st;
+    const QString absolute = QFileInfo(path).canonicalFilePath();
+    if (registerFolder.isEmpty() || absolute.isEmpty() || !Lstat(absolute, st) || !S_ISREG(st.st_mode))
+        return QString();
+    return WriteNote(registerFolder, QStringLiteral("file"),
+                     QStringLiteral("%1\npath=%2\ndevice=%3\ninode=%4\n")
+                         .arg(QLatin1String(kNewFileHead), absolute)
+                         .arg(quint64(st.st_dev))
+                         .arg(quint64(st.st_ino))
+                         .toUtf8());
+}
+
+QList<NotedFile> StaleFileNotes(const QString& registerFolder, uint owner)
+{
+    QList<NotedFile> files;
+    for (const auto& [note, lines] :
+         StaleNoteLines(registerFolder, QStringLiteral("file"), kNewFileHead, owner)) {
+        NotedFile file;
+        file.note = note;
+        bool device = false;
+        bool inode = false;
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("path="))
+                file.path = QString::fromUtf8(line.mid(5));
+            else if (line.startsWith("device="))
+                file.device = line.mid(7).toULongLong(&device);
+            else if (line.startsWith("inode="))
+                file.inode = line.mid(6).toULongLong(&inode);
+        }
+        // A note that names no file whole names none.
+        if (!device || !inode || !QDir::isAbsolutePath(file.path))
+            file.path.clear();
+        files.append(file);
+    }
+    return files;
 }
 
 } // namespace workfolder

@@ -159,6 +159,27 @@ struct NotedPlace
 // longer run.
 QList<NotedPlace> StaleNotes(const QString& registerFolder, uint owner);
 
+// A file this process writes outside a work folder (a whole file's new file
+// beside its target) is noted in registerFolder for as long as it stands:
+// the note names that very file (its canonical path, device and inode) and
+// the process, so that a start after a killed writer removes it, and never
+// a file of the user's of a like name, nor a copy or a move of it. Answers
+// the note's path, empty when none could be written (the file is then no
+// start's to remove).
+QString NoteNewFile(const QString& registerFolder, const QString& path);
+
+// A file noted in a register folder.
+struct NotedFile
+{
+    QString note; // the note's own path
+    QString path; // empty for a note that names no file whole
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+// The notes of new files in registerFolder whose makers no longer run.
+QList<NotedFile> StaleFileNotes(const QString& registerFolder, uint owner);
+
 // Removes a work folder with everything below it, its record last; false
 // when the folder stays. The folder is opened once, without following a
 // link, and must be the one its record names (device and inode, this

@@ -502,6 +502,63 @@ TEST_F(Compaction, RepairMendsTheDataFolderFile)
     EXPECT_GT(NoteCount(Db()), 0);
 }
 
+// A damaged file another program writes (the program let go of it, an
+// open that was refused) is not repaired under it: the repair would put it
+// aside. The repair is refused naming that program, and nothing changes;
+// once that program is gone, the repair goes on.
+TEST_F(Compaction, RepairLeavesAFileAnotherProgramWritesAsItIs)
+{
+    App().File().CloseDatabase(false);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(m_live).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        sqlite3_exec(db,
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 800) "
+                     "INSERT INTO [My Collection] (Comments, Quantity) "
+                     "SELECT replace(hex(zeroblob(150)), '0', 'b'), i FROM n",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+    App().File().CloseDatabase(true);
+    ASSERT_FALSE(App().File().HoldsWriterLockOf(m_live));
+    ASSERT_TRUE(testsupport::DamageMiddleLeafPage(m_live, QStringLiteral("My Collection"), '\x5A'));
+    testsupport::Holder holder(m_live);
+    ASSERT_TRUE(holder.Held());
+    const QStringList files = Files(home().dataDir());
+    QFile file(m_live);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    m_views->calls.clear();
+
+    m_prompts.AnswerMessage(IDOK, QStringLiteral("is open in another Marrowdale program"));
+    EXPECT_FALSE(App().File().RepairDatabase());
+    ASSERT_EQ(m_prompts.Questions().size(), 1);
+    EXPECT_EQ(
+        m_prompts.Questions()[0].text,
+        QStringLiteral("%1 is open in another Marrowdale program (process %2), and the repair would put "
+                       "it aside. Nothing was repaired; close it in the other program first.")
+            .arg(QDir::toNativeSeparators(m_live))
+            .arg(holder.Pid()));
+    EXPECT_EQ(Files(home().dataDir()), files);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    file.close();
+    EXPECT_TRUE(m_views->calls.isEmpty());
+    EXPECT_TRUE(App().Host().waitCaptions.isEmpty());
+
+    holder.Kill();
+    EXPECT_TRUE(App().File().RepairDatabase());
+    ASSERT_TRUE(IsOpen());
+    EXPECT_TRUE(App().File().HoldsWriterLockOf(m_live));
+    QStringList after = Files(home().dataDir());
+    EXPECT_TRUE(after.removeOne(QStringLiteral("QUILLDB.MDB")));
+    EXPECT_TRUE(after.removeOne(kHeldLock)) << qPrintable(after.join(u' '));
+    ASSERT_EQ(after.size(), 1) << qPrintable(after.join(u' '));
+    EXPECT_TRUE(after.first().startsWith(QStringLiteral("QUILLDB-DAMAGED-"))) << qPrintable(after.first());
+}
+
 TEST_F(Compaction, RepairThatFindsNothingToSaveIsReported)
 {
     App().File().CloseDatabase(false);

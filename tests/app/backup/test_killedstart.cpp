@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <thread>
 
 namespace {
 
@@ -206,6 +207,52 @@ TEST_F(RestoreKilledTest, AStartNeverPutsAnOldFileOverOneItDidNotMove)
     EXPECT_TRUE(QFileInfo::exists(data[0] + QStringLiteral("/rebuilt/QUILLDB.MDB")));
     EXPECT_TRUE(QFileInfo::exists(data[0] + QStringLiteral("/swap.list")));
     EXPECT_EQ(WorkFoldersBelow(m_host.imagesDir).size(), 1);
+}
+
+// Whether a backup's archive is being written in a work folder of folder.
+bool ArchiveBeingWritten(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& stage : dir.entryList({QStringLiteral(".compact-*")}, QDir::Dirs | QDir::Hidden)) {
+        if (!QDir(dir.filePath(stage))
+                 .entryList({QStringLiteral("archive.zip.*")}, QDir::Files | QDir::Hidden)
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// File > Backup to a chosen file, killed while its archive is written:
+// the archive's work folder beside the chosen file goes at the next start
+// with every other work folder of the backup, and nothing of it is left.
+TEST_F(RestoreKilledTest, ABackupToAChosenFileKilledWhileItWritesLeavesNothingAfterTheNextStart)
+{
+    const QString mine = home().home() + QStringLiteral("/mine");
+    ASSERT_TRUE(QDir().mkpath(mine));
+    const QString chosen = mine + QStringLiteral("/collection.zip");
+    // A gigabyte to deflate (a sparse file): the archive is written a while.
+    const QString big = m_host.imagesDir + QStringLiteral("/scans.dat");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+    }
+    ASSERT_TRUE(testsupport::RunKilledAtHook([&] {
+        m_prompts.AnswerSaveFile(chosen);
+        std::thread([&] {
+            while (!ArchiveBeingWritten(mine)) {
+            }
+            testsupport::KillThisProcess();
+        }).detach();
+        m_backup->BackupToZip(true);
+    })) << "the backup ended before it was killed";
+    ASSERT_EQ(WorkFoldersBelow(mine).size(), 1) << "the killed backup left its archive's work folder";
+
+    Start();
+    EXPECT_EQ(WorkFoldersBelow(home().home()), QStringList());
+    EXPECT_EQ(QDir(mine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(StagingRegisterFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QFileInfo(big).size(), qint64(1) << 30);
 }
 
 // ---- the import

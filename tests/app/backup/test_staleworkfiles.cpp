@@ -2,7 +2,9 @@
 // when their records name them and they hold nothing but work files, and
 // only while no other instance runs; everything else stays, whatever its name.
 #include "app/staleworkfiles.h"
+#include "platform/core/wholefile.h"
 #include "platform/core/workfolder.h"
+#include "support/killedrun.h"
 #include "support/testdb.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -407,58 +410,90 @@ TEST_F(StaleWorkFilesTest, AStartAloneRemovesTheProgramsOwnLeftoversOnly)
             << m_paths[i].toStdString() << " (case " << i << ")";
 }
 
-// What a killed picture writer left beside a program picture in the
-// pictures folder (the picture's name, "." and six letters or digits) goes
-// at a start alone. A name of that shape for no program picture, a link, a
-// file below a sub-folder, one written during this run and one a process
-// has open stay.
-TEST_F(StaleWorkFilesTest, APictureWritersLeftoversGoAtAStartAlone)
+// A writer killed while it wrote a picture (kill -9) leaves its new file
+// beside the picture, noted in the register: a start alone removes that
+// very file and its note. The collector's own copies in the pictures
+// folder stay whatever their names, and so do the killed writer's file once
+// the collector moved it to keep it, a file the collector put in its place,
+// and the new file of a writer still running.
+TEST_F(StaleWorkFilesTest, AKilledWritersNewFileGoesAndTheCollectorsCopiesStay)
 {
-    const QString pictures = At("pictures") + u'/';
-    const struct
-    {
-        const char* name;
-        bool removed;
-    } cases[] = {
-        {"BankNote181(2).jpg.Ab12Cd", true},    {"Dealer3(1).jpg.zzzzzz", true},
-        {"BankNote181(2).jpg", false},          {"holiday.jpg.Ab12Cd", false},
-        {"BankNote181(2).jpg.Ab12C", false},    {"BankNote181(2).jpg.Ab-12C", false},
-        {"sub/BankNote5(1).jpg.Ab12Cd", false},
+    // As the notes name it.
+    const QString pictures = QFileInfo(At("pictures")).canonicalFilePath() + u'/';
+    ASSERT_NE(pictures, QStringLiteral("/"));
+    const QString notes = At("staging");
+    m_folders.stagingRegister = notes;
+    const char* const copies[] = {
+        "BankNote7(1).jpg.backup",   "BankNote2(1).jpg.signed",     "Dealer3(1).jpg.before",
+        "BankNote181(2).jpg.Ab12Cd", "sub/BankNote5(1).jpg.Qw3rTy",
     };
-    const auto age = [](const QString& path, qint64 seconds) {
-        QFile f(path);
+    for (const char* copy : copies) {
+        ASSERT_NO_FATAL_FAILURE(WriteFile(pictures + QString::fromLatin1(copy)));
+        QFile f(pictures + QString::fromLatin1(copy));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(
-            f.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
-    };
-    for (const auto& c : cases) {
-        ASSERT_NO_FATAL_FAILURE(WriteFile(pictures + QString::fromLatin1(c.name)));
-        ASSERT_NO_FATAL_FAILURE(age(pictures + QString::fromLatin1(c.name), -3600));
+            f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
     }
-    const QString link = pictures + QStringLiteral("BankNote9(1).jpg.Qw3rTy");
-    ASSERT_EQ(
-        ::symlink(QFile::encodeName(At("outside/kept.txt")).constData(), QFile::encodeName(link).constData()),
-        0);
-    const QString now = pictures + QStringLiteral("BankNote8(1).jpg.Qw3rTy");
-    ASSERT_NO_FATAL_FAILURE(WriteFile(now));
-    ASSERT_NO_FATAL_FAILURE(age(now, 60));
-    const QString held = pictures + QStringLiteral("BankNote7(1).jpg.0pen3d");
-    ASSERT_NO_FATAL_FAILURE(WriteFile(held));
-    ASSERT_NO_FATAL_FAILURE(age(held, -3600));
-    QFile holder(held);
-    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    // The new file of a picture whose writer is killed mid-write.
+    const auto killedWriter = [&](const QString& picture) -> QString {
+        const auto before = QDir(pictures).entryList(QDir::Files);
+        EXPECT_TRUE(testsupport::RunKilledAtHook([&] {
+            wholefile::SetRegisterFolder(notes);
+            CWholeFile file(pictures + picture);
+            if (!file.Open() || !file.Write(QByteArray(5000, 'p')))
+                throw std::runtime_error("the picture could not be begun");
+            testsupport::KillThisProcess();
+        }));
+        QStringList made = QDir(pictures).entryList(QDir::Files);
+        for (const QString& name : before)
+            made.removeAll(name);
+        EXPECT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+        return made.isEmpty() ? QString() : pictures + made.first();
+    };
+    const QString killed = killedWriter(QStringLiteral("BankNote9(1).jpg"));
+    ASSERT_FALSE(killed.isEmpty());
+    ASSERT_TRUE(QFileInfo(killed).fileName().startsWith(QLatin1String("BankNote9(1).jpg.")));
+    const QString moved = killedWriter(QStringLiteral("BankNote10(1).jpg"));
+    ASSERT_FALSE(moved.isEmpty());
+    ASSERT_TRUE(QFile::rename(moved, pictures + QStringLiteral("rescued.jpg")));
+    const QString replaced = killedWriter(QStringLiteral("BankNote11(1).jpg"));
+    ASSERT_FALSE(replaced.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(WriteFile(pictures + QStringLiteral("mine.tmp")));
+    ASSERT_TRUE(::rename(QFile::encodeName(pictures + QStringLiteral("mine.tmp")).constData(),
+                         QFile::encodeName(replaced).constData()) == 0);
+    ASSERT_EQ(QDir(notes).entryList(QDir::Files).size(), 3);
+    // This process writes a picture meanwhile.
+    struct Unset
+    {
+        ~Unset() { wholefile::SetRegisterFolder(QString()); }
+    } unset;
+    wholefile::SetRegisterFolder(notes);
+    CWholeFile running(pictures + QStringLiteral("BankNote12(1).jpg"));
+    ASSERT_TRUE(running.Open());
+    const QStringList runningNote = QDir(notes).entryList(QDir::Files);
+    ASSERT_EQ(runningNote.size(), 4);
 
     CInstanceLock lock(m_lockPath);
     const QStringList removed = RemoveStaleWorkFiles(lock, m_folders);
-    for (const auto& c : cases) {
-        const QString path = pictures + QString::fromLatin1(c.name);
-        EXPECT_EQ(QFileInfo::exists(path), !c.removed) << c.name;
-        EXPECT_EQ(removed.contains(path), c.removed) << c.name;
+    EXPECT_TRUE(removed.contains(killed)) << removed.join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    for (const char* copy : copies)
+        EXPECT_TRUE(QFileInfo::exists(pictures + QString::fromLatin1(copy))) << copy;
+    EXPECT_TRUE(QFileInfo::exists(pictures + QStringLiteral("rescued.jpg")));
+    QFile mine(replaced);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), (pictures + QStringLiteral("mine.tmp")).toUtf8());
+    // Only the running writer's note is left; its file stands.
+    QStringList left = QDir(notes).entryList(QDir::Files);
+    EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    EXPECT_TRUE(runningNote.contains(left.value(0)));
+    EXPECT_EQ(QDir(pictures).entryList({QStringLiteral("BankNote12(1).jpg.*")}, QDir::Files).size(), 1);
+    QStringList picturesRemoved;
+    for (const QString& path : removed) {
+        if (path.startsWith(pictures) && !QFileInfo(path).fileName().startsWith(u'.'))
+            picturesRemoved << path;
     }
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(At("outside/kept.txt")));
-    EXPECT_TRUE(QFileInfo::exists(now));
-    EXPECT_TRUE(QFileInfo::exists(held));
+    EXPECT_EQ(picturesRemoved, QStringList{killed});
 }
 
 TEST_F(StaleWorkFilesTest, NothingIsRemovedWhileAnotherInstanceRuns)

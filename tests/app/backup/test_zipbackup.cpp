@@ -60,23 +60,30 @@ TEST_F(ZipBackupTest, ArchiveHoldsTheDatabaseAtItsRootAndEveryPicture)
     EXPECT_EQ(m_host.counterResets, 0) << "only the automatic backup starts the count anew";
 }
 
-// What a killed picture writer left beside a picture is no picture: the
-// backup leaves it out; a file of that shape that is no program picture's
-// new file, and the user's own files, go in as before.
-TEST_F(ZipBackupTest, APictureWritersLeftoverIsNotBackedUp)
+// Every file of the pictures folder goes into the backup whatever its
+// name: the collector's copies of pictures among them, named like a
+// program picture and a dot and six letters or digits.
+TEST_F(ZipBackupTest, EveryFileOfThePicturesFolderIsBackedUpWhateverItsName)
 {
-    const QString pics = m_host.imagesDir + u'/';
-    ASSERT_TRUE(WriteFile(pics + QStringLiteral("BankNote1(2).jpg.Ab12Cd"), QByteArray(2000, 'x')));
-    ASSERT_TRUE(WriteFile(pics + QStringLiteral("sub/Dealer3(2).jpg.zZ9yY8"), "left"));
-    ASSERT_TRUE(WriteFile(pics + QStringLiteral("holiday.jpg.Ab12Cd"), "the user's"));
+    const QMap<QString, QByteArray> copies = {
+        {QStringLiteral("BankNote7(1).jpg.backup"), QByteArray(2000, 'b')},
+        {QStringLiteral("BankNote2(1).jpg.signed"), "signed"},
+        {QStringLiteral("Dealer3(1).jpg.before"), "before"},
+        {QStringLiteral("BankNote1(2).jpg.Ab12Cd"), "shaped like a new file"},
+        {QStringLiteral("sub/Dealer3(2).jpg.zZ9yY8"), "below"},
+        {QStringLiteral("holiday.jpg.Ab12Cd"), "the user's"},
+    };
+    for (auto it = copies.begin(); it != copies.end(); ++it)
+        ASSERT_TRUE(WriteFile(m_host.imagesDir + u'/' + it.key(), it.value()));
     const QString archive = MakeBackup();
     ASSERT_FALSE(archive.isEmpty());
-    QStringList names = ReadWithLibzip(archive).keys();
-    QStringList expected = kPictures().keys();
-    expected << QStringLiteral("QUILLDB.MDB") << QStringLiteral("holiday.jpg.Ab12Cd");
+    const QMap<QString, QByteArray> entries = ReadWithLibzip(archive);
+    QStringList expected = kPictures().keys() + copies.keys();
+    expected << QStringLiteral("QUILLDB.MDB");
     expected.sort();
-    names.sort();
-    EXPECT_EQ(names.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    EXPECT_EQ(entries.keys().join(u'|').toStdString(), expected.join(u'|').toStdString());
+    for (auto it = copies.begin(); it != copies.end(); ++it)
+        EXPECT_EQ(entries.value(it.key()), it.value()) << it.key().toStdString();
 }
 
 TEST_F(ZipBackupTest, BackupFolderSettingAndTwoBackupsInOneSecond)

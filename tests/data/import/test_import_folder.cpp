@@ -19,6 +19,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 using namespace importtest;
 
@@ -150,6 +151,50 @@ TEST_F(ImportFolderTest, AFileAnotherProgramWritesIsNeitherMergedNorRemoved)
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(Kept()));
     EXPECT_EQ(Count(QStringLiteral("Types")), types);
+}
+
+// The file in the import folder is the program's own open collection file
+// (the import folder is its data folder, or the file a hard link of it):
+// it is neither merged into itself nor removed, and nothing calls it
+// another program's.
+TEST_F(ImportFolderTest, TheProgramsOwnFileInTheImportFolderIsLeftAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    const QString inFolder = QDir(m_folder).filePath(QStringLiteral("QUILLDB.MDB"));
+    const struct
+    {
+        const char* what;
+        bool dataFolder; // the import folder is the data folder; else a hard link
+    } cases[] = {{"the import folder is the data folder", true}, {"a hard link of the open file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theSession().File().CloseDatabase(true);
+        QFile::remove(inFolder);
+        if (c.dataFolder) {
+            ASSERT_EQ(MakeCatalogueFile(QStringLiteral("QUILLDB.MDB")), inFolder);
+            theSession().Settings().UseDataDirectory(m_folder);
+        } else {
+            theSession().Settings().UseDataDirectory(home().dataDir());
+        }
+        ASSERT_TRUE(theSession().File().OpenDatabase(false));
+        const QString open = theSession().File().GetDatabase()->GetName();
+        if (!c.dataFolder) {
+            ASSERT_EQ(::link(QFile::encodeName(open).constData(), QFile::encodeName(inFolder).constData()),
+                      0);
+        }
+        const qint32 types = Count(QStringLiteral("Types"));
+
+        EXPECT_FALSE(theSession().File().ScanImportFolder(false));
+        EXPECT_TRUE(m_prompts.Questions().isEmpty()) << m_prompts.Questions().value(0).text.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(inFolder));
+        EXPECT_FALSE(QFileInfo::exists(Kept()));
+        EXPECT_EQ(Count(QStringLiteral("Types")), types);
+        EXPECT_TRUE(theSession().File().HoldsWriterLockOf(open));
+    }
+    theSession().File().CloseDatabase(true);
+    ASSERT_TRUE(QFile::remove(inFolder));
+    theSession().Settings().UseDataDirectory(home().dataDir());
+    ASSERT_TRUE(theSession().File().OpenDatabase(false));
 }
 
 // A catalogue file left by a run killed in the middle of adding types (and

@@ -206,6 +206,60 @@ TEST(WholeFile, ARenameThatFailsIsToldAndLeavesNoNewFile)
     EXPECT_EQ(ReadBack(path + QStringLiteral("/inside")), kOld);
 }
 
+// While the new file stands it is noted in the register: the note names
+// that very file (its path, device and inode) and this process, and goes
+// with the file, committed or discarded. No register set, no note.
+TEST(WholeFile, ANewFileIsNotedInTheRegisterWhileItStands)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString target = folder + QStringLiteral("/BankNote7(1).jpg");
+    const QString notes = folder + QStringLiteral("/register");
+    struct Unset
+    {
+        ~Unset() { wholefile::SetRegisterFolder(QString()); }
+    } unset;
+    wholefile::SetRegisterFolder(notes);
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "discarded");
+        CWholeFile file(target);
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write(kNew));
+        QStringList files = Names(folder);
+        files.removeAll(QStringLiteral("BankNote7(1).jpg"));
+        ASSERT_EQ(files.size(), 1);
+        const QString written = folder + u'/' + files.first();
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &st), 0);
+        const QStringList noted = Names(notes);
+        ASSERT_EQ(noted.size(), 1);
+        EXPECT_TRUE(noted.first().startsWith(QLatin1String("file-"))) << noted.first().toStdString();
+        const QList<QByteArray> lines = ReadBack(notes + u'/' + noted.first()).split('\n');
+        ASSERT_EQ(lines.size(), 6);
+        EXPECT_EQ(lines[0], "Marrowdale new file");
+        EXPECT_EQ(lines[1], "path=" + QFile::encodeName(written));
+        EXPECT_EQ(lines[2], "device=" + QByteArray::number(quint64(st.st_dev)));
+        EXPECT_EQ(lines[3], "inode=" + QByteArray::number(quint64(st.st_ino)));
+        EXPECT_TRUE(lines[4].startsWith("process=" + QByteArray::number(::getpid()) + ' '))
+            << lines[4].toStdString();
+        EXPECT_EQ(lines[5], "");
+        if (commit) {
+            ASSERT_TRUE(file.Commit());
+            EXPECT_EQ(ReadBack(target), kNew);
+        } else {
+            file.Discard();
+        }
+        EXPECT_EQ(Names(notes), QStringList());
+        EXPECT_EQ(Names(folder), QStringList{QStringLiteral("BankNote7(1).jpg")});
+    }
+
+    wholefile::SetRegisterFolder(QString());
+    CWholeFile unnoted(target);
+    ASSERT_TRUE(unnoted.Open());
+    EXPECT_EQ(Names(notes), QStringList());
+}
+
 TEST(WholeFile, AFullDiskIsToldFromAnyReason)
 {
     const struct
