@@ -418,7 +418,8 @@ void CDibView::contextMenuEvent(QContextMenuEvent* event)
 
 void CDibView::keyPressEvent(QKeyEvent* event)
 {
-    // Shift+F10 is the other menu key; no window system turns it into a menu.
+    // Shift+F10 is the other menu key; Qt turns only the Menu key into a
+    // context menu event.
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
         contextMenuEvent(&menu);
