@@ -9,6 +9,7 @@
 #include "app/navigationbar.h"
 #include "app/splitter.h"
 #include "catalog/typesheet.h"
+#include "catalog/valuelistview.h"
 #include "catalog/valuesmgr.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/model/coincollobject.h"
@@ -145,6 +146,15 @@ bool CMainFrame::Create(CCollectDoc* pDoc)
 
 void CMainFrame::SetActiveListView(CMDListView* pView)
 {
+    // A screen reader names the list by what it holds.
+    if (pView) {
+        if (dynamic_cast<CCoinListView*>(pView))
+            pView->setAccessibleName(QStringLiteral("Notes"));
+        else if (dynamic_cast<CValueListView*>(pView))
+            pView->setAccessibleName(QStringLiteral("Values"));
+        else
+            pView->setAccessibleName(QStringLiteral("Records"));
+    }
     m_pListView = pView;
     m_pListWidget = pView;
     if (m_pDocument)

@@ -9,8 +9,11 @@
 #include "app/navigationbar.h"
 #include "app/splitter.h"
 #include "catalog/databasebar.h"
+#include "catalog/valuefoldertree.h"
 #include "collection/lists/coinlistview.h"
 #include "collection/trees/collectionbar.h"
+#include "collection/trees/collfoldertree.h"
+#include "collection/trees/otherfoldertree.h"
 #include "data/context/appcontext.h"
 #include "data/records/attachmentsset.h"
 #include "images/dibview.h"
@@ -183,6 +186,13 @@ bool CMainFrame::CreateNavigationPane()
     m_pNavigation->AddPage(m_pCollectionBar, QStringLiteral("Collections"), ThemeIcon("folder"));
     m_pNavigation->AddPage(m_pDatabaseBar, QStringLiteral("Database"), ThemeIcon("server-database"));
     m_pNavigation->AddPage(m_pViewByBar, QStringLiteral("View By"), ThemeIcon("view-list-tree"));
+    // The trees as a screen reader names them, apart from the page buttons.
+    if (CCollFolderTree* pTree = GetCollectionTree())
+        pTree->setAccessibleName(QStringLiteral("Collections Tree"));
+    if (CValueFolderTree* pTree = GetValueTree())
+        pTree->setAccessibleName(QStringLiteral("Value Tables Tree"));
+    if (COtherFolderTree* pTree = GetOtherFolderTree())
+        pTree->setAccessibleName(QStringLiteral("View By Tree"));
     connect(m_pNavigation, &CNavigationBar::activePageChanged, this, &CMainFrame::OnNavigationPageChanged);
 
     dock->setWidget(m_pNavigation);
@@ -228,6 +238,7 @@ bool CMainFrame::OnCreateClient()
                                           const CDaoDatabase* db = m_context.Database();
                                           return db ? db->GetName() : QString();
                                       });
+    m_pDetailsView->setAccessibleName(QStringLiteral("Details"));
     m_pInnerSplitter->addWidget(m_pDetailsView);
     // A hovered link shows its address in the status bar; a note link goes
     // to the note.

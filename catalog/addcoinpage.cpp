@@ -39,11 +39,15 @@ CAddCoinPage::CAddCoinPage(CAppContext& context, CatalogHooks hooks, QWidget* pa
         buttons->addWidget(b);
         return b;
     };
-    m_pNew = button(QStringLiteral("&New"), "list-add");
+    // The manager around the page underlines N and V of its own buttons.
+    m_pNew = button(QStringLiteral("Ne&w"), "list-add");
     m_pEdit = button(QStringLiteral("&Edit"), "document-properties");
     m_pRemove = button(QStringLiteral("Re&move"), "list-remove");
-    m_pAbove = button(QStringLiteral("Use graphic from Abo&ve"), "go-up");
-    m_pBelow = button(QStringLiteral("Use graphic from Belo&w"), "go-down");
+    m_pAbove = button(QStringLiteral("Use graphic from &Above"), "go-up");
+    m_pBelow = button(QStringLiteral("Use graphic from &Below"), "go-down");
+    // The manager has buttons of the same words.
+    m_pNew->setAccessibleName(QStringLiteral("New Variety"));
+    m_pRemove->setAccessibleName(QStringLiteral("Remove Variety"));
     buttons->addStretch(1);
     layout->addWidget(m_pList, 3);
     layout->addLayout(buttons);

@@ -13,6 +13,7 @@
 #include "data/session/guarded.h"
 #include "data/statements/catalogstatements.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/propertysheet.h"
 #include "platform/ui/waitcursor.h"
@@ -58,7 +59,11 @@ CAddTypeDlg::CAddTypeDlg(CAppContext& context, CatalogHooks hooks, QWidget* pare
         new QPushButton(QIcon::fromTheme(QStringLiteral("document-new")), QStringLiteral("&New..."), this);
     m_pRemove =
         new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Remo&ve"), this);
+    // The pages beside have buttons of the same words.
+    m_pNew->setAccessibleName(QStringLiteral("New Type"));
+    m_pRemove->setAccessibleName(QStringLiteral("Remove Type"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     AddHelp(this, buttons, HelpContext::TypesManager);
 
     auto* splitter = new QSplitter(this);

@@ -28,6 +28,7 @@ CTypeFieldsPage::CTypeFieldsPage(QWidget* parent) : COVPropertyPage(QStringLiter
     // A list is named by its own name only, never by its label.
     m_pFields->setAccessibleName(QStringLiteral("Fields to Show"));
     m_pOrder->setAccessibleName(QStringLiteral("Field Order"));
+    m_pRemove->setAccessibleName(QStringLiteral("Remove Field"));
     grid->addWidget(fieldsLabel, 0, 0);
     grid->addWidget(orderLabel, 0, 1);
     grid->addWidget(m_pFields, 1, 0);

@@ -4,6 +4,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 
 #include <QCheckBox>
@@ -39,6 +40,7 @@ CApplyValuesDlg::CApplyValuesDlg(CValuesMgr& values, CCoinCollObject* pTable, QW
     layout->addWidget(m_pSetZero);
     layout->addWidget(m_pOverwrite);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     m_pOk = buttons->button(QDialogButtonBox::Ok);
     AddHelp(this, buttons, HelpContext::ApplyValues);
     layout->addWidget(buttons);

@@ -11,11 +11,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -52,6 +54,7 @@ CDibView::CDibView(IPrintEngine* pPrintEngine, OpenCollectionSource openCollecti
     setMouseTracking(true);
     setAcceptDrops(true);
     setObjectName(QStringLiteral("PictureView"));
+    setAccessibleName(QStringLiteral("Pictures"));
 }
 
 CDibView::~CDibView() = default;
@@ -345,6 +348,14 @@ void CDibView::paintEvent(QPaintEvent* event)
         painter.setPen(pen);
         painter.drawRect(m_rcHover.adjusted(2, 2, -2, -2));
     }
+    if (hasFocus()) {
+        // The keyboard is here (F6, never a click): the menu keys open the
+        // pane's menu.
+        QPen pen(palette().color(QPalette::Highlight), 2, Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
 }
 
 void CDibView::resizeEvent(QResizeEvent* event)
@@ -387,14 +398,42 @@ void CDibView::leaveEvent(QEvent* event)
 void CDibView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton)
         OpenPictureFile(point, QStringLiteral("open"));
-    } else if (event->button() == Qt::RightButton) {
-        std::unique_ptr<QMenu> menu = BuildContextMenu();
-        if (QAction* chosen = menu->exec(event->globalPosition().toPoint()))
-            RunCommand(chosen->data().toInt(), point);
-    }
     QFrame::mousePressEvent(event);
+}
+
+// The right button, and the Menu key the window system turns into this event.
+void CDibView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        ShowContextMenu(event->pos(), event->globalPos());
+    } else {
+        // From the keyboard the menu is about the first picture.
+        const QPoint point = m_nCells > 0 ? m_rcCell[0].center() : rect().center();
+        ShowContextMenu(point, mapToGlobal(point));
+    }
+    event->accept();
+}
+
+void CDibView::keyPressEvent(QKeyEvent* event)
+{
+    // Shift+F10 is the other menu key; Qt turns only the Menu key into a
+    // context menu event.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void CDibView::ShowContextMenu(const QPoint& point, const QPoint& globalPoint)
+{
+    std::unique_ptr<QMenu> menu = BuildContextMenu();
+    if (QAction* chosen = menu->exec(globalPoint))
+        RunCommand(chosen->data().toInt(), point);
 }
 
 void CDibView::OpenPictureFile(const QPoint& point, const QString& verb)

@@ -107,10 +107,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Shows the context menu at a point of the view and runs its choice.
+    void ShowContextMenu(const QPoint& point, const QPoint& globalPoint);
     void OnDraw(QPainter& painter, const QRect& client);
     void DrawPicture(QPainter& painter, const QRect& target, const CImage& picture);
     void ClearView();

@@ -1,5 +1,6 @@
 #include "images/scannerdialogs.h"
 
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 
 #include <QCloseEvent>
@@ -38,6 +39,7 @@ CSelectSourceDialog::CSelectSourceDialog(const QList<SaneDeviceInfo>& devices, i
         m_pList->setCurrentRow(current);
     layout->addWidget(m_pList);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     QPushButton* select = buttons->button(QDialogButtonBox::Ok);
     select->setText(QStringLiteral("Select"));
     select->setDefault(true);

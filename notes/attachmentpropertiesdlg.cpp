@@ -4,6 +4,7 @@
 #include "data/records/attachmentsset.h"
 #include "data/session/guarded.h"
 #include "notes/limitedtextedit.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/titlewidth.h"
@@ -47,6 +48,7 @@ CAttachmentPropertiesDlg::CAttachmentPropertiesDlg(CAppContext& context, QWidget
     form->addRow(QStringLiteral("Co&mments:"), m_pComments);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     m_pOk = buttons->button(QDialogButtonBox::Ok);
     m_pOk->setText(QStringLiteral("OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });

@@ -5,6 +5,7 @@
 #include "data/session/appinterfaces.h"
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"
+#include "notes/notesheetopener.h"
 #include "platform/ui/dialoghelp.h"
 
 #include <QApplication>
@@ -101,6 +102,9 @@ CBarCodeLookupDlg::CBarCodeLookupDlg(CAppContext& context, barcode::NoteOpener o
     setWindowTitle(QStringLiteral("Bar Code Lookup"));
     setWindowIcon(QApplication::windowIcon());
     setModal(false);
+    // The sheets a look-up opens leave the keyboard here: the scanner's next
+    // code is typed into this window, never into a sheet.
+    KeepKeyboardWhileOpeningSheets(*this);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon::fromTheme(QStringLiteral("view-barcode")).pixmap(32, 32));
@@ -138,7 +142,14 @@ void CBarCodeLookupDlg::OnLookup()
 {
     const QString code = m_pEdit->text();
     barcode::LookupBarCode(m_context, code, this, m_opener);
-    // The next scan replaces this code.
+    // A window the look-up opened or raised (a sheet, a message) may have
+    // taken the activation: the next scan comes here again, and replaces
+    // this code.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        m_pEdit->setFocus(Qt::OtherFocusReason);
+    }
     m_pEdit->selectAll();
 }
 

@@ -73,6 +73,10 @@ void CContactDlg::Build()
         row->addWidget(edit, 1);
         button = new QPushButton(buttonText, this);
         button->setAutoDefault(false);
+        // A screen reader tells the buttons apart by the box each acts on.
+        button->setAccessibleName(QStringLiteral("%1 to %2")
+                                      .arg(QString(buttonText).remove(u'&'),
+                                           QString::fromUtf8(box.label).remove(u'&').remove(u':')));
         row->addWidget(button);
         // A label of its own, so its mnemonic reaches the box.
         auto* label = new QLabel(QString::fromUtf8(box.label), this);

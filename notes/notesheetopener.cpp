@@ -7,6 +7,32 @@
 #include "res/strings.h"
 
 #include <QApplication>
+#include <QVariant>
+
+namespace {
+
+constexpr const char* kKeepsKeyboard = "keepsKeyboardWhileOpeningSheets";
+
+// The window a sheet opened from pOwner belongs to.
+QWidget* SheetOwner(QWidget* pOwner)
+{
+    QWidget* pWindow = pOwner ? pOwner->window() : nullptr;
+    if (KeepsKeyboardWhileOpeningSheets(pWindow) && pWindow->parentWidget())
+        return pWindow->parentWidget()->window();
+    return pWindow;
+}
+
+} // namespace
+
+void KeepKeyboardWhileOpeningSheets(QWidget& window)
+{
+    window.setProperty(kKeepsKeyboard, true);
+}
+
+bool KeepsKeyboardWhileOpeningSheets(const QWidget* window)
+{
+    return window && window->property(kKeepsKeyboard).toBool();
+}
 
 CNoteSheetOpener::~CNoteSheetOpener()
 {
@@ -22,7 +48,8 @@ bool CNoteSheetOpener::RaiseOpenSheet()
     QApplication::beep();
     m_pOpen->show();
     m_pOpen->raise();
-    m_pOpen->activateWindow();
+    if (!KeepsKeyboardWhileOpeningSheets(QApplication::activeWindow()))
+        m_pOpen->activateWindow();
     return true;
 }
 
@@ -40,8 +67,8 @@ bool CNoteSheetOpener::OpenAdd(CCoinCollObject* pNode, const QString& barCode, Q
 {
     if (RaiseOpenSheet())
         return false;
-    auto* pSheet = new CCoinFormSheet(m_context(), pNode, false, LoadString(str::kAddNotes),
-                                      pOwner ? pOwner->window() : nullptr);
+    auto* pSheet =
+        new CCoinFormSheet(m_context(), pNode, false, LoadString(str::kAddNotes), SheetOwner(pOwner));
     if (!pSheet->CreateItemSet(barCode, true)) {
         delete pSheet;
         return false;
@@ -54,7 +81,7 @@ void CNoteSheetOpener::OpenForRecord(CDisplayRecord* pRecord)
     if (!pRecord || RaiseOpenSheet())
         return;
     const qint32 noteId = pRecord->GetID();
-    QWidget* pOwner = QApplication::activeWindow();
+    QWidget* pOwner = SheetOwner(QApplication::activeWindow());
     auto* pSheet = new CCoinFormSheet(m_context(), nullptr, true, LoadString(str::kNoteProperties), pOwner);
     // The sheet reads the note again by its [ID]: the caller's set may move.
     if (!pSheet->OpenNoteForEdit(noteId)) {
@@ -72,6 +99,9 @@ bool CNoteSheetOpener::ShowSheet(CCoinFormSheet* pSheet)
         return false;
     }
     m_pOpen = pSheet;
+    // The window that keeps the keyboard stays the one typed into.
+    pSheet->setAttribute(Qt::WA_ShowWithoutActivating,
+                         KeepsKeyboardWhileOpeningSheets(QApplication::activeWindow()));
     pSheet->show();
     pSheet->raise();
     OnSheetOpened(pSheet);

@@ -11,6 +11,15 @@
 #include <QPointer>
 #include <functional>
 
+class QWidget;
+
+// Marks a modeless window that takes typed input while it opens sheets (a
+// bar-code scanner types into it): a sheet opened or raised while it is the
+// active window shows without taking the activation from it, and belongs to
+// the window's own owner, so that closing the window leaves the sheet open.
+void KeepKeyboardWhileOpeningSheets(QWidget& window);
+bool KeepsKeyboardWhileOpeningSheets(const QWidget* window);
+
 class CNoteSheetOpener : public INoteSheet, public IFolderNoteSheet, public INoteSheetShell
 {
 public:

@@ -3,6 +3,7 @@
 #include "data/context/appcontext.h"
 #include "display/services_qtcombo.h"
 #include "notes/limitedtextedit.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "platform/ui/typedcombo.h"
@@ -110,6 +111,7 @@ void CPropertiesDlg::Build()
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     m_pOk = buttons->button(QDialogButtonBox::Ok);
     m_pOk->setText(QStringLiteral("OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });

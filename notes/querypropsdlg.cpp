@@ -4,6 +4,7 @@
 #include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "data/statements/savedqueries.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/textboxtab.h"
@@ -30,6 +31,7 @@ CQueryPropsDlg::CQueryPropsDlg(CAppContext& context, const QString& name, const 
     auto* sqlLabel = new QLabel(QStringLiteral("&Query SQL Code:"), this);
     sqlLabel->setBuddy(m_pSql);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     m_pOk = buttons->button(QDialogButtonBox::Ok);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(nameLabel);

@@ -4,6 +4,7 @@
 #include "data/context/appcontext.h"
 #include "data/session/guarded.h"
 #include "notes/dialogtexts.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/titlewidth.h"
@@ -32,8 +33,8 @@ CReferenceDlg::~CReferenceDlg()
 QDialogButtonBox* CReferenceDlg::MakeButtons()
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     m_pOk = buttons->button(QDialogButtonBox::Ok);
-    m_pOk->setText(QStringLiteral("OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
     return buttons;

@@ -10,6 +10,7 @@
 #include "data/values/money.h"
 #include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitcursor.h"
@@ -141,6 +142,7 @@ CTotalsDlg::CTotalsDlg(const NoteTotals& selected, const NoteTotals& all, QWidge
     FillTexts();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    UsePlainStandardButtonTexts(*buttons);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

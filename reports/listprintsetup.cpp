@@ -165,6 +165,7 @@ CListPrintSetup::CListPrintSetup(QWidget* parent) : QDialog(parent)
     AddHelpKey(this, HelpContext::FoundNotesPrintSetup);
     setWindowTitle(QStringLiteral("List print"));
     m_pTabs = new QTabWidget(this);
+    m_pTabs->setAccessibleName(QStringLiteral("Pages"));
     m_pPage1 = new CListPrintPage1;
     m_pPage2 = new CListPrintPage2;
     m_pTabs->addTab(m_pPage1, QStringLiteral("Headers and Fonts"));

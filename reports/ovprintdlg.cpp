@@ -7,6 +7,7 @@
 #include "collection/model/collectionmodels.h"
 #include "data/context/appcontext.h"
 #include "data/session/appsettings.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/listtab.h"
 #include "reports/modal.h"
@@ -161,6 +162,7 @@ COVPrintDlg::COVPrintDlg(CAppContext& context, bool bPreview, bool bSetupOnly, i
     lower->addWidget(orientation);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     AddHelp(this, buttons, HelpContext::ListPrint);
     connect(buttons, &QDialogButtonBox::accepted, this, &COVPrintDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &COVPrintDlg::reject);

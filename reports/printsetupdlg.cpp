@@ -2,6 +2,7 @@
 
 #include "reports/printsetupdlg.h"
 
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
@@ -131,6 +132,7 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : QDialog(par
     orientationLayout->addWidget(m_pLandscape);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPrintSetupDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPrintSetupDlg::reject);
 

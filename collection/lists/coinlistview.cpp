@@ -20,6 +20,7 @@
 #include "data/statements/boundsql.h"
 #include "data/statements/services_db.h"
 #include "platform/jetsql/jetsql.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/progressdlg.h"
@@ -61,6 +62,7 @@ bool RunExportDialog(CAppContext& context, QWidget* parent, CCoinListView::Expor
     list->sortItems();
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    UsePlainStandardButtonTexts(*buttons);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("E&xport"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

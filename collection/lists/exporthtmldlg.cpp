@@ -5,6 +5,7 @@
 #include "collection/model/collectionmodels.h"
 #include "data/context/appcontext.h"
 #include "platform/output/filetypes.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 
@@ -80,6 +81,7 @@ CExportHTMLDlg::CExportHTMLDlg(CAppContext& context, int kind, const QString& pa
     zipLayout->addWidget(zipNote);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("E&xport"));
 
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "collection/lists/exporttabledlg.h"
 
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ CExportTableDlg::CExportTableDlg(const QString& table, const QString& file, QWid
     auto* below = new QLabel(QStringLiteral("in ") + file, this);
     below->setTextFormat(Qt::PlainText);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -70,8 +70,10 @@ bool CMDListView::OnPreparePrinting(CPrintInfo* pInfo)
     GetPrintKinds(available, print);
     std::unique_ptr<IListPrintDialog> dialog =
         engine->CreateListPrintDialog(pInfo->m_bPreview, available, print);
+    // The list's own title; an all-records folder has no name of its own but
+    // its caption ("All Dealers").
     if (CCoinCollObject* node = GetSelectedNode())
-        dialog->SetTitle(node->GetLabel());
+        dialog->SetTitle(node->GetLabel().isEmpty() ? node->GetCaption() : node->GetLabel());
     m_pPrintDlg = dialog.get();
     pInfo->m_pPD = std::move(dialog);
     pInfo->SetMinPage(1);

@@ -4,6 +4,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "data/context/appcontext.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/icons.h"
 
@@ -31,6 +32,7 @@ CMoveCoinsDlg::CMoveCoinsDlg(CAppContext& context, QWidget* parent) : QDialog(pa
     m_pCopy = new QCheckBox(QStringLiteral("&Copy"), this);
     layout->addWidget(m_pCopy);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     m_pOk = buttons->button(QDialogButtonBox::Ok);
     AddHelp(this, buttons, HelpContext::MoveCopyNotes);
     layout->addWidget(buttons);

@@ -1,6 +1,7 @@
 #include "collection/trees/collectiondlgs.h"
 
 #include "collection/model/collection.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/titlewidth.h"
@@ -28,6 +29,7 @@ CCollectionnameDlg::CCollectionnameDlg(int captionId, CCollection* pNode, QWidge
     form->addRow(QStringLiteral("&Name:"), m_pNameEdit);
     form->addRow(QStringLiteral("&Description:"), m_pDescriptionEdit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     m_pOkButton = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,5 +1,6 @@
 #include "platform/ui/propertysheet.h"
 
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
 
@@ -32,10 +33,13 @@ COVPropertySheet::COVPropertySheet(const QString& caption, QWidget* parent, int 
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     m_pTabs = new QTabWidget(this);
+    // A screen reader meets the page holder as a place of its own.
+    m_pTabs->setAccessibleName(QStringLiteral("Pages"));
     QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
     if (showApply)
         buttons |= QDialogButtonBox::Apply;
     m_pButtons = new QDialogButtonBox(buttons, this);
+    UsePlainStandardButtonTexts(*m_pButtons);
     layout->addWidget(m_pTabs, 1);
     layout->addWidget(m_pButtons);
 

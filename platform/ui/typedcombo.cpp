@@ -1,5 +1,6 @@
 #include "platform/ui/typedcombo.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
@@ -22,6 +23,34 @@ protected:
     {
         const QSignalBlocker quiet(isModified() ? nullptr : this);
         QLineEdit::focusOutEvent(event);
+    }
+    // A screen reader meets the text field as a field of its own: it carries
+    // the combo's name, which by then has its label.
+    void showEvent(QShowEvent* event) override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(parentWidget())) {
+            if (const QString name = ComboName(*combo); !name.isEmpty())
+                setAccessibleName(name);
+        }
+        QLineEdit::showEvent(event);
+    }
+
+private:
+    // The combo's own name, else the text of the label that names it.
+    static QString ComboName(QComboBox& combo)
+    {
+        if (!combo.accessibleName().isEmpty())
+            return combo.accessibleName();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&combo);
+        if (!iface)
+            return QString();
+        for (const auto& [label, relation] : iface->relations(QAccessible::Label)) {
+            Q_UNUSED(relation);
+            if (const QString text = label ? label->text(QAccessible::Name).trimmed() : QString();
+                !text.isEmpty())
+                return text;
+        }
+        return QString();
     }
 };
 

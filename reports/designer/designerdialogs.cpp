@@ -1,5 +1,6 @@
 #include "reports/designer/designerdialogs.h"
 
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/listtab.h"
 #include "reports/designer/propertypanel.h"
@@ -42,6 +43,7 @@ const PaperSize kPapers[] = {
 QDialogButtonBox* Buttons(QDialog* dlg)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
+    UsePlainStandardButtonTexts(*buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
     return buttons;

@@ -1,5 +1,6 @@
 #include "reports/designer/formulaedit.h"
 
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "reports/engine/compiledproject.h"
 
@@ -324,6 +325,7 @@ CFormulaDialog::CFormulaDialog(QWidget* parent, const QString& title, const QStr
     layout->addLayout(row, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (m_edit->IsValid())

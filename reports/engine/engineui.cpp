@@ -1,6 +1,7 @@
 #include "reports/engine/engineui.h"
 
 #include "data/file/outputtarget.h"
+#include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
@@ -146,6 +147,7 @@ CPrintOptionsDialog::CPrintOptionsDialog(QWidget* parent, const PrintOptions& op
     layout->addWidget(sortBox);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -302,6 +304,7 @@ CProjectSelectDialog::CProjectSelectDialog(QWidget* parent, const QString& folde
     row->addLayout(right);
     layout->addLayout(row);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    UsePlainStandardButtonTexts(*buttons);
     buttons->button(QDialogButtonBox::Ok)
         ->setText(forEdit ? QStringLiteral("&Edit") : QStringLiteral("&Open"));
     layout->addWidget(buttons);

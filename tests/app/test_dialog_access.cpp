@@ -2,10 +2,16 @@
 // and a screen reader meet it: each field that takes the focus by Tab has an
 // accessible name of its own on its page, each underlined letter moves the
 // focus to its field and no two entries of a page share one, and Tab leaves
-// every text box while Ctrl+Tab types a tab into it.
+// every text box while Ctrl+Tab types a tab into it. Each dialog is walked
+// twice: with Qt's plain standard button texts, and with the texts a desktop
+// gives them that underlines their letters ("&OK", "&Cancel"), where the
+// dialog's own letters must stay clear of the buttons'. What a screen reader
+// meets is read through Qt's accessibility interface: everything that takes
+// the focus there has a name, in every dialog and in the main window.
 #include "app/aboutdlg.h"
 #include "app/preferences.h"
 #include "catalog/addtypedlg.h"
+#include "catalog/addtypestree.h"
 #include "catalog/typesheet.h"
 #include "catalog/varietysheet.h"
 #include "collection/columns/headermgr.h"
@@ -29,13 +35,18 @@
 #include "res/stringids.h"
 #include "test_mainframe_fixture.h"
 #include "tests/app/dialogmakers.h"
+#include "tests/support/letteredbuttons.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -64,6 +75,19 @@ const AccessCase kDialogs[] = {
                                               COVPrintDlg::kNotesPrint, 0u);
      }},
     {"types and varieties manager", [] { return std::make_unique<CAddTypeDlg>(theApp().Context()); }},
+    {"types and varieties manager on a type",
+     [] {
+         auto manager = std::make_unique<CAddTypeDlg>(theApp().Context());
+         manager->show();
+         CAddDlgTypesTree* tree = manager->GetTree();
+         tree->ExpandPath(QStringLiteral("Canada"), QStringLiteral("$1"));
+         const QList<QTreeWidgetItem*> found =
+             tree->findItems(QStringLiteral("Dominion Note"), Qt::MatchStartsWith | Qt::MatchRecursive);
+         if (!found.isEmpty())
+             tree->setCurrentItem(found.first());
+         const bool loaded = manager->HasCurrentType();
+         return Loaded(std::move(manager), loaded);
+     }},
     {"apply values", [] { return std::make_unique<ApplyValuesOnOwnTables>(); }},
     {"move or copy notes", [] { return std::make_unique<CMoveCoinsDlg>(theApp().Context()); }},
     {"an attachment",
@@ -207,11 +231,97 @@ QString AccessibleName(QWidget* w)
     return iface ? iface->text(QAccessible::Name).trimmed() : QString();
 }
 
+// Visits what the accessibility interface hands a screen reader under iface,
+// the shown part only. An item view is one stop: its rows are read by their
+// texts.
+void WalkAccessible(QAccessibleInterface* iface, const std::function<void(QAccessibleInterface*)>& visit,
+                    int depth = 0)
+{
+    if (!iface || !iface->isValid() || depth > 60 || iface->state().invisible)
+        return;
+    visit(iface);
+    if (qobject_cast<QAbstractItemView*>(iface->object()))
+        return;
+    for (int i = 0; i < iface->childCount(); ++i)
+        WalkAccessible(iface->child(i), visit, depth + 1);
+}
+
+QString DescribeAccessible(QAccessibleInterface* iface)
+{
+    QObject* object = iface->object();
+    QString what = object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("?");
+    if (object && !object->objectName().isEmpty())
+        what += QStringLiteral(" \"%1\"").arg(object->objectName());
+    if (object && object->parent())
+        what +=
+            QStringLiteral(" in %1").arg(QString::fromLatin1(object->parent()->metaObject()->className()));
+    return what + QStringLiteral(" (role %1)").arg(int(iface->role()));
+}
+
+// What a screen reader meets under the window that takes the focus, each
+// with the name it reads.
+struct Spoken
+{
+    QSet<QObject*> focusable;
+    QSet<QObject*> unnamed;
+};
+
+// The name a screen reader reads for an interface: its own, else the text of
+// the label it is labelled by (a combo's own name is its text).
+QString SpokenName(QAccessibleInterface* iface)
+{
+    QString name = iface->text(QAccessible::Name).trimmed();
+    for (const auto& [label, relation] : iface->relations(QAccessible::Label)) {
+        Q_UNUSED(relation);
+        if (name.isEmpty() && label)
+            name = label->text(QAccessible::Name).trimmed();
+    }
+    return name;
+}
+
+// Everything with a widget of its own that takes the focus is named, and no
+// two such share a name (a text shown as its own name, a value, may repeat).
+// Parts without a widget of their own (a tab of a tab bar) are read with it.
+void CheckSpokenNames(QWidget& window, Spoken& spoken, const std::function<void(const QString&)>& fault)
+{
+    QMap<QString, QAccessibleInterface*> names;
+    WalkAccessible(QAccessible::queryAccessibleInterface(&window), [&](QAccessibleInterface* iface) {
+        if (!iface->state().focusable || !iface->object() || iface->object() == &window)
+            return;
+        spoken.focusable.insert(iface->object());
+        const QString name = SpokenName(iface);
+        if (name.isEmpty()) {
+            spoken.unnamed.insert(iface->object());
+            fault(QStringLiteral("a screen reader meets %1 without a name").arg(DescribeAccessible(iface)));
+            return;
+        }
+        if (iface->role() == QAccessible::StaticText)
+            return;
+        // A control's own part (the text field of a combo) may carry its name.
+        const auto partOf = [](const QObject* part, const QObject* whole) {
+            for (const QObject* o = part; o; o = o->parent()) {
+                if (o == whole)
+                    return true;
+            }
+            return false;
+        };
+        if (QAccessibleInterface* other = names.value(name);
+            other && !partOf(iface->object(), other->object()) && !partOf(other->object(), iface->object())) {
+            spoken.unnamed.insert(iface->object());
+            fault(QStringLiteral("a screen reader meets %1 and %2 both named \"%3\"")
+                      .arg(DescribeAccessible(other), DescribeAccessible(iface), name));
+        }
+        names.insert(name, iface);
+    });
+}
+
 // What one dialog showed on all its pages.
 struct Findings
 {
     QSet<QWidget*> fields;
     QSet<QWidget*> unnamed;
+    Spoken spoken;
+    int sharedLetters = 0;
     QStringList faults;
 
     void Fault(const QString& page, const QString& text)
@@ -291,6 +401,7 @@ void CheckPage(QDialog& dialog, const QString& page, Findings& found)
         }
         names.insert(name, w);
     }
+    CheckSpokenNames(dialog, found.spoken, [&](const QString& text) { found.Fault(page, text); });
 
     // Underlined letters: one entry each on the page (with the dialog's own
     // buttons and tabs, which show beside every page).
@@ -299,9 +410,11 @@ void CheckPage(QDialog& dialog, const QString& page, Findings& found)
         const QChar letter = Mnemonic(text);
         if (letter.isNull())
             return;
-        if (QWidget* other = letters.value(letter); other && other != w)
+        if (QWidget* other = letters.value(letter); other && other != w) {
+            ++found.sharedLetters;
             found.Fault(page,
                         QStringLiteral("%1 and %2 share Alt+%3").arg(Describe(other), Describe(w), letter));
+        }
         letters.insert(letter, w);
     };
     for (QWidget* w : widgets) {
@@ -372,7 +485,11 @@ void CheckPage(QDialog& dialog, const QString& page, Findings& found)
     }
 }
 
-class DialogAccessTest : public FrameTest
+// The desktop a walk runs under: Qt's plain standard button texts, or the
+// texts that underline their letters.
+enum class Desktop { PlainButtons, LetteredButtons };
+
+class DialogAccessTest : public FrameTest, public ::testing::WithParamInterface<Desktop>
 {
 protected:
     void SetUp() override
@@ -382,14 +499,34 @@ protected:
         if (!CCollectionModels::Of(theApp().Context()).Columns())
             CCollectionModels::Of(theApp().Context()).SetColumnModelFactory(&columnModels);
         CCollectionModels::Of(theApp().Context()).Columns()->ResetToDefaults();
+        if (GetParam() == Desktop::LetteredButtons) {
+            ASSERT_TRUE(QCoreApplication::installTranslator(&m_lettered));
+            // The desktop is in force: a standard button reads as it says.
+            QDialogButtonBox probe(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            ASSERT_EQ(probe.button(QDialogButtonBox::Ok)->text(), QStringLiteral("&OK"));
+            ASSERT_EQ(probe.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("&Cancel"));
+        }
     }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(&m_lettered);
+        FrameTest::TearDown();
+    }
+    static const char* DesktopName()
+    {
+        return GetParam() == Desktop::LetteredButtons ? "lettered buttons" : "plain buttons";
+    }
+
+    testsupport::LetteredStandardButtons m_lettered;
 };
 
-TEST_F(DialogAccessTest, EveryFieldIsNamedEveryLetterLeadsToItsFieldAndTabLeavesTextBoxes)
+TEST_P(DialogAccessTest, EveryFieldIsNamedEveryLetterLeadsToItsFieldAndTabLeavesTextBoxes)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFrame());
     ListCollection(kMine);
     int unnamedFields = 0;
+    int spokenUnnamed = 0;
+    int sharedLetters = 0;
     for (const AccessCase& c : kDialogs) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QDialog> dialog = c.make();
@@ -402,14 +539,66 @@ TEST_F(DialogAccessTest, EveryFieldIsNamedEveryLetterLeadsToItsFieldAndTabLeaves
         WalkPages(*dialog, walked, QString(), [&](const QString& page) { CheckPage(*dialog, page, found); });
         dialog->hide();
         // The figures of each dialog, as the test's output shows them.
-        std::cout << "[access] " << c.name << ": " << found.fields.size() << " fields, "
-                  << found.unnamed.size() << " without a name of their own\n";
+        std::cout << "[access, " << DesktopName() << "] " << c.name << ": " << found.fields.size()
+                  << " fields, " << found.unnamed.size() << " without a name of their own, "
+                  << found.spoken.focusable.size() << " focusable for a screen reader, "
+                  << found.spoken.unnamed.size() << " of them without a name of their own, "
+                  << found.sharedLetters << " shared letters\n";
         unnamedFields += int(found.unnamed.size());
+        spokenUnnamed += int(found.spoken.unnamed.size());
+        sharedLetters += found.sharedLetters;
         EXPECT_GT(found.fields.size(), 0) << "the dialog was walked";
         for (const QString& fault : found.faults)
             ADD_FAILURE() << fault.toStdString();
     }
+    std::cout << "[access, " << DesktopName() << "] all dialogs: " << unnamedFields
+              << " fields without a name of their own, " << spokenUnnamed
+              << " focusable for a screen reader without a name of their own, " << sharedLetters
+              << " shared letters\n";
     EXPECT_EQ(unnamedFields, 0);
+    EXPECT_EQ(spokenUnnamed, 0);
+    EXPECT_EQ(sharedLetters, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DialogAccessTest,
+                         ::testing::Values(Desktop::PlainButtons, Desktop::LetteredButtons),
+                         [](const ::testing::TestParamInfo<Desktop>& info) {
+                             return info.param == Desktop::LetteredButtons ? std::string("LetteredButtons")
+                                                                           : std::string("PlainButtons");
+                         });
+
+// The main window as a screen reader meets it: its panes and everything else
+// that takes the focus are named.
+class MainWindowAccess : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        UseDefaultColumns();
+    }
+};
+
+TEST_F(MainWindowAccess, EverythingThatTakesTheFocusIsNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    ListCollection(kMine);
+    // The panes F6 moves through, each by its own name.
+    const QList<QWidget*> panes = frame->GetPanes();
+    QStringList paneNames;
+    for (QWidget* pane : panes)
+        paneNames << AccessibleName(pane);
+    EXPECT_EQ(paneNames, (QStringList{QStringLiteral("Collections Tree"), QStringLiteral("Notes"),
+                                      QStringLiteral("Details"), QStringLiteral("Pictures")}));
+    Spoken spoken;
+    QStringList faults;
+    CheckSpokenNames(*frame, spoken, [&](const QString& text) { faults << text; });
+    std::cout << "[access] main window: " << spoken.focusable.size() << " focusable for a screen reader, "
+              << spoken.unnamed.size() << " of them without a name of their own\n";
+    EXPECT_GT(spoken.focusable.size(), 2) << "the window was walked";
+    EXPECT_EQ(spoken.unnamed.size(), 0);
+    for (const QString& fault : faults)
+        ADD_FAILURE() << fault.toStdString();
 }
 
 } // namespace

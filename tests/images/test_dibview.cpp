@@ -15,8 +15,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -51,6 +54,23 @@ protected:
         return path;
     }
     QImage Shot() { return m_view.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // Chooses the item id in the next menu that opens; tells whether one did.
+    static std::shared_ptr<bool> ChooseInNextMenu(int id)
+    {
+        auto opened = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [id, opened] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            *opened = true;
+            for (QAction* action : menu->actions()) {
+                if (action->data().toInt() == id)
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        return opened;
+    }
 
     QTemporaryDir m_dir;
     ScopedScriptedPrompts m_prompts;
@@ -273,6 +293,55 @@ TEST_F(DibViewTest, HoverOutlinesTheCellAndTellsThePicture)
     QApplication::sendEvent(&m_view, &leave);
     EXPECT_TRUE(m_view.GetHoverRect().isNull());
     EXPECT_EQ(told.last(), nullptr);
+}
+
+// The keyboard's road to the menu: with the focus in the pane (which it
+// shows) Shift+F10 and the Menu key open it, about the first picture; the
+// right button opens it about the picture clicked.
+TEST_F(DibViewTest, MenuKeysOpenTheMenuOfThePaneThatShowsItsFocus)
+{
+    Picture(21, 1, qRgb(250, 0, 0));
+    Picture(21, 2, qRgb(0, 250, 0));
+    FakeRecord record(m_dir.path(), 21);
+    m_view.OnUpdateHint(1, &record, false);
+    m_view.show();
+    m_view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_view));
+    m_view.clearFocus();
+    const QImage unfocused = Shot();
+    ASSERT_EQ(m_view.GetCellCount(), 2);
+    // As F6 moves the focus there.
+    m_view.setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), &m_view);
+    EXPECT_NE(Shot(), unfocused) << "the pane shows no focus";
+    const QRgb red = qRgb(250, 0, 0);
+    const QRgb green = qRgb(0, 250, 0);
+
+    QApplication::clipboard()->clear();
+    std::shared_ptr<bool> opened = ChooseInNextMenu(CDibView::ID_COPY_IMAGE);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(*opened) << "Shift+F10";
+    EXPECT_EQ(QApplication::clipboard()->image().pixel(5, 5), red);
+    // This platform gives the menu's window the activation and not back.
+    m_view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_view));
+    ASSERT_EQ(QApplication::focusWidget(), &m_view);
+
+    // The Menu key reaches the widget with the keyboard as this event.
+    QApplication::clipboard()->clear();
+    opened = ChooseInNextMenu(CDibView::ID_COPY_IMAGE);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(QApplication::focusWidget(), &menuKey);
+    EXPECT_TRUE(*opened) << "the Menu key";
+    EXPECT_EQ(QApplication::clipboard()->image().pixel(5, 5), red);
+
+    QApplication::clipboard()->clear();
+    opened = ChooseInNextMenu(CDibView::ID_COPY_IMAGE);
+    // Through the window, as the window system delivers the button.
+    QTest::mouseClick(m_view.windowHandle(), Qt::RightButton, {}, m_view.GetCellRect(1).center());
+    EXPECT_TRUE(*opened) << "the right button";
+    EXPECT_EQ(QApplication::clipboard()->image().pixel(5, 5), green);
+    m_view.hide();
 }
 
 #include "test_dibview.moc"
