@@ -15,11 +15,13 @@ case "$mode" in
     ;;
 esac
 
-# Building the program.
+# Building the program (libcups2-dev: a print's queue is asked whether it
+# accepts jobs).
 build_packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
   libsqlite3-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev libsane-dev qtkeychain-qt6-dev
+  libcups2-dev
 )
 # What the program loads when it runs (the build checks each one): the SVG
 # icon engine and picture plugins, the fonts its pages name, the scanner
