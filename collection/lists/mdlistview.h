@@ -383,7 +383,7 @@ public:
     // stays as it is. The drag's data is no longer this list's.
     void OnDragFinished(Qt::DropAction result);
     // Whether data is the drag this list started and has not finished: the
-    // data of another program's drag, of another list's or of an ended one
+    // data of another process's drag, of another list's or of an ended one
     // is not.
     bool IsOwnDrag(const QMimeData* data) const;
 

@@ -35,7 +35,7 @@ QMimeData* CMDListView::CreateDragData(const QList<int>& rows)
     if (rows.isEmpty() || !OffersNotes(*this))
         return nullptr;
     // The drop takes the notes from this list: the data names this process
-    // and this drag, which no other program's drag carries and which ends
+    // and this drag, which no drag of another process carries and which ends
     // with the drag.
     m_dragMark = QStringLiteral("pid %1 drag %2")
                      .arg(QCoreApplication::applicationPid())

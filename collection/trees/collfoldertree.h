@@ -98,7 +98,7 @@ private:
     CCoinCollObject* DocumentCurrentObject() const;
     INoteListSource* DropSource() const;
     // The drop's source when the drag is the one it started and has not
-    // ended; null for another program's drag, another list's or an old one.
+    // ended; null for another process's drag, another list's or an old one.
     INoteListSource* DragOrigin(const QMimeData* pData) const;
 
     NoteSourceProvider m_sourceProvider;

@@ -1,7 +1,7 @@
 // Notes dragged out of a notes list and dropped onto a collection of the
 // collections tree: moved, or copied with Ctrl; a drop anywhere else, one
 // whose move is cancelled and a drag the window's list did not start (another
-// program's, another list's, an ended one) change nothing.
+// process's, another list's, an ended one) change nothing.
 
 #include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
@@ -298,8 +298,8 @@ TEST_F(CollTreeTest, ADropThatIsNotOnAnotherCollectionChangesNothing)
         EXPECT_EQ(CollectionOf(note), kMineId);
 }
 
-// The data of a notes drag as another program sends it: the private type,
-// with what that program put in it (its own process and drag, or the fixed
+// The data of a notes drag as another process sends it: the private type,
+// with what that process put in it (its own process and drag, or the fixed
 // text older builds sent).
 std::unique_ptr<QMimeData> ForeignDrag(const QByteArray& payload)
 {
@@ -308,7 +308,7 @@ std::unique_ptr<QMimeData> ForeignDrag(const QByteArray& payload)
     return data;
 }
 
-// Two programs, two files: notes dragged in another program's window and
+// Two processes, two files: notes dragged in another process's window and
 // dropped on this window's tree while this window's list has notes selected.
 // Only a drag this window's list started and has not ended moves notes.
 TEST_F(CollTreeTest, ADropOfNotesThisWindowsListDidNotDragMovesNothing)
@@ -330,7 +330,7 @@ TEST_F(CollTreeTest, ADropOfNotesThisWindowsListDidNotDragMovesNothing)
         EXPECT_EQ(list.GetItemCount(), 3);
     };
 
-    // Another list of this program, whose drag is under way.
+    // Another list of this process, whose drag is under way.
     CCoinListView other(theSession().Context());
     ShowCollectionNotes(other, kMineId, 3);
     other.SelectRow(1);
