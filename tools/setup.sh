@@ -31,13 +31,14 @@ run_packages=(
   libsane1 xdg-utils dbus-bin gnome-keyring
 )
 # What only the tests and benchmarks use: the test framework, the format
-# check, the FTP server, the readers of written PDF, workbook, bar code and
+# check, Qt's window-system interface (a test clicks through its queue), the
+# FTP server, the readers of written PDF, workbook, bar code and
 # HTML files, the scanner's command-line peer, a symbol font, a private
 # session bus for the keyring and the C library's locale data; and what
 # tools/firststartshot.sh takes the first start's picture with (a virtual
 # display, its input and a grab).
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format-14 qt6-base-private-dev
   python3 python3-pyftpdlib python3-openssl python3-openpyxl poppler-utils unzip
   zxing-cpp-tools fonts-opensymbol chromium sane-utils dbus-daemon locales
   xvfb xdotool imagemagick
