@@ -7,6 +7,7 @@
 #include "platform/ui/prompt.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
+#include "reports/printqueues.h"
 #include "reports/printstatus.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@
 #include <algorithm>
 #include <chrono>
 
-CPrinterJob::CPrinterJob() = default;
+CPrinterJob::CPrinterJob() : m_pQueues(&printqueues::CupsQueues()) {}
 CPrinterJob::~CPrinterJob() = default;
 
 QPrinter& CPrinterJob::GetPrinter()
@@ -140,6 +141,15 @@ void CPrinterJob::Print()
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     if (toFile && !ChooseOutputFile(printer, m_strOpenCollection))
         return;
+    // The printer's answer to the job is lost on the way: a queue that would
+    // refuse it is told before the job is drawn.
+    if (!toFile) {
+        if (const QString why = printqueues::QueueRefusal(*m_pQueues, printer.printerName());
+            !why.isEmpty()) {
+            Prompts().MessageBox(why, QStringLiteral("Marrowdale"), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    }
 
     printer.setDocName(m_strTitle);
     QString port;

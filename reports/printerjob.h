@@ -13,6 +13,9 @@
 
 class CPrintStatus;
 class QPrinter;
+namespace printqueues {
+class IPrintQueues;
+}
 class QWidget;
 
 class CPrinterJob : public IPrintLoop
@@ -72,6 +75,9 @@ public:
     // The collection file the program has open: a PDF is never printed into
     // it or a file kept beside it (empty: none open).
     QString m_strOpenCollection;
+    // The print system asked whether a printer's queue takes the job before
+    // anything is sent to it (a test puts its own answers here).
+    const printqueues::IPrintQueues* m_pQueues;
     int m_nSpare = 0;
 
 protected:

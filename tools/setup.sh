@@ -15,11 +15,13 @@ case "$mode" in
     ;;
 esac
 
-# Building the program.
+# Building the program (libcups2-dev: a print's queue is asked whether it
+# accepts jobs).
 build_packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
   libsqlite3-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev libsane-dev qtkeychain-qt6-dev
+  libcups2-dev
 )
 # What the program loads when it runs (the build checks each one): the SVG
 # icon engine and picture plugins, the fonts its pages name, the scanner
@@ -29,13 +31,14 @@ run_packages=(
   libsane1 xdg-utils dbus-bin gnome-keyring
 )
 # What only the tests and benchmarks use: the test framework, the format
-# check, the FTP server, the readers of written PDF, workbook, bar code and
+# check, Qt's window-system interface (a test clicks through its queue), the
+# FTP server, the readers of written PDF, workbook, bar code and
 # HTML files, the scanner's command-line peer, a symbol font, a private
 # session bus for the keyring and the C library's locale data; and what
 # tools/firststartshot.sh takes the first start's picture with (a virtual
 # display, its input and a grab).
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format-14 qt6-base-private-dev
   python3 python3-pyftpdlib python3-openssl python3-openpyxl poppler-utils unzip
   zxing-cpp-tools fonts-opensymbol chromium sane-utils dbus-daemon locales
   xvfb xdotool imagemagick

@@ -14,6 +14,7 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/inplaceedit.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -54,8 +55,8 @@ class IQueryEditor;
 } // namespace savedqueries
 
 // The private MIME type that carries a notes drag ("CF_QuillboxDrag"). The
-// payload only names the notes table: the drop side takes the notes from the
-// list that started the drag.
+// payload names the process and the drag: the drop side takes the notes from
+// the list that started the drag, and refuses data that list did not make.
 inline constexpr const char* kNotesDragMimeType = "application/x-marrowdale-quillboxdrag";
 
 class CMDListView;
@@ -379,8 +380,12 @@ public:
     QStringList DragMimeTypes() const override;
     // The end of a drag: after a move the list reads its rows again, keeping
     // its selection on the notes still listed; after a copy or nothing it
-    // stays as it is.
+    // stays as it is. The drag's data is no longer this list's.
     void OnDragFinished(Qt::DropAction result);
+    // Whether data is the drag this list started and has not finished: the
+    // data of another process's drag, of another list's or of an ended one
+    // is not.
+    bool IsOwnDrag(const QMimeData* data) const;
 
     // ---- totals of the last computation (null when the list is empty)
     COleCurrency m_curTotalCost;
@@ -595,4 +600,9 @@ private:
     int m_nEditColumn = -1;
     int m_nEditRow = -1;
     QPointer<CInPlaceEdit> m_pEditor;
+
+    // ---- dragging
+    // What the drag under way carries (empty: none): this process and a
+    // number of the drag's own.
+    QByteArray m_dragMark;
 };

@@ -5,8 +5,10 @@
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QMimeData>
+#include <QUuid>
 
 namespace {
 
@@ -32,9 +34,21 @@ QMimeData* CMDListView::CreateDragData(const QList<int>& rows)
 {
     if (rows.isEmpty() || !OffersNotes(*this))
         return nullptr;
+    // The drop takes the notes from this list: the data names this process
+    // and this drag, which no drag of another process carries and which ends
+    // with the drag.
+    m_dragMark = QStringLiteral("pid %1 drag %2")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                     .toLatin1();
     auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kNotesDragMimeType), QByteArrayLiteral("[My Collection]"));
+    data->setData(QString::fromLatin1(kNotesDragMimeType), m_dragMark);
     return data;
+}
+
+bool CMDListView::IsOwnDrag(const QMimeData* data) const
+{
+    return data && !m_dragMark.isEmpty() && data->data(QString::fromLatin1(kNotesDragMimeType)) == m_dragMark;
 }
 
 void CMDListView::startDrag(Qt::DropActions)
@@ -49,6 +63,7 @@ void CMDListView::startDrag(Qt::DropActions)
 
 void CMDListView::OnDragFinished(Qt::DropAction result)
 {
+    m_dragMark.clear();
     if (result != Qt::MoveAction)
         return;
     // The moved notes that left the list leave its selection and the panes.

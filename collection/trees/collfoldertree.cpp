@@ -551,6 +551,13 @@ INoteListSource* CCollFolderTree::DropSource() const
     return pDoc ? dynamic_cast<INoteListSource*>(pDoc->GetActiveListView()) : nullptr;
 }
 
+INoteListSource* CCollFolderTree::DragOrigin(const QMimeData* pData) const
+{
+    INoteListSource* pSource = DropSource();
+    const auto* pList = dynamic_cast<const CMDListView*>(pSource);
+    return pList && pList->IsOwnDrag(pData) ? pSource : nullptr;
+}
+
 Qt::DropAction CCollFolderTree::OnDragOver(const QMimeData* pData, Qt::KeyboardModifiers keys,
                                            const QPoint& point)
 {
@@ -561,9 +568,9 @@ Qt::DropAction CCollFolderTree::OnDragOver(const QMimeData* pData, Qt::KeyboardM
         return Qt::IgnoreAction;
     SelectDropTarget(item);
     CCoinCollObject* pNode = GetItemData(item);
-    if (dynamic_cast<CCollection*>(pNode) && pNode != DocumentCurrentObject())
-        return (keys & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
-    return Qt::IgnoreAction;
+    if (!dynamic_cast<CCollection*>(pNode) || pNode == DocumentCurrentObject() || !DragOrigin(pData))
+        return Qt::IgnoreAction;
+    return (keys & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
 }
 
 bool CCollFolderTree::OnDrop(const QMimeData* pData, Qt::DropAction effect, const QPoint& point)
@@ -578,7 +585,7 @@ bool CCollFolderTree::OnDrop(const QMimeData* pData, Qt::DropAction effect, cons
     // The collection the list shows is no target (the drag over refused it).
     if (!pTarget || pTarget == DocumentCurrentObject())
         return false;
-    INoteListSource* pSource = DropSource();
+    INoteListSource* pSource = DragOrigin(pData);
     if (!pSource)
         return false;
     // A move or copy that changed no note (cancelled, failed) refuses the

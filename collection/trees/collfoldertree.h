@@ -66,7 +66,7 @@ public:
     Qt::DropAction OnDragOver(const QMimeData* pData, Qt::KeyboardModifiers keys, const QPoint& point);
     bool OnDrop(const QMimeData* pData, Qt::DropAction effect, const QPoint& point);
     // The list the dropped notes come from; by default the document's active
-    // list view.
+    // list view. A drop takes its notes only when that list started the drag.
     using NoteSourceProvider = std::function<INoteListSource*()>;
     void SetNoteSourceProvider(NoteSourceProvider provider) { m_sourceProvider = std::move(provider); }
 
@@ -97,6 +97,9 @@ private:
     bool ShowCollectionProperties(CCollection* pCollection);
     CCoinCollObject* DocumentCurrentObject() const;
     INoteListSource* DropSource() const;
+    // The drop's source when the drag is the one it started and has not
+    // ended; null for another process's drag, another list's or an old one.
+    INoteListSource* DragOrigin(const QMimeData* pData) const;
 
     NoteSourceProvider m_sourceProvider;
 };

@@ -11,6 +11,7 @@
 #include "reports/engine/reportspool.h"
 #include "reports/engine/stagedoutput.h"
 #include "reports/engine/valuetable.h"
+#include "reports/printqueues.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -69,7 +70,7 @@ int RunDialog(QDialog& dialog)
     return dialog.exec();
 }
 
-CReportJob::CReportJob() = default;
+CReportJob::CReportJob() : m_queues(&printqueues::CupsQueues()) {}
 
 CReportJob::~CReportJob()
 {
@@ -716,6 +717,13 @@ int CReportJob::Output()
     // No work folder beside the target: nothing can be written there.
     if (staged && !staged->IsReady())
         return failed(staged->FailureCause());
+    // The printer's answer to the job is lost on the way: a queue that would
+    // refuse it is told before anything is sent.
+    if (target == QLatin1String(kTargetPrinter)) {
+        const QString name = m_printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_printerName;
+        if (const QString why = printqueues::QueueRefusal(*m_queues, name); !why.isEmpty())
+            return Fail(kJobNoPrinter, why);
+    }
     QString error;
     const std::unique_ptr<IRenderSink> sink = t->makeSink(request, &error);
     // Only the printer can be missing; a file fails as it is written.

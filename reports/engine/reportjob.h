@@ -21,6 +21,9 @@
 
 class QDialog;
 class QWidget;
+namespace printqueues {
+class IPrintQueues;
+}
 
 namespace rpt {
 
@@ -138,6 +141,9 @@ public:
     void SetStagingRegister(const QString& folder) { m_stagingRegister = folder; }
     // The collection file the program has open: a file output never goes
     // into it or a file kept beside it (empty: none open).
+    // The print system asked whether the printer's queue takes the job
+    // before the pages are sent (CUPS unless a test answers in its place).
+    void SetPrintQueues(const printqueues::IPrintQueues& queues) { m_queues = &queues; }
     void SetOpenCollection(const QString& path) { m_openCollection = path; }
     QString OpenCollection() const { return m_openCollection; }
 
@@ -270,6 +276,7 @@ private:
     QStringList m_outputFiles;
     QString m_stagingRegister;
     QString m_openCollection;
+    const printqueues::IPrintQueues* m_queues;
 };
 
 } // namespace rpt

@@ -7,6 +7,7 @@
 #include "notes/totalsdlg.h"
 #include "platform/ui/progressdlg.h"
 #include "support/testsession.h"
+#include "tests/collection/lists/test_heldtotalsworker.h"
 #include "tests/notes/notesfixture.h"
 #include "tests/support/holdinside.h"
 
@@ -19,8 +20,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -108,42 +107,7 @@ TEST_F(Totals, StatementSumsAgreeWithTheRows)
 }
 
 // Holds the worker of the Totals command before it reads, until released.
-class HeldWorker
-{
-public:
-    HeldWorker()
-    {
-        totalsrun::SetWorkStartsForTests([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_held = true;
-            m_wake.wait(lock, [this] { return m_released; });
-        });
-    }
-    ~HeldWorker()
-    {
-        Release();
-        totalsrun::SetWorkStartsForTests({});
-    }
-    bool Held()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_held;
-    }
-    void Release()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_released = true;
-        }
-        m_wake.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_held = false;
-    bool m_released = false;
-};
+using HeldWorker = testsupport::HeldTotalsWorker;
 
 CProgressDlg* ShownProgress()
 {

@@ -5,6 +5,7 @@
 #include "tests/collection/lists/test_listview_fixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMimeData>
@@ -319,12 +320,25 @@ TEST_F(ListCells, ATipShowsTheWholeTextOfACellTooNarrowForIt)
 
 TEST_F(ListCells, OnlyAListThatHandsOutItsNotesOffersThemToADrag)
 {
-    // The notes list: the private type, naming the notes table.
+    // The notes list: the private type, naming this process and the drag,
+    // which the list knows as its own until the drag ends.
     CMDListModel* model = cells->GetListModel();
     EXPECT_EQ(model->mimeTypes(), QStringList{QString::fromLatin1(kNotesDragMimeType)});
     std::unique_ptr<QMimeData> data(model->mimeData({model->index(2, 0), model->index(2, 1)}));
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->data(QString::fromLatin1(kNotesDragMimeType)), QByteArray("[My Collection]"));
+    EXPECT_TRUE(
+        data->data(QString::fromLatin1(kNotesDragMimeType))
+            .startsWith(QStringLiteral("pid %1 drag ").arg(QCoreApplication::applicationPid()).toLatin1()));
+    EXPECT_TRUE(cells->IsOwnDrag(data.get()));
+    // The next drag's data differs; the first one's is no longer the list's.
+    std::unique_ptr<QMimeData> next(model->mimeData({model->index(1, 0)}));
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next->data(QString::fromLatin1(kNotesDragMimeType)),
+              data->data(QString::fromLatin1(kNotesDragMimeType)));
+    EXPECT_FALSE(cells->IsOwnDrag(data.get()));
+    EXPECT_TRUE(cells->IsOwnDrag(next.get()));
+    cells->OnDragFinished(Qt::IgnoreAction);
+    EXPECT_FALSE(cells->IsOwnDrag(next.get()));
     EXPECT_EQ(model->mimeData({}), nullptr);
 
     // A list that cannot hand out its selected notes offers nothing.

@@ -1,23 +1,18 @@
 // The collections tree over a collection file: its fill, the folder sort with
 // the trash can last, label edits that never rename, deletion after the
-// user's answer, the context menu's states, and notes dropped onto a
-// collection (move, or copy with Ctrl). Selecting a folder and emptying the
-// trash with the shell's document listing the notes: tests/app.
+// user's answer, the context menu's states and the collection dialogs. Notes
+// dropped onto a collection: test_colltree_drops.cpp. Selecting a folder and
+// emptying the trash with the shell's document listing the notes: tests/app.
 
 #include "collection/columns/headermgr.h"
-#include "collection/lists/coinlistview.h"
-#include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderroutines.h"
-#include "collection/model/notesquery.h"
 #include "collection/trees/collectionbar.h"
 #include "collection/trees/collectiondlgs.h"
 #include "collection/trees/collfoldertree.h"
-#include "data/records/collectionitemsset.h"
-#include "data/records/displayrecord.h"
 #include "data/session/appinterfaces.h"
 #include "platform/core/settings.h"
 #include "platform/dao/dao.h"
@@ -26,19 +21,14 @@
 #include "support/fixtures.h"
 #include "support/recordingviews.h"
 #include "support/testsession.h"
-#include "tests/collection/lists/test_heldcancellist.h"
-#include "tests/collection/model/test_selected_notes.h"
-#include "tests/collection/model/testdocument.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
 
 #include <QApplication>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -60,37 +50,6 @@ public:
     }
     QList<CCoinCollObject*> nodes;
 };
-
-// Shows the notes of a collection in list, in the order of their ids, as a
-// folder click shows them: count rows.
-void ShowCollectionNotes(CCoinListView& list, qint32 collectionId, int count)
-{
-    CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
-        .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
-    CDaoDatabase* db = theSession().File().GetDatabase();
-    auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), db);
-    NotesQuery query(*display);
-    query.AddCondition(QStringLiteral("[My Collection].[CollectionId] = %1").arg(collectionId))
-        .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
-    auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), db);
-    display->Open(dbOpenDynaset, query.ToSql());
-    sel->Open(dbOpenDynaset, query.ToSql());
-    list.SetRecordSets(display.release(), sel.release(), query);
-    list.SetItemCount(count);
-}
-
-// Drags data over the point at of the tree's viewport and drops it there:
-// whether the drag was let in, and the drop as the tree answered it.
-bool DragAndDrop(QWidget* viewport, const QPoint& at, const QMimeData* data, std::optional<QDropEvent>& drop)
-{
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    if (!enter.isAccepted())
-        return false;
-    drop.emplace(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &*drop);
-    return true;
-}
 
 // ------------------------------------------------------------------ fill
 
@@ -438,216 +397,6 @@ TEST_F(CollTreeTest, ContextMenuStatesFollowTheClickedNode)
     EXPECT_EQ(sheetNodes[1], nullptr);
     EXPECT_EQ(Tree().GetContextItem(), 0u);
     CCollectionModels::Of(theSession().Context()).SetNoteSheet(nullptr);
-}
-
-// --------------------------------------------------------------- dropping
-
-// The notes list as a drop source: a display set over one collection's
-// notes in id order and the selected rows.
-class NoteSource : public testsupport::SelectedNotes
-{
-public:
-    NoteSource(qint32 collectionId, QList<int> selected)
-        : SelectedNotes(theSession().File().GetDatabase(), collectionId, std::move(selected))
-    {
-    }
-};
-
-TEST_F(CollTreeTest, DragOverOffersMoveOrCopyOnlyOnAnotherCollection)
-{
-    TestDocument doc;
-    Tree().FillTree(1, true);
-    const Handle mine = RootNamed("My Collection");
-    doc.SetCurrentObject(Tree().GetItemData(mine));
-    QMimeData notes;
-    notes.setData(QString::fromLatin1(kNotesDragMimeType), QByteArray("[My Collection]"));
-    QMimeData text;
-    text.setText(QStringLiteral("hello"));
-
-    const Handle country = Tree().GetParentItem(Tree().GetParentItem(TypeItem(kOtherId, kTypeCanada)));
-    struct Case
-    {
-        const char* label;
-        const QMimeData* data;
-        Handle item;
-        Qt::KeyboardModifiers keys;
-        Qt::DropAction expected;
-    };
-    const Case cases[] = {
-        {"other collection", &notes, RootNamed("Want List"), Qt::NoModifier, Qt::MoveAction},
-        {"other collection, Ctrl", &notes, RootNamed("Want List"), Qt::ControlModifier, Qt::CopyAction},
-        {"the trash can", &notes, RootNamed("Deleted Items"), Qt::NoModifier, Qt::MoveAction},
-        {"the shown collection", &notes, mine, Qt::ControlModifier, Qt::IgnoreAction},
-        {"a country", &notes, country, Qt::NoModifier, Qt::IgnoreAction},
-        {"plain text", &text, RootNamed("Want List"), Qt::NoModifier, Qt::IgnoreAction},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        ASSERT_NE(c.item, 0u);
-        EXPECT_EQ(Tree().OnDragOver(c.data, c.keys, PointOf(c.item)), c.expected);
-    }
-    EXPECT_EQ(Tree().OnDragOver(&notes, Qt::NoModifier, QPoint(5, Tree().viewport()->height() - 3)),
-              Qt::IgnoreAction);
-}
-
-TEST_F(CollTreeTest, DroppingNotesMovesThemAndCtrlCopiesThem)
-{
-    TestDocument doc;
-    Tree().FillTree(1, true);
-    doc.SetCurrentObject(Tree().GetItemData(RootNamed("My Collection")));
-    QMimeData notes;
-    notes.setData(QString::fromLatin1(kNotesDragMimeType), QByteArray("[My Collection]"));
-    const qint32 before = *QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]"));
-
-    // Ctrl over "Aardvark's Notes": the first 1928 note is copied there.
-    {
-        NoteSource source(kMineId, {0});
-        Tree().SetNoteSourceProvider([&] { return static_cast<INoteListSource*>(&source); });
-        const QPoint at = PointOf(RootNamed("Aardvark's Notes"));
-        // The events arrive as a drag delivers them: enter, move, drop.
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &notes, Qt::LeftButton,
-                              Qt::ControlModifier);
-        QApplication::sendEvent(Tree().viewport(), &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &notes, Qt::LeftButton, Qt::ControlModifier);
-        QApplication::sendEvent(Tree().viewport(), &move);
-        EXPECT_TRUE(move.isAccepted());
-        EXPECT_EQ(move.dropAction(), Qt::CopyAction);
-        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &notes, Qt::LeftButton,
-                        Qt::ControlModifier);
-        QApplication::sendEvent(Tree().viewport(), &drop);
-        EXPECT_TRUE(drop.isAccepted());
-        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
-    }
-    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]")), before + 1);
-    EXPECT_EQ(CollectionOf(m_notes1928[0]), kMineId);
-    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = 4 "
-                                        "AND [TypeID] = %1")
-                             .arg(kType1928)),
-              1);
-    EXPECT_EQ(Tree().GetDropHilightItem(), 0u);
-
-    // No key over the Want List: rows 1 and 2 (the second 1928 note, the $2 note) move.
-    {
-        NoteSource source(kMineId, {1, 2});
-        Tree().SetNoteSourceProvider([&] { return static_cast<INoteListSource*>(&source); });
-        const QPoint at = PointOf(RootNamed("Want List"));
-        ASSERT_EQ(Tree().OnDragOver(&notes, Qt::NoModifier, at), Qt::MoveAction);
-        EXPECT_TRUE(Tree().OnDrop(&notes, Qt::MoveAction, at));
-    }
-    EXPECT_EQ(*QueryLong(QStringLiteral("SELECT COUNT(*) FROM [My Collection]")), before + 1);
-    EXPECT_EQ(CollectionOf(m_notes1928[0]), kMineId);
-    EXPECT_EQ(CollectionOf(m_notes1928[1]), kWantId);
-    EXPECT_EQ(CollectionOf(m_noteTwo), kWantId);
-
-    // The drops left the targets' folders unread; read, they hold the types
-    // that came in.
-    CCollectionMgr* pMgr = CCollectionModels::Of(theSession().Context()).Manager();
-    for (const qint32 id : {kOtherId, kWantId})
-        EXPECT_FALSE(pMgr->FindCollection(id)->IsBranchFilled()) << id;
-    EXPECT_NE(TypeItem(kOtherId, kType1928), 0u);
-    EXPECT_NE(TypeItem(kWantId, kType1928), 0u);
-    EXPECT_NE(TypeItem(kWantId, kTypeTwo), 0u);
-}
-
-TEST_F(CollTreeTest, NotesDraggedOutOfTheListMoveOntoACollectionAndLeaveTheList)
-{
-    TestDocument doc;
-    Tree().FillTree(1, true);
-    doc.SetCurrentObject(Tree().GetItemData(RootNamed("My Collection")));
-    CCoinListView list(theSession().Context());
-    doc.AddView(&list);
-    ShowCollectionNotes(list, kMineId, 3);
-    // Rows: the two 1928 notes, then the $2 note; the first and the last go.
-    list.SelectRow(0);
-    list.SelectRow(2);
-    Tree().SetNoteSourceProvider([&] { return static_cast<INoteListSource*>(&list); });
-    CMDListModel* model = list.GetListModel();
-    std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0), model->index(2, 0)}));
-    ASSERT_NE(data, nullptr);
-
-    std::optional<QDropEvent> drop;
-    ASSERT_TRUE(DragAndDrop(Tree().viewport(), PointOf(RootNamed("Aardvark's Notes")), data.get(), drop));
-    ASSERT_TRUE(drop->isAccepted());
-    ASSERT_EQ(drop->dropAction(), Qt::MoveAction);
-    list.OnDragFinished(drop->dropAction());
-
-    EXPECT_EQ(CollectionOf(m_notes1928[0]), kOtherId);
-    EXPECT_EQ(CollectionOf(m_noteTwo), kOtherId);
-    EXPECT_EQ(CollectionOf(m_notes1928[1]), kMineId);
-    EXPECT_EQ(list.GetItemCount(), 1);
-}
-
-// Cancel pressed while the move of the dropped notes writes (held there):
-// no note moved, the drop is refused and the list is not read again.
-TEST_F(CollTreeTest, ADropWhoseMoveIsCancelledIsRefusedAndTheListStays)
-{
-    TestDocument doc;
-    Tree().FillTree(1, true);
-    doc.SetCurrentObject(Tree().GetItemData(RootNamed("My Collection")));
-    // Past the notes a move changes without its progress window.
-    for (int i = 0; i < 22; ++i)
-        AddNote(kMineId, kType1928, m_v1928);
-    const int listed = 25;
-    // The move's first write waits inside its run until Cancel interrupted it.
-    testsupport::HoldInsideStatement hold("My Collection");
-    testsupport::HeldCancelList list(theSession().Context(), hold);
-    doc.AddView(&list);
-    ShowCollectionNotes(list, kMineId, listed);
-    for (int row = 0; row < listed; ++row)
-        list.SelectRow(row);
-    ASSERT_EQ(list.GetSelectedCount(), listed);
-    Tree().SetNoteSourceProvider([&] { return static_cast<INoteListSource*>(&list); });
-    CMDListModel* model = list.GetListModel();
-    std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0)}));
-    ASSERT_NE(data, nullptr);
-
-    std::optional<QDropEvent> drop;
-    ASSERT_TRUE(DragAndDrop(Tree().viewport(), PointOf(RootNamed("Aardvark's Notes")), data.get(), drop));
-    EXPECT_TRUE(hold.Held());
-    EXPECT_TRUE(list.pressed);
-    EXPECT_FALSE(drop->isAccepted());
-    // The drag ends as a refused drop ends it.
-    list.OnDragFinished(drop->isAccepted() ? drop->dropAction() : Qt::IgnoreAction);
-
-    EXPECT_EQ(
-        *QueryLong(
-            QStringLiteral("SELECT COUNT(*) FROM [My Collection] WHERE [CollectionId] = %1").arg(kMineId)),
-        listed);
-    EXPECT_EQ(list.GetItemCount(), listed);
-    EXPECT_EQ(list.GetSelectedCount(), listed);
-    EXPECT_EQ(Tree().GetDropHilightItem(), 0u);
-}
-
-TEST_F(CollTreeTest, ADropThatIsNotOnAnotherCollectionChangesNothing)
-{
-    TestDocument doc;
-    Tree().FillTree(1, true);
-    const Handle mine = RootNamed("My Collection");
-    doc.SetCurrentObject(Tree().GetItemData(mine));
-    NoteSource source(kMineId, {0, 1, 2});
-    int asked = 0;
-    Tree().SetNoteSourceProvider([&] {
-        ++asked;
-        return static_cast<INoteListSource*>(&source);
-    });
-    QMimeData notes;
-    notes.setData(QString::fromLatin1(kNotesDragMimeType), QByteArray());
-    QMimeData text;
-    text.setText(QStringLiteral("x"));
-    const Handle country = Tree().GetParentItem(Tree().GetParentItem(TypeItem(kMineId, kType1928)));
-
-    Tree().SelectDropTarget(country);
-    EXPECT_FALSE(Tree().OnDrop(&notes, Qt::MoveAction, PointOf(country)));
-    Tree().SelectDropTarget(mine);
-    EXPECT_FALSE(Tree().OnDrop(&notes, Qt::MoveAction, PointOf(mine)));
-    Tree().SelectDropTarget(RootNamed("Want List"));
-    EXPECT_FALSE(Tree().OnDrop(&text, Qt::MoveAction, PointOf(RootNamed("Want List"))));
-    Tree().SelectDropTarget(0);
-    EXPECT_FALSE(Tree().OnDrop(&notes, Qt::MoveAction, QPoint(5, 5)));
-    EXPECT_EQ(asked, 0);
-    for (qint32 note : {m_notes1928[0], m_notes1928[1], m_noteTwo})
-        EXPECT_EQ(CollectionOf(note), kMineId);
 }
 
 // ---------------------------------------------------- collection dialog

@@ -4,12 +4,16 @@
 // item reads the branch it needs; notes added meanwhile show when the branch
 // is read, and hints about types leave unread branches alone.
 
+#include "collection/lists/coinlistview.h"
+#include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
+#include "collection/model/notesquery.h"
 #include "collection/trees/collfoldertree.h"
 #include "collection/trees/foldertree.h"
+#include "data/records/collectionitemsset.h"
 #include "data/session/view.h"
 #include "platform/dao/daoconnection.h"
 #include "support/statementtrace.h"
@@ -482,6 +486,54 @@ TEST_F(CollTreeBranchTest, AMoveLeavesTheSourceTheTypesItStillHolds)
         EXPECT_EQ(Describe(Tree(), mine), EagerBranch(kMineId, true));
         EXPECT_EQ(Describe(Tree(), RootNamed("Want List")), EagerBranch(kWantId, true));
     }
+}
+
+// A View By folder lists the notes of one type from two collections; both
+// are deleted, each the last note of that type in its collection: neither
+// collection's branch shows the type afterwards.
+TEST_F(CollTreeBranchTest, ADeleteFromTwoCollectionsTakesTheTypeOutOfBothBranches)
+{
+    TestDocument doc;
+    doc.AddView(&Tree());
+    ASSERT_TRUE(Tree().FillTree(1, true));
+    for (const char* name : {"My Collection", "Aardvark's Notes"})
+        CTreeCtrlEx::ItemOf(RootNamed(QString::fromUtf8(name)))->setExpanded(true);
+    ASSERT_TRUE(TypesShown(*Collection(kMineId)).contains(kType1934));
+    ASSERT_TRUE(TypesShown(*Collection(kOtherId)).contains(kType1934));
+    // The list shows a folder of no one collection.
+    doc.SetCurrentObject(nullptr);
+    CCollectionModels::Of(theSession().Context()).SetCurrentNode(nullptr);
+
+    CCoinListView list(theSession().Context());
+    doc.AddView(&list);
+    CListHeaders(*CCollectionModels::Of(theSession().Context()).Columns())
+        .BuildNotesHeader(list.GetListModel(), CCoinCollObject::kKindCollection, true, true);
+    CDaoDatabase* db = theSession().File().GetDatabase();
+    auto display = std::make_unique<CCollectionItemsSet>(theSession().Context(), db);
+    NotesQuery query(*display);
+    query
+        .AddCondition(
+            QStringLiteral("[My Collection].[TypeID] = %1 AND [My Collection].[CollectionId] IN (%2, %3)")
+                .arg(kType1934)
+                .arg(kMineId)
+                .arg(kOtherId))
+        .SetOrderBy(QStringLiteral("[My Collection].[ID]"));
+    auto sel = std::make_unique<CCollectionItemsSet>(theSession().Context(), db);
+    display->Open(dbOpenDynaset, query.ToSql());
+    sel->Open(dbOpenDynaset, query.ToSql());
+    list.SetRecordSets(display.release(), sel.release(), query);
+    list.SetItemCount(2);
+    list.SelectRow(0);
+    list.SelectRow(1);
+    ASSERT_EQ(list.GetSelectedCount(), 2);
+
+    ASSERT_TRUE(list.DeleteSelected(false));
+
+    EXPECT_EQ(TypesShown(*Collection(kMineId)), (QList<qint32>{kType1928, kTypeTwo}));
+    EXPECT_EQ(TypesShown(*Collection(kOtherId)), (QList<qint32>{kTypeCanada, 9100002, 9100003, 9100004}));
+    EXPECT_EQ(Describe(Tree(), RootNamed("My Collection")), EagerBranch(kMineId, true));
+    EXPECT_EQ(Describe(Tree(), RootNamed("Aardvark's Notes")), EagerBranch(kOtherId, true));
+    doc.RemoveView(&list);
 }
 
 } // namespace
