@@ -1,5 +1,8 @@
 #include "platform/dao/daoexception.h"
 
+#include "platform/dao/daoerrors.h"
+#include "platform/jetsql/jettranslator.h"
+
 #include <QDebug>
 #include <QHash>
 #include <QStringList>
@@ -96,7 +99,7 @@ const QHash<int, QString>& Messages()
         {3307,
          QStringLiteral("The number of columns in the two selected tables or queries of a union query do not "
                         "match.")},
-        {3349, QStringLiteral("Numeric field overflow.")},
+        {dao::kNumericFieldOverflow, QString::fromLatin1(jet::detail::kNumericOverflowError)},
         {3354, QStringLiteral("At most one record can be returned by this subquery.")},
         {3360, QStringLiteral("Query is too complex.")},
         {3372, QStringLiteral("No such index '|' on table '|'.")},
