@@ -37,6 +37,7 @@ const QHash<int, QString>& Messages()
         {3026, QStringLiteral("Not enough space on disk.")},
         {3027, QStringLiteral("Cannot update. Database or object is read-only.")},
         {3031, QStringLiteral("Not a valid password.")},
+        {dao::kDiskOrNetworkError, QStringLiteral("Disk or network error: |.")},
         {3034, QStringLiteral(
                    "You tried to commit or rollback a transaction without first beginning a transaction.")},
         {3044,
