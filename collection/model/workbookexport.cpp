@@ -8,7 +8,9 @@
 #include "platform/output/workbookwriter.h"
 #include "platform/ui/prompt.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <functional>
 
 QString WorkbookColumnList()
@@ -32,6 +34,7 @@ namespace {
 void WriteSheet(output::CWorkbookWriter& book, CDaoRecordset& rs)
 {
     const short fields = rs.GetFieldCount();
+    book.SetHeaderRow(0);
     for (short f = 0; f < fields; ++f) {
         CDaoFieldInfo info;
         rs.GetFieldInfo(f, info);
@@ -72,6 +75,20 @@ void WriteSheet(output::CWorkbookWriter& book, CDaoRecordset& rs)
     }
 }
 
+// Where the texts longer than a cell holds went, for the collector: their
+// rest is in the cells at the end of their rows.
+QString ContinuedTextsNote(const QString& path, const QStringList& cells)
+{
+    constexpr int kNamed = 5;
+    QString where = cells.mid(0, kNamed).join(QStringLiteral(", "));
+    if (cells.size() > kNamed)
+        where += QStringLiteral(" and %1 more").arg(cells.size() - kNamed);
+    return QStringLiteral("%1 was written. An Excel cell holds at most %2 characters: each longer text "
+                          "fills its cell and continues in the cells at the end of its row (%3).")
+        .arg(QDir::toNativeSeparators(path), QLocale().toString(output::CWorkbookWriter::kMaxCellText),
+             where);
+}
+
 // Writes the sheets that fill adds to a new workbook at path (its suffix
 // becomes .xlsx); fill answers false when a sheet could not be added.
 bool WriteWorkbook(const QString& requestedPath, const std::function<bool(output::CWorkbookWriter&)>& fill)
@@ -91,6 +108,8 @@ bool WriteWorkbook(const QString& requestedPath, const std::function<bool(output
         AfxMessageBox(book.ErrorText(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    if (ok && !book.ContinuedTexts().isEmpty())
+        AfxMessageBox(ContinuedTextsNote(path, book.ContinuedTexts()), MB_OK | MB_ICONINFORMATION);
     return ok;
 }
 

@@ -1,14 +1,18 @@
 // File > Export under a write the system refuses (a file-size limit, as a
 // quota or a full stick sets): the message names the cause, and the target
 // is left as it was - no file where there was none, an earlier file byte
-// for byte - with no journal or work folder beside it.
+// for byte - with no journal or work folder beside it. And a workbook keeps
+// a text longer than an Excel cell holds: its cell and the cells at the end
+// of its row hold it whole, and the collector is told where.
 #include "collection/model/collectionexport.h"
+#include "platform/ui/scriptedprompts.h"
 #include "support/filesizelimit.h"
 #include "tests/collection/model/test_nodes_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <cerrno>
 #include <cstring>
 
@@ -121,6 +125,45 @@ TEST_F(ExportWrites, ACancelledExportLeavesTheEarlierFileAsItWas)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(Bytes(path) == before);
     EXPECT_EQ(Beside().join(u',').toStdString(), "twice.mdb");
+}
+
+// A Comments of 100,000 characters reads back whole from the workbook: the
+// first 32,767 in its cell, the rest in the cells past the sheet's columns,
+// in order; the message names the cell.
+TEST_F(ExportWrites, AWorkbookKeepsATextLongerThanACellHolds)
+{
+    QString comments;
+    for (int i = 0; comments.size() < 100000; ++i)
+        comments += QStringLiteral("%1 ").arg(i);
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("UPDATE [My Collection] SET [Comments] = '%1' WHERE [ID] = 5").arg(comments)));
+    const QString path = Target("long.xlsx");
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDOK, QStringLiteral("was written"));
+    ASSERT_TRUE(ExportCollections(*Db(), Mine(path), {}));
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    EXPECT_TRUE(prompts.Questions()[0].text.contains(QStringLiteral("32,767")))
+        << prompts.Questions()[0].text.toStdString();
+
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import openpyxl,sys\n"
+                             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "rows=list(ws.iter_rows(values_only=True))\n"
+                             "head=list(rows[0])\n"
+                             "width=len([h for h in head if h is not None])\n"
+                             "at=head.index('Comments')\n"
+                             "for r in rows[1:]:\n"
+                             "  if r[head.index('ID')] != 5: continue\n"
+                             "  rest=[v for v in r[width:] if v is not None]\n"
+                             "  print(len(r[at]), len(rest), max(len(v) for v in rest))\n"
+                             "  open(sys.argv[2],'w').write(r[at]+''.join(rest))\n"),
+              path, path + QStringLiteral(".txt")});
+    ASSERT_TRUE(py.waitForFinished(120000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("32767 3 32767"));
+    EXPECT_EQ(QString::fromUtf8(Bytes(path + QStringLiteral(".txt"))), comments);
 }
 
 } // namespace
