@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <xlsxwriter.h>
 
@@ -124,6 +125,7 @@ bool CWorkbookWriter::AddSheet(const QString& label)
     m_label = label;
     if (!sheet)
         return false;
+    m_allSheets << sheet;
     m_parts << sheet;
     m_partNames << name;
     return true;
@@ -138,10 +140,11 @@ bool CWorkbookWriter::AddContinuation()
     const QString name = SheetName(m_label.trimmed().left(31 - mark.size()) + mark, m_sheetNames);
     lxw_worksheet* sheet = workbook_add_worksheet(m_book, name.toUtf8().constData());
     if (!sheet) {
-        if (m_cellError.isEmpty())
-            m_cellError = QStringLiteral("the sheet %1 cannot be added").arg(name);
+        if (m_writeFailure.isEmpty())
+            m_writeFailure = QStringLiteral("the sheet %1 cannot be added").arg(name);
         return false;
     }
+    m_allSheets << sheet;
     m_parts << sheet;
     m_partNames << name;
     for (const auto& [col, width] : m_widths)
@@ -177,10 +180,11 @@ bool CWorkbookWriter::PlaceOf(int row, Place* at)
 
 void CWorkbookWriter::Check(int error, const Place& at, int col)
 {
-    if (error == LXW_NO_ERROR || !m_cellError.isEmpty())
+    if (error == LXW_NO_ERROR || !m_writeFailure.isEmpty())
         return;
-    m_cellError = QStringLiteral("%1 (cell %2!%3)")
-                      .arg(CauseOf(lxw_error(error), 0), m_partNames.value(at.part), CellName(at.row, col));
+    m_writeFailure =
+        QStringLiteral("%1 (cell %2!%3)")
+            .arg(CauseOf(lxw_error(error), 0), m_partNames.value(at.part), CellName(at.row, col));
 }
 
 template <class Write> bool CWorkbookWriter::Put(int row, int col, Write write, Place* placed)
@@ -315,14 +319,33 @@ bool CWorkbookWriter::Close()
     return Close(TurnFn()) == Closed::Written;
 }
 
+void CWorkbookWriter::CheckRowFiles()
+{
+    // The library writes rows to a sheet's file of rows without looking at
+    // what the writes answer: one the disk refused (a size limit, a full
+    // disk or quota) would leave rows out of a workbook called written.
+    for (lxw_worksheet* sheet : std::as_const(m_allSheets)) {
+        FILE* rows = sheet->optimize_tmpfile;
+        if (!rows || !m_writeFailure.isEmpty())
+            continue;
+        errno = 0;
+        const bool flushed = std::fflush(rows) == 0;
+        const int cause = errno;
+        if (!flushed || std::ferror(rows))
+            m_writeFailure = CauseOf(LXW_ERROR_CREATING_TMPFILE, flushed ? 0 : cause);
+    }
+}
+
 CWorkbookWriter::Closed CWorkbookWriter::Close(const TurnFn& turn)
 {
     if (!m_book)
         return Closed::Failed;
     FlushContinued();
+    CheckRowFiles();
     lxw_workbook* book = m_book;
     m_book = nullptr;
     m_parts.clear();
+    m_allSheets.clear();
     lxw_error error = LXW_NO_ERROR;
     int cause = 0;
     // errno on the thread that closed, read at once.
@@ -349,11 +372,12 @@ CWorkbookWriter::Closed CWorkbookWriter::Close(const TurnFn& turn)
         m_error = QStringLiteral("%1 could not be written: %2").arg(m_path, CauseOf(error, cause));
         return Closed::Failed;
     }
-    // A workbook without a cell it was given is not the one asked for: the
+    // A workbook without a cell or a row it was given is not the one asked
+    // for: the
     // file just written goes.
-    if (!m_cellError.isEmpty()) {
+    if (!m_writeFailure.isEmpty()) {
         QFile::remove(m_path);
-        m_error = QStringLiteral("%1 could not be written: %2").arg(m_path, m_cellError);
+        m_error = QStringLiteral("%1 could not be written: %2").arg(m_path, m_writeFailure);
         return Closed::Failed;
     }
     return Closed::Written;

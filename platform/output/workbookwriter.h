@@ -113,13 +113,16 @@ private:
     void Check(int error, const Place& at, int col);
     // Writes the pieces of long texts waiting for their row's end.
     void FlushContinued();
+    // Keeps the first failure of the files the rows went to.
+    void CheckRowFiles();
 
     QString m_path;
     QString m_error;
-    QString m_cellError; // the first cell that could not be written
+    QString m_writeFailure; // the first cell or row file that could not be written
     QStringList m_sheetNames;
     QStringList m_continuedTexts;
     lxw_workbook* m_book = nullptr;
+    QList<lxw_worksheet*> m_allSheets;
     // The current sheet and the sheets continuing it, with their names.
     QList<lxw_worksheet*> m_parts;
     QStringList m_partNames;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 
@@ -125,6 +126,37 @@ TEST_F(ExportWrites, ACancelledExportLeavesTheEarlierFileAsItWas)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(Bytes(path) == before);
     EXPECT_EQ(Beside().join(u',').toStdString(), "twice.mdb");
+}
+
+// A workbook that cannot be written whole leaves the earlier one as it was:
+// texts a packer cannot shrink, past the limit.
+TEST_F(ExportWrites, ARefusedWorkbookLeavesTheEarlierOneAsItWas)
+{
+    const QString path = Target("earlier.xlsx");
+    ASSERT_TRUE(ExportCollections(*Db(), Mine(path), {}));
+    const QByteArray before = Bytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    QRandomGenerator random(96);
+    QString noise;
+    while (noise.size() < 30000)
+        noise += QChar(u'a' + random.bounded(26));
+    ASSERT_NO_FATAL_FAILURE(Exec(
+        QStringLiteral("UPDATE [My Collection] SET [Comments] = '%1' WHERE [CollectionId] = 1").arg(noise)));
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerMessage(IDOK, QStringLiteral("earlier.xlsx"));
+    bool exported = true;
+    {
+        const testsupport::FileSizeLimit limit(before.size() + 16 * 1024);
+        ASSERT_TRUE(limit.IsSet());
+        exported = ExportCollections(*Db(), Mine(path), {});
+    }
+    EXPECT_FALSE(exported);
+    ASSERT_EQ(prompts.Questions().size(), 1);
+    const QString shown = prompts.Questions()[0].text;
+    EXPECT_TRUE(shown.startsWith(path)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << shown.toStdString();
+    EXPECT_TRUE(Bytes(path) == before);
+    EXPECT_EQ(Beside().join(u',').toStdString(), "earlier.xlsx");
 }
 
 // A Comments of 100,000 characters reads back whole from the workbook: the
