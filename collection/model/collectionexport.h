@@ -28,21 +28,26 @@ using TableNameDialog = std::function<bool(QString& tableName, const QString& fi
 // The file types the export offers.
 QString CollectionExportFilter();
 
-// By the path's suffix: .mdb a collection file (created when missing), .xlsx
-// (or .xls) a workbook. True when every chosen collection was written;
-// failures are reported.
+// By the path's suffix: .mdb a collection file, .xlsx (or .xls) a workbook.
+// True when every chosen collection was written; failures are reported.
 bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const TableNameDialog& askTableName);
 // Each collection into a table named after it; a name already taken in the
-// file is asked for again.
+// file is asked for again. The file (made when missing) takes the place of
+// the one at the path only once every table is in it: a failure or a Cancel
+// leaves that as it was.
 bool ExportToCollectionFile(CDaoDatabase& db, const CollectionExport& choice,
                             const TableNameDialog& askTableName);
 
 // Creates an empty collection file at the path unless one is there; false
 // after a reported failure.
+// TODO: only the folder list's export still calls this, before
+// ExportIntoCollectionFile, which makes a missing file itself and whole; the
+// call and this function go together.
 bool CreateCollectionFileIfMissing(const QString& path);
-// The rows into a new table tableName of the file at path; a table name the
-// file holds already is asked for again until a free one or Cancel.
-// Failures are reported.
+// The rows into a new table tableName of the file at path, as
+// ExportToCollectionFile writes one collection; a table name the file holds
+// already is asked for again until a free one or Cancel. Failures are
+// reported.
 bool ExportIntoCollectionFile(CDaoDatabase& db, const QString& path, QString tableName,
                               const NotesQuery& rows, const TableNameDialog& askTableName);
 

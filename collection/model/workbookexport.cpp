@@ -3,12 +3,19 @@
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
+#include "platform/core/workfolder.h"
 #include "platform/dao/dao.h"
 #include "platform/output/filetypes.h"
 #include "platform/output/workbookwriter.h"
 #include "platform/ui/prompt.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 QString WorkbookColumnList()
@@ -32,6 +39,7 @@ namespace {
 void WriteSheet(output::CWorkbookWriter& book, CDaoRecordset& rs)
 {
     const short fields = rs.GetFieldCount();
+    book.SetHeaderRow(0);
     for (short f = 0; f < fields; ++f) {
         CDaoFieldInfo info;
         rs.GetFieldInfo(f, info);
@@ -72,6 +80,20 @@ void WriteSheet(output::CWorkbookWriter& book, CDaoRecordset& rs)
     }
 }
 
+// Where the texts longer than a cell holds went, for the collector: their
+// rest is in the cells at the end of their rows.
+QString ContinuedTextsNote(const QString& path, const QStringList& cells)
+{
+    constexpr int kNamed = 5;
+    QString where = cells.mid(0, kNamed).join(QStringLiteral(", "));
+    if (cells.size() > kNamed)
+        where += QStringLiteral(" and %1 more").arg(cells.size() - kNamed);
+    return QStringLiteral("%1 was written. An Excel cell holds at most %2 characters: each longer text "
+                          "fills its cell and continues in the cells at the end of its row (%3).")
+        .arg(QDir::toNativeSeparators(path), QLocale().toString(output::CWorkbookWriter::kMaxCellText),
+             where);
+}
+
 // Writes the sheets that fill adds to a new workbook at path (its suffix
 // becomes .xlsx); fill answers false when a sheet could not be added.
 bool WriteWorkbook(const QString& requestedPath, const std::function<bool(output::CWorkbookWriter&)>& fill)
@@ -81,17 +103,44 @@ bool WriteWorkbook(const QString& requestedPath, const std::function<bool(output
     const QString ext = QString::fromUtf8(output::kWorkbookFile.ext);
     if (QFileInfo(path).suffix().compare(ext, Qt::CaseInsensitive) != 0)
         path = path.left(path.size() - QFileInfo(path).suffix().size()) + ext;
-    output::CWorkbookWriter book(path);
+    // The workbook is written in a work folder beside its place and takes
+    // that place only when whole: a failure leaves an earlier file as it was.
+    // A link stays: the file it names is replaced.
+    const QFileInfo target(path);
+    if (target.isSymLink() && target.exists())
+        path = target.canonicalFilePath();
+    CWorkFolder stage(QFileInfo(path).absolutePath(), QLatin1String(workfolder::kOutput));
+    if (!stage.isValid()) {
+        AfxMessageBox(QStringLiteral("%1 could not be created: %2").arg(path, stage.failure()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const QString staged = stage.filePath(QFileInfo(path).fileName());
+    // The writer's messages name the file the user chose.
+    const auto shown = [&](QString text) { return text.replace(staged, path); };
+    output::CWorkbookWriter book(staged);
     if (!book.IsOpen()) {
-        AfxMessageBox(book.ErrorText(), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(shown(book.ErrorText()), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     const bool ok = ReportFailures(DaoReport::Own, false, [&] { return fill(book); });
-    if (!book.Close() && ok) {
-        AfxMessageBox(book.ErrorText(), MB_OK | MB_ICONEXCLAMATION);
+    if (!book.Close()) {
+        if (ok)
+            AfxMessageBox(shown(book.ErrorText()), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    return ok;
+    if (!ok)
+        return false;
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int cause = errno;
+        AfxMessageBox(QStringLiteral("%1 could not be replaced: %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(cause))),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!book.ContinuedTexts().isEmpty())
+        AfxMessageBox(ContinuedTextsNote(path, book.ContinuedTexts()), MB_OK | MB_ICONINFORMATION);
+    return true;
 }
 
 } // namespace

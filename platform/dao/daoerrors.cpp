@@ -6,6 +6,7 @@
 #include "platform/jetsql/jettranslator.h"
 
 #include <QRegularExpression>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace dao {
@@ -175,6 +176,12 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
     case SQLITE_FULL:
         e.code = 3026;
         return e;
+    case SQLITE_IOERR:
+        // SQLite's words stand for the cause until the connection's
+        // system error replaces them (ThrowSqliteError).
+        e.code = kDiskOrNetworkError;
+        e.args = {message};
+        return e;
     case SQLITE_READONLY:
     case SQLITE_AUTH:
         e.code = 3027;
@@ -196,7 +203,7 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
 
     // An amount beyond Currency's range, in the layer's functions or in a
     // sum of counts.
-    if (message.startsWith(QLatin1String("Numeric field overflow"), Qt::CaseInsensitive) ||
+    if (message == QLatin1String(jet::detail::kNumericOverflowError) ||
         message.compare(QLatin1String("integer overflow"), Qt::CaseInsensitive) == 0) {
         e.code = kNumericFieldOverflow;
         return e;
@@ -358,6 +365,12 @@ void ThrowSqliteError(sqlite3* db, int rc, jet::StatementKind kind, const QStrin
         MapSqliteError((extended & 0xff) == (rc & 0xff) ? extended : rc, message, kind, table, sql, at);
     if (e.code == 3000 && e.args.value(0) == message)
         ThrowDaoError(3000, message);
+    // The system's words for a refused read or write ("File too large",
+    // "Disk quota exceeded", "Input/output error") where SQLite kept them.
+    if (e.code == kDiskOrNetworkError && db) {
+        if (const int cause = sqlite3_system_errno(db))
+            ThrowDaoError(e.code, QStringList{QString::fromLocal8Bit(std::strerror(cause))});
+    }
     // Damage is the file's: its message names the file, not a table.
     if (e.code == 3049 && db) {
         const char* file = sqlite3_db_filename(db, "main");

@@ -17,6 +17,9 @@ class Connection;
 
 // A value past its field's or Currency's range.
 inline constexpr int kNumericFieldOverflow = 3349;
+// A read or write of a file the system refused (a failing or pulled disk, a
+// file-size limit, a used-up quota); its text names the cause.
+inline constexpr int kDiskOrNetworkError = 3043;
 
 struct MappedError
 {

@@ -1,5 +1,8 @@
 #include "platform/dao/daoexception.h"
 
+#include "platform/dao/daoerrors.h"
+#include "platform/jetsql/jettranslator.h"
+
 #include <QDebug>
 #include <QHash>
 #include <QStringList>
@@ -34,6 +37,7 @@ const QHash<int, QString>& Messages()
         {3026, QStringLiteral("Not enough space on disk.")},
         {3027, QStringLiteral("Cannot update. Database or object is read-only.")},
         {3031, QStringLiteral("Not a valid password.")},
+        {dao::kDiskOrNetworkError, QStringLiteral("Disk or network error: |.")},
         {3034, QStringLiteral(
                    "You tried to commit or rollback a transaction without first beginning a transaction.")},
         {3044,
@@ -96,7 +100,7 @@ const QHash<int, QString>& Messages()
         {3307,
          QStringLiteral("The number of columns in the two selected tables or queries of a union query do not "
                         "match.")},
-        {3349, QStringLiteral("Numeric field overflow.")},
+        {dao::kNumericFieldOverflow, QString::fromLatin1(jet::detail::kNumericOverflowError)},
         {3354, QStringLiteral("At most one record can be returned by this subquery.")},
         {3360, QStringLiteral("Query is too complex.")},
         {3372, QStringLiteral("No such index '|' on table '|'.")},

@@ -2,9 +2,10 @@
 // a 64-bit integer, as CURRENCY columns store it; these functions convert
 // to and from it and compute with it exactly, rounding half to even at the
 // fourth decimal where a result has more. A result out of Currency's range
-// is the error "Numeric field overflow." (DAO 3349), never a wrapped value.
+// is the error kNumericOverflowError (DAO 3349), never a wrapped value.
 #include "platform/jetsql/jetfunctions.h"
 #include "platform/jetsql/jetsqlite.h"
+#include "platform/jetsql/jettranslator.h"
 #include "platform/values/olecurrency.h"
 
 #include <QLocale>
@@ -20,7 +21,6 @@ __extension__ typedef __int128 Wide; // products of two counts
 constexpr qint64 kScale = 10000;
 constexpr qint64 kMin = std::numeric_limits<qint64>::min();
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-const char kOverflow[] = "Numeric field overflow.";
 const char kMismatch[] = "Type mismatch";
 
 bool fits(Wide v)
@@ -47,7 +47,7 @@ void resultCount(sqlite3_context* ctx, Wide count)
     if (fits(count))
         sqlite3_result_int64(ctx, qint64(count));
     else
-        resultError(ctx, kOverflow);
+        resultError(ctx, kNumericOverflowError);
 }
 
 // A Currency count as an argument: the integer it is (a count kept as a
@@ -64,7 +64,7 @@ bool countOf(sqlite3_context* ctx, sqlite3_value* v, qint64* out)
             *out = qint64(d);
             return true;
         }
-        resultError(ctx, kOverflow);
+        resultError(ctx, kNumericOverflowError);
         return false;
     }
     default:
@@ -82,14 +82,14 @@ const char* currencyOf(sqlite3_value* v, qint64* out)
     case SQLITE_INTEGER: {
         Wide count = Wide(sqlite3_value_int64(v)) * kScale;
         if (!fits(count))
-            return kOverflow;
+            return kNumericOverflowError;
         *out = qint64(count);
         return nullptr;
     }
     case SQLITE_FLOAT: {
         const COleCurrency c(sqlite3_value_double(v));
         if (c.GetStatus() != COleCurrency::valid)
-            return kOverflow;
+            return kNumericOverflowError;
         *out = c.m_cur;
         return nullptr;
     }
@@ -103,7 +103,7 @@ const char* currencyOf(sqlite3_value* v, qint64* out)
             return nullptr;
         }
         double number = 0;
-        return parseNumber(text, &number) ? kOverflow : kMismatch;
+        return parseNumber(text, &number) ? kNumericOverflowError : kMismatch;
     }
     default:
         return kMismatch;

@@ -290,6 +290,9 @@ void CXlsxSink::TableRow(RowKind kind, const QList<RowCell>& cells)
     if (kind == RowKind::Header || (kind == RowKind::Data && !m_grid.IsSet())) {
         const bool first = !m_grid.IsSet();
         m_grid.Set(cells);
+        // Rows past a sheet's last continue under the header again.
+        if (kind == RowKind::Header)
+            m_book.SetHeaderRow(m_row);
         if (first) {
             for (int c = 0; c < m_grid.Count(); ++c)
                 m_book.SetColumnWidth(c, qBound(4.0, m_grid.Width(c) / 2300.0, 80.0));
