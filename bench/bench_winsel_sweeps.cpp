@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/windowstart.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
