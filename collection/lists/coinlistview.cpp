@@ -180,14 +180,9 @@ bool CCoinListView::TrashCollectionNotes(const CCollection& collection)
         notesweep::CollectionJob job;
         job.collection = collection.GetID();
         job.target = trash;
-        const notesweep::Outcome outcome =
-            notesweep::RunBeside(m_context.File(), *db, QStringLiteral("Moving the notes to 'Deleted Items'"),
-                                 [&job](CDaoDatabase& writer, const notesweep::Step& step) {
-                                     return notesweep::SweepCollection(writer, job, step);
-                                 });
-        if (outcome.failure)
-            std::rethrow_exception(outcome.failure);
-        return outcome.ending == writeworker::Ending::Done;
+        return notesweep::SweepCollectionBeside(m_context.File(), *db,
+                                                QStringLiteral("Moving the notes to 'Deleted Items'"),
+                                                job) == writeworker::Ending::Done;
     });
     setUpdatesEnabled(true);
     return ok;

@@ -328,15 +328,10 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
         job.collection = id;
         job.target = trashId;
         job.then = [id](CDaoDatabase& db) { collectionstatements::DeleteRow(db, id); };
-        const notesweep::Outcome outcome =
-            notesweep::RunBeside(m_context.File(), *pDatabase,
-                                 QStringLiteral("Moving the notes of the collection to 'Deleted Items'"),
-                                 [&job](CDaoDatabase& writer, const notesweep::Step& step) {
-                                     return notesweep::SweepCollection(writer, job, step);
-                                 });
-        if (outcome.failure)
-            std::rethrow_exception(outcome.failure);
-        return outcome.ending == writeworker::Ending::Done;
+        return notesweep::SweepCollectionBeside(
+                   m_context.File(), *pDatabase,
+                   QStringLiteral("Moving the notes of the collection to 'Deleted Items'"),
+                   job) == writeworker::Ending::Done;
     });
     if (!deleted)
         return false;

@@ -52,23 +52,19 @@ bool CDataServices::EmptyTrash()
     // The notes list reads no rows while they go. They go beside the
     // window in one transaction: a Cancel leaves every note as it was.
     m_bEmptyingTrash = true;
-    notesweep::Outcome outcome;
+    writeworker::Ending ending = writeworker::Ending::Failed;
     const bool deleted = ReportFailures(DaoReport::Own, false, [&] {
         CDaoDatabase& db = OpenDb(file);
         notesweep::CollectionJob job;
         job.collection = services::TrashCanId(file, db);
         job.deleteForGood = true;
-        outcome = notesweep::RunBeside(file, db, QStringLiteral("Deleting the notes of 'Deleted Items'"),
-                                       [&job](CDaoDatabase& writer, const notesweep::Step& step) {
-                                           return notesweep::SweepCollection(writer, job, step);
-                                       });
-        if (outcome.failure)
-            std::rethrow_exception(outcome.failure);
-        return outcome.ending == writeworker::Ending::Done;
+        ending = notesweep::SweepCollectionBeside(
+            file, db, QStringLiteral("Deleting the notes of 'Deleted Items'"), job);
+        return ending == writeworker::Ending::Done;
     });
     // The lists show the current collection again, also after a failure;
     // a Cancel changed nothing.
-    if (outcome.ending != writeworker::Ending::Cancelled) {
+    if (ending != writeworker::Ending::Cancelled) {
         if (IAppViews* pViews = m_context.Run().GetViews())
             pViews->UpdateAllViews(kHintTrashEmptied);
     }

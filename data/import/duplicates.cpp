@@ -27,14 +27,9 @@ bool CCollectionFile::RemoveDuplicateRecords()
         if (trash <= 0)
             throw std::runtime_error("The 'Deleted Items' collection is missing; no note was moved.");
         // Beside the window in one transaction: a Cancel moves no note.
-        const notesweep::Outcome outcome = notesweep::RunBeside(
-            *this, db, QStringLiteral("Moving the duplicate notes to 'Deleted Items'"),
-            [trash](CDaoDatabase& writer, const notesweep::Step& step) {
-                return notesweep::MoveDuplicates(writer, trash, DefaultSlicePacing(), step);
-            });
-        if (outcome.failure)
-            std::rethrow_exception(outcome.failure);
-        return outcome.ending == writeworker::Ending::Done;
+        return notesweep::MoveDuplicatesBeside(
+                   *this, db, QStringLiteral("Moving the duplicate notes to 'Deleted Items'"), trash) ==
+               writeworker::Ending::Done;
     });
     // The notes left their collections for the trash can: the lists read
     // their rows again. Every collection keeps the types it had (each group

@@ -134,4 +134,31 @@ Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status
     return outcome;
 }
 
+namespace {
+
+writeworker::Ending Ended(const Outcome& outcome)
+{
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    return outcome.ending;
+}
+
+} // namespace
+
+writeworker::Ending SweepCollectionBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status,
+                                          const CollectionJob& job)
+{
+    return Ended(RunBeside(file, db, status, [&job](CDaoDatabase& writer, const Step& step) {
+        return SweepCollection(writer, job, step);
+    }));
+}
+
+writeworker::Ending MoveDuplicatesBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status,
+                                         qint32 trash)
+{
+    return Ended(RunBeside(file, db, status, [trash](CDaoDatabase& writer, const Step& step) {
+        return MoveDuplicates(writer, trash, DefaultSlicePacing(), step);
+    }));
+}
+
 } // namespace notesweep

@@ -74,4 +74,12 @@ using Work = std::function<qint64(CDaoDatabase& db, const Step& step)>;
 // showAfterMs; its Cancel stops the work.
 Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status, const Work& work);
 
+// RunBeside for a command: what the work threw is thrown again (CDaoException*
+// or std::exception, for the command's one guard); answers Done or
+// Cancelled.
+writeworker::Ending SweepCollectionBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status,
+                                          const CollectionJob& job);
+writeworker::Ending MoveDuplicatesBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status,
+                                         qint32 trash);
+
 } // namespace notesweep
