@@ -30,6 +30,8 @@
 //                most S seconds (Cancel in the job's progress box): the
 //                figures run from the press of Print to the job's end.
 //   totals       Tools/Show Totals: done at its dialog shown.
+//   empty-trash, remove-duplicates, delete-collection, delete-listed: the
+//                sweeps of a whole collection or file (bench_winsel_sweeps.h).
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -40,6 +42,7 @@
 #include "app/collectapp.h"
 #include "app/mainframe.h"
 #include "app/shell.h"
+#include "bench/bench_winsel_sweeps.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
@@ -430,11 +433,13 @@ int RunRoad(const QString& road, int printSeconds)
                         : road == QLatin1String("print")      ? cmd::ID_FILE_PRINT_PREVIEW
                         : road == QLatin1String("file-print") ? cmd::ID_FILE_PRINT
                                                               : cmd::ID_MOVE_COPY;
-    const bool rereads = road == QLatin1String("delete") || road.startsWith(QLatin1String("move"));
+    const bool rereads = road == QLatin1String("delete") || road.startsWith(QLatin1String("move")) ||
+                         sweeproads::Rereads(road);
     bench::ResetPeakResident();
     meter.Start();
     start = Clock::now();
-    if (!RunCommand(frame, command)) {
+    sweeproads::Files sweepFiles{path, source, trash, folder};
+    if (sweeproads::Is(road) ? !sweeproads::Run(road, frame, sweepFiles) : !RunCommand(frame, command)) {
         shell.ExitInstance();
         return 1;
     }
@@ -542,6 +547,11 @@ int RunRoad(const QString& road, int printSeconds)
         PrintFigure("bare_pages", barePages);
         did = answerer.printBoxed ? (answerer.printedShare > 0 ? 1 : 0) : (pages > 0 ? 1 : 0);
         expected = 1;
+    } else if (sweeproads::Is(road)) {
+        const sweeproads::Checked checked = sweeproads::Check(road, sweepFiles);
+        did = checked.done;
+        expected = checked.expected;
+        bareMs = checked.bareMs;
     } else if (road == QLatin1String("totals")) {
         bench::BareSums sums;
         bareMs = bench::BareTotals(bare, list->GetQuery(), keys, &sums);
@@ -642,15 +652,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr,
                          "usage: bench_winsel [--notes N[,N...]] [--road NAME[,NAME...]] "
                          "[--print-seconds S] [--keep DIR] [--display :N]\n"
-                         "roads: %s\n",
-                         qPrintable(kRoads.join(QStringLiteral(", "))));
+                         "roads: %s; on --road only: %s\n",
+                         qPrintable(kRoads.join(QStringLiteral(", "))),
+                         qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
             return 2;
         }
     }
     for (const QString& road : roads) {
-        if (!kRoads.contains(road)) {
-            std::fprintf(stderr, "no road %s; roads: %s\n", qPrintable(road),
-                         qPrintable(kRoads.join(QStringLiteral(", "))));
+        if (!kRoads.contains(road) && !sweeproads::Is(road)) {
+            std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
+                         qPrintable(kRoads.join(QStringLiteral(", "))),
+                         qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
             return 2;
         }
     }
@@ -676,10 +688,12 @@ int main(int argc, char** argv)
         double half = -1;
         for (const QString& road : roads) {
             bench::ChildRun run;
-            run.file = file;
+            run.file = sweeproads::PreparedSource(road, file, folder);
+            if (run.file.isEmpty())
+                return 1;
             run.arguments = {QStringLiteral("--child"), road, QStringLiteral("--print-seconds"),
                              QString::number(printSeconds)};
-            run.environment.insert(QString::fromLatin1(kSourceVariable), file);
+            run.environment.insert(QString::fromLatin1(kSourceVariable), run.file);
             run.echo = true;
             const QMap<QString, double> f = bench::RunWindowChild(setup, run);
             rows = f.value(QStringLiteral("rows"), rows);

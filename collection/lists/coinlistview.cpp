@@ -19,6 +19,7 @@
 #include "data/session/guarded.h"
 #include "data/statements/boundsql.h"
 #include "data/statements/services_db.h"
+#include "data/work/notesweep.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/buttontexts.h"
 #include "platform/ui/dialoghelp.h"
@@ -151,6 +152,8 @@ bool CCoinListView::TrashNodeItems(CCoinCollObject* pNode)
 {
     if (!pNode)
         return false;
+    if (auto* pCollection = dynamic_cast<CCollection*>(pNode))
+        return TrashCollectionNotes(*pCollection);
     QString sql;
     QList<QVariant> values;
     if (!FolderToTrashStatement(*pNode, m_context.TrashCanId(), sql, values))
@@ -159,6 +162,30 @@ bool CCoinListView::TrashNodeItems(CCoinCollObject* pNode)
         return true;
     setUpdatesEnabled(false);
     const bool ok = ReportFailures(DaoReport::Own, false, [&] { return ExecuteBound(sql, values); });
+    setUpdatesEnabled(true);
+    return ok;
+}
+
+bool CCoinListView::TrashCollectionNotes(const CCollection& collection)
+{
+    CDaoDatabase* db = m_context.Database();
+    if (!db || !db->IsOpen())
+        return false;
+    // Without a trash can the collection's own delete refuses, and says so.
+    const qint32 trash = m_context.TrashCanId();
+    if (trash <= 0 || collection.IsTrashCan())
+        return true;
+    // Every note of a collection: beside the window in one transaction, a
+    // Cancel leaving every note where it was.
+    setUpdatesEnabled(false);
+    const bool ok = ReportFailures(DaoReport::Own, false, [&] {
+        notesweep::CollectionJob job;
+        job.collection = collection.GetID();
+        job.target = trash;
+        return notesweep::SweepCollectionBeside(m_context.File(), *db,
+                                                QStringLiteral("Moving the notes to 'Deleted Items'"),
+                                                job) == writeworker::Ending::Done;
+    });
     setUpdatesEnabled(true);
     return ok;
 }

@@ -81,6 +81,10 @@ private:
     // Runs an action statement with its values bound; false when no
     // database is open. Throws CDaoException*.
     bool ExecuteBound(const QString& sql, const QList<QVariant>& values);
+    // TrashNodeItems of a collection: every note of it into the trash can,
+    // beside the window with its progress; false on a Cancel or a failure
+    // (reported), every note then where it was.
+    bool TrashCollectionNotes(const CCollection& collection);
 
     ExportDialog m_exportDialog;
     MoveCopyDialog m_moveCopyDialog;

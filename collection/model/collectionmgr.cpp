@@ -6,10 +6,12 @@
 #include "collection/model/collectionsset.h"
 #include "collection/model/collectionstatements.h"
 #include "data/context/appcontext.h"
+#include "data/session/document.h"
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"
 #include "data/statements/catalogstatements.h"
 #include "data/statements/typestatements.h"
+#include "data/work/notesweep.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/core/settings.h"
@@ -319,23 +321,26 @@ bool CCollectionMgr::DeleteCollection(qint32 id)
     CDaoDatabase* pDatabase = m_context.Database();
     if (!pDatabase)
         return false;
-    CDaoWorkspace* pWorkspace = pDatabase->m_pWorkspace;
-    bool bInTransaction = false;
-    ReportFailures(m_context.File(), false, [&] {
-        // The notes go to the trash can with the row, or neither happens.
-        pWorkspace->BeginTrans();
-        bInTransaction = true;
-        collectionstatements::MoveAllNotes(*pDatabase, id, trashId);
-        collectionstatements::DeleteRow(*pDatabase, id);
-        pWorkspace->CommitTrans();
-        bInTransaction = false;
-        return true;
+    // The notes go to the trash can with the row, or neither happens: beside
+    // the window in one transaction, a Cancel leaving both as they were.
+    const bool deleted = ReportFailures(m_context.File(), false, [&] {
+        notesweep::CollectionJob job;
+        job.collection = id;
+        job.target = trashId;
+        job.then = [id](CDaoDatabase& db) { collectionstatements::DeleteRow(db, id); };
+        return notesweep::SweepCollectionBeside(
+                   m_context.File(), *pDatabase,
+                   QStringLiteral("Moving the notes of the collection to 'Deleted Items'"),
+                   job) == writeworker::Ending::Done;
     });
-    if (bInTransaction) {
-        // The failure was reported; a failed rollback leaves the file to close
-        // the transaction.
-        RunReported(DaoReport::Quiet, [&] { pWorkspace->Rollback(); });
+    if (!deleted)
         return false;
+    // The notes are in the trash can, which shows no types: the lists that
+    // show it, or notes of every collection, read their rows again; the
+    // tree reads no branch.
+    if (CDocument* pDoc = m_context.Document()) {
+        CNotesChange change(trashId, {});
+        pDoc->UpdateAllViews(nullptr, kHintNotesChanged, CHintObject(&change));
     }
 
     if (pCollection) {

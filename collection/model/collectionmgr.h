@@ -90,8 +90,9 @@ public:
     // "*" and "'" are taken out); true when the file cannot tell.
     bool IsNameInUse(const QString& name) const;
     // Deletes the row and, in the same transaction, moves its notes to the
-    // trash can; then drops the node from the array. The trash can itself is
-    // refused.
+    // trash can, beside the window with its progress (Cancel: false, nothing
+    // changed); then drops the node from the array and tells the views the
+    // notes came into the trash can. The trash can itself is refused.
     bool DeleteCollection(qint32 id);
     CCollection* FindCollection(qint32 id) const;
     CCollection* FindCollectionByName(const QString& name) const;

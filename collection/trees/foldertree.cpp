@@ -1,5 +1,6 @@
 #include "collection/trees/foldertree.h"
 
+#include "collection/lists/coinlistview.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
@@ -148,12 +149,18 @@ bool COVFolderTree::DeleteContextItem()
     IFolderDocument* pFolders = CCollectionModels::Of(m_context).FolderDocument();
     CCoinCollObject* pShown = pFolders ? pFolders->GetCurrentObject() : nullptr;
     const bool bShown = pShown == pNode;
-    if (pShown && (bShown || pShown->IsDescendantOf(pNode)))
-        pFolders->SetCurrentObject(nullptr);
     CDocument* pDoc = m_context.Document();
     auto* pList = pDoc ? dynamic_cast<CMDListView*>(pDoc->GetActiveListView()) : nullptr;
-    if (bShown && pList)
-        pList->TrashNodeItems(pNode);
+    // The notes list moves a collection's notes beside the window: cancelled
+    // or failed, the node, its notes and the list showing them stay as they
+    // were.
+    if (bShown && pList && !pList->TrashNodeItems(pNode) && dynamic_cast<CCollection*>(pNode) &&
+        dynamic_cast<CCoinListView*>(pList)) {
+        ResetContextItem();
+        return false;
+    }
+    if (pShown && (bShown || pShown->IsDescendantOf(pNode)))
+        pFolders->SetCurrentObject(nullptr);
 
     // The manager and the application must not keep a node that goes now.
     if (CCollectionMgr* pMgr = CCollectionModels::Of(m_context).Manager()) {

@@ -11,6 +11,7 @@
 #include "data/statements/catalogstatements.h"
 #include "data/statements/notestatements.h"
 #include "data/statements/services_db.h"
+#include "data/work/notesweep.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/prompt.h"
@@ -48,17 +49,25 @@ bool CDataServices::EmptyTrash()
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return false;
 
-    // The notes list reads no rows while they go.
+    // The notes list reads no rows while they go. They go beside the
+    // window in one transaction: a Cancel leaves every note as it was.
     m_bEmptyingTrash = true;
+    writeworker::Ending ending = writeworker::Ending::Failed;
     const bool deleted = ReportFailures(DaoReport::Own, false, [&] {
-        CWaitCursor wait;
         CDaoDatabase& db = OpenDb(file);
-        notestatements::DeleteCollectionWithChildren(db, services::TrashCanId(file, db));
-        return true;
+        notesweep::CollectionJob job;
+        job.collection = services::TrashCanId(file, db);
+        job.deleteForGood = true;
+        ending = notesweep::SweepCollectionBeside(
+            file, db, QStringLiteral("Deleting the notes of 'Deleted Items'"), job);
+        return ending == writeworker::Ending::Done;
     });
-    // The lists show the current collection again either way.
-    if (IAppViews* pViews = m_context.Run().GetViews())
-        pViews->UpdateAllViews(kHintTrashEmptied);
+    // The lists show the current collection again, also after a failure;
+    // a Cancel changed nothing.
+    if (ending != writeworker::Ending::Cancelled) {
+        if (IAppViews* pViews = m_context.Run().GetViews())
+            pViews->UpdateAllViews(kHintTrashEmptied);
+    }
     m_bEmptyingTrash = false;
     return deleted;
 }

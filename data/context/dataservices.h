@@ -38,8 +38,10 @@ public:
 
     // ---- services of the shell's commands
     // Asks, naming the count, then deletes the notes of "Deleted Items" with
-    // their notebook items and note attachments in one transaction (picture
-    // files stay: ids are never reused); kHintTrashEmptied follows in any case.
+    // their notebook items and note attachments in one transaction beside
+    // the window, with its progress (picture files stay: ids are never
+    // reused); kHintTrashEmptied follows, also after a failure. A Cancel
+    // deletes nothing and tells nothing.
     bool EmptyTrash();
     // True while EmptyTrash deletes: the notes list reads no rows meanwhile.
     bool IsEmptyingTrash() const { return m_bEmptyingTrash; }

@@ -167,7 +167,9 @@ public:
     // Gathers notes whose collection is gone into "Orphaned Records".
     bool FixOrphanedRecords(CProgressDlg* pProgress = nullptr);
     // Moves every later copy of identical notes into "Deleted Items" after
-    // asking; false when declined or failed.
+    // asking, beside the window with its progress; the views hear
+    // kHintNotesChanged. False when declined, cancelled (nothing moved) or
+    // failed (reported, nothing moved).
     bool RemoveDuplicateRecords();
     // 1 when start-up merged a file of the import folder.
     int GetImportResult() const { return m_nImportResult; }

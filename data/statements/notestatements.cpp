@@ -241,29 +241,6 @@ QStringList StatusesOutside(CDaoDatabase& db, qint32 collectionId)
     return statuses;
 }
 
-namespace {
-
-// The three deletes, children first: parents, what the children's parent
-// ids are IN; notes, the condition on [My Collection]; both take the values.
-void DeleteNotesWhere(CDaoDatabase& db, const QString& parents, const QString& notes,
-                      const QList<QVariant>& values)
-{
-    services::InTransaction(db, [&] {
-        boundsql::Execute(db,
-                          QStringLiteral("DELETE * FROM [NotebookItems] WHERE [ParentItemID] IN (") +
-                              parents + QStringLiteral(")"),
-                          values);
-        boundsql::Execute(db,
-                          QStringLiteral("DELETE * FROM [Attachments] WHERE [AttachmentType] = 0 AND "
-                                         "[ParentItemID] IN (") +
-                              parents + QStringLiteral(")"),
-                          values);
-        boundsql::Execute(db, QStringLiteral("DELETE * FROM [My Collection] WHERE ") + notes, values);
-    });
-}
-
-} // namespace
-
 void DeleteWithChildren(CDaoDatabase& db, const QList<qint32>& noteIds)
 {
     if (noteIds.isEmpty())
@@ -277,24 +254,6 @@ void DeleteWithChildren(CDaoDatabase& db, const QList<qint32>& noteIds)
                 boundsql::Execute(db, sql, values);
         }
     });
-}
-
-void DeleteCollectionWithChildren(CDaoDatabase& db, qint32 collectionId)
-{
-    DeleteNotesWhere(db, QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = ?"),
-                     QStringLiteral("[CollectionId] = ?"), {collectionId});
-}
-
-void MoveDuplicatesTo(CDaoDatabase& db, qint32 collectionId)
-{
-    QStringList compared;
-    for (const QString& name : storedfields::NoteColumnsWith(storedfields::kCompared))
-        compared << jet::quoteName(name);
-    boundsql::Execute(db,
-                      QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE ID not in (select "
-                                     "min(ID) from [My Collection] group by ") +
-                          compared.join(QStringLiteral(", ")) + QStringLiteral(");"),
-                      {collectionId});
 }
 
 QString TotalsSql(const QString& notesSql, const QList<NoteTotal>& totals)

@@ -90,11 +90,6 @@ struct NotePlace
 std::optional<NotePlace> FirstWithBarCode(CDaoDatabase& db, const QString& barCode);
 std::optional<NotePlace> WithId(CDaoDatabase& db, qint32 noteId);
 
-// Of each group of notes equal in every column the user sees, the lowest id
-// stays and the others move to the collection. Throws CDaoException* on
-// failure.
-void MoveDuplicatesTo(CDaoDatabase& db, qint32 collectionId);
-
 // The WHERE clause that puts a notes set (CCollectionItemsSet::GetSelectSQL)
 // on the notes after one: its '?' takes the last id before them.
 QString AfterIdWhere();
@@ -114,13 +109,11 @@ bool Exists(CDaoDatabase& db, qint32 noteId);
 // CDaoException* on failure.
 QStringList StatusesOutside(CDaoDatabase& db, qint32 collectionId);
 
-// Deletes the notes, or every note of a collection, for good with their
-// notebook items and note attachments (attachments of other kinds belong to
-// catalogue records that may share a number), in one transaction; picture
-// files stay (note ids are never reused). Throw CDaoException* on failure,
-// after the rollback.
+// Deletes the notes for good with their notebook items and note attachments
+// (attachments of other kinds belong to catalogue records that may share a
+// number), in one transaction; picture files stay (note ids are never
+// reused). Throws CDaoException* on failure, after the rollback.
 void DeleteWithChildren(CDaoDatabase& db, const QList<qint32>& noteIds);
-void DeleteCollectionWithChildren(CDaoDatabase& db, qint32 collectionId);
 
 // The sums over a list's notes. The amounts are Currency and summed exactly
 // by the database; a sum past Currency's range is the error 3349.

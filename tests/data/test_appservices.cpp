@@ -5,18 +5,20 @@
 #include "data/file/historyfile.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/view.h"
+#include "data/work/keyslices.h"
 #include "platform/archive/archiveexception.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 #include "support/testsession.h"
+#include "tests/support/cancelwhenheld.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
+using testsupport::ExecOrFail;
 using testsupport::IntColumn;
 
 class RecordingViews : public IAppViews
@@ -112,17 +114,11 @@ TEST_F(ServicesTest, EmptyTrashDeletesTheNotesWithTheirNotebookAndAttachmentsOnl
 // takes back what the statements before it deleted.
 TEST_F(ServicesTest, EmptyTrashThatFailsHalfwayDeletesNothing)
 {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(m_path).constData(), &raw), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(raw,
-                           "CREATE TRIGGER keep_notes BEFORE DELETE ON \"My Collection\" "
-                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
-                           nullptr, nullptr, &error),
-              SQLITE_OK)
-        << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(raw);
+    // The notes' own delete fails, after their children's, on the connection
+    // the change runs on (a trigger would not do: a connection opened on a
+    // file that holds one runs none).
+    testsupport::HoldInsideStatement failing("My Collection");
+    failing.EndEveryMatch();
     m_prompts.AnswerMessage(IDYES, QStringLiteral("2 notes"));
     EXPECT_FALSE(theSession().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 2, 3, 4}));
@@ -146,6 +142,59 @@ TEST_F(ServicesTest, OneNoteInTheTrashIsNamedAsOne)
     m_prompts.AnswerMessage(IDYES, QStringLiteral("Delete the note in the 'Deleted Items' folder for good?"));
     EXPECT_TRUE(theSession().Context().DataServices().EmptyTrash());
     EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 4}));
+}
+
+// Notes 100 on in the trash can, more than one statement takes, each with
+// a notebook item and a note attachment.
+void AddTrashedNotes(int count)
+{
+    ExecOrFail(*theSession().File().GetDatabase(),
+               QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                              "[Quantity]) VALUES (100, 1, 11, 99, 1)"));
+    for (int have = 1; have < count; have += qMin(have, count - have))
+        ExecOrFail(*theSession().File().GetDatabase(),
+                   QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                                  "[Quantity]) SELECT [ID] + %1, 1, 11, 99, 1 FROM [My Collection] "
+                                  "WHERE [ID] >= 100 AND [ID] < %2")
+                       .arg(have)
+                       .arg(100 + qMin(have, count - have)));
+    for (const char* sql : {"INSERT INTO [NotebookItems] ([Description], [ParentItemID]) SELECT 'n', [ID] "
+                            "FROM [My Collection] WHERE [ID] >= 100",
+                            "INSERT INTO [Attachments] ([Description], [ParentItemID], [AttachmentType]) "
+                            "SELECT 'a', [ID], 0 FROM [My Collection] WHERE [ID] >= 100"})
+        ExecOrFail(*theSession().File().GetDatabase(), QString::fromLatin1(sql));
+}
+
+// Past the ids one statement takes: every chunk goes with its children, the
+// notes of the other collections and the variety's attachment stay.
+TEST_F(ServicesTest, EmptyTrashDeletesEveryChunkOfALargeTrashCan)
+{
+    AddTrashedNotes(2500);
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("Delete the 2502 notes"));
+    EXPECT_TRUE(theSession().Context().DataServices().EmptyTrash());
+    EXPECT_EQ(Ids("SELECT [ID] FROM [My Collection] ORDER BY [ID]"), (QList<qint32>{1, 4}));
+    EXPECT_EQ(Ids("SELECT [ParentItemID] FROM [NotebookItems]"), QList<qint32>{1});
+    EXPECT_EQ(Ids("SELECT [ParentItemID] FROM [Attachments] ORDER BY [ItemID]"), (QList<qint32>{1, 2}));
+    EXPECT_EQ(m_views.hints, QList<int>{kHintTrashEmptied});
+}
+
+// Cancel pressed in the progress window while the delete runs beside the
+// window (held inside its first statement): every note and child stays,
+// nothing is told and no message shows.
+TEST_F(ServicesTest, EmptyTrashCancelledWhileItDeletesKeepsEveryNote)
+{
+    AddTrashedNotes(2500);
+    const ScopedSlicePacing shownAtOnce({1024, 40, 0, 0});
+    testsupport::HoldInsideStatement hold("DELETE");
+    testsupport::CancelWhenHeld cancel(hold);
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("Delete the 2502 notes"));
+    EXPECT_FALSE(theSession().Context().DataServices().EmptyTrash());
+    EXPECT_TRUE(cancel.Pressed());
+    EXPECT_EQ(Ids("SELECT Count(*) FROM [My Collection]"), QList<qint32>{2504});
+    EXPECT_EQ(Ids("SELECT Count(*) FROM [NotebookItems]"), QList<qint32>{2503});
+    EXPECT_EQ(Ids("SELECT Count(*) FROM [Attachments]"), QList<qint32>{2503});
+    EXPECT_TRUE(m_views.hints.isEmpty());
+    EXPECT_FALSE(theSession().Context().DataServices().IsEmptyingTrash());
 }
 
 TEST_F(ServicesTest, WantListMarksAndOwnedCounts)

@@ -21,10 +21,13 @@ namespace testsupport {
 class HoldInsideStatement
 {
 public:
-    // writesOnly: only a statement that writes is held.
-    explicit HoldInsideStatement(QByteArray needle, bool writesOnly = true)
+    // writesOnly: only a statement that writes is held. everySteps: how many
+    // of a statement's steps run between two looks (1: a short statement is
+    // met too).
+    explicit HoldInsideStatement(QByteArray needle, bool writesOnly = true, int everySteps = 20)
         : m_needle(std::move(needle)), m_writesOnly(writesOnly)
     {
+        EverySteps() = everySteps;
         Active() = this;
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&OnOpen));
     }
@@ -61,9 +64,15 @@ private:
         return active;
     }
 
+    static int& EverySteps()
+    {
+        static int steps = 20;
+        return steps;
+    }
+
     static int OnOpen(sqlite3* db, char**, const void*)
     {
-        sqlite3_progress_handler(db, 20, &OnSteps, db);
+        sqlite3_progress_handler(db, EverySteps(), &OnSteps, db);
         return SQLITE_OK;
     }
 

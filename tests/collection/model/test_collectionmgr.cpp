@@ -18,6 +18,7 @@
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 #include "support/testsession.h"
+#include "tests/support/holdinside.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -845,8 +846,11 @@ TEST_F(CollectionMgrTest, AFailedDeleteLeavesTheNotesWhereTheyWere)
 {
     const qint32 alpha = AddCollectionRow(QStringLiteral("Alpha"));
     const qint32 note = AddNote(alpha, kType1928, kVariety1928);
-    AddFailingTrigger("CREATE TRIGGER no_delete BEFORE DELETE ON Collections BEGIN "
-                      "SELECT RAISE(ABORT, 'collection is locked'); END;");
+    // The row's delete fails after the notes moved, on the connection the
+    // change runs on (a trigger would not do: a connection opened on a file
+    // that holds one runs none).
+    testsupport::HoldInsideStatement failing("Collections", true, 1);
+    failing.EndEveryMatch();
     CCollectionMgr mgr(theSession().Context());
     ASSERT_TRUE(mgr.LoadCollections());
     ASSERT_TRUE(mgr.AddCollectionsToTree(nullptr, 0, true));

@@ -2,6 +2,9 @@
 // command's run with its summary, and duplicate removal.
 #include "data/file/collectionfile.h"
 #include "data/import/importworker.h"
+#include "data/session/runstate.h"
+#include "data/session/view.h"
+#include "data/work/keyslices.h"
 #include "import_fixture.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
@@ -9,6 +12,8 @@
 #include "tests/support/cancelwhenheld.h"
 #include "tests/support/companionfiles.h"
 #include "tests/support/lockholder.h"
+#include "tests/support/rawsql.h"
+#include "tests/support/recordingviews.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -571,6 +576,100 @@ TEST_F(DuplicateRemovalTest, OnlyTheComparedColumnsKeepANoteFromItsCopy)
     tried.sort();
     declared.sort();
     EXPECT_EQ(tried, declared);
+}
+
+// The views as the duplicates' removal tells them.
+class HintViews : public testsupport::RecordingViews
+{
+public:
+    void UpdateAllViews(int hint) override { hints << hint; }
+    QList<int> hints;
+};
+
+// Groups within a variety, across varieties and without one: notes 20-22
+// are copies in variety 5, 23 and 24 differ in quantity, 25 and 27 are
+// copies in variety 7 with variety 6's 26 between them, 28 and 29 copies
+// without a variety.
+class DuplicateSlicesTest : public DuplicateRemovalTest
+{
+protected:
+    void SetUp() override
+    {
+        DuplicateRemovalTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ExecRows(*Db(), {"DELETE * FROM [My Collection]"});
+        const struct
+        {
+            int id;
+            const char* variety;
+            int quantity;
+        } notes[] = {{20, "5", 1}, {21, "5", 1}, {22, "5", 1}, {23, "6", 1},    {24, "6", 2},
+                     {25, "7", 1}, {26, "6", 3}, {27, "7", 1}, {28, "Null", 1}, {29, "Null", 1}};
+        for (const auto& n : notes)
+            testsupport::ExecOrFail(*Db(), QStringLiteral("INSERT INTO [My Collection] (ID, VarietyID, "
+                                                          "Quantity, CollectionId) VALUES (%1, %2, %3, 1)")
+                                               .arg(n.id)
+                                               .arg(QLatin1String(n.variety))
+                                               .arg(n.quantity));
+        theSession().Run().SetViews(&m_views);
+    }
+    void TearDown() override
+    {
+        theSession().Run().SetViews(nullptr);
+        DuplicateRemovalTest::TearDown();
+    }
+
+    HintViews m_views;
+};
+
+// A slice of one note's variety at a time, of two, and all in one: the same
+// notes move; the lists hear that notes changed collection.
+TEST_F(DuplicateSlicesTest, EverySliceMovesTheLaterCopiesOfItsVarieties)
+{
+    for (const qint64 slice : {qint64(1), qint64(2), qint64(1024)}) {
+        SCOPED_TRACE(slice);
+        ExecRows(*Db(), {"UPDATE [My Collection] SET [CollectionId] = 1"});
+        m_views.hints.clear();
+        const ScopedSlicePacing pacing(SlicePacing{slice, 0, 0});
+        m_prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you wish to Proceed?"));
+        EXPECT_TRUE(theSession().File().RemoveDuplicateRecords());
+        EXPECT_EQ(InCollection(3), (QList<qint32>{21, 22, 27, 29}));
+        EXPECT_EQ(InCollection(1), (QList<qint32>{20, 23, 24, 25, 26, 28}));
+        EXPECT_EQ(m_views.hints, QList<int>{kHintNotesChanged});
+    }
+}
+
+// A note refused in a later slice: the error is shown, the slices before it
+// are rolled back with it, nothing is told.
+TEST_F(DuplicateSlicesTest, ARefusedMoveIsReportedAndMovesNoNote)
+{
+    // The database refuses note 27 in the trash can (a trigger would not do:
+    // a connection opened on a file that holds one runs none).
+    ASSERT_NO_FATAL_FAILURE(testsupport::RawExec(
+        Db()->GetName(), QStringLiteral("ALTER TABLE \"My Collection\" ADD COLUMN held INTEGER "
+                                        "CONSTRAINT note27held CHECK (ID <> 27 OR CollectionId <> 3)")));
+    const ScopedSlicePacing pacing(SlicePacing{1, 0, 0});
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you wish to Proceed?"));
+    EXPECT_FALSE(theSession().File().RemoveDuplicateRecords());
+    EXPECT_FALSE(m_daoErrors.isEmpty());
+    EXPECT_TRUE(InCollection(3).isEmpty());
+    EXPECT_TRUE(m_views.hints.isEmpty());
+}
+
+// Cancel pressed while a move runs beside the window (held inside it): no
+// note moved, no message, nothing told.
+TEST_F(DuplicateSlicesTest, ACancelMovesNoNote)
+{
+    const ScopedSlicePacing pacing(SlicePacing{1, 0, 0});
+    testsupport::HoldInsideStatement hold("UPDATE");
+    testsupport::CancelWhenHeld cancel(hold);
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you wish to Proceed?"));
+    EXPECT_FALSE(theSession().File().RemoveDuplicateRecords());
+    EXPECT_TRUE(cancel.Pressed());
+    EXPECT_TRUE(InCollection(3).isEmpty());
+    EXPECT_TRUE(m_daoErrors.isEmpty()) << qPrintable(m_daoErrors.join(u' '));
+    EXPECT_TRUE(m_views.hints.isEmpty());
 }
 
 TEST_F(DuplicateRemovalTest, AnsweringNoChangesNothing)
