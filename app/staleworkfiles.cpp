@@ -222,12 +222,6 @@ void RemoveNotedNewFiles(const QString& registerFolder, const QStringList& open,
 
 } // namespace
 
-QString StagingRegisterFolder()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-        .filePath(QStringLiteral("staging"));
-}
-
 CInstanceLock::CInstanceLock(const QString& path) : m_file(path) {}
 
 CInstanceLock::~CInstanceLock()

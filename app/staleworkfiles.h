@@ -10,6 +10,8 @@
 // register (the very file it names, open in no process), never by its name.
 #pragma once
 
+#include "data/session/stagingregister.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -43,10 +45,6 @@ struct WorkFileFolders
     QString tempFolder;         // the import's copies
     QString stagingRegister;    // notes of work folders made elsewhere and of new files
 };
-
-// Where outputs note their staging places for the start-up sweep (the
-// program's own data folder of this user).
-QString StagingRegisterFolder();
 
 // Removes the stale work folders from the folders when lock can be taken
 // alone, then holds it shared; a folder below which some process has a

@@ -1,5 +1,6 @@
 #include "collection/model/stagedcollectionfile.h"
 
+#include "data/session/stagingregister.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daocopy.h"
@@ -35,7 +36,9 @@ CStagedCollectionFile::~CStagedCollectionFile() = default;
 void CStagedCollectionFile::Prepare()
 {
     const QFileInfo target(m_target);
-    m_work = std::make_unique<CWorkFolder>(target.absolutePath(), QLatin1String(workfolder::kOutput));
+    // Noted, so that the start after a killed export removes it there.
+    m_work = std::make_unique<CWorkFolder>(target.absolutePath(), QLatin1String(workfolder::kOutput),
+                                           StagingRegisterFolder());
     if (!m_work->isValid())
         dao::ThrowDaoError(3044, QStringLiteral("Nothing was exported into %1: no work file can be made "
                                                 "beside it (%2).")

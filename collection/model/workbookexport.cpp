@@ -3,6 +3,7 @@
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
+#include "data/session/stagingregister.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/dao.h"
 #include "platform/output/filetypes.h"
@@ -109,7 +110,9 @@ bool WriteWorkbook(const QString& requestedPath, const std::function<bool(output
     const QFileInfo target(path);
     if (target.isSymLink() && target.exists())
         path = target.canonicalFilePath();
-    CWorkFolder stage(QFileInfo(path).absolutePath(), QLatin1String(workfolder::kOutput));
+    // Noted, so that the start after a killed export removes it there.
+    CWorkFolder stage(QFileInfo(path).absolutePath(), QLatin1String(workfolder::kOutput),
+                      StagingRegisterFolder());
     if (!stage.isValid()) {
         AfxMessageBox(QStringLiteral("%1 could not be created: %2").arg(path, stage.failure()),
                       MB_OK | MB_ICONEXCLAMATION);

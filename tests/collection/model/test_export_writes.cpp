@@ -5,6 +5,7 @@
 // a text longer than an Excel cell holds: its cell and the cells at the end
 // of its row hold it whole, and the collector is told where.
 #include "collection/model/collectionexport.h"
+#include "data/session/stagingregister.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/filesizelimit.h"
 #include "tests/collection/model/test_nodes_fixture.h"
@@ -126,6 +127,40 @@ TEST_F(ExportWrites, ACancelledExportLeavesTheEarlierFileAsItWas)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(Bytes(path) == before);
     EXPECT_EQ(Beside().join(u',').toStdString(), "twice.mdb");
+}
+
+// The work folder of an export beside the chosen file is noted in the
+// register the start reads while it stands (a start after a killed export
+// removes it there), and the note goes with it.
+TEST_F(ExportWrites, TheWorkFolderBesideTheTargetIsNotedWhileItStands)
+{
+    const QString path = Target("noted.mdb");
+    ASSERT_TRUE(ExportCollections(*Db(), Mine(path), {}));
+    const QString registerFolder = StagingRegisterFolder();
+    const auto notes = [&] {
+        QStringList texts;
+        for (const QString& name : QDir(registerFolder).entryList({QStringLiteral("place-*")}, QDir::Files)) {
+            QFile note(QDir(registerFolder).filePath(name));
+            if (note.open(QIODevice::ReadOnly))
+                texts << QString::fromUtf8(note.readAll());
+        }
+        return texts;
+    };
+    EXPECT_TRUE(notes().isEmpty());
+    // The table name is taken: the question comes while the work folder stands.
+    QStringList whileAsked;
+    EXPECT_FALSE(ExportCollections(*Db(), Mine(path), [&](QString&, const QString&) {
+        whileAsked = notes();
+        return false;
+    }));
+    ASSERT_EQ(whileAsked.size(), 1);
+    EXPECT_TRUE(whileAsked[0].contains(QStringLiteral("kind=marrowdale-output\n")))
+        << whileAsked[0].toStdString();
+    EXPECT_TRUE(
+        whileAsked[0].contains(QStringLiteral("parent=%1\n").arg(QFileInfo(Folder()).canonicalFilePath())))
+        << whileAsked[0].toStdString();
+    EXPECT_TRUE(notes().isEmpty());
+    EXPECT_EQ(Beside().join(u',').toStdString(), "noted.mdb");
 }
 
 // A workbook that cannot be written whole leaves the earlier one as it was:
