@@ -199,6 +199,44 @@ int main(int argc, char** argv)
                 if (reference)
                     std::printf("%-44s %10.0f MB resident at its peak (%.0f MB before)\n", qPrintable(what),
                                 peakMb, baseMb);
+                if (reference) {
+                    // A click on the branch: its list shows, and its rows
+                    // that are still read come as the window turns.
+                    CCoinCollObject* node = tree.GetItemData(root);
+                    double firstMs = 0;
+                    double allMs = 0;
+                    const auto show = [&] {
+                        doc.SetViewByObject(nullptr);
+                        list.ClearList();
+                        bench::ProgressWatch watch;
+                        const double listStall = bench::LongestStall([&] {
+                            const auto t0 = Clock::now();
+                            doc.ShowViewByObject(node);
+                            list.viewport()->grab();
+                            firstMs = Millis(Clock::now() - t0);
+                            while (!list.HasAllRows())
+                                QApplication::processEvents(QEventLoop::AllEvents, 20);
+                            allMs = Millis(Clock::now() - t0);
+                        });
+                        boxUp = watch.Seen();
+                        return listStall;
+                    };
+                    show();
+                    const double listBase = double(bench::ProcessStatusKb("VmRSS")) / 1024.0;
+                    bench::ResetPeakResident();
+                    const double listStall = show();
+                    const double listPeak = double(bench::ProcessStatusKb("VmHWM")) / 1024.0;
+                    const QString listed = QStringLiteral("list %1 (%2 rows)")
+                                               .arg(tree.GetItemText(root))
+                                               .arg(list.GetItemCount());
+                    PrintRow(listed + QStringLiteral(": first rows"), firstMs, bareMs, 20);
+                    PrintRow(listed + QStringLiteral(": every row"), allMs, bareMs, 20);
+                    bench::PrintStall(listed, listStall, boxUp);
+                    std::printf("%-44s %10.0f MB resident at its peak (%.0f MB before)\n", qPrintable(listed),
+                                listPeak, listBase);
+                    doc.SetViewByObject(nullptr);
+                    list.ClearList();
+                }
                 tree.Collapse(root);
             }
 

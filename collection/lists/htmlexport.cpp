@@ -1,16 +1,20 @@
 #include "collection/lists/htmlexport.h"
 
 #include "collection/columns/columninfo.h"
+#include "collection/lists/notetotalsrun.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
 #include "data/session/printfont.h"
 #include "data/values/formatting.h"
 #include "display/recordhtml.h"
+#include "platform/core/beside.h"
 #include "platform/output/htmlpage.h"
+#include "platform/ui/besideprogress.h"
 #include "platform/ui/prompt.h"
 #include "platform/zip/ckzip.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -70,10 +74,9 @@ QString FontText(const QString& text, const LogFont& font, const QColor& color)
     return out;
 }
 
-QString BuildPage(IRowCells& rows, const QString& title, const Options& options, const Look& look,
-                  QStringList* pPictures)
+bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options, const Look& look,
+               QStringList* pPictures, const std::function<bool(int done, int count)>& turn)
 {
-    output::CHtmlPage page(title);
     page.Line(
         QStringLiteral("<table cellpadding=\"%1\" cellspacing=\"0\" border=\"2\" bordercolor=\"#FFFFFF\" "
                        "width=\"100%\">")
@@ -95,10 +98,26 @@ QString BuildPage(IRowCells& rows, const QString& title, const Options& options,
 
     CDisplayRecord* pSet = rows.RecordSet();
     const int count = pSet && pSet->IsOpen() ? rows.ItemCount() : 0;
+    // A Cancel pressed before the first row is read, however short the list.
+    if (!turn(0, count))
+        return false;
+    // The rows come from the list's own set, which lives on the window's
+    // thread: the walk turns the window's events once a turn's time ran.
+    // TODO: read the rows on a connection of their own on a worker, once a
+    // row's cell texts can be made without the list's view.
+    QElapsedTimer slice;
+    slice.start();
+    const QString rowStart =
+        QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack));
     for (int row = 0; row < count; ++row) {
+        if (slice.elapsed() >= beside::kTurnMs) {
+            if (!turn(row, count))
+                return false;
+            slice.restart();
+        }
         pSet->SetAbsolutePosition(row);
         CDisplayRecord* pRecord = pSet;
-        page.Append(QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack)));
+        page.Append(rowStart);
         if (options.picturesFirst && pRecord) {
             pRecord->ReloadImages();
             const std::unique_ptr<CRecordPage> recordPage = options.makePage(*pRecord, PageLook());
@@ -115,7 +134,8 @@ QString BuildPage(IRowCells& rows, const QString& title, const Options& options,
         page.Line(QStringLiteral("</tr>"));
     }
     page.Line(QStringLiteral("</table>"));
-    return page.Finished();
+    // The last Cancel is read before the page takes its target's place.
+    return turn(count, count);
 }
 
 QString ZipPathFor(const QString& htmlPath, const QString& zipName)
@@ -127,11 +147,6 @@ QString ZipPathFor(const QString& htmlPath, const QString& zipName)
     if (!name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
         name += QStringLiteral(".zip");
     return QFileInfo(name).isAbsolute() ? name : html.absoluteDir().filePath(name);
-}
-
-bool WritePage(const QString& path, const QString& page, QString* pError)
-{
-    return output::CHtmlPage::SaveText(path, page, pError);
 }
 
 bool PackZip(const QString& htmlPath, const QString& zipPath, const QStringList& pictures, QString* pError)
@@ -151,8 +166,15 @@ bool PackZip(const QString& htmlPath, const QString& zipPath, const QStringList&
 }
 
 bool Export(IRowCells& rows, const QString& title, const QString& htmlPath, const Options& options,
-            QString* pWritten)
+            QString* pWritten, bool* pCancelled)
 {
+    if (pCancelled)
+        *pCancelled = false;
+    const auto unwritten = [&htmlPath](const QString& why) {
+        AfxMessageBox(QStringLiteral("The file %1 could not be written:\r\n%2").arg(htmlPath, why),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    };
     CDisplayRecord* pSet = rows.RecordSet();
     const qint32 saved =
         pSet && pSet->IsOpen() && !pSet->IsEOF() && !pSet->IsBOF() ? pSet->GetAbsolutePosition() : -1;
@@ -168,23 +190,51 @@ bool Export(IRowCells& rows, const QString& title, const QString& htmlPath, cons
         ~Redraw() { rows.SetRedraw(true); }
     } redraw{rows};
     QStringList pictures;
-    QString page;
+    output::CHtmlPage page(title);
+    QString error;
+    if (!page.OpenWhole(htmlPath, &error))
+        return unwritten(error);
+    std::unique_ptr<CBesideProgress> progress;
+    std::function<bool(int, int)> turn = options.turn;
+    if (!turn) {
+        progress = std::make_unique<CBesideProgress>(nullptr, QStringLiteral("Export to HTML File"),
+                                                     QStringLiteral("Writing the rows of the list..."),
+                                                     totalsrun::kQuietMs);
+        turn = [&progress](int done, int count) {
+            progress->SetDone(done, count);
+            return progress->Turn();
+        };
+    }
+    bool bWhole = false;
+    // After a failure the page goes unfinished: its destructor discards it.
     const bool bBuilt = ReportFailures(
         DaoReport::Own, false,
         [&] {
-            page = BuildPage(rows, title, options, Look(), &pictures);
+            bWhole = WriteRows(page, rows, options, Look(), &pictures, turn);
             return true;
         },
         restore);
     if (!bBuilt)
         return false;
     restore();
-    QString error;
-    if (!WritePage(htmlPath, page, &error)) {
-        AfxMessageBox(QStringLiteral("The file %1 could not be written:\r\n%2").arg(htmlPath, error),
-                      MB_OK | MB_ICONEXCLAMATION);
+    // Cancelled: no file, and the target as it was.
+    if (!bWhole) {
+        page.Discard();
+        if (pCancelled)
+            *pCancelled = true;
         return false;
     }
+    // The page's last slices and its sync to the disk take a while on a
+    // large page: beside the window. A Cancel now comes too late.
+    bool bCommitted = false;
+    beside::Run([&] { bCommitted = page.Commit(&error); },
+                [&] {
+                    turn(rows.ItemCount(), rows.ItemCount());
+                    return true;
+                });
+    progress.reset();
+    if (!bCommitted)
+        return unwritten(error);
     if (pWritten)
         *pWritten = htmlPath;
     if (!options.zip)

@@ -12,9 +12,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class CColumnInfo;
 class CDisplayRecord;
+
+namespace output {
+class CHtmlPage;
+}
 
 namespace htmlexport {
 
@@ -32,6 +37,11 @@ struct Options
     QString zipName;
     // Who makes a row's page, whose picture strip starts the row.
     RecordPageMaker makePage = MakeRecordPage;
+    // The turn of the window while the rows are written: how many rows are
+    // written of how many; false once the user cancelled. Called before the
+    // first row, every few milliseconds and before the page is committed.
+    // Empty: a progress window with Cancel after a quiet while.
+    std::function<bool(int done, int count)> turn;
 };
 
 // The look of the table.
@@ -66,18 +76,15 @@ QString AlignmentName(int alignment);
 // One text (escaped here) with its font markup, tags nested.
 QString FontText(const QString& text, const LogFont& font, const QColor& color);
 
-// The whole page; the picture files a ZIP needs go to pPictures (each once).
-QString BuildPage(IRowCells& rows, const QString& title, const Options& options, const Look& look,
-                  QStringList* pPictures);
+// Writes the table of the rows to page as it goes; the picture files a ZIP
+// needs go to pPictures (each once). False once turn answered false.
+bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options, const Look& look,
+               QStringList* pPictures, const std::function<bool(int done, int count)>& turn);
 
 // The archive's path for an HTML file: the typed name (".zip" added only
 // when missing) beside the HTML file when relative; the HTML file's own
 // name with ".zip" when none was typed.
 QString ZipPathFor(const QString& htmlPath, const QString& zipName);
-
-// Writes the page to path; false (with the reason in pError) when the file
-// cannot be written.
-bool WritePage(const QString& path, const QString& page, QString* pError);
 
 // Packs the HTML file and the pictures under their bare names; on success
 // the HTML file is removed. False with libzip's reason in pError (the HTML
@@ -85,9 +92,12 @@ bool WritePage(const QString& path, const QString& page, QString* pError);
 bool PackZip(const QString& htmlPath, const QString& zipPath, const QStringList& pictures, QString* pError);
 
 // The whole export: page, file, archive; the set goes back to the row it
-// stood on, and painting resumes. False after a failure (reported);
-// pWritten receives the file written (the archive when zipped).
+// stood on, and painting resumes. The page is written as the rows are read
+// and replaces htmlPath only once complete: a cancel or a failure leaves
+// htmlPath as it was. False after a cancel or a failure (reported);
+// pWritten receives the file written (the archive when zipped), *pCancelled
+// whether the user cancelled.
 bool Export(IRowCells& rows, const QString& title, const QString& htmlPath, const Options& options,
-            QString* pWritten = nullptr);
+            QString* pWritten = nullptr, bool* pCancelled = nullptr);
 
 } // namespace htmlexport

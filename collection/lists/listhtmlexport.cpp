@@ -55,18 +55,24 @@ bool CanExportList(const CMDListView& list)
     return list.GetItemCount() > 0;
 }
 
-bool WriteList(CMDListView& list, const QString& path, const Options& options, QString* pWritten)
+bool WriteList(CMDListView& list, const QString& path, const Options& options, QString* pWritten,
+               bool* pCancelled)
 {
+    if (pCancelled)
+        *pCancelled = false;
     if (const CDaoDatabase* pDatabase = list.Context().Database();
         pDatabase && !OutputTargetAllowed(*pDatabase, path, OutputKind::Export))
         return false;
     // Every row is written, also those whose keys are still coming: waited
     // for with the window's events turning. A cancel writes nothing.
-    if (!list.WaitForAllRows(QString::fromLatin1(kWaitTitle)))
+    if (!list.WaitForAllRows(QString::fromLatin1(kWaitTitle))) {
+        if (pCancelled)
+            *pCancelled = true;
         return false;
+    }
     const CCoinCollObject* pNode = ListedNode(list);
     ListRows rows(list);
-    return Export(rows, pNode ? pNode->GetCaption() : QString(), path, options, pWritten);
+    return Export(rows, pNode ? pNode->GetCaption() : QString(), path, options, pWritten, pCancelled);
 }
 
 void ExportList(CMDListView& list, const RecordPageMaker& makePage)
@@ -87,7 +93,11 @@ void ExportList(CMDListView& list, const RecordPageMaker& makePage)
         return;
     Options options = dlg.GetOptions();
     options.makePage = makePage;
-    const bool bOk = WriteList(list, path, options);
+    bool cancelled = false;
+    const bool bOk = WriteList(list, path, options, nullptr, &cancelled);
+    // A cancel: no file, nothing opened.
+    if (cancelled)
+        return;
     weblinks::OpenLocalPath(bOk && options.showInBrowser && !options.zip ? path
                                                                          : QFileInfo(path).absolutePath());
     settings.SetExportsFolder(QFileInfo(path).absolutePath());

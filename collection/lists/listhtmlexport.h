@@ -17,7 +17,9 @@ void ExportList(CMDListView& list, const RecordPageMaker& makePage = MakeRecordP
 // Off for a saved query's list; otherwise on when the list has rows.
 bool CanExportList(const CMDListView& list);
 // Writes the list's rows to path as the options say; false after a failure
-// (reported). pWritten receives the file written (the archive when zipped).
-bool WriteList(CMDListView& list, const QString& path, const Options& options, QString* pWritten = nullptr);
+// (reported) or a cancel. pWritten receives the file written (the archive
+// when zipped), *pCancelled whether the user cancelled.
+bool WriteList(CMDListView& list, const QString& path, const Options& options, QString* pWritten = nullptr,
+               bool* pCancelled = nullptr);
 
 } // namespace htmlexport

@@ -5,19 +5,10 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/notetotalsrun.h"
 #include "collection/lists/progressowner.h"
-#include "platform/ui/progressdlg.h"
+#include "platform/core/beside.h"
+#include "platform/ui/besideprogress.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
-#include <memory>
-
-namespace {
-
-// The window's events between two looks at a wait.
-constexpr int kTurnMs = 20;
-
-} // namespace
 
 bool CMDListView::WaitForAllRows(const QString& title)
 {
@@ -25,29 +16,14 @@ bool CMDListView::WaitForAllRows(const QString& title)
         return true;
     // The set's own handler takes the keys once they are in.
     WatchKeyset();
+    // The keys come as an event: a turn sleeps until one comes, or the
+    // timer's, which keeps the progress window's pace.
     QTimer turn;
-    turn.start(kTurnMs);
-    QElapsedTimer waited;
-    waited.start();
-    std::unique_ptr<CProgressDlg> dlg;
-    bool cancelled = false;
-    while (!HasAllRows()) {
-        if (!dlg && waited.elapsed() >= totalsrun::kQuietMs) {
-            dlg = std::make_unique<CProgressDlg>();
-            dlg->setWindowTitle(title);
-            dlg->SetStatus(QStringLiteral("Reading the rows of the list..."));
-            dlg->SetRange(0, 0);
-            dlg->Create(ProgressOwner(this));
-        }
-        if (dlg && dlg->m_bCancelled) {
-            cancelled = true;
-            break;
-        }
-        // Input reaches the window only through the progress window.
-        QCoreApplication::processEvents((dlg ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) |
-                                        QEventLoop::WaitForMoreEvents);
-    }
-    if (dlg)
-        dlg->DestroyWindow();
-    return !cancelled;
+    turn.start(beside::kTurnMs);
+    CBesideProgress progress(ProgressOwner(this), title, QStringLiteral("Reading the rows of the list..."),
+                             totalsrun::kQuietMs);
+    beside::TurnUntil([&](std::chrono::milliseconds) { return progress.Cancelled() || HasAllRows(); },
+                      [&] { return progress.Turn(QEventLoop::WaitForMoreEvents); });
+    // Keys that came with the Cancel are taken.
+    return HasAllRows();
 }

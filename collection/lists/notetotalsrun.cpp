@@ -1,13 +1,12 @@
 #include "collection/lists/notetotalsrun.h"
 
+#include "platform/core/beside.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoreaderfile.h"
-#include "platform/ui/progressdlg.h"
+#include "platform/ui/besideprogress.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -16,9 +15,6 @@
 namespace totalsrun {
 
 namespace {
-
-// The window's events between two looks at the worker.
-constexpr int kTurnMs = 20;
 
 std::function<void()>& WorkStarts()
 {
@@ -121,37 +117,26 @@ bool Run::Done() const
 
 Outcome Run::Wait(QWidget* parent, NoteTotals& all, NoteTotals& selected)
 {
-    std::unique_ptr<CProgressDlg> dlg;
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(m_shared->mutex);
-            if (m_shared->finished.wait_for(lock, std::chrono::milliseconds(kTurnMs),
-                                            [&] { return m_shared->done; }))
-                break;
-        }
-        if (!dlg && waited.elapsed() >= kQuietMs) {
-            // The window is disabled while the progress window is up:
-            // nothing else starts on it meanwhile.
-            dlg = std::make_unique<CProgressDlg>();
-            dlg->setWindowTitle(QStringLiteral("Totals"));
-            dlg->SetStatus(QStringLiteral("Adding up the notes of the list..."));
-            dlg->SetRange(0, 0);
-            dlg->Create(parent);
-        }
-        // Again at every turn: a statement that had not started when Cancel
-        // came is stopped too.
-        if (dlg && dlg->m_bCancelled)
-            m_shared->Cancel();
-        // Input reaches the window only through the progress window.
-        QCoreApplication::processEvents(dlg ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    bool cancelled = false;
+    {
+        CBesideProgress progress(parent, QStringLiteral("Totals"),
+                                 QStringLiteral("Adding up the notes of the list..."), kQuietMs);
+        beside::TurnUntil(
+            [this](std::chrono::milliseconds most) {
+                std::unique_lock<std::mutex> lock(m_shared->mutex);
+                return m_shared->finished.wait_for(lock, most, [&] { return m_shared->done; });
+            },
+            [&] {
+                // Again at every turn: a statement that had not started when
+                // Cancel came is stopped too.
+                if (!progress.Turn())
+                    m_shared->Cancel();
+                return true;
+            });
+        if (m_worker.joinable())
+            m_worker.join();
+        cancelled = progress.Cancelled();
     }
-    if (m_worker.joinable())
-        m_worker.join();
-    const bool cancelled = dlg && dlg->m_bCancelled;
-    if (dlg)
-        dlg->DestroyWindow();
     const std::lock_guard<std::mutex> lock(m_shared->mutex);
     if (cancelled || m_shared->cancelled)
         return Outcome::Cancelled;

@@ -21,6 +21,7 @@
 #include "data/session/guarded.h"
 #include "data/statements/savedqueries.h"
 #include "data/statements/services_db.h"
+#include "platform/dao/daorowblock.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/prompt.h"
@@ -287,19 +288,26 @@ template <class Set> bool ShowReferenceList(COtherListView& list, CCoinCollObjec
     if (CHeaderMgr* pMgr = CCollectionModels::Of(list.Context()).Columns())
         query.SetOrderBy(RecordOrderBy(*pMgr, COtherListView::HeaderKindOf(list.GetListMode()), *pDisplay));
     return ReportFailures(DaoReport::Own, false, [&] {
-        query.Open(*pDisplay, dbOpenDynaset);
+        // As the notes list: the rows are painted a block at a time, and the
+        // keys past the first rows are read off the window's thread; the
+        // list grows once they are in.
+        query.Open(*pDisplay, dbOpenDynaset, dbReadRowsInBlocks | dbReadKeysInBackground);
         pSel->ShareKeysetOnNextOpen(pDisplay.get());
         query.Open(*pSel, dbOpenDynaset);
-        int count = 0;
-        if (!pDisplay->IsEOF()) {
-            pDisplay->MoveLast();
-            count = pDisplay->GetRecordCount();
-        }
+        const int count = pDisplay->IsEOF() ? 0 : pDisplay->GetRecordCount();
         if (count >= 1)
             pDisplay->MoveFirst();
+        // A sort over many rows may open with none until its keys come.
+        const bool coming = !pDisplay->IsKeysetComplete();
         list.ResetRecordPositions();
         list.SetRecordSets(pDisplay.release(), pSel.release(), query);
-        list.ShowFirstRow(count);
+        if (count == 0 && coming) {
+            list.SetItemCount(0);
+            list.SelectFirstWhenKnown();
+            list.viewport()->update();
+        } else {
+            list.ShowFirstRow(count);
+        }
         return true;
     });
 }

@@ -1,5 +1,7 @@
 #include "data/work/fileworker.h"
 
+#include "platform/core/beside.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
@@ -7,19 +9,11 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
 
 namespace fileworker {
 
 namespace {
-
-// The window's events between two looks at the worker: far below what a
-// user sees as a stall, and a wait window's animation keeps its pace.
-constexpr int kTurnMs = 10;
 
 // Refuses the user's input to every object of the window's thread, and the
 // window system's requests to close the main window or quit, while it is
@@ -111,23 +105,6 @@ private:
     }
 };
 
-// Joins the worker however the caller's scope is left.
-class Joined
-{
-public:
-    explicit Joined(std::thread& thread) : m_thread(thread) {}
-    ~Joined()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    Joined(const Joined&) = delete;
-    Joined& operator=(const Joined&) = delete;
-
-private:
-    std::thread& m_thread;
-};
-
 } // namespace
 
 void Run(const std::function<void()>& work, Wait wait)
@@ -138,34 +115,14 @@ void Run(const std::function<void()>& work, Wait wait)
         work();
         return;
     }
-    std::exception_ptr failure;
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
     const InputRefusal refusal;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        finished.notify_all();
+    // The refusal holds the input back: the turn lets every event through.
+    const beside::Outcome run = beside::Run(work, [] {
+        beside::TurnEvents(beside::Input::Let);
+        return true;
     });
-    {
-        const Joined joined(worker);
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                if (finished.wait_for(lock, std::chrono::milliseconds(kTurnMs), [&] { return done; }))
-                    break;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, kTurnMs);
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    if (run.failure)
+        std::rethrow_exception(run.failure);
 }
 
 } // namespace fileworker

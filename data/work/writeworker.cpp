@@ -1,25 +1,15 @@
 #include "data/work/writeworker.h"
 
 #include "data/file/collectionfile.h"
+#include "platform/core/beside.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace writeworker {
-
-namespace {
-
-// The window's events between two looks at the worker.
-constexpr int kTurnMs = 20;
-
-} // namespace
 
 std::unique_ptr<CDaoDatabase> OpenWriter(CCollectionFile& file, CDaoWorkspace& workspace,
                                          const WriterMemory& memory)
@@ -84,34 +74,10 @@ Outcome RunStepped(CDaoDatabase& writer,
 Outcome RunTurning(const std::function<void()>& work, const std::function<bool()>& turn,
                    const std::function<void()>& stop)
 {
+    const beside::Outcome run = beside::Run(work, turn, stop);
     Outcome outcome;
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            outcome.failure = std::current_exception();
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        finished.notify_all();
-    });
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (finished.wait_for(lock, std::chrono::milliseconds(kTurnMs), [&] { return done; }))
-                break;
-        }
-        if (!turn() && !outcome.cancelled) {
-            // Once: a second interrupt could reach the rollback.
-            outcome.cancelled = true;
-            if (stop)
-                stop();
-        }
-    }
-    worker.join();
+    outcome.cancelled = run.cancelled;
+    outcome.failure = run.failure;
     return outcome;
 }
 

@@ -57,8 +57,26 @@ bool CHtmlPage::Open(const QString& path, QString* error)
     return true;
 }
 
+bool CHtmlPage::OpenWhole(const QString& path, QString* error)
+{
+    auto whole = std::make_unique<CWholeFile>(path);
+    if (!whole->Open(error))
+        return false;
+    m_whole = std::move(whole);
+    m_writeError.clear();
+    WriteOut();
+    return true;
+}
+
 void CHtmlPage::WriteOut()
 {
+    if (m_whole) {
+        // The first failed write's cause stays; the rest are not tried.
+        if (m_writeError.isEmpty() && !m_whole->Write(m_text.toUtf8()))
+            m_writeError = m_whole->Failure();
+        m_text.resize(0);
+        return;
+    }
     if (!m_file)
         return;
     // Whole pieces of markup only: a character never splits between slices.
@@ -78,6 +96,19 @@ void CHtmlPage::WriteOut()
 
 bool CHtmlPage::Commit(QString* error)
 {
+    if (m_whole) {
+        m_text += PageEnd();
+        WriteOut();
+        QString reason = m_writeError;
+        if (reason.isEmpty() && m_whole->Commit(&reason)) {
+            m_whole.reset();
+            return true;
+        }
+        if (error)
+            *error = reason;
+        Discard();
+        return false;
+    }
     if (!m_file)
         return false;
     m_text += PageEnd();
@@ -97,6 +128,10 @@ bool CHtmlPage::Commit(QString* error)
 
 void CHtmlPage::Discard()
 {
+    if (m_whole) {
+        m_whole->Discard();
+        m_whole.reset();
+    }
     if (!m_file)
         return;
     m_file->close();

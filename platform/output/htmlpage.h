@@ -3,8 +3,12 @@
 // through Escape. Either built in memory and saved whole (a failed save
 // leaves no half-written page), or opened on its file and written out a
 // slice at a time as it grows, so that a long page never waits for one
-// large write; Discard removes such a file unfinished.
+// large write; Discard removes such a file unfinished. Opened whole, the
+// page grows in a new file beside its target that replaces the target only
+// once committed complete.
 #pragma once
+
+#include "platform/core/wholefile.h"
 
 #include <QFile>
 #include <QString>
@@ -44,6 +48,10 @@ public:
     // Writes the page to path from here on: what it holds now at once, the
     // rest a slice at a time. False with the reason in *error.
     bool Open(const QString& path, QString* error);
+    // Writes the page as Open does, to a new file beside path that takes
+    // path's place on Commit: a page discarded or failed leaves the target
+    // as it was.
+    bool OpenWhole(const QString& path, QString* error);
     // Writes the end of an opened page and closes its file; false with the
     // reason in *error (the file is removed then).
     bool Commit(QString* error);
@@ -61,7 +69,7 @@ public:
 private:
     void WriteSlice()
     {
-        if (m_file && m_text.size() >= kSliceChars)
+        if ((m_file || m_whole) && m_text.size() >= kSliceChars)
             WriteOut();
     }
     // Writes what the page holds to its file and empties it.
@@ -69,6 +77,7 @@ private:
 
     QString m_text;
     std::unique_ptr<QFile> m_file;
+    std::unique_ptr<CWholeFile> m_whole;
     QString m_writeError; // the first failed write of an opened page
 };
 

@@ -6,8 +6,9 @@
 // once the wait returns.
 #pragma once
 
+#include "platform/core/beside.h"
+
 #include <functional>
-#include <future>
 
 namespace output {
 
@@ -18,8 +19,8 @@ class CWorkerStep
 {
 public:
     CWorkerStep() = default;
-    // A step still running is waited for.
-    ~CWorkerStep() { Wait(nullptr, nullptr); }
+    // A step still running is waited for (by the work's own end).
+    ~CWorkerStep() = default;
     CWorkerStep(const CWorkerStep&) = delete;
     CWorkerStep& operator=(const CWorkerStep&) = delete;
 
@@ -27,29 +28,39 @@ public:
     void Start(std::function<bool()> step)
     {
         Wait(nullptr, nullptr);
-        m_result = std::async(std::launch::async, std::move(step));
+        m_ok = false;
+        m_started = true;
+        m_work.Start([this, step = std::move(step)] { m_ok = step(); });
     }
 
     // Waits for the step, turning while it runs (turn may be null), and
     // answers its result (true when none ran). turn runs once at the start
-    // and then every few milliseconds; *cancelled is set once it answers
-    // false, and it is not called again after that.
+    // and then at every turn; *cancelled is set once it answers false, and
+    // it is not called again after that.
     bool Wait(const TurnFn& turn, bool* cancelled)
     {
-        if (!m_result.valid())
+        if (!m_started)
             return true;
-        // The caller turns at least once for every step, however short: a
-        // Cancel pressed meanwhile is read.
-        do {
+        m_started = false;
+        const auto once = [&] {
             if (turn && cancelled && !*cancelled && !turn())
                 *cancelled = true;
-        } while (m_result.wait_for(std::chrono::milliseconds(kTurnMs)) != std::future_status::ready);
-        return m_result.get();
+            return true;
+        };
+        // The caller turns at least once for every step, however short: a
+        // Cancel pressed meanwhile is read.
+        once();
+        const beside::Outcome run = m_work.Wait(once);
+        if (run.failure)
+            std::rethrow_exception(run.failure);
+        return m_ok;
     }
 
 private:
-    static constexpr int kTurnMs = 15;
-    std::future<bool> m_result;
+    bool m_started = false;
+    // Written by the worker, read once it was joined.
+    bool m_ok = true;
+    beside::CWork m_work;
 };
 
 } // namespace output

@@ -1,24 +1,17 @@
 #include "reports/drivers/reportreader.h"
 
+#include "platform/core/beside.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
-#include "platform/ui/progressdlg.h"
+#include "platform/ui/besideprogress.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
 
 namespace reports {
 
 namespace {
-
-// The window's events between two looks at the worker.
-constexpr int kTurnMs = 20;
 
 std::function<void()>& WorkStarts()
 {
@@ -84,56 +77,31 @@ bool CReportReader::Gather(QWidget* parent, const std::function<void()>& work)
         work();
         return true;
     }
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::exception_ptr failure;
     const std::function<void()> starts = WorkStarts();
-    std::thread worker([&] {
-        try {
-            if (starts)
-                starts();
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        finished.notify_all();
-    });
-
-    std::unique_ptr<CProgressDlg> dlg;
     bool cancelled = false;
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (finished.wait_for(lock, std::chrono::milliseconds(kTurnMs), [&] { return done; }))
-                break;
-        }
-        if (!dlg && waited.elapsed() >= kQuietMs) {
-            // The window is disabled while the dialog is up: nothing else
-            // starts on it meanwhile.
-            dlg = std::make_unique<CProgressDlg>();
-            dlg->Create(parent);
-            dlg->SetStatus(QStringLiteral("Printing report..."));
-            dlg->SetRange(0, 0);
-        }
-        // Again at every turn: a statement that had not started yet when
-        // Cancel came is stopped too (the connection only reads).
-        if (dlg && dlg->m_bCancelled) {
-            cancelled = true;
-            m_own->connection()->Interrupt();
-        }
-        // Input reaches the window only through the dialog.
-        QCoreApplication::processEvents(dlg ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    beside::Outcome run;
+    {
+        CBesideProgress progress(parent, QString(), QStringLiteral("Printing report..."), kQuietMs);
+        run = beside::Run(
+            [&] {
+                if (starts)
+                    starts();
+                work();
+            },
+            [&] {
+                // Again at every turn: a statement that had not started yet
+                // when Cancel came is stopped too (the connection only reads).
+                if (!progress.Turn()) {
+                    cancelled = true;
+                    m_own->connection()->Interrupt();
+                }
+                return true;
+            });
+        cancelled = cancelled || progress.Cancelled();
     }
-    worker.join();
-    if (dlg)
-        dlg->DestroyWindow();
+    const std::exception_ptr failure = run.failure;
     // A cancel that came too late to stop the statement still cancels.
-    if (cancelled || (dlg && dlg->m_bCancelled)) {
+    if (cancelled) {
         if (failure) {
             try {
                 std::rethrow_exception(failure);

@@ -1,6 +1,7 @@
 #include "reports/engine/reportjob.h"
 
 #include "data/file/outputtarget.h"
+#include "platform/core/beside.h"
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
 #include "reports/engine/engineui.h"
@@ -39,8 +40,8 @@ int g_nextJob = 1;
 // An output shorter than this shows no progress box (as the rows' box).
 constexpr int kOutputQuietMs = 150;
 // The longest the output runs before the window's events run again, where
-// no page begins sooner.
-constexpr int kTurnSliceMs = 50;
+// no page begins sooner: the cadence of every wait beside the window.
+constexpr int kTurnSliceMs = beside::kTurnMs;
 
 QString Native(const QString& path)
 {
@@ -527,7 +528,7 @@ int CReportJob::Progress(const QString& text, int percent)
         // A pass that starts over does not take the bar back.
         // Laying out counts as half the job; writing the pages fills the rest.
         box->setValue(ForwardProgress::Percent(m_forward.Advance(qBound(0, percent, 100), 200)));
-        QCoreApplication::processEvents();
+        beside::TurnEvents(beside::Input::Let);
         if (box->wasCanceled()) {
             m_aborted = true;
             return kJobUserAbort;

@@ -320,3 +320,85 @@ TEST_F(HtmlExport, DialogRemembersItsOptionsForTheRun)
 }
 
 } // namespace
+
+namespace {
+
+// The rows of the page in the list's order, each with its cells, and the
+// turns the export took: how far it was at each.
+TEST_F(HtmlExport, ThePageHoldsEveryRowOfTheListInItsOrderAndTurnsOnTheWay)
+{
+    for (const int id : {1, 2, 3, 10, 11})
+        Exec(QStringLiteral("UPDATE [My Collection] SET [Grade] = 'grade %1' WHERE [ID] = %1").arg(id));
+    ASSERT_NO_FATAL_FAILURE(ShowNotes());
+    const QString path = QDir(out.path()).filePath(QStringLiteral("rows.htm"));
+    htmlexport::Options options = Options(false);
+    options.columns = Columns({QStringLiteral("Grade")});
+    QList<QPair<int, int>> turns;
+    options.turn = [&](int done, int count) {
+        turns.append({done, count});
+        return true;
+    };
+    ASSERT_TRUE(htmlexport::WriteList(*view, path, options));
+    const QString page = ReadUtf8(path);
+    const QString cell = QStringLiteral("<tr height=\"50\" bgcolor=\"#FFFFFF\"><td bgcolor=\"#E3F0FF\"><font "
+                                        "style=\"font-family: &quot;Times New Roman&quot;\" size=\"3\" "
+                                        "color=\"#000000\">grade %1</font></td>\r\n</tr>\r\n");
+    const QString rows = cell.arg(1) + cell.arg(2) + cell.arg(3) + cell.arg(10) + cell.arg(11);
+    EXPECT_TRUE(page.contains(QStringLiteral("</tr>\r\n\r\n") + rows + QStringLiteral("</table>\r\n</body>")))
+        << page.toStdString();
+    ASSERT_GE(turns.size(), 2);
+    EXPECT_EQ(turns.first(), qMakePair(0, 5));
+    EXPECT_EQ(turns.last(), qMakePair(5, 5));
+}
+
+// A Cancel at the first turn or at the last, before the page is complete:
+// no file where there was none, the old page where there was one, and no
+// new file left beside it.
+TEST_F(HtmlExport, ACancelLeavesNoFileAndTheTargetAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowNotes());
+    const struct
+    {
+        const char* name;
+        bool hadTarget;
+        int cancelAtDone; // the turn that answers Cancel: how many rows were done
+    } cases[] = {
+        {"new-first.htm", false, 0},
+        {"new-last.htm", false, 5},
+        {"old-first.htm", true, 0},
+        {"old-last.htm", true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QLatin1String(c.name));
+        if (c.hadTarget) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the page written before");
+        }
+        htmlexport::Options options = Options(false);
+        int turns = 0;
+        options.turn = [&](int done, int) {
+            ++turns;
+            return done != c.cancelAtDone;
+        };
+        bool cancelled = false;
+        EXPECT_FALSE(htmlexport::WriteList(*view, path, options, nullptr, &cancelled));
+        EXPECT_TRUE(cancelled);
+        EXPECT_GE(turns, 1);
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        if (c.hadTarget) {
+            EXPECT_EQ(left, QStringList{QLatin1String(c.name)});
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("the page written before"));
+        } else {
+            EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+        }
+        // The list's position is put back.
+        EXPECT_EQ(view->GetCrntRecord(), -1);
+    }
+}
+
+} // namespace
