@@ -235,11 +235,8 @@ bool COtherListView::ExportToFile(const QString& path)
     if (table.isEmpty())
         table = QStringLiteral("Notes");
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("mdb")) {
-        if (!CreateCollectionFileIfMissing(path))
-            return false;
+    if (suffix == QLatin1String("mdb"))
         return ExportIntoCollectionFile(*pDatabase, path, table, rows, m_tableNameDialog);
-    }
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
         return ExportQueryToWorkbook(*pDatabase, path, table, rows);
     AfxMessageBox(QStringLiteral("%1 cannot be exported to: choose a .mdb or .xlsx file.").arg(path),

@@ -112,19 +112,6 @@ bool ExportQueries(CDaoDatabase& db, const QString& path, const QList<QPair<QStr
 
 } // namespace
 
-bool CreateCollectionFileIfMissing(const QString& path)
-{
-    if (!AcceptsExport(path))
-        return false;
-    return RunReported(DaoReport::Own, [&] {
-        if (!QFileInfo::exists(path)) {
-            CDaoDatabase target;
-            target.Create(path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
-            target.Close();
-        }
-    });
-}
-
 bool ExportIntoCollectionFile(CDaoDatabase& db, const QString& path, QString tableName,
                               const NotesQuery& rows, const TableNameDialog& askTableName)
 {

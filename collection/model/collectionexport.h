@@ -38,12 +38,6 @@ bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const T
 bool ExportToCollectionFile(CDaoDatabase& db, const CollectionExport& choice,
                             const TableNameDialog& askTableName);
 
-// Creates an empty collection file at the path unless one is there; false
-// after a reported failure.
-// TODO: only the folder list's export still calls this, before
-// ExportIntoCollectionFile, which makes a missing file itself and whole; the
-// call and this function go together.
-bool CreateCollectionFileIfMissing(const QString& path);
 // The rows into a new table tableName of the file at path, as
 // ExportToCollectionFile writes one collection; a table name the file holds
 // already is asked for again until a free one or Cancel. Failures are

@@ -252,7 +252,6 @@ TEST_F(ConditionsBound, EveryFolderListsItsNotesWithItsValuesOutOfTheText)
         // that holds none of the values either.
         const QString path = QDir(home().dataDir()).filePath(QStringLiteral("export.mdb"));
         QFile::remove(path);
-        ASSERT_TRUE(CreateCollectionFileIfMissing(path));
         {
             testsupport::StatementTrace trace(Db()->connection()->handle());
             ASSERT_TRUE(
