@@ -30,6 +30,7 @@
 //                most S seconds (Cancel in the job's progress box): the
 //                figures run from the press of Print to the job's end.
 //   totals       Tools/Show Totals: done at its dialog shown.
+//   clone, attachment, image   bench/bench_winsel_add.h.
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -40,6 +41,7 @@
 #include "app/collectapp.h"
 #include "app/mainframe.h"
 #include "app/shell.h"
+#include "bench/bench_winsel_add.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
@@ -617,7 +619,8 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
 int main(int argc, char** argv)
 {
     QList<int> sizes = {10000, 100000};
-    QStringList roads = kRoads;
+    const QStringList allRoads = kRoads + winseladd::Roads();
+    QStringList roads = allRoads;
     QString keep;
     QString childRoad;
     int printSeconds = 60;
@@ -643,19 +646,21 @@ int main(int argc, char** argv)
                          "usage: bench_winsel [--notes N[,N...]] [--road NAME[,NAME...]] "
                          "[--print-seconds S] [--keep DIR] [--display :N]\n"
                          "roads: %s\n",
-                         qPrintable(kRoads.join(QStringLiteral(", "))));
+                         qPrintable(allRoads.join(QStringLiteral(", "))));
             return 2;
         }
     }
     for (const QString& road : roads) {
-        if (!kRoads.contains(road)) {
+        if (!allRoads.contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s\n", qPrintable(road),
-                         qPrintable(kRoads.join(QStringLiteral(", "))));
+                         qPrintable(allRoads.join(QStringLiteral(", "))));
             return 2;
         }
     }
     if (!childRoad.isEmpty()) {
         bench::WindowApplication app(argc, argv);
+        if (winseladd::Roads().contains(childRoad))
+            return winseladd::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);

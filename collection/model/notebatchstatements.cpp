@@ -63,4 +63,11 @@ QString AddAttachmentSql()
                           "[AttachmentType]) VALUES (?, ?, ?, ?, ?)");
 }
 
+QString AttachToNotesSql(int idCount)
+{
+    return QStringLiteral("INSERT INTO [Attachments] ([Description], [Path], [Notes], [AttachmentType], "
+                          "[ParentItemID]) SELECT ?, ?, ?, ?, [ID] FROM [My Collection] WHERE [ID] In (") +
+           boundsql::Placeholders(idCount) + QStringLiteral(") ORDER BY [ID]");
+}
+
 } // namespace notebatchstatements

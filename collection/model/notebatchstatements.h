@@ -29,5 +29,8 @@ QString CopyAttachmentsSql();
 // One attachment row: '?' take the parent id, description, path, notes and
 // kind.
 QString AddAttachmentSql();
+// An attachment row for each note whose id is bound (idCount, after the
+// description, path, notes and kind).
+QString AttachToNotesSql(int idCount);
 
 } // namespace notebatchstatements

@@ -151,7 +151,11 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
         children = std::make_unique<CloneChildren>(db);
         break;
     case Change::Attach:
-        attach = std::make_unique<slices::Query>(db, notebatchstatements::AddAttachmentSql());
+        // A note's attachment goes to the notes that are there, a chunk to a
+        // statement; another record's to each id.
+        attach = std::make_unique<slices::Query>(db, job.attachment.type == CAttachmentsSet::kNoteType
+                                                         ? notebatchstatements::AttachToNotesSql(kIdsPerStep)
+                                                         : notebatchstatements::AddAttachmentSql());
         break;
     case Change::AddPicture:
         existing = std::make_unique<slices::Query>(db, notestatements::NoteIdsSql(kIdsPerStep));
@@ -233,11 +237,16 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
             children->Copy(values, sources, first);
             break;
         }
-        case Change::Attach:
+        case Change::Attach: {
+            const Attachment& a = job.attachment;
+            if (a.type == CAttachmentsSet::kNoteType) {
+                outcome.done += attach->Run(QVariantList{a.description, a.path, a.notes, a.type} + values);
+                break;
+            }
             for (qsizetype i = from; i < from + count; ++i)
-                outcome.done += attach->Run({ids.at(i), job.attachment.description, job.attachment.path,
-                                             job.attachment.notes, job.attachment.type});
+                outcome.done += attach->Run({ids.at(i), a.description, a.path, a.notes, a.type});
             break;
+        }
         case Change::AddPicture:
             existing->Each(values, [&](const dao::Statement& row) {
                 if (AddPictureFile(job.picturesFolder, row.Int(0), job.picture, madePictures))

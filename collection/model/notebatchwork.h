@@ -36,7 +36,8 @@ enum class Change {
     // A clone of each note goes into the note's own collection with its
     // pictures, its notebook items and its note attachments.
     Clone,
-    // Each id (a note or a record of another list) gets the job's attachment.
+    // Each id gets the job's attachment: a note's kind each note there is,
+    // another kind (a record of another list) each id.
     Attach,
     // Each note gets the job's picture file in its first free picture slot;
     // a note whose four slots are taken gets none.
@@ -62,7 +63,7 @@ struct Job
     // The folder the note pictures lie in: a copy's or a clone's pictures
     // (empty: none copied), AddPicture's files.
     QString picturesFolder;
-    // Attach: the row each id gets; no id is passed over.
+    // Attach: the row each id gets.
     Attachment attachment;
     // AddPicture: the picture file's bytes, written as each new file.
     QByteArray picture;

@@ -220,6 +220,33 @@ TEST_F(SelectionJobs, AnAttachmentGoesToEachSelectedNoteOnce)
     EXPECT_TRUE(Hinted(kHintRedrawDetails));
 }
 
+// A note's attachment goes to the notes there (an id no note has is passed
+// over); another kind's, for the records of another list, to every id.
+TEST_F(SelectionJobs, ANotesAttachmentGoesToNotesThereAnotherKindToEveryId)
+{
+    const struct
+    {
+        qint32 kind;
+        QList<qint32> parents;
+    } cases[] = {{CAttachmentsSet::kNoteType, {102}}, {9, {102, 99999}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        notebatchwork::Job job;
+        job.change = notebatchwork::Change::Attach;
+        job.ids = {99999, 102};
+        job.attachment.description = QStringLiteral("kind %1").arg(c.kind);
+        job.attachment.type = c.kind;
+        const notebatchwork::Outcome outcome =
+            notebatchwork::RunSteps(*Db(), job, [](qint32) { return true; });
+        EXPECT_EQ(outcome.done, c.parents.size());
+        EXPECT_EQ(
+            Column(QStringLiteral("SELECT [ParentItemID] FROM [Attachments] WHERE [Description] = 'kind %1' "
+                                  "AND [AttachmentType] = %1 ORDER BY 1")
+                       .arg(c.kind)),
+            c.parents);
+    }
+}
+
 // The picture chosen goes, as its file's own bytes, into the first free slot
 // of each selected note: 102 has none (slot 1), 157 has slot 1 (slot 2),
 // 158 all four (none), 310 slots 1 and 3 (slot 2), 399 none (slot 1). The
