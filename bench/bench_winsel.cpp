@@ -32,6 +32,7 @@
 //   totals       Tools/Show Totals: done at its dialog shown.
 //   empty-trash, remove-duplicates, delete-collection, delete-listed: the
 //                sweeps of a whole collection or file (bench_winsel_sweeps.h).
+//   clone, attachment, image   bench/bench_winsel_add.h.
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -42,6 +43,7 @@
 #include "app/collectapp.h"
 #include "app/mainframe.h"
 #include "app/shell.h"
+#include "bench/bench_winsel_add.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
@@ -627,7 +629,8 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
 int main(int argc, char** argv)
 {
     QList<int> sizes = {10000, 100000};
-    QStringList roads = kRoads;
+    const QStringList allRoads = kRoads + winseladd::Roads();
+    QStringList roads = allRoads;
     QString keep;
     QString childRoad;
     int printSeconds = 60;
@@ -653,21 +656,23 @@ int main(int argc, char** argv)
                          "usage: bench_winsel [--notes N[,N...]] [--road NAME[,NAME...]] "
                          "[--print-seconds S] [--keep DIR] [--display :N]\n"
                          "roads: %s; on --road only: %s\n",
-                         qPrintable(kRoads.join(QStringLiteral(", "))),
+                         qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
             return 2;
         }
     }
     for (const QString& road : roads) {
-        if (!kRoads.contains(road) && !sweeproads::Is(road)) {
+        if (!allRoads.contains(road) && !sweeproads::Is(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
-                         qPrintable(kRoads.join(QStringLiteral(", "))),
+                         qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
             return 2;
         }
     }
     if (!childRoad.isEmpty()) {
         bench::WindowApplication app(argc, argv);
+        if (winseladd::Roads().contains(childRoad))
+            return winseladd::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);

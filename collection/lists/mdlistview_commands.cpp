@@ -1,30 +1,40 @@
-// The commands of a list that walk its selected rows: cloning notes, quick
-// adding a value row's variety, a picture or an attachment for many notes,
-// and the sums over all or the selected rows (collection/lists/notetotals).
-// Every walk puts the set it moves back where it stood, on every path.
+// The commands of a list on its selected rows: cloning notes, quick adding a
+// value row's variety, a picture or an attachment for many records, and the
+// sums over all or the selected rows (collection/lists/notetotals). Clone,
+// picture and attachment run as one job beside the window
+// (collection/model/notebatchwork); a walk puts the set it moves back where
+// it stood, on every path.
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
 #include "collection/model/collection.h"
+#include "collection/model/notebatchwork.h"
 #include "data/context/appcontext.h"
+#include "data/file/collectionfile.h"
+#include "data/pictures/image.h"
+#include "data/pictures/notepicturename.h"
 #include "data/pictures/pictures.h"
 #include "data/records/attachmentsset.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appinterfaces.h"
+#include "data/session/appsettings.h"
 #include "data/session/document.h"
+#include "data/session/folders.h"
 #include "data/session/guarded.h"
 #include "data/statements/catalogstatements.h"
 #include "data/statements/services_db.h"
+#include "data/work/keyslices.h"
+#include "data/work/sliceprogress.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/waitcursor.h"
 #include "res/commands.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 
-#include <QApplication>
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -60,34 +70,34 @@ private:
     bool m_bRedraw = false;
 };
 
-// The progress window of a walk over more than five rows.
-std::unique_ptr<CProgressDlg> MakeProgress(QWidget* pOwner, int titleId, int rows)
+// Runs the job beside the window (collection/model/notebatchwork): its
+// progress window, titled captionId with "Record n of m" from statusId,
+// comes up once the job takes a while; its Cancel leaves every record as it
+// was. The outcome; a failure is thrown.
+notebatchwork::Outcome RunSelectionJob(CAppContext& context, const notebatchwork::Job& job, int captionId,
+                                       int statusId)
 {
-    if (rows <= 5)
-        return nullptr;
-    auto pProgress = std::make_unique<CProgressDlg>(titleId);
-    pProgress->Create(pOwner);
-    pProgress->SetRange(0, rows);
-    return pProgress;
+    const int total = int(job.ids.size());
+    SliceProgress progress(captionId, DefaultSlicePacing().showAfterMs, [total](CProgressDlg& dlg) {
+        dlg.SetRange(0, total);
+        dlg.SetStep(1);
+    });
+    qint32 shown = -1;
+    notebatchwork::Outcome outcome =
+        notebatchwork::RunBeside(context.File(), services::OpenDb(context.File()), job, [&](qint32 done) {
+            if (done != shown) {
+                shown = done;
+                QString text;
+                AfxFormatString2(text, statusId, QString::number(done), QString::number(total));
+                progress.SetStatus(text);
+            }
+            return progress.Step(int(done));
+        });
+    progress.Close();
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    return outcome;
 }
-
-// Shows "Record n of m" and steps; false when the user cancelled.
-bool StepProgress(CProgressDlg* pProgress, int statusId, int index, int rows)
-{
-    if (!pProgress)
-        return true;
-    QString text;
-    AfxFormatString2(text, statusId, QString::number(index + 1), QString::number(rows));
-    pProgress->SetStatus(text);
-    pProgress->StepIt();
-    QApplication::processEvents();
-    return !pProgress->m_bCancelled && pProgress->isVisible();
-}
-
-constexpr int kStringAttachingImages = str::kAttachingImages;
-constexpr int kStringImageRecord = str::kImageRecordOf;
-constexpr int kStringAddingAttachments = str::kAddingAttachments;
-constexpr int kStringAttachmentRecord = str::kAttachmentRecordOf;
 
 } // namespace
 
@@ -201,38 +211,32 @@ void CMDListView::OnCloneRecords()
 {
     if (!CanCloneRecords())
         return;
-    auto* pSource = static_cast<CCollectionItemsSet*>(m_pRecordSet);
-    const QList<int> rows = GetSelectedRows();
-    CWaitCursor wait;
-    setUpdatesEnabled(false);
+    notebatchwork::Job job;
+    job.change = notebatchwork::Change::Clone;
+    job.picturesFolder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
+    // The collections tree takes the types the collections hold without reading.
+    job.typesHeld = m_context.Document() != nullptr;
+    notebatchwork::Outcome outcome;
     const bool cloned = ReportFailures(DaoReport::Own, false, [&] {
-        for (int row : rows) {
-            pSource->SetAbsolutePosition(row);
-            CCollectionItemsSet copy(m_context, m_context.Database());
-            copy.Open(dbOpenDynaset, copy.GetSelectSQL());
-            copy.AddNew();
-            // The copy keeps the key AddNew gave it.
-            const qint32 newKey = copy.m_ID;
-            copy.CopyValues(*pSource);
-            copy.m_ID = newKey;
-            copy.Update();
-            copy.SetBookmark(copy.GetLastModifiedBookmark());
-            const qint32 newId = copy.GetID();
-            copy.CopyImagesFrom(*pSource);
-            pSource->CloneNotebookItems(newId);
-            pSource->CloneAttachments(newId);
-            copy.Close();
-        }
-        return true;
+        job.ids = noteselection::SelectedIds(NoteSelection::FromList(*this));
+        outcome = RunSelectionJob(m_context, job, 0, str::kCopyingRecord);
+        return !outcome.cancelled && outcome.done > 0;
     });
-    if (cloned) {
-        // The copies join the list; the notes cloned stay selected.
-        RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });
-    } else {
-        m_lCrntRecord = -1;
-    }
+    if (!cloned)
+        return;
+    // The clones join the list; the notes cloned stay selected.
+    setUpdatesEnabled(false);
+    RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });
     setUpdatesEnabled(true);
     viewport()->update();
+    // The collections the clones joined (and the other panes) follow, as
+    // after a copy.
+    for (qint32 id : std::as_const(outcome.sources)) {
+        CNotesChange change(id, outcome.types);
+        if (const auto held = outcome.typesHeld.constFind(id); held != outcome.typesHeld.cend())
+            change.typesHeld = *held;
+        SendHint(kHintNotesChanged, CHintObject(&change));
+    }
 }
 
 // ------------------------------------------------------------------ quick add
@@ -323,38 +327,31 @@ void CMDListView::ChangeSelectedProperties()
 void CMDListView::AddImageToSelected()
 {
     auto* pNotes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet);
-    const QList<int> rows = GetSelectedRows();
-    if (!pNotes || rows.isEmpty())
+    if (!pNotes || GetSelectedCount() == 0)
         return;
     std::unique_ptr<CImage> pChosen(LoadImageFromFile());
     if (!pChosen || pChosen->IsNull())
         return;
-    CWaitCursor wait;
-    bool saved = false;
-    {
-        WalkGuard guard(*this, pNotes, true);
-        std::unique_ptr<CProgressDlg> pProgress =
-            MakeProgress(this, kStringAttachingImages, int(rows.size()));
-        RunReported(DaoReport::Own, [&] {
-            for (int i = 0; i < rows.size(); ++i) {
-                pNotes->SetAbsolutePosition(rows[i]);
-                pNotes->ReloadImages();
-                // A note whose four slots are taken keeps its pictures.
-                int slot = 1;
-                while (slot <= CDisplayRecord::kImageSlots && pNotes->GetImage(slot))
-                    ++slot;
-                if (slot <= CDisplayRecord::kImageSlots)
-                    saved = pChosen->Save(pNotes->GetImagePath(slot));
-                if (!StepProgress(pProgress.get(), kStringImageRecord, i, int(rows.size())))
-                    break;
-            }
-        });
-        if (pProgress)
-            pProgress->DestroyWindow();
-    }
+    notebatchwork::Job job;
+    job.change = notebatchwork::Change::AddPicture;
+    job.picturesFolder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
+    if (job.picturesFolder.isEmpty())
+        return;
+    notebatchwork::Outcome outcome;
+    const bool added = ReportFailures(DaoReport::Own, false, [&] {
+        // Every note's file takes the same bytes: the picture is made once,
+        // in the format of a note picture's name.
+        QString reason;
+        if (!pChosen->BytesFor(notepicture::FileName(0, 1), job.picture, &reason))
+            throw std::runtime_error(
+                QStringLiteral("The picture could not be made: %1").arg(reason).toStdString());
+        job.ids = noteselection::SelectedIds(NoteSelection::FromList(*this));
+        outcome = RunSelectionJob(m_context, job, str::kAttachingImages, str::kImageRecordOf);
+        return !outcome.cancelled && outcome.done > 0;
+    });
     RunReported(DaoReport::Quiet, [&] { pNotes->ReloadImages(); });
     m_lCrntRecord = -1;
-    if (saved)
+    if (added)
         SendHint(kHintRedrawDetails, CHintObject());
 }
 
@@ -366,42 +363,34 @@ qint32 CMDListView::RecordIdAtRow(int row)
 
 void CMDListView::AddAttachmentToSelected()
 {
-    const QList<int> rows = GetSelectedRows();
-    if (!m_pRecordSet || rows.isEmpty() || !m_commands.chooseAttachment)
+    if (!m_pRecordSet || GetSelectedCount() == 0 || !m_commands.chooseAttachment)
         return;
     std::unique_ptr<CAttachmentsSet> pChosen = m_commands.chooseAttachment(window());
     if (!pChosen)
         return;
     // A note's attachments are of type 0, whatever list shows the note.
     const bool bNotes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet) != nullptr;
-    const qint32 type = bNotes ? CAttachmentsSet::kNoteType : m_nListKind;
-    CWaitCursor wait;
-    {
-        WalkGuard guard(*this, m_pRecordSet, true);
-        std::unique_ptr<CProgressDlg> pProgress =
-            MakeProgress(this, kStringAddingAttachments, int(rows.size()));
-        for (int i = 0; i < rows.size(); ++i) {
-            // A row that fails is reported; the others still get theirs.
-            RunReported(DaoReport::Own, [&] {
-                const qint32 parentId = RecordIdAtRow(rows[i]);
-                CAttachmentsSet attachment(m_context.Database());
-                attachment.Open();
-                attachment.AddNew();
-                // Every row gets its own key, not the one the chosen copy carries.
-                const qint32 ownKey = attachment.m_ItemID;
-                attachment.CopyFrom(*pChosen);
-                attachment.m_ItemID = ownKey;
-                attachment.m_ParentItemID = parentId;
-                attachment.m_AttachmentType = type;
-                attachment.Update();
-                attachment.Close();
-            });
-            if (!StepProgress(pProgress.get(), kStringAttachmentRecord, i, int(rows.size())))
-                break;
+    notebatchwork::Job job;
+    job.change = notebatchwork::Change::Attach;
+    job.attachment.description = pChosen->m_Description;
+    job.attachment.path = pChosen->m_Path;
+    job.attachment.notes = pChosen->m_Notes;
+    job.attachment.type = bNotes ? CAttachmentsSet::kNoteType : m_nListKind;
+    notebatchwork::Outcome outcome;
+    const bool added = ReportFailures(DaoReport::Own, false, [&] {
+        // A notes list has its keys in memory; another list's rows are read,
+        // its set put back where it stood.
+        if (bNotes) {
+            job.ids = noteselection::SelectedIds(NoteSelection::FromList(*this));
+        } else {
+            WalkGuard guard(*this, m_pRecordSet, false);
+            for (int row : GetSelectedRows())
+                job.ids.append(RecordIdAtRow(row));
         }
-        if (pProgress)
-            pProgress->DestroyWindow();
-    }
+        outcome = RunSelectionJob(m_context, job, str::kAddingAttachments, str::kAttachmentRecordOf);
+        return !outcome.cancelled && outcome.done > 0;
+    });
     m_lCrntRecord = -1;
-    SendHint(kHintRedrawDetails, CHintObject());
+    if (added)
+        SendHint(kHintRedrawDetails, CHintObject());
 }

@@ -1,9 +1,12 @@
 #include "collection/model/notebatchwork.h"
 
 #include "collection/model/collectionstatements.h"
+#include "collection/model/notebatchstatements.h"
 #include "data/file/collectionfile.h"
 #include "data/pictures/notepicturecopy.h"
 #include "data/pictures/notepicturename.h"
+#include "data/records/attachmentsset.h"
+#include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"
 #include "data/statements/scopedtransaction.h"
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace notebatchwork {
@@ -46,6 +50,77 @@ void CopyPictures(const QString& folder, qint32 source, qint32 copy, QStringList
                                    [&](int slot) { return notepicture::PathIn(folder, copy, slot); });
 }
 
+// A picture file that could not be made: the whole job is undone.
+[[noreturn]] void ThrowPictureNotSaved(const QString& path, const QString& reason)
+{
+    throw std::runtime_error(QStringLiteral("The picture could not be saved as %1: %2. No note was given the "
+                                            "picture.")
+                                 .arg(path, reason)
+                                 .toStdString());
+}
+
+// Writes bytes as a new picture file in the note's first free slot (no file
+// there); a note whose slots are all taken gets none. A file that turned up
+// meanwhile is not written over. The file made is added to made before it
+// is written, so that a failed write goes with the others. Throws when the
+// file cannot be made or written.
+bool AddPictureFile(const QString& folder, qint32 noteId, const QByteArray& bytes, QStringList& made)
+{
+    for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot) {
+        const QString path = notepicture::PathIn(folder, noteId, slot);
+        if (QFile::exists(path))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFile::exists(path))
+                continue;
+            ThrowPictureNotSaved(path, file.errorString());
+        }
+        made << path;
+        const bool written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError)
+            ThrowPictureNotSaved(path, file.errorString());
+        return true;
+    }
+    return false;
+}
+
+// The statements of a clone beyond the notes' own rows: which notes of a
+// chunk have children, and the copy of one note's children.
+struct CloneChildren
+{
+    explicit CloneChildren(CDaoDatabase& db)
+        : itemsOf(db, notebatchstatements::ParentsWithNotebookItemsSql(kIdsPerStep)),
+          attachmentsOf(db, notebatchstatements::ParentsWithAttachmentsSql(kIdsPerStep)),
+          copyItems(db, notebatchstatements::CopyNotebookItemsSql()),
+          copyAttachments(db, notebatchstatements::CopyAttachmentsSql())
+    {
+    }
+    // Copies the notebook items and note attachments of each source to its
+    // clone (clones[k] of sources[k]); chunk binds the sources.
+    void Copy(const QVariantList& chunk, const QList<qint32>& sources, qint64 firstClone)
+    {
+        QSet<qint32> withItems;
+        QSet<qint32> withAttachments;
+        itemsOf.Each(chunk, [&](const dao::Statement& row) { withItems.insert(row.Int(0)); });
+        attachmentsOf.Each(QVariantList{CAttachmentsSet::kNoteType} + chunk,
+                           [&](const dao::Statement& row) { withAttachments.insert(row.Int(0)); });
+        for (qsizetype k = 0; k < sources.size(); ++k) {
+            const qint32 clone = qint32(firstClone + k);
+            if (withItems.contains(sources.at(k)))
+                copyItems.Run({clone, sources.at(k)});
+            if (withAttachments.contains(sources.at(k)))
+                copyAttachments.Run({clone, sources.at(k), CAttachmentsSet::kNoteType});
+        }
+    }
+
+    slices::Query itemsOf;
+    slices::Query attachmentsOf;
+    slices::Query copyItems;
+    slices::Query copyAttachments;
+};
+
 // Runs the job's statements; the caller holds the transaction.
 void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outcome& outcome,
                QStringList& madePictures, const std::function<bool(qint32 done)>& step)
@@ -56,6 +131,8 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
     std::vector<std::unique_ptr<slices::Query>> deletes;
     std::unique_ptr<slices::Query> copies;
     std::unique_ptr<slices::Query> existing;
+    std::unique_ptr<CloneChildren> children;
+    std::unique_ptr<slices::Query> attach;
     switch (job.change) {
     case Change::Move:
         moves = std::make_unique<slices::Query>(db, notestatements::MoveNotesSql(kIdsPerStep));
@@ -68,15 +145,36 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
         copies = std::make_unique<slices::Query>(db, notestatements::CopyNotesSql(kIdsPerStep));
         existing = std::make_unique<slices::Query>(db, notestatements::NoteIdsSql(kIdsPerStep));
         break;
+    case Change::Clone:
+        copies = std::make_unique<slices::Query>(db, notebatchstatements::CloneNotesSql(kIdsPerStep));
+        existing = std::make_unique<slices::Query>(db, notestatements::NoteIdsSql(kIdsPerStep));
+        children = std::make_unique<CloneChildren>(db);
+        break;
+    case Change::Attach:
+        // A note's attachment goes to the notes that are there, a chunk to a
+        // statement; another record's to each id.
+        attach = std::make_unique<slices::Query>(db, job.attachment.type == CAttachmentsSet::kNoteType
+                                                         ? notebatchstatements::AttachToNotesSql(kIdsPerStep)
+                                                         : notebatchstatements::AddAttachmentSql());
+        break;
+    case Change::AddPicture:
+        existing = std::make_unique<slices::Query>(db, notestatements::NoteIdsSql(kIdsPerStep));
+        break;
     }
+    // An attachment's parents need not be notes; a picture's notes keep
+    // their places.
+    const bool readPlaces = job.change != Change::Attach && job.change != Change::AddPicture;
     dao::Connection& connection = db.checkedConnection();
+    qsizetype walked = 0;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerStep) {
         const QVariantList values = ChunkValues(ids, from);
         const qsizetype count = std::min<qsizetype>(kIdsPerStep, ids.size() - from);
-        places.Each(values, [&](const dao::Statement& row) {
-            outcome.sources.insert(row.IsNull(0) ? 0 : row.Int(0));
-            outcome.types.insert(row.IsNull(1) ? 0 : row.Int(1));
-        });
+        if (readPlaces) {
+            places.Each(values, [&](const dao::Statement& row) {
+                outcome.sources.insert(row.IsNull(0) ? 0 : row.Int(0));
+                outcome.types.insert(row.IsNull(1) ? 0 : row.Int(1));
+            });
+        }
         switch (job.change) {
         case Change::Move:
             try {
@@ -124,8 +222,40 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
             }
             break;
         }
+        case Change::Clone: {
+            QList<qint32> sources;
+            existing->Each(values, [&](const dao::Statement& row) { sources.append(row.Int(0)); });
+            const int cloned = copies->Run(values);
+            if (cloned != sources.size())
+                dao::ThrowDaoError(3000);
+            outcome.done += cloned;
+            const qint64 first = connection.LastInsertRowId() - cloned + 1;
+            if (!job.picturesFolder.isEmpty()) {
+                for (qsizetype k = 0; k < sources.size(); ++k)
+                    CopyPictures(job.picturesFolder, sources.at(k), qint32(first + k), madePictures);
+            }
+            children->Copy(values, sources, first);
+            break;
         }
-        if (!step(outcome.done))
+        case Change::Attach: {
+            const Attachment& a = job.attachment;
+            if (a.type == CAttachmentsSet::kNoteType) {
+                outcome.done += attach->Run(QVariantList{a.description, a.path, a.notes, a.type} + values);
+                break;
+            }
+            for (qsizetype i = from; i < from + count; ++i)
+                outcome.done += attach->Run({ids.at(i), a.description, a.path, a.notes, a.type});
+            break;
+        }
+        case Change::AddPicture:
+            existing->Each(values, [&](const dao::Statement& row) {
+                if (AddPictureFile(job.picturesFolder, row.Int(0), job.picture, madePictures))
+                    ++outcome.done;
+            });
+            break;
+        }
+        walked += count;
+        if (!step(job.change == Change::AddPicture ? qint32(walked) : outcome.done))
             throw Stopped();
     }
     // Before the commit: a cancel that interrupts the read still rolls the
@@ -135,9 +265,13 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
         typestatements::ForEachTreeRowOfTypes(
             db, typeIds, [&](const typestatements::TreeRow& row) { outcome.typeRows.append(row); });
     }
-    if (job.typesHeld && job.change != Change::DeleteForGood) {
-        QSet<qint32> collections{job.target};
-        if (job.change == Change::Move)
+    if (job.typesHeld &&
+        (job.change == Change::Move || job.change == Change::Copy || job.change == Change::Clone)) {
+        // Clones stay in their notes' collections.
+        QSet<qint32> collections;
+        if (job.change != Change::Clone)
+            collections.insert(job.target);
+        if (job.change != Change::Copy)
             collections.unite(outcome.sources);
         for (qint32 id : std::as_const(collections))
             outcome.typesHeld.insert(id, collectionstatements::TypesHeld(db, id, typeIds));

@@ -1,6 +1,8 @@
 // Work on many selected notes at once, off the window's thread: moving them
 // into a collection (Delete into the trash can too), deleting them for good
-// with their children, copying them with their pictures. The ids come from
+// with their children, copying them with their pictures, cloning them with
+// their pictures and children, giving them all one attachment or one
+// picture. The ids come from
 // the list's keys in memory; the whole change runs in one transaction on a
 // read-write connection of its own, a chunk of ids per statement, while the
 // window turns its events and shows the progress. A cancel rolls the whole
@@ -10,6 +12,7 @@
 
 #include "data/statements/typestatements.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -30,6 +33,24 @@ enum class Change {
     DeleteForGood,
     // A copy of each note goes into the target collection with its pictures.
     Copy,
+    // A clone of each note goes into the note's own collection with its
+    // pictures, its notebook items and its note attachments.
+    Clone,
+    // Each id gets the job's attachment: a note's kind each note there is,
+    // another kind (a record of another list) each id.
+    Attach,
+    // Each note gets the job's picture file in its first free picture slot;
+    // a note whose four slots are taken gets none.
+    AddPicture,
+};
+
+// The attachment row Attach gives every id.
+struct Attachment
+{
+    QString description;
+    QString path;
+    QString notes;
+    qint32 type = 0;
 };
 
 struct Job
@@ -39,26 +60,33 @@ struct Job
     qint32 target = 0;
     // The notes, in any order; an id no note has is passed over.
     QList<qint32> ids;
-    // A copy's pictures: the folder the note pictures lie in (empty: none copied).
+    // The folder the note pictures lie in: a copy's or a clone's pictures
+    // (empty: none copied), AddPicture's files.
     QString picturesFolder;
+    // Attach: the row each id gets.
+    Attachment attachment;
+    // AddPicture: the picture file's bytes, written as each new file.
+    QByteArray picture;
     // A move or copy into a branch that shows the notes' types: the rows of
     // those types are read too, in the change's transaction.
     bool typeRows = false;
-    // The notes' types the target and a move's sources still hold are read
-    // too, in the change's transaction: the collections tree takes them
-    // without reading.
+    // The notes' types the target and a move's or clone's sources still hold
+    // are read too, in the change's transaction: the collections tree takes
+    // them without reading.
     bool typesHeld = false;
 };
 
 struct Outcome
 {
-    // The notes moved, deleted or copied (0 after a cancel or a failure).
+    // The notes moved, deleted, copied or cloned, the attachments added, the
+    // pictures written (0 after a cancel or a failure).
     qint32 done = 0;
     // Rolled back on the user's cancel.
     bool cancelled = false;
     // What the change threw, but the user's cancel; nothing was changed.
     std::exception_ptr failure;
-    // The collections the notes were in and their types.
+    // The collections the notes were in and their types (an attachment's or
+    // a picture's job reads none).
     QSet<qint32> sources;
     QSet<qint32> types;
     // The tree rows of those types, when the job asked for them (a type
@@ -81,9 +109,9 @@ struct Stopped
 inline constexpr int kIdsPerStep = 1000;
 
 // The job in one transaction on db, a chunk of ids per statement; after each
-// chunk step(notes done so far) answers false to stop: the change is rolled
-// back (pictures a copy made are removed) and Stopped thrown. A failure is
-// thrown after the same rollback.
+// chunk step(notes done so far; AddPicture: ids walked) answers false to
+// stop: the change is rolled back (the picture files the job made are
+// removed) and Stopped thrown. A failure is thrown after the same rollback.
 Outcome RunSteps(CDaoDatabase& db, const Job& job, const std::function<bool(qint32 done)>& step);
 
 // The job on writer on a worker thread; meanwhile turn(done) runs on this

@@ -47,3 +47,10 @@ bool CImage::Save(const QString& path, QString* reason) const
         return false;
     return picturewrite::WritePicture(m_image, m_fileBytes, m_fileFormat, path, reason);
 }
+
+bool CImage::BytesFor(const QString& path, QByteArray& out, QString* reason) const
+{
+    if (m_image.isNull())
+        return false;
+    return picturewrite::PictureBytes(m_image, m_fileBytes, m_fileFormat, path, out, reason);
+}

@@ -27,6 +27,8 @@ public:
     // detail). False for an empty picture or a failed write (reason says
     // why); a failed write leaves the file there as it was.
     bool Save(const QString& path, QString* reason = nullptr) const;
+    // The bytes Save would write to path, into out; false as Save is.
+    bool BytesFor(const QString& path, QByteArray& out, QString* reason = nullptr) const;
     bool IsNull() const { return m_image.isNull(); }
     int GetWidth() const { return m_image.width(); }
     int GetHeight() const { return m_image.height(); }

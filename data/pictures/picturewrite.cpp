@@ -46,7 +46,10 @@ bool WriteBytes(const QByteArray& bytes, const QString& path, QString* reason)
     return wholefile::Write(path, bytes, reason);
 }
 
-bool WriteEncoded(const QImage& picture, const QString& path, QString* reason)
+namespace {
+
+// The picture in the format of the path's extension.
+bool Encode(const QImage& picture, const QString& path, QByteArray& encoded, QString* reason)
 {
     if (picture.isNull() || path.isEmpty()) {
         if (reason)
@@ -57,7 +60,7 @@ bool WriteEncoded(const QImage& picture, const QString& path, QString* reason)
     QImage image = picture;
     if (IsLossy(format) && image.hasAlphaChannel())
         image = image.convertToFormat(QImage::Format_RGB32);
-    QByteArray encoded;
+    encoded.clear();
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
@@ -69,15 +72,33 @@ bool WriteEncoded(const QImage& picture, const QString& path, QString* reason)
         return false;
     }
     buffer.close();
-    return WriteBytes(encoded, path, reason);
+    return true;
+}
+
+} // namespace
+
+bool WriteEncoded(const QImage& picture, const QString& path, QString* reason)
+{
+    QByteArray encoded;
+    return Encode(picture, path, encoded, reason) && WriteBytes(encoded, path, reason);
+}
+
+bool PictureBytes(const QImage& picture, const QByteArray& fileBytes, const QByteArray& fileFormat,
+                  const QString& path, QByteArray& out, QString* reason)
+{
+    if (!fileBytes.isEmpty() && NormalFormat(fileFormat) == FormatOfPath(path)) {
+        out = fileBytes;
+        return true;
+    }
+    return Encode(picture, path, out, reason);
 }
 
 bool WritePicture(const QImage& picture, const QByteArray& fileBytes, const QByteArray& fileFormat,
                   const QString& path, QString* reason)
 {
-    if (!fileBytes.isEmpty() && NormalFormat(fileFormat) == FormatOfPath(path))
-        return WriteBytes(fileBytes, path, reason);
-    return WriteEncoded(picture, path, reason);
+    QByteArray bytes;
+    return PictureBytes(picture, fileBytes, fileFormat, path, bytes, reason) &&
+           WriteBytes(bytes, path, reason);
 }
 
 } // namespace picturewrite

@@ -27,6 +27,12 @@ bool WriteBytes(const QByteArray& bytes, const QString& path, QString* reason = 
 // names none): lossy formats at kJpegQuality, lossless ones as they are.
 bool WriteEncoded(const QImage& picture, const QString& path, QString* reason = nullptr);
 
+// The bytes WritePicture writes to path, into out: the file's bytes (of
+// fileFormat) when the path calls for that format, else the picture
+// encoded. False (reason says why) when there is nothing to write.
+bool PictureBytes(const QImage& picture, const QByteArray& fileBytes, const QByteArray& fileFormat,
+                  const QString& path, QByteArray& out, QString* reason = nullptr);
+
 // Writes a picture read from a file: the file's bytes (of fileFormat) when
 // the path calls for that format, else the picture encoded.
 bool WritePicture(const QImage& picture, const QByteArray& fileBytes, const QByteArray& fileFormat,
