@@ -11,6 +11,7 @@
 #include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/displayrecord.h"
+#include "data/records/referenceset.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"
@@ -80,6 +81,21 @@ notebatchwork::Outcome DeleteNotes(CAppContext& context, CDaoDatabase& db, bool 
     return outcome;
 }
 
+// The ids of the rows a list of anything but notes deletes. A reference
+// list's rows are keyed by its AutoNumber key, which is the row's lead key:
+// the ids come from the keys in memory, no row read. Other lists read each
+// row.
+QList<qint32> DeletedRowIds(CDisplayRecord& set, const QList<int>& rows)
+{
+    if (!dynamic_cast<CReferenceSet*>(&set) || !set.HasLeadKeys())
+        return noteselection::ReadIds(set, rows);
+    QList<qint32> ids;
+    ids.reserve(rows.size());
+    for (const qint64 key : set.LeadKeysAt(rows))
+        ids.append(qint32(key));
+    return ids;
+}
+
 } // namespace
 
 bool CMDListView::DeleteSelected(bool bAsk)
@@ -121,13 +137,7 @@ bool CMDListView::DeleteSelected(bool bAsk)
         DaoReport::Own, false,
         [&] {
             if (!IsNotesKind(m_nListKind)) {
-                QList<qint32> ids;
-                for (int row : GetSelectedRows()) {
-                    m_pRecordSet->SetAbsolutePosition(row);
-                    const qint32 id = m_pRecordSet->GetID();
-                    m_pRecordSet->SetRecordID(id);
-                    ids.append(id);
-                }
+                const QList<qint32> ids = DeletedRowIds(*m_pRecordSet, GetSelectedRows());
                 m_lCrntRecord = -1;
                 m_pRecordSet->DeleteRecords(ids);
                 m_pRecordSet->OnRecordsDeleted(ids);

@@ -1,5 +1,6 @@
 #include "data/context/referencelists.h"
 
+#include "data/context/referencedeletion.h"
 #include "data/file/collectionfile.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/runstate.h"
@@ -7,14 +8,18 @@
 #include "data/statements/notestatements.h"
 #include "data/statements/referencestatements.h"
 #include "data/statements/services_db.h"
+#include "data/work/keyslices.h"
+#include "data/work/sliceprogress.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
+#include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "res/stringids.h"
 #include "res/strings.h"
 
 #include <QHash>
+#include <QSet>
 
 using services::OpenDb;
 using services::VarLong;
@@ -99,38 +104,36 @@ bool CReferenceLists::Delete(ReferenceTable table, qint32 key, const QString& di
 
 bool CReferenceLists::DeleteUnreferenced(ReferenceTable table, const QList<qint32>& keys)
 {
+    // Each key once, in the order given: the refused records are named in it.
     QList<qint32> unique;
+    QSet<qint32> seen;
+    seen.reserve(keys.size());
     for (qint32 key : keys) {
-        if (!unique.contains(key))
+        if (!seen.contains(key)) {
+            seen.insert(key);
             unique.append(key);
+        }
     }
     if (unique.isEmpty())
         return true;
-    const ReferenceDescription& list = Describe(table);
-    return ReportFailures(m_file, false, [&] {
-        CDaoDatabase& db = OpenDb(m_file);
-        const QHash<qint32, qint32> counts = referencestatements::ReferringNoteCounts(db, list, unique);
-        QStringList refused;
-        QList<qint32> free;
-        if (!counts.isEmpty()) {
-            const QHash<qint32, QString> names = referencestatements::Names(db, list, unique);
-            for (qint32 key : std::as_const(unique)) {
-                const qint32 count = counts.value(key);
-                if (count == 0) {
-                    free.append(key);
-                    continue;
-                }
-                refused << QStringLiteral("%1 cannot be deleted as it is referenced by %2 Coin record(s)")
-                               .arg(names.value(key), QString::number(count));
-            }
-        } else {
-            free = unique;
-        }
-        referencestatements::Delete(db, list, free);
-        if (!refused.isEmpty())
-            AfxMessageBox(refused.join(QLatin1Char('\n')), MB_OK);
+    referencedeletion::Outcome outcome;
+    const bool ran = ReportFailures(m_file, false, [&] {
+        SliceProgress progress(0, DefaultSlicePacing().showAfterMs, [&unique](CProgressDlg& dlg) {
+            dlg.SetRange(0, int(unique.size()));
+            dlg.SetStep(1);
+        });
+        outcome = referencedeletion::RunBeside(m_file, OpenDb(m_file), Describe(table), unique,
+                                               [&progress](qint32 done) { return progress.Step(int(done)); });
+        progress.Close();
+        if (outcome.failure)
+            std::rethrow_exception(outcome.failure);
         return true;
     });
+    if (!ran || outcome.cancelled)
+        return false;
+    if (!outcome.refused.isEmpty())
+        AfxMessageBox(outcome.refused.join(QLatin1Char('\n')), MB_OK);
+    return true;
 }
 
 bool CReferenceLists::ConfirmDelete(const QString& displayName)

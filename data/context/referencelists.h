@@ -37,9 +37,10 @@ public:
     QString Name(ReferenceTable table, qint32 key);
     // Refused (with the count of referring notes) while any note refers to the record.
     bool Delete(ReferenceTable table, qint32 key, const QString& displayName);
-    // Deletes, in one statement, the records of those keys that no note
-    // refers to; the others stay and are named, each with its number of
-    // notes, in one message. False after a database error (nothing deleted).
+    // Deletes the records of those keys that no note refers to, beside the
+    // window in one transaction with its progress; the others stay and are
+    // named, each with its number of notes, in one message. False after a
+    // database error or a cancel (nothing deleted).
     bool DeleteUnreferenced(ReferenceTable table, const QList<qint32>& keys);
     // Asks whether to delete what displayName names; true unless the user said No.
     static bool ConfirmDelete(const QString& displayName);

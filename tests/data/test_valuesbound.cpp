@@ -4,6 +4,7 @@
 
 #include "data/context/appcontext.h"
 #include "data/context/dataservices.h"
+#include "data/context/referencedeletion.h"
 #include "data/file/collectionfile.h"
 #include "data/records/attachmentsset.h"
 #include "data/records/collectionitemsset.h"
@@ -167,15 +168,16 @@ TEST_F(ValuesBound, EveryCommandReachesItsRowsWithItsValuesOutOfTheText)
          {QString::number(kFreeSet)}},
         {"sets deleted unless a note names them",
          [&] {
-             ScopedScriptedPrompts prompts;
-             prompts.AnswerMessage(IDOK,
-                                   kHostile + QStringLiteral(" cannot be deleted as it is referenced by 2 "
-                                                             "Coin record(s)"));
-             const bool done = Lists().DeleteUnreferenced(ReferenceTable::Sets, {kSet, kFreeSet2, kFreeSet2});
-             return QString::number(done) + QString::number(prompts.Questions().size());
+             // The statements the list's Delete runs beside the window, here
+             // on the traced connection.
+             const referencedeletion::Outcome outcome = referencedeletion::RunSteps(
+                 Db(), Describe(ReferenceTable::Sets), {kSet, kFreeSet2}, [](qint32) { return true; });
+             return QString::number(outcome.deleted) + outcome.refused.join(u'\n');
          },
          [&] { return Column("SELECT [NameId] FROM [Sets]").join(u','); },
-         QStringLiteral("11") + QString::number(kSet),
+         QStringLiteral("1") + kHostile +
+             QStringLiteral(" cannot be deleted as it is referenced by 2 Coin record(s)") +
+             QString::number(kSet),
          {QString::number(kSet), QString::number(kFreeSet2)}},
         {"notes deleted with their children",
          [&] {

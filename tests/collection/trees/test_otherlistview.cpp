@@ -10,7 +10,9 @@
 #include "data/records/contactsets.h"
 #include "data/records/querydisplayset.h"
 #include "data/statements/savedqueries.h"
+#include "platform/dao/daoconnection.h"
 #include "tests/collection/trees/test_viewby_fixture.h"
+#include "tests/support/statementtrace.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -81,6 +83,38 @@ TEST_F(OtherListTest, RowsKeepTheModelContractThroughModesAndRecords)
     EXPECT_EQ(list->GetItemCount(), 2);
     list->SetListMode(COtherListView::kModeNotes);
     EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+// Delete in the dealers list takes the selected dealers' keys from the list
+// and runs the counts and the delete beside the window: the window's
+// connection deletes nothing. A dealer notes refer to stays and is named.
+TEST_F(OtherListTest, DeletingDealersRunsBesideTheWindowAndKeepsTheReferencedOnes)
+{
+    Exec(QStringLiteral("INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (5003, 'Mid')"));
+    CDealer dealers(-1);
+    list->SetListMode(COtherListView::kModeDealers);
+    ASSERT_TRUE(list->ShowRecords(&dealers));
+    ASSERT_EQ(list->GetItemCount(), 3);
+    list->DeselectAll();
+    for (const int row : {0, 1, 2})
+        list->SelectRow(row);
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("'3 Items'"));
+    m_prompts.AnswerMessage(
+        IDOK, QStringLiteral("Ann's Notes cannot be deleted as it is referenced by 2 Coin record(s)"));
+    QStringList statements;
+    {
+        testsupport::StatementTrace trace(Db()->connection()->handle());
+        EXPECT_TRUE(list->DeleteSelected(true));
+        statements = trace.Statements();
+    }
+    EXPECT_TRUE(statements.filter(QStringLiteral("DELETE"), Qt::CaseInsensitive).isEmpty())
+        << qPrintable(statements.join(QLatin1Char('\n')));
+    EXPECT_TRUE(statements.filter(QStringLiteral("[My Collection]")).isEmpty())
+        << qPrintable(statements.join(QLatin1Char('\n')));
+    EXPECT_EQ(testsupport::IntColumn(*Db(), QStringLiteral("SELECT [DealerId] FROM [Dealers]")),
+              QList<qint32>{5001});
+    EXPECT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(m_prompts.PendingAnswers(), 0);
 }
 
 // The names of the saved queries in the file's order.

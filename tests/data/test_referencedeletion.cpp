@@ -1,0 +1,120 @@
+// Deleting many records of a reference list beside the window: a chunk of
+// keys per statement with a step after each, the referenced records named in
+// the keys' order, one transaction that a cancel or a failure rolls back
+// whole, each key taken once.
+#include "data/context/appcontext.h"
+#include "data/context/referencedeletion.h"
+#include "data/context/referencelists.h"
+#include "data/file/collectionfile.h"
+#include "tests/data/referencefixture.h"
+
+#include <optional>
+
+namespace {
+
+using namespace reftest;
+
+class ReferenceDeletion : public ReferenceDb
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ReferenceDb::SetUp());
+        // 3 locations doubled ten times: 3,072, more than three chunks.
+        for (int i = 0; i < 10; ++i)
+            Exec(QStringLiteral("INSERT INTO [Locations] ([LocationName], [Description]) "
+                                "SELECT [LocationName], [Description] FROM [Locations]"));
+        m_keys = Ints(QStringLiteral("SELECT [LocationId] FROM [Locations] ORDER BY [LocationId]"));
+        ASSERT_EQ(m_keys.size(), 3072);
+        // A note refers to a record of the third chunk too.
+        m_late = m_keys.at(2500);
+        Exec(QStringLiteral(
+                 "UPDATE [Locations] SET [LocationName] = 'Late <b>Box</b>' WHERE [LocationId] = %1")
+                 .arg(m_late));
+        Exec(QStringLiteral("UPDATE [My Collection] SET [LocationId] = %1 WHERE [ID] = 2").arg(m_late));
+    }
+    qint32 LocationCount() { return Ints(QStringLiteral("SELECT Count(*) FROM [Locations]")).value(0, -1); }
+
+    const ReferenceDescription& m_locations = Describe(ReferenceTable::Locations);
+    QList<qint32> m_keys;
+    qint32 m_late = 0;
+};
+
+TEST_F(ReferenceDeletion, EachChunkStepsAndTheReferencedRecordsStayNamedInKeyOrder)
+{
+    QList<qint32> steps;
+    const referencedeletion::Outcome outcome =
+        referencedeletion::RunSteps(*Db(), m_locations, m_keys, [&](qint32 done) {
+            steps.append(done);
+            return true;
+        });
+    EXPECT_EQ(steps, (QList<qint32>{1000, 2000, 3000, 3072}));
+    EXPECT_EQ(outcome.deleted, 3070);
+    EXPECT_EQ(
+        outcome.refused,
+        (QStringList{QStringLiteral("Bank's Safe cannot be deleted as it is referenced by 1 Coin record(s)"),
+                     QStringLiteral("Late <b>Box</b> cannot be deleted as it is referenced by 1 Coin "
+                                    "record(s)")}));
+    EXPECT_EQ(Ints(QStringLiteral("SELECT [LocationId] FROM [Locations] ORDER BY [LocationId]")),
+              (QList<qint32>{1, m_late}));
+}
+
+TEST_F(ReferenceDeletion, ACancelAtAnyStepKeepsEveryRecord)
+{
+    for (const int stopAt : {1, 3}) {
+        SCOPED_TRACE(stopAt);
+        int calls = 0;
+        EXPECT_THROW(
+            referencedeletion::RunSteps(*Db(), m_locations, m_keys, [&](qint32) { return ++calls < stopAt; }),
+            referencedeletion::Stopped);
+        EXPECT_EQ(calls, stopAt);
+        EXPECT_EQ(LocationCount(), 3072);
+    }
+    // Beside the window: the first turn cancels.
+    const referencedeletion::Outcome outcome = referencedeletion::RunBeside(
+        theSession().File(), *Db(), m_locations, m_keys, [](qint32) { return false; });
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_EQ(outcome.deleted, 0);
+    EXPECT_EQ(LocationCount(), 3072);
+}
+
+TEST_F(ReferenceDeletion, BesideTheWindowItDeletesOrBringsTheFailureBack)
+{
+    // A table that is not there: the delete fails and comes back to the caller.
+    ReferenceDescription missing = m_locations;
+    missing.table = "Nowhere";
+    referencedeletion::Outcome outcome = referencedeletion::RunBeside(theSession().File(), *Db(), missing,
+                                                                      m_keys, [](qint32) { return true; });
+    EXPECT_TRUE(outcome.failure);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.deleted, 0);
+
+    QList<qint32> turns;
+    outcome = referencedeletion::RunBeside(theSession().File(), *Db(), m_locations, m_keys, [&](qint32 done) {
+        turns.append(done);
+        return true;
+    });
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.deleted, 3070);
+    EXPECT_EQ(outcome.refused.size(), 2);
+    EXPECT_EQ(LocationCount(), 2);
+}
+
+// Keys given more than once are taken once: each refused record is named
+// once, in the order the keys first came.
+TEST_F(ReferenceDeletion, RepeatedKeysAreTakenOnce)
+{
+    m_prompts.AnswerMessage(IDOK);
+    EXPECT_TRUE(theSession().Context().ReferenceLists().DeleteUnreferenced(ReferenceTable::Dealers,
+                                                                           {2, 3, 2, 1, 3, 2}));
+    EXPECT_EQ(Ints(QStringLiteral("SELECT [DealerId] FROM [Dealers] ORDER BY [DealerId]")),
+              (QList<qint32>{1, 2}));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Messages().first(),
+              QStringLiteral("50% Off cannot be deleted as it is referenced by 2 Coin record(s)\n"
+                             "Joe's Notes cannot be deleted as it is referenced by 2 Coin record(s)"));
+}
+
+} // namespace
