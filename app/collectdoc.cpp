@@ -8,13 +8,13 @@
 #include "collection/columns/headermgr.h"
 #include "collection/columns/typerows.h"
 #include "collection/lists/coinlistview.h"
+#include "collection/lists/folderrows.h"
 #include "collection/lists/listheader.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
-#include "collection/model/listablequery.h"
 #include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "collection/model/viewbynodes.h"
@@ -39,29 +39,6 @@
 #include <new>
 #include <optional>
 #include <utility>
-
-// The statements the lists run, for tracing (off unless enabled through
-// QT_LOGGING_RULES="marrowdale.listsql.debug=true").
-Q_LOGGING_CATEGORY(lcListSql, "marrowdale.listsql", QtWarningMsg)
-
-namespace {
-
-// Opens a list's painting and selection sets on one statement; the second
-// borrows the first's keys. A failure is reported and leaves the list as it was.
-bool OpenListSets(CDisplayRecord& display, CDisplayRecord& selection, const NotesQuery& query)
-{
-    const QString sql = query.ToSql();
-    return RunReported(DaoReport::Own, [&] {
-        qCDebug(lcListSql).noquote() << sql;
-        // The list paints the display set's rows a block at a time; the keys
-        // past its first rows are read off the window's thread.
-        query.Open(display, dbOpenDynaset, dbReadRowsInBlocks | dbReadKeysInBackground);
-        selection.ShareKeysetOnNextOpen(&display);
-        query.Open(selection, dbOpenDynaset);
-    });
-}
-
-} // namespace
 
 CCollectDoc::CCollectDoc()
 {
@@ -201,26 +178,6 @@ void CCollectDoc::SetOtherListMode(int nMode)
 
 // ------------------------------------------------------------ listing a node
 
-bool CCollectDoc::HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel,
-                           const NotesQuery& query, bool bSelectFirst)
-{
-    std::unique_ptr<CDisplayRecord> display(pDisplay);
-    std::unique_ptr<CDisplayRecord> selection(pSel);
-    return RunReported(DaoReport::Own, [&] {
-        // The rows known now; a list whose keys are still read grows later.
-        const int count = display->IsEOF() ? 0 : display->GetRecordCount();
-        pList->ResetRecordPositions();
-        if (count >= 1)
-            selection->MoveFirst();
-        // From here on the list owns the sets.
-        pList->SetRecordSets(display.release(), selection.release(), query);
-        pList->SetItemCount(count);
-        if (bSelectFirst)
-            pList->SelectFirstWhenKnown();
-        pList->viewport()->update();
-    });
-}
-
 void CCollectDoc::ReleaseFirstSelection()
 {
     m_bHoldFirstSelection = false;
@@ -259,37 +216,36 @@ bool CCollectDoc::ShowCollectionObject(CCoinCollObject* pNode, bool bSelectFirst
     // The list's totals are summed while its keys are read.
     if (m_pMainFrame && m_pMainFrame->GetActiveListView() == pList)
         m_pMainFrame->PrepareNoteTotals(query);
-    if (!OpenListSets(*pDisplay, *pSel, query))
-        return false;
     // Letting go of sets clears the views; a list that had none clears them below.
     const bool bHadSets = pList->GetRecordSet() || pList->GetSelRecordSet();
-    pList->ClearList();
 
-    if (CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns()) {
-        CListHeaders headers(*pMgr);
-        if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CType))) {
-            int columnCount = 0;
-            int typeSortPosition = -1;
-            if (typeRow)
-                headers.ShowTypeHeader(*typeRow, pList->GetListModel(), columnCount, typeSortPosition, true);
-            else
-                headers.ShowTypeHeader(pNode->GetID(), pList->GetListModel(), columnCount, typeSortPosition,
-                                       true);
-        } else {
-            qint32 kind = kKindCollection;
-            if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CCountry)))
-                kind = kKindCountry;
-            else if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CDenomination)))
-                kind = kKindDenomination;
-            headers.BuildNotesHeader(pList->GetListModel(), kind, true, true);
+    folderrows::Listing how;
+    how.prepare = [&](CMDListModel* pModel) {
+        if (CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns()) {
+            CListHeaders headers(*pMgr);
+            if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CType))) {
+                int columnCount = 0;
+                int typeSortPosition = -1;
+                if (typeRow)
+                    headers.ShowTypeHeader(*typeRow, pModel, columnCount, typeSortPosition, true);
+                else
+                    headers.ShowTypeHeader(pNode->GetID(), pModel, columnCount, typeSortPosition, true);
+            } else {
+                qint32 kind = kKindCollection;
+                if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CCountry)))
+                    kind = kKindCountry;
+                else if (pNode && pNode->IsKindOf(RUNTIME_CLASS(CDenomination)))
+                    kind = kKindDenomination;
+                headers.BuildNotesHeader(pModel, kind, true, true);
+            }
         }
-    }
-
-    if (IsViewByPaneActive() && m_pOtherListView && m_pOtherListView != pList)
-        m_pOtherListView->ClearList();
-
-    m_bFirstSelectionHeld = m_bHoldFirstSelection && bSelectFirst;
-    if (!HandOver(pList, pDisplay.release(), pSel.release(), query, bSelectFirst && !m_bHoldFirstSelection))
+        if (IsViewByPaneActive() && m_pOtherListView && m_pOtherListView != pList)
+            m_pOtherListView->ClearList();
+        m_bFirstSelectionHeld = m_bHoldFirstSelection && bSelectFirst;
+    };
+    how.selectFirst = bSelectFirst && !m_bHoldFirstSelection;
+    if (folderrows::ShowFolderRows(*pDatabase, *pList, std::move(pDisplay), std::move(pSel), query, how) !=
+        folderrows::Shown::Listed)
         return false;
     pList->scrollToTop();
 
@@ -332,20 +288,6 @@ int ViewByModeOfNode(const CCoinCollObject& node)
     return CCollectDoc::kModeNotes;
 }
 
-// Whether the notes list can show a folder's rows; a saved query it cannot
-// show is told of (instead of the layer's failure as it opens).
-bool IsListedQuery(CDaoDatabase& db, const CCoinCollObject& node)
-{
-    const auto* pQuery = dynamic_cast<const CQuery*>(&node);
-    if (!pQuery)
-        return true;
-    const QString why = listablequery::WhyNotListed(db, pQuery->GetStatement());
-    if (why.isEmpty())
-        return true;
-    AfxMessageBox(listablequery::NotListedText(pQuery->GetName(), why), MB_OK | MB_ICONEXCLAMATION);
-    return false;
-}
-
 } // namespace
 
 bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
@@ -377,24 +319,30 @@ bool CCollectDoc::ShowViewByObject(CCoinCollObject* pNode)
     const NotesQuery query = ViewByFolderQuery(*pNode, *pDisplay, theApp().File().GetTrashCanID());
     if (query.IsEmpty())
         return false;
-    if (query.IsStatement() && !IsListedQuery(*pDatabase, *pNode)) {
-        pList->ClearList();
+    folderrows::Listing how;
+    how.name = pNode->GetName();
+    if (const auto* pQuery = dynamic_cast<const CQuery*>(pNode))
+        how.statement = pQuery->GetStatement();
+    // The View By list builds its columns as its mode is set; another
+    // notes list takes the View By header.
+    if (!pOther && mode == kModeNotes) {
+        how.prepare = [&](CMDListModel* pModel) {
+            if (CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns())
+                CListHeaders(*pMgr).BuildHeader(kKindViewBy, pModel, true, true, 0, -1);
+        };
+    }
+    how.selectFirst = true;
+    switch (
+        folderrows::ShowFolderRows(*pDatabase, *pList, std::move(pDisplay), std::move(pSel), query, how)) {
+    case folderrows::Shown::Listed:
+        break;
+    case folderrows::Shown::NotListable:
         ShowCaption(pNode->GetCaption());
         UpdateAllViews(nullptr, kHintClear);
         return false;
-    }
-    if (!OpenListSets(*pDisplay, *pSel, query))
+    case folderrows::Shown::Failed:
         return false;
-    pList->ClearList();
-    if (!pOther && mode == kModeNotes) {
-        if (CHeaderMgr* pMgr = CCollectionModels::Of(theApp().Context()).Columns())
-            CListHeaders(*pMgr).BuildHeader(kKindViewBy, pList->GetListModel(), true, true, 0, -1);
     }
-    // A saved query's rows come in its own order, sorted on no column.
-    if (query.IsStatement())
-        CListHeaders::ClearSortArrows(pList->GetListModel());
-    if (!HandOver(pList, pDisplay.release(), pSel.release(), query, true))
-        return false;
 
     ShowCaption(pNode->GetCaption());
     if (pList->GetItemCount() == 0)

@@ -24,7 +24,6 @@ class CMDListView;
 class CValueListView;
 class CMainFrame;
 class CDetailsView;
-class NotesQuery;
 
 class CCollectDoc : public CDocument, public IFolderDocument, public IAppViews
 {
@@ -147,10 +146,6 @@ protected:
 private:
     // Whether the list shown lists what the hint says changed.
     bool ListShowsChange(const CView* pSender, int lHint, const CHintObject& hint) const;
-    // Gives two sets open on the query to a list view; false (reported) on a
-    // database error.
-    bool HandOver(CMDListView* pList, CDisplayRecord* pDisplay, CDisplayRecord* pSel, const NotesQuery& query,
-                  bool bSelectFirst);
 
     int m_nOtherListMode = 0;
     CCoinListView* m_pCoinListView = nullptr;

@@ -7,10 +7,10 @@
 #include "catalog/valuelistview.h"
 #include "catalog/valuesmgr.h"
 #include "collection/columns/headermgr.h"
+#include "collection/lists/folderrows.h"
 #include "collection/lists/listheader.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/collectionmodels.h"
-#include "data/session/guarded.h"
 #include "platform/dao/dao.h"
 
 #include <memory>
@@ -37,29 +37,28 @@ bool CCollectDoc::ShowValueObject(CCoinCollObject* pNode, bool bRefresh)
     auto pSel = std::make_unique<CValueItemsSet>(theApp().Context(), pDatabase, hooks);
     qint32 kind = kKindValueCountry;
     NotesQuery query = pDisplay->BuildNodeQuery(pNode, &kind);
-    pList->ClearList();
-    if (CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns()) {
-        const qint32 typeId = kind == kKindValueType ? pNode->GetID() : 0;
-        CListHeaders(*pColumns).ShowValueListHeader(kind, pList->GetListModel(), typeId, true);
-        if (kind == kKindValueType)
-            query.SetOrderBy(pColumns->GetTypeOrderByColumns(typeId));
-        else
-            query.SetOrderBy(pColumns->GetOrderByColumns(kind));
-    }
+    CHeaderMgr* pColumns = CCollectionModels::Of(theApp().Context()).Columns();
+    const qint32 typeId = kind == kKindValueType ? pNode->GetID() : 0;
+    if (pColumns)
+        query.SetOrderBy(kind == kKindValueType ? pColumns->GetTypeOrderByColumns(typeId)
+                                                : pColumns->GetOrderByColumns(kind));
+    folderrows::Listing how;
+    how.prepare = [&](CMDListModel* pModel) {
+        if (pColumns)
+            CListHeaders(*pColumns).ShowValueListHeader(kind, pModel, typeId, true);
+    };
+    how.readInBlocks = false;
+    how.clearFirst = true;
     ShowCaption(pNode->GetName());
     // Without a value table there is nothing to list.
     if (query.IsEmpty()) {
+        pList->ClearList();
+        how.prepare(pList->GetListModel());
         UpdateAllViews(nullptr, kHintClear);
         return true;
     }
-    const bool opened = RunReported(DaoReport::Own, [&] {
-        query.Open(*pDisplay, dbOpenDynaset);
-        pSel->ShareKeysetOnNextOpen(pDisplay.get());
-        query.Open(*pSel, dbOpenDynaset);
-    });
-    if (!opened)
-        return false;
-    if (!HandOver(pList, pDisplay.release(), pSel.release(), query, false))
+    if (folderrows::ShowFolderRows(*pDatabase, *pList, std::move(pDisplay), std::move(pSel), query, how) !=
+        folderrows::Shown::Listed)
         return false;
     pList->scrollToTop();
     if (pList->GetItemCount() == 0)

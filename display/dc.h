@@ -67,7 +67,7 @@ public:
     void Attach(QPainter* pPainter, bool bPrinting);
     // A context on a device that is not painted on yet (a printer before its
     // document starts): metrics and fonts work, drawing does nothing until
-    // SetPainter.
+    // Attach gives it a painter.
     void AttachDevice(QPaintDevice* pDevice, bool bPrinting);
     QPainter* Detach();
     QPainter* GetPainter() const { return m_pPainter; }

@@ -1,6 +1,7 @@
 #include "notes/propertiesdlg.h"
 
 #include "data/context/appcontext.h"
+#include "data/session/referencetables.h"
 #include "display/services_qtcombo.h"
 #include "notes/limitedtextedit.h"
 #include "platform/ui/buttontexts.h"
@@ -177,28 +178,28 @@ void CPropertiesDlg::OnOK()
     m_assignments.clear();
     CReferenceLists& lists = m_context.ReferenceLists();
 
-    // A reference sets its id and, where a note keeps one, the name beside it.
-    const auto reference = [&](QComboBox* combo, const char* idColumn, const char* nameColumn,
-                               ReferenceTable table) {
+    // A reference sets its id and, where a note keeps one, the name beside it;
+    // the columns are the reference list's.
+    const auto reference = [&](QComboBox* combo, ReferenceTable table, int slot) {
+        const ReferenceDescription& owner = Describe(table);
         const QString typed = combo->currentText();
         QComboBoxList list(*combo, true);
         const qint32 id = lists.FindOrAdd(table, typed, list);
         if (id == -1)
             return;
-        m_assignments.append({QLatin1String(idColumn), COleVariant(id)});
-        if (!nameColumn)
+        m_assignments.append({owner.noteColumns.at(slot), COleVariant(id)});
+        if (!owner.noteNameColumn)
             return;
         const int index = list.FindStringExact(-1, typed);
         const QString name = index >= 0 ? list.GetText(index) : typed;
-        m_assignments.append({QLatin1String(nameColumn), COleVariant(name)});
+        m_assignments.append({QLatin1String(owner.noteNameColumn), COleVariant(name)});
     };
-    reference(m_pDealer, "DealerId", "Dealer", ReferenceTable::Dealers);
-    reference(m_pCustomer, "CustomerId", "Sold To", ReferenceTable::Customers);
-    reference(m_pSets[0], "SetId", nullptr, ReferenceTable::Sets);
-    reference(m_pSets[1], "SetId2", nullptr, ReferenceTable::Sets);
-    reference(m_pSets[2], "SetId3", nullptr, ReferenceTable::Sets);
-    reference(m_pLocation, "LocationId", "Location", ReferenceTable::Locations);
-    reference(m_pGrading, "GradingServiceId", "Grading Service", ReferenceTable::GradingServices);
+    reference(m_pDealer, ReferenceTable::Dealers, 0);
+    reference(m_pCustomer, ReferenceTable::Customers, 0);
+    for (int slot = 0; slot < 3; ++slot)
+        reference(m_pSets[slot], ReferenceTable::Sets, slot);
+    reference(m_pLocation, ReferenceTable::Locations, 0);
+    reference(m_pGrading, ReferenceTable::GradingServices, 0);
 
     const auto text = [&](const QString& value, const char* column) {
         if (!value.isEmpty())

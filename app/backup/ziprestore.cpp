@@ -14,6 +14,7 @@
 #include "data/file/collectionrebuild.h"
 #include "data/file/idmarks.h"
 #include "data/file/writerlock.h"
+#include "data/file/writerlocktexts.h"
 #include "data/pictures/picturelimits.h"
 #include "platform/core/companions.h"
 #include "platform/core/regularfile.h"
@@ -269,7 +270,7 @@ bool CZipBackup::RestoreArchive(const QString& path, bool bReload)
         qint64 holder = 0;
         liveLock = CWriterLock::Take(live, &outcome, &holder);
         if (outcome == CWriterLock::Outcome::HeldElsewhere) {
-            AfxMessageBox(CWriterLock::HeldElsewhereMessage(live, holder) +
+            AfxMessageBox(writerlocktexts::HeldElsewhereMessage(live, holder) +
                               QStringLiteral(" Nothing was restored."),
                           MB_OK | MB_ICONEXCLAMATION);
             return false;

@@ -22,33 +22,11 @@ IMPLEMENT_DYNCREATE(CLocation, CReferenceNode)
 
 namespace {
 
-qint32 NoteColumnValue(const CCollectionItemsSet& record, const QString& column);
-
 // A null column reads as the binding's pseudo-null value: no reference.
 qint32 ReferenceValue(const CCollectionItemsSet& record, const QString& column)
 {
-    const qint32 v = NoteColumnValue(record, column);
+    const qint32 v = record.NoteNumber(column);
     return v == AFX_RFX_LONG_PSEUDO_NULL ? 0 : v;
-}
-
-// The value of a note column at the set's current row.
-qint32 NoteColumnValue(const CCollectionItemsSet& record, const QString& column)
-{
-    if (column == QLatin1String("DealerId"))
-        return record.m_DealerId;
-    if (column == QLatin1String("CustomerId"))
-        return record.m_CustomerId;
-    if (column == QLatin1String("GradingServiceId"))
-        return record.m_GradingServiceId;
-    if (column == QLatin1String("LocationId"))
-        return record.m_LocationId;
-    if (column == QLatin1String("SetId"))
-        return record.m_SetId;
-    if (column == QLatin1String("SetId2"))
-        return record.m_SetId2;
-    if (column == QLatin1String("SetId3"))
-        return record.m_SetId3;
-    return 0;
 }
 
 // "[My Collection].[c] = ?" for each column, joined by " OR " (bracketed

@@ -10,6 +10,7 @@
 #include "data/file/tabledefs.h"
 #include "data/file/textdates.h"
 #include "data/file/writerlock.h"
+#include "data/file/writerlocktexts.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"
@@ -216,13 +217,14 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
             taken = CWriterLock::Take(path, &outcome, &holder, &why);
             if (outcome == CWriterLock::Outcome::HeldElsewhere) {
                 m_bHeldElsewhere = true;
-                AfxMessageBox(CWriterLock::HeldElsewhereMessage(path, holder), MB_OK | MB_ICONEXCLAMATION);
+                AfxMessageBox(writerlocktexts::HeldElsewhereMessage(path, holder),
+                              MB_OK | MB_ICONEXCLAMATION);
                 return false;
             }
             // A file this program could write is written unlocked only when
             // the user agrees, told why.
             if (outcome == CWriterLock::Outcome::Unlockable &&
-                AfxMessageBox(CWriterLock::UnlockableQuestion(path, why),
+                AfxMessageBox(writerlocktexts::UnlockableQuestion(path, why),
                               MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
                 m_bHeldElsewhere = true;
                 return false;

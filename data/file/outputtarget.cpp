@@ -1,6 +1,7 @@
 #include "data/file/outputtarget.h"
 
 #include "data/file/writerlock.h"
+#include "data/file/writerlocktexts.h"
 #include "platform/core/companions.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/prompt.h"
@@ -84,7 +85,7 @@ QString RefusalOfOutputTarget(const QString& live, const QString& target, Output
     if (qint64 holder = 0;
         !own && !companion && QFileInfo(target).isFile() && CWriterLock::HeldElsewhere(target, &holder))
         return QStringLiteral("%1 into %2: it is a collection file open in %3. Choose another file.")
-            .arg(NotWritten(kind), QDir::toNativeSeparators(target), CWriterLock::HolderName(holder));
+            .arg(NotWritten(kind), QDir::toNativeSeparators(target), writerlocktexts::HolderName(holder));
     if (!own && !companion)
         return QString();
     const QString shown = QDir::toNativeSeparators(QFileInfo(live).absoluteFilePath());

@@ -1,7 +1,8 @@
 #include "data/file/writerlock.h"
 
+#include "data/file/writerlocktexts.h"
+
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -197,17 +198,17 @@ std::unique_ptr<CWriterLock> CWriterLock::Take(const QString& collectionPath, Ou
 {
     const QString lockPath = LockPathOf(collectionPath);
     const QByteArray path = QFile::encodeName(lockPath);
-    const QString shown = QDir::toNativeSeparators(lockPath);
     if (holderPid)
         *holderPid = 0;
     *outcome = Outcome::Unlockable;
     // Unlockable only where this program could write the file; elsewhere
     // it writes nothing, and nothing needs the lock.
-    const auto unlockable = [&](const QString& text) {
+    using writerlocktexts::Unlockable;
+    const auto unlockable = [&](Unlockable reason, const QString& detail = {}) {
         if (!CanWrite(collectionPath, lockPath))
             *outcome = Outcome::ReadOnly;
         else if (why)
-            *why = text;
+            *why = writerlocktexts::UnlockableReason(reason, lockPath, detail);
         return nullptr;
     };
     // A few rounds: the file may go or come between the open and the lock.
@@ -235,9 +236,8 @@ std::unique_ptr<CWriterLock> CWriterLock::Take(const QString& collectionPath, Ou
             if (error == ENOENT)
                 continue;
             if (error == ELOOP)
-                return unlockable(QStringLiteral("the lock file %1 is a symbolic link").arg(shown));
-            return unlockable(QStringLiteral("the lock file %1 cannot be opened (%2)")
-                                  .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
+                return unlockable(Unlockable::SymbolicLink);
+            return unlockable(Unlockable::CannotOpen, QString::fromLocal8Bit(std::strerror(error)));
         }
         struct stat st
         {
@@ -245,15 +245,13 @@ std::unique_ptr<CWriterLock> CWriterLock::Take(const QString& collectionPath, Ou
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
             ::close(fd);
             if (S_ISDIR(st.st_mode))
-                return unlockable(QStringLiteral("the lock file %1 is a folder").arg(shown));
+                return unlockable(Unlockable::Folder);
             if (S_ISREG(st.st_mode) && st.st_nlink > 1)
                 // A second name of some other file: never written.
-                return unlockable(QStringLiteral("the lock file %1 is another name (a hard link) of a "
-                                                 "file that is not a lock file")
-                                      .arg(shown));
+                return unlockable(Unlockable::HardLink);
             if (st.st_nlink == 0)
                 continue;
-            return unlockable(QStringLiteral("the lock file %1 is not a plain file").arg(shown));
+            return unlockable(Unlockable::NotPlainFile);
         }
         int rc;
         do
@@ -269,8 +267,7 @@ std::unique_ptr<CWriterLock> CWriterLock::Take(const QString& collectionPath, Ou
                 *outcome = Outcome::HeldElsewhere;
                 return nullptr;
             }
-            return unlockable(QStringLiteral("the file system of %1 does not lock files (%2)")
-                                  .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
+            return unlockable(Unlockable::NoFileLocks, QString::fromLocal8Bit(std::strerror(error)));
         }
         if (!SameFile(fd, path)) {
             // Its maker removed it before this lock came: another round.
@@ -290,7 +287,7 @@ std::unique_ptr<CWriterLock> CWriterLock::Take(const QString& collectionPath, Ou
         *outcome = Outcome::Held;
         return lock;
     }
-    return unlockable(QStringLiteral("the lock file %1 kept changing while it was taken").arg(shown));
+    return unlockable(Unlockable::KeptChanging);
 }
 
 bool CWriterLock::HeldElsewhere(const QString& collectionPath, qint64* holderPid)
@@ -339,27 +336,4 @@ bool CWriterLock::HeldElsewhere(const QString& collectionPath, qint64* holderPid
     const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     ::close(fd);
     return held;
-}
-
-QString CWriterLock::HeldElsewhereMessage(const QString& collectionPath, qint64 holderPid)
-{
-    const QString who = HolderName(holderPid);
-    return QStringLiteral("%1 is open in %2. A collection file is written by one program at a time, so it "
-                          "was not opened here; close it in the other program first, or choose another file.")
-        .arg(QDir::toNativeSeparators(collectionPath), who);
-}
-
-QString CWriterLock::HolderName(qint64 holderPid)
-{
-    return holderPid > 0 ? QStringLiteral("another Marrowdale program (process %1)").arg(holderPid)
-                         : QStringLiteral("another Marrowdale program");
-}
-
-QString CWriterLock::UnlockableQuestion(const QString& collectionPath, const QString& why)
-{
-    return QStringLiteral("%1 cannot be locked against other Marrowdale programs: %2. A collection file is "
-                          "written by one program at a time; without the lock, another program that opens "
-                          "it too hands out the same numbers and writes over this one's changes.\n\nOpen it "
-                          "unlocked all the same? Answer Yes only when no other Marrowdale program uses it.")
-        .arg(QDir::toNativeSeparators(collectionPath), why);
 }

@@ -7,7 +7,10 @@
 // made is shared; the program's pid is written into it where it can be.
 // The collection file itself carries a second lock (a byte range far past
 // SQLite's), which every other name of the file (a hard link) meets.
+// The texts the user reads about it are in writerlocktexts.h.
 #pragma once
+
+#include "data/file/writerlocktexts.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -35,12 +38,8 @@ public:
     // The lock file of a collection file: beside the file it names, links
     // followed, so that every road to one file meets one lock.
     static QString LockPathOf(const QString& collectionPath);
-    // The user's message for a file another program holds.
-    static QString HeldElsewhereMessage(const QString& collectionPath, qint64 holderPid);
-    // "another Marrowdale program (process N)", without the number when unknown.
-    static QString HolderName(qint64 holderPid);
-    // The question before a file that cannot be locked is opened unlocked.
-    static QString UnlockableQuestion(const QString& collectionPath, const QString& why);
+    // The holder as the user reads it; the texts are writerlocktexts'.
+    static QString HolderName(qint64 holderPid) { return writerlocktexts::HolderName(holderPid); }
 
     ~CWriterLock();
     CWriterLock(const CWriterLock&) = delete;

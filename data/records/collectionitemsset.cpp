@@ -159,6 +159,12 @@ QString CCollectionItemsSet::AddedText(const char* column) const
     return found == m_AddedTexts.end() ? QString() : found->second;
 }
 
+qint32 CCollectionItemsSet::NoteNumber(const QString& column) const
+{
+    const qint32* value = NoteBinding().MemberOf<qint32>(*this, column);
+    return value ? *value : 0;
+}
+
 QString CCollectionItemsSet::GetSelectSQL(const QString& tableName)
 {
     return QStringLiteral("SELECT ") + GetSelectList() + QStringLiteral(" FROM ") + GetFromTables();

@@ -175,6 +175,9 @@ public:
     // (storedfields::IsAddedNoteText): the notes' binding keeps them here.
     std::map<QString, QString> m_AddedTexts;
     QString AddedText(const char* column) const;
+    // The note's number in one of its own columns ("DealerId"), as bound;
+    // 0 for a column no number member holds.
+    qint32 NoteNumber(const QString& column) const;
     QString m_Printer;
     QString m_QtyPrinted;
     QString m_Rarity;

@@ -176,6 +176,18 @@ public:
         }
     }
 
+    // The member of owner bound to the column named name (case ignored) when
+    // it holds a T; null for a column no such member holds.
+    template <class T> const T* MemberOf(const Owner& owner, const QString& name) const
+    {
+        for (const Column<Owner>& column : m_columns) {
+            const auto* member = std::get_if<T Owner::*>(&column.member);
+            if (member && name.compare(QLatin1String(column.name), Qt::CaseInsensitive) == 0)
+                return &(owner.**member);
+        }
+        return nullptr;
+    }
+
     // Copies every bound member of from into to (not the value store).
     void CopyMembers(Owner& to, const Owner& from) const
     {

@@ -1,5 +1,8 @@
-// The program's folders and path components made from stored text.
+// The program's folders.
 #pragma once
+
+// SafePathComponent, which the folders' callers name their paths with.
+#include "data/session/paths.h"
 
 #include <QString>
 
@@ -30,5 +33,3 @@ QString PicturesFolderOrDefault(const QString& folder);
 QString InstallationOfDataFolder(const QString& dataFolder);
 // The folder of the running program, without a trailing separator.
 QString GetProgramFolder();
-// Turns text from the database into one harmless path component.
-QString SafePathComponent(const QString& name);

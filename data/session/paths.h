@@ -1,4 +1,5 @@
-// Folder paths as the program keeps them.
+// Folder paths as the program keeps them, and path components made from
+// stored text.
 #pragma once
 
 #include <QString>
@@ -8,3 +9,6 @@ inline QString WithSeparator(const QString& folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
+
+// Turns text from the database into one harmless path component.
+QString SafePathComponent(const QString& name);

@@ -1,6 +1,5 @@
 #include "data/session/picturefolders.h"
 
-#include "data/session/folders.h"
 #include "data/session/paths.h"
 
 #include <QDir>

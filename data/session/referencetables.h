@@ -19,6 +19,9 @@ struct ReferenceDescription
     const char* nameColumn;
     // The note columns that refer to a record (a note names up to three sets).
     QStringList noteColumns;
+    // The note column that keeps the record's name beside its id; null: a
+    // note keeps only the id.
+    const char* noteNameColumn;
 
     // ---- the record's page and pictures
     qint32 attachmentType;

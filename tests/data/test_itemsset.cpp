@@ -2,6 +2,7 @@
 #include "data/records/collectionitemsset.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/folders.h"
+#include "data/session/referencetables.h"
 #include "data/values/catalognumber.h"
 #include "platform/dao/dao.h"
 #include "platform/jetsql/jetsql.h"
@@ -958,6 +959,49 @@ TEST_F(ItemsSetTest, EditRecordOpensTheNoteSheetOnThisSet)
     set.EditRecord();
     theSession().Run().SetNoteSheet(nullptr);
     EXPECT_EQ(sheet.edited, QList<CDisplayRecord*>{&set});
+}
+
+// A reference list's note columns read the note's members bound to them;
+// the note keeps the record's name in the list's name column.
+TEST_F(ItemsSetTest, AReferenceListsNoteColumnsReadTheNotesBoundNumbers)
+{
+    CCollectionItemsSet set(theSession().Context(), m_db);
+    set.m_DealerId = 11;
+    set.m_CustomerId = 12;
+    set.m_SetId = 13;
+    set.m_SetId2 = 14;
+    set.m_SetId3 = 15;
+    set.m_LocationId = 16;
+    set.m_GradingServiceId = 17;
+    const struct
+    {
+        ReferenceTable table;
+        QList<qint32> ids;
+        const char* nameColumn;
+    } kCases[] = {
+        {ReferenceTable::Dealers, {11}, "Dealer"},
+        {ReferenceTable::Customers, {12}, "Sold To"},
+        {ReferenceTable::Sets, {13, 14, 15}, nullptr},
+        {ReferenceTable::Locations, {16}, "Location"},
+        {ReferenceTable::GradingServices, {17}, "Grading Service"},
+    };
+    for (const auto& c : kCases) {
+        const ReferenceDescription& list = Describe(c.table);
+        SCOPED_TRACE(list.table);
+        QList<qint32> ids;
+        for (const QString& column : list.noteColumns)
+            ids << set.NoteNumber(column);
+        EXPECT_EQ(ids, c.ids);
+        if (c.nameColumn) {
+            EXPECT_STREQ(list.noteNameColumn, c.nameColumn);
+        } else {
+            EXPECT_EQ(list.noteNameColumn, nullptr);
+        }
+    }
+    // Case is ignored, as in the file; a text column or an unknown one is no number.
+    EXPECT_EQ(set.NoteNumber(QStringLiteral("dealerid")), 11);
+    EXPECT_EQ(set.NoteNumber(QStringLiteral("Dealer")), 0);
+    EXPECT_EQ(set.NoteNumber(QStringLiteral("NoSuchColumn")), 0);
 }
 
 } // namespace
