@@ -21,24 +21,17 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace notebatchwork {
 
 namespace {
 
-// The ids of a chunk as its statement binds them: a short last chunk repeats
-// its last id, so that one prepared statement serves every chunk.
+// The ids of a chunk as its statement binds them.
 QVariantList ChunkValues(const QList<qint32>& ids, qsizetype from)
 {
-    QVariantList values;
-    values.reserve(kIdsPerStep);
-    const qsizetype end = std::min<qsizetype>(ids.size(), from + kIdsPerStep);
-    for (qsizetype i = from; i < end; ++i)
-        values.append(ids.at(i));
-    while (values.size() < kIdsPerStep)
-        values.append(ids.at(end - 1));
-    return values;
+    return slices::ChunkValues(ids, from, kIdsPerStep);
 }
 
 // Copies the source note's pictures to the copy's, as a copy of one note
@@ -309,19 +302,7 @@ Outcome Run(CDaoDatabase& writer, const Job& job, const std::function<bool(qint3
     const writeworker::Outcome run = writeworker::RunStepped(
         writer, [&](const std::function<bool(qint64)>& step) { outcome = RunSteps(writer, job, step); },
         [&](qint64 done) { return turn(qint32(done)); });
-    switch (writeworker::EndingOf<Stopped>(run)) {
-    case writeworker::Ending::Done:
-        return outcome;
-    case writeworker::Ending::Cancelled:
-        outcome = Outcome();
-        outcome.cancelled = true;
-        return outcome;
-    case writeworker::Ending::Failed:
-        break;
-    }
-    outcome = Outcome();
-    outcome.failure = run.failure;
-    return outcome;
+    return writeworker::ResultOf<Stopped>(run, std::move(outcome));
 }
 
 Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const Job& job,

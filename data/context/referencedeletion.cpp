@@ -7,6 +7,7 @@
 #include "platform/dao/daoworkspace.h"
 
 #include <QHash>
+#include <utility>
 
 namespace referencedeletion {
 
@@ -72,19 +73,7 @@ Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const ReferenceDescri
             run.failure = std::current_exception();
         }
     }
-    switch (writeworker::EndingOf<Stopped>(run)) {
-    case writeworker::Ending::Done:
-        return outcome;
-    case writeworker::Ending::Cancelled:
-        outcome = Outcome();
-        outcome.cancelled = true;
-        return outcome;
-    case writeworker::Ending::Failed:
-        break;
-    }
-    outcome = Outcome();
-    outcome.failure = run.failure;
-    return outcome;
+    return writeworker::ResultOf<Stopped>(run, std::move(outcome));
 }
 
 } // namespace referencedeletion

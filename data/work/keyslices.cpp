@@ -177,4 +177,16 @@ int Query::Run(const QVariantList& values)
     return m_pStatement->Changes();
 }
 
+QVariantList ChunkValues(const QList<qint32>& ids, qsizetype from, int perStep)
+{
+    QVariantList values;
+    values.reserve(perStep);
+    const qsizetype end = std::min<qsizetype>(ids.size(), from + perStep);
+    for (qsizetype i = from; i < end; ++i)
+        values.append(ids.at(i));
+    while (values.size() < perStep)
+        values.append(ids.at(end - 1));
+    return values;
+}
+
 } // namespace slices

@@ -65,6 +65,11 @@ bool ForEachIn(CDaoDatabase& db, const QString& table, const QString& column, qi
                const SlicePacing& pacing, const std::function<void(qint64 lo, qint64 hi)>& work,
                const std::function<bool(int permille)>& step);
 
+// The ids from from on as a statement of perStep '?' parameters binds them:
+// a short last chunk repeats its last id, so that one prepared statement
+// serves every chunk.
+QVariantList ChunkValues(const QList<qint32>& ids, qsizetype from, int perStep);
+
 // A statement of the program's own, in Jet SQL, prepared once and run for
 // each slice with values bound to its parameters in order. Throws
 // CDaoException*.

@@ -18,18 +18,10 @@ namespace notesweep {
 
 namespace {
 
-// The ids of a chunk as its statement binds them: a short last chunk repeats
-// its last id, so that one prepared statement serves every chunk.
+// The ids of a chunk as its statement binds them.
 QVariantList ChunkValues(const QList<qint32>& ids, qsizetype from)
 {
-    QVariantList values;
-    values.reserve(kIdsPerStep);
-    const qsizetype end = std::min<qsizetype>(ids.size(), from + kIdsPerStep);
-    for (qsizetype i = from; i < end; ++i)
-        values.append(ids.at(i));
-    while (values.size() < kIdsPerStep)
-        values.append(ids.at(end - 1));
-    return values;
+    return slices::ChunkValues(ids, from, kIdsPerStep);
 }
 
 int Permille(qint64 done, qint64 whole)

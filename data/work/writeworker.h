@@ -88,4 +88,23 @@ template <class Stopped> Ending EndingOf(const Outcome& run)
     return Ending::Cancelled;
 }
 
+// A caller's result of a run by its ending: done, what the work made, when
+// it ended Done; otherwise a fresh Result marked cancelled, or carrying the
+// failure. Result has the members cancelled and failure.
+template <class Stopped, class Result> Result ResultOf(const Outcome& run, Result done)
+{
+    Result result;
+    switch (EndingOf<Stopped>(run)) {
+    case Ending::Done:
+        return done;
+    case Ending::Cancelled:
+        result.cancelled = true;
+        return result;
+    case Ending::Failed:
+        break;
+    }
+    result.failure = run.failure;
+    return result;
+}
+
 } // namespace writeworker
