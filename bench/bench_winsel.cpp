@@ -108,20 +108,6 @@ const QStringList kRoads = {QStringLiteral("delete"),      QStringLiteral("move"
 // before the road.
 constexpr const char* kSourceVariable = "MARROWDALE_BENCH_SOURCE";
 
-// The command as the menu gives it: the window's commands brought up to
-// date (as a menu about to show does), then its action triggered.
-bool RunCommand(CMainFrame* frame, int id)
-{
-    frame->UpdateCommandUI();
-    QAction* action = frame->FindAction(id);
-    if (!action || !action->isEnabled()) {
-        std::fprintf(stderr, "the command %d is not enabled\n", id);
-        return false;
-    }
-    action->trigger();
-    return true;
-}
-
 // A count of notes of the file.
 qint64 NotesIn(const QString& path, qint64 collectionId = -1)
 {
@@ -379,22 +365,20 @@ int RunRoad(const QString& road, int printSeconds)
         return 1;
     CMainFrame* frame = window.frame;
     CMDListView* list = window.list;
-    CCollection* mine = bench::FolderNamed(QStringLiteral("My Collection"));
-    if (!mine) {
-        std::fprintf(stderr, "no \"My Collection\" folder\n");
+    const bench::ScatteredHalf shown = bench::ShowScatteredHalfOfMyCollection(window);
+    if (shown.rows < 0) {
         shell.ExitInstance();
         return 1;
     }
-    bench::ShowFolder(frame, list, mine);
-    const int rows = list->GetItemCount();
-    const int half = bench::SelectScatteredHalfInWindow(frame, list);
+    const int rows = shown.rows;
+    const int half = shown.half;
     const std::vector<qint64> keys = list->KeepSelection().keys;
     PrintFigure("rows", rows);
     PrintFigure("half", half);
 
     const QString path = theApp().File().GetDatabase()->GetName();
     const QString source = qEnvironmentVariable(kSourceVariable);
-    const qint64 folder = mine->GetID();
+    const qint64 folder = bench::FolderNamed(QStringLiteral("My Collection"))->GetID();
     const qint64 trash =
         bench::Scalar(source, QStringLiteral("SELECT CollectionID FROM Collections WHERE Type = 666"));
     const qint64 target = bench::Scalar(
@@ -441,7 +425,8 @@ int RunRoad(const QString& road, int printSeconds)
     meter.Start();
     start = Clock::now();
     sweeproads::Files sweepFiles{path, source, trash, folder};
-    if (sweeproads::Is(road) ? !sweeproads::Run(road, frame, sweepFiles) : !RunCommand(frame, command)) {
+    if (sweeproads::Is(road) ? !sweeproads::Run(road, frame, sweepFiles)
+                             : !bench::TriggerCommand(frame, command)) {
         shell.ExitInstance();
         return 1;
     }

@@ -160,15 +160,13 @@ int RunRoad(const QString& road, const QString& source)
         return 1;
     CMainFrame* frame = window.frame;
     CMDListView* list = window.list;
-    CCollection* mine = bench::FolderNamed(QStringLiteral("My Collection"));
-    if (!mine) {
-        std::fprintf(stderr, "no \"My Collection\" folder\n");
+    const bench::ScatteredHalf shown = bench::ShowScatteredHalfOfMyCollection(window);
+    if (shown.rows < 0) {
         shell.ExitInstance();
         return 1;
     }
-    bench::ShowFolder(frame, list, mine);
-    const int rows = list->GetItemCount();
-    int half = bench::SelectScatteredHalfInWindow(frame, list);
+    const int rows = shown.rows;
+    int half = shown.half;
     if (const int atMost = qEnvironmentVariableIntValue("MARROWDALE_BENCH_AT_MOST");
         atMost > 0 && half > atMost) {
         // The first atMost notes of the half stay selected.

@@ -116,15 +116,8 @@ bool Rereads(const QString& road)
 bool Run(const QString& road, CMainFrame* frame, const Files& files)
 {
     if (road == kEmptyTrash || road == kDuplicates) {
-        const int id = road == kEmptyTrash ? cmd::ID_EMPTY_TRASH : cmd::ID_REMOVE_DUPLICATES;
-        frame->UpdateCommandUI();
-        QAction* action = frame->FindAction(id);
-        if (!action || !action->isEnabled()) {
-            std::fprintf(stderr, "the command %d is not enabled\n", id);
-            return false;
-        }
-        action->trigger();
-        return true;
+        return bench::TriggerCommand(frame,
+                                     road == kEmptyTrash ? cmd::ID_EMPTY_TRASH : cmd::ID_REMOVE_DUPLICATES);
     }
     // The tree's context menu on the collection: its Delete.
     CCollectionMgr* mgr = CCollectionModels::Of(theApp().Context()).Manager();

@@ -12,6 +12,7 @@
 #include "res/commands.h"
 #include "tools/collectiongen.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -228,6 +229,32 @@ int SelectScatteredHalfInWindow(CMainFrame* frame, CMDListView* list)
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     RunUntil([&] { return TotalsShown(frame); });
     return list->GetSelectedCount();
+}
+
+ScatteredHalf ShowScatteredHalfOfMyCollection(const StartedWindow& window)
+{
+    CCollection* mine = FolderNamed(QStringLiteral("My Collection"));
+    if (!mine) {
+        std::fprintf(stderr, "no \"My Collection\" folder\n");
+        return {};
+    }
+    ShowFolder(window.frame, window.list, mine);
+    ScatteredHalf shown;
+    shown.rows = window.list->GetItemCount();
+    shown.half = SelectScatteredHalfInWindow(window.frame, window.list);
+    return shown;
+}
+
+bool TriggerCommand(CMainFrame* frame, int id)
+{
+    frame->UpdateCommandUI();
+    QAction* action = frame->FindAction(id);
+    if (!action || !action->isEnabled()) {
+        std::fprintf(stderr, "the command %d is not enabled\n", id);
+        return false;
+    }
+    action->trigger();
+    return true;
 }
 
 bool SyncAndRead(const QString& file)

@@ -109,6 +109,21 @@ void ShowFolder(CMainFrame* frame, CMDListView* list, CCollection* folder);
 // selected.
 int SelectScatteredHalfInWindow(CMainFrame* frame, CMDListView* list);
 
+// "My Collection" listed in the started window and its scattered half
+// selected: the list's rows and the count selected; rows is -1 (after a
+// message) when the file has no such folder.
+struct ScatteredHalf
+{
+    int rows = -1;
+    int half = 0;
+};
+ScatteredHalf ShowScatteredHalfOfMyCollection(const StartedWindow& window);
+
+// The command as the menu gives it: the window's commands brought up to
+// date (as a menu about to show does), then its action triggered; false
+// (after a message) when it is not enabled.
+bool TriggerCommand(CMainFrame* frame, int id);
+
 // ---- the parent: children on homes of their own
 
 // How the children run.
