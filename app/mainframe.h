@@ -276,6 +276,9 @@ public:
     // options dialog calls it).
     int PrintDynamicReport(rpt::CReportJob& job, bool selectedOnly, const QString& sortText);
     void OnFilePrintDynamic();
+    // A command a list's context menu hands the window: the report and the
+    // labels chosen there print the list's selected notes.
+    bool RunListFrameCommand(int id);
 
     // ---- closing, and the placement the next window starts with
     void SaveSettings();

@@ -13,6 +13,7 @@
 #include "collection/lists/coinlistview.h"
 #include "collection/lists/listrows.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/noteselection.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderroutines.h"
 #include "data/context/appcontext.h"
@@ -34,6 +35,20 @@ public:
     bool IsNotesList() override { return dynamic_cast<CCoinListView*>(&m_rows.View()) != nullptr; }
     bool IsValuesList() override { return dynamic_cast<CValueListView*>(&m_rows.View()) != nullptr; }
     void SetRedraw(bool on) override { m_rows.SetRedraw(on); }
+    bool NoteIds(bool selectedOnly, QList<qint32>& ids) override
+    {
+        NoteSelection selection = NoteSelection::FromList(m_rows.View());
+        if (!selection.pRows)
+            return false;
+        if (!selectedOnly) {
+            selection.rows.clear();
+            selection.rows.reserve(selection.itemCount);
+            for (int row = 0; row < selection.itemCount; ++row)
+                selection.rows.append(row);
+        }
+        ids = noteselection::SelectedIds(selection);
+        return true;
+    }
 
 private:
     CListViewRows m_rows;

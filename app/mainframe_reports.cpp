@@ -67,6 +67,21 @@ int CMainFrame::PrintDynamicReport(rpt::CReportJob& job, bool selectedOnly, cons
     return GetReportDrivers().PrintDynamicReport(job, &rows, selectedOnly, sortText);
 }
 
+bool CMainFrame::RunListFrameCommand(int id)
+{
+    if (id == cmd::ID_OUTPUT_REPORT_USING || id == cmd::ID_PRINT_LABELS_USING) {
+        if (CMDListView* pView = GetActiveListView()) {
+            reports::ListViewRows rows(*pView);
+            if (id == cmd::ID_OUTPUT_REPORT_USING)
+                GetReportDrivers().PrintSelectionReportUsing(rows);
+            else
+                GetReportDrivers().PrintSelectionLabelsUsing(rows);
+            return true;
+        }
+    }
+    return OnCommand(id);
+}
+
 void CMainFrame::OnFilePrintDynamic()
 {
     rpt::NewPrintContext context;

@@ -202,6 +202,6 @@ ListHooks CMainFrame::MakeListHooks()
     // The lists are the frame's children: they never outlive it.
     hooks.commands.changeProperties = [this](CMDListView& list) { ChangeSelectedProperties(list, this); };
     hooks.commands.chooseAttachment = [this](QWidget* parent) { return ChooseAttachment(parent); };
-    hooks.commands.runFrameCommand = [this](int id) { return OnCommand(id); };
+    hooks.commands.runFrameCommand = [this](int id) { return RunListFrameCommand(id); };
     return hooks;
 }

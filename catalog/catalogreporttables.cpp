@@ -237,9 +237,10 @@ bool CCatalogReportTables::DefineValueFields(IReportDefiner& out, CDisplayRecord
     return p != nullptr;
 }
 
-void CCatalogReportTables::DefineVarietyOf(IReportDefiner& out, CAppContext& context, qint32 varietyId) const
+void CCatalogReportTables::DefineVarietyOf(IReportDefiner& out, CAppContext& context, CDaoDatabase* pDatabase,
+                                           qint32 varietyId) const
 {
-    CVarietiesSet variety(context, context.Database());
+    CVarietiesSet variety(context, pDatabase ? pDatabase : context.Database());
     if (varietyId > 0)
         variety.Open(dbOpenSnapshot, variety.GetSelectSQL() +
                                          QStringLiteral(" WHERE [Varieties].[VarietyID] = ") +

@@ -23,7 +23,8 @@ public:
     bool ValuesQuery(CDisplayRecord& set, CCoinCollObject* pNode, NotesQuery& query) const override;
     bool DefineVarietyFields(IReportDefiner& out, CDisplayRecord& set) const override;
     bool DefineValueFields(IReportDefiner& out, CDisplayRecord& set) const override;
-    void DefineVarietyOf(IReportDefiner& out, CAppContext& context, qint32 varietyId) const override;
+    void DefineVarietyOf(IReportDefiner& out, CAppContext& context, CDaoDatabase* pDatabase,
+                         qint32 varietyId) const override;
 };
 
 // The fields of the row the set stands on.

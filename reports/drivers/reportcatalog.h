@@ -40,9 +40,10 @@ public:
     // a set of the other kind.
     virtual bool DefineVarietyFields(IReportDefiner& out, CDisplayRecord& set) const = 0;
     virtual bool DefineValueFields(IReportDefiner& out, CDisplayRecord& set) const = 0;
-    // The catalogue fields of a variety read by its key; every field empty
-    // for 0 or a key of no variety.
-    virtual void DefineVarietyOf(IReportDefiner& out, CAppContext& context, qint32 varietyId) const = 0;
+    // The catalogue fields of a variety read by its key on pDatabase (null:
+    // the context's); every field empty for 0 or a key of no variety.
+    virtual void DefineVarietyOf(IReportDefiner& out, CAppContext& context, CDaoDatabase* pDatabase,
+                                 qint32 varietyId) const = 0;
 };
 
 } // namespace reports

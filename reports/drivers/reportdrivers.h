@@ -33,6 +33,7 @@ class CKeyedNoteRows;
 class IReportCatalog;
 class CReportReader;
 class CReportTables;
+class CRowFeed;
 class IReportDefiner;
 struct DriverEntry;
 
@@ -71,6 +72,15 @@ public:
     // The list is a notes list / a value-table list.
     virtual bool IsNotesList() = 0;
     virtual bool IsValuesList() = 0;
+    // The keys of the notes of the selected rows (else of every row), in the
+    // list's order, from what the list holds in memory; false for a list
+    // that cannot give them (the rows are then read through its set).
+    virtual bool NoteIds(bool selectedOnly, QList<qint32>& ids)
+    {
+        Q_UNUSED(selectedOnly);
+        Q_UNUSED(ids);
+        return false;
+    }
 };
 
 // A list control whose items each carry a notes record set of their own,
@@ -170,16 +180,21 @@ private:
              int type, IReportItems* pItems = nullptr);
     LoopEnd RunData(const DriverEntry& entry, rpt::CReportJob& job, CCoinCollObject* pNode,
                     IReportRows* pRows, IReportItems* pItems, bool& handled);
-    // The page passes over number rows: fetch readies the set of row n (null:
-    // none), which define then reads; the footer after the last. The title
-    // is defined at the start of every pass.
-    LoopEnd PrintRowPasses(rpt::CReportJob& job, int number, const QString& title,
-                           const std::function<CDisplayRecord*(int)>& fetch, const RowDefiner& define);
+    // The page passes over the rows of feed, one data line each, the title
+    // (the caption of the row that starts the pass) defined at the start of
+    // every pass; the footer after the last. The progress counts the rows
+    // from first of number. A Cancel or a failure while the rows are read
+    // closes the job without output.
+    LoopEnd PrintFedRows(rpt::CReportJob& job, CRowFeed& feed, qint64 first, qint64 number);
+    // The cards or labels of feed, one Print each; a folder's (wholeNode)
+    // end at a full page and know no page range.
+    LoopEnd PrintFedCards(rpt::CReportJob& job, CRowFeed& feed, qint64 first, qint64 number, bool wholeNode);
     void Footer(rpt::CReportJob& job);
-    // The rows of a set open on its first row, one data line each, with the
-    // title at the start of every page pass; then the footer.
-    LoopEnd PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set, qint32 rowCount,
-                          const std::function<QString()>& title, const RowDefiner& define);
+    // The rows of a set open on its first row, read beside the window
+    // through reader, one data line each; title gives a row's caption.
+    // The set is closed on the way out.
+    LoopEnd PrintNodeRows(rpt::CReportJob& job, CReportReader& reader, CDisplayRecord& set, qint32 rowCount,
+                          const std::function<QString(CDisplayRecord&)>& title, const RowDefiner& define);
     QString SelectionTitle(IReportRows& rows);
     // The value fields of a value table's row.
     RowDefiner ValueRowDefiner() const;

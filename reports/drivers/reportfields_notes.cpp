@@ -1,10 +1,11 @@
 // "BankNote": the values of one note for list fields and card variables.
 
 #include "data/context/appcontext.h"
-#include "data/context/referencelists.h"
 #include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/notecolumns.h"
+#include "data/session/referencetables.h"
+#include "data/statements/referencestatements.h"
 #include "data/statements/services_db.h"
 #include "data/statements/typestatements.h"
 #include "data/values/money.h"
@@ -113,9 +114,14 @@ void Date(IReportDefiner& out, const char* name, const COleDateTime& value)
         out.DefineTyped(key, text, rpt::kTypeDate);
 }
 
-QString SetName(CAppContext& context, bool present, qint32 id)
+// Read on the note's own connection: a report reads its rows beside the
+// window. Throws what the database throws.
+QString SetName(CCollectionItemsSet& note, bool present, qint32 id)
 {
-    return present ? context.ReferenceLists().Name(ReferenceTable::Sets, id) : QString();
+    if (!present)
+        return QString();
+    CDaoDatabase* pDatabase = note.m_pDatabase ? note.m_pDatabase : note.Context().Database();
+    return pDatabase ? referencestatements::Name(*pDatabase, Describe(ReferenceTable::Sets), id) : QString();
 }
 
 // The fields the column table names over a stored text, amount or date.
@@ -159,11 +165,11 @@ void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
     if (out.IsUsed(QStringLiteral("BankNote.Description")))
         out.Define(QStringLiteral("BankNote.Description"), s.GetDisplayName());
     if (out.IsUsed(QStringLiteral("BankNote.Set1")))
-        out.Define(QStringLiteral("BankNote.Set1"), SetName(s.Context(), s.HasSet1(), s.m_SetId));
+        out.Define(QStringLiteral("BankNote.Set1"), SetName(s, s.HasSet1(), s.m_SetId));
     if (out.IsUsed(QStringLiteral("BankNote.Set2")))
-        out.Define(QStringLiteral("BankNote.Set2"), SetName(s.Context(), s.HasSet2(), s.m_SetId2));
+        out.Define(QStringLiteral("BankNote.Set2"), SetName(s, s.HasSet2(), s.m_SetId2));
     if (out.IsUsed(QStringLiteral("BankNote.Set3")))
-        out.Define(QStringLiteral("BankNote.Set3"), SetName(s.Context(), s.HasSet3(), s.m_SetId3));
+        out.Define(QStringLiteral("BankNote.Set3"), SetName(s, s.HasSet3(), s.m_SetId3));
 
     if (out.IsUsed(QStringLiteral("BankNote.ItemDetail"))) {
         QString html;

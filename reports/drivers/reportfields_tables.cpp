@@ -166,7 +166,8 @@ void DefineVarietyRow(IReportDefiner& out, CDisplayRecord& set, const IReportCat
     // that variety's. A row without one defines them empty, so that nothing
     // of the row before stays.
     const auto* pNote = dynamic_cast<CCollectionItemsSet*>(&set);
-    catalog.DefineVarietyOf(out, context, pNote ? pNote->m_VarietyID : set.GetVarietyID());
+    // On the row's own connection: the rows may be read beside the window.
+    catalog.DefineVarietyOf(out, context, set.m_pDatabase, pNote ? pNote->m_VarietyID : set.GetVarietyID());
 }
 
 bool DefineTableRow(IReportDefiner& out, CDisplayRecord& set, const IReportCatalog& catalog)

@@ -21,6 +21,7 @@
 #include "reports/drivers/reportfields.h"
 #include "reports/drivers/reportkeyedrows.h"
 #include "reports/drivers/reportreader.h"
+#include "reports/drivers/reportrowfeed.h"
 #include "reports/drivers/reporttables.h"
 #include "reports/engine/reportjob.h"
 #include "res/stringids.h"
@@ -337,34 +338,63 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
 
 // ---- rows of a list
 
-LoopEnd CReportDrivers::PrintRowPasses(rpt::CReportJob& job, int number, const QString& title,
-                                       const std::function<CDisplayRecord*(int)>& fetch,
-                                       const RowDefiner& define)
+namespace {
+
+// Rows recorded for the job's fields or variables.
+std::function<CRecordedRow()> RecordedRows(const rpt::CReportJob& job, bool variables)
+{
+    const rpt::CReportJob* pJob = &job;
+    return [pJob, variables] {
+        return CRecordedRow(
+            [pJob, variables](const QString& name) {
+                return variables ? pJob->IsVariableUsed(name) : pJob->IsFieldUsed(name);
+            },
+            variables);
+    };
+}
+
+// Every position of a list of count rows, or the selected ones.
+QList<int> ListPositions(IReportRows& rows, bool selectedOnly)
+{
+    if (selectedOnly)
+        return rows.SelectedRows();
+    QList<int> positions;
+    const int count = rows.ItemCount();
+    positions.reserve(count);
+    for (int i = 0; i < count; ++i)
+        positions.append(i);
+    return positions;
+}
+
+} // namespace
+
+LoopEnd CReportDrivers::PrintFedRows(rpt::CReportJob& job, CRowFeed& feed, qint64 first, qint64 number)
 {
     const QString printer = PrinterText(job);
     const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
     CJobDefiner out(job, false);
     bool aborted = false;
-    int counter = 0;
-    int answer = 0;
-    int emptyPasses = 0;
-    RunReported(DaoReport::Own, [&] {
-        while (counter < number && job.CurrentPage() <= lastPage &&
-               (answer == 0 || answer == rpt::kJobPageFull)) {
-            const int before = counter;
-            job.DefineVariable(kTitleVariable, title);
+    const bool read = ReportFailures(DaoReport::Own, false, [&] {
+        qint64 counter = first;
+        int answer = 0;
+        int emptyPasses = 0;
+        const CRecordedRow* row = feed.Current();
+        while (row && job.CurrentPage() <= lastPage && (answer == 0 || answer == rpt::kJobPageFull)) {
+            const qint64 before = counter;
+            job.DefineVariable(kTitleVariable, row->caption);
             answer = job.Print();
-            while (counter < number && answer == 0 && job.CurrentPage() <= lastPage) {
-                if (CDisplayRecord* pSet = fetch(counter))
-                    define(out, *pSet);
-                if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
+            while (row && answer == 0 && job.CurrentPage() <= lastPage) {
+                row->ReplayInto(out);
+                if (job.Progress(printer, Percent(counter, number)) == rpt::kJobUserAbort) {
                     aborted = true;
-                    return;
+                    return true;
                 }
                 answer = job.PrintDataLine();
                 if (answer == 0) {
                     job.DataLineDone();
                     ++counter;
+                    feed.Advance();
+                    row = feed.Current();
                 }
             }
             // A record that fits on no page would start pages forever.
@@ -372,38 +402,84 @@ LoopEnd CReportDrivers::PrintRowPasses(rpt::CReportJob& job, int number, const Q
             if (emptyPasses >= kMaxPageRetries)
                 break;
         }
+        return true;
     });
+    // A Cancel or a failure while rows were read: nothing is output, and
+    // the failure was told once, above.
+    if (!read || feed.Cancelled())
+        return Cancelled(job);
     if (aborted)
         return Abort(job);
     Footer(job);
     return LoopEnd::Done;
 }
 
+LoopEnd CReportDrivers::PrintFedCards(rpt::CReportJob& job, CRowFeed& feed, qint64 first, qint64 number,
+                                      bool wholeNode)
+{
+    const QString printer = PrinterText(job);
+    // A folder's cards print every note; a selection's stop at the range.
+    const int lastPage = wholeNode ? INT_MAX : job.GetPrintOption(rpt::kPrnLastPage);
+    CJobDefiner out(job, true);
+    bool aborted = false;
+    const bool read = ReportFailures(DaoReport::Own, false, [&] {
+        qint64 counter = first;
+        int answer = 0;
+        const CRecordedRow* row = feed.Current();
+        while (row && job.CurrentPage() <= lastPage &&
+               (answer == 0 || (!wholeNode && answer == rpt::kJobPageFull))) {
+            job.DefineVariable(kTitleVariable, row->caption);
+            answer = 0;
+            while (row && answer == 0 && job.CurrentPage() <= lastPage) {
+                row->ReplayInto(out);
+                if (job.Progress(printer, Percent(counter, number)) == rpt::kJobUserAbort) {
+                    aborted = true;
+                    return true;
+                }
+                answer = job.Print();
+                ++counter;
+                feed.Advance();
+                row = feed.Current();
+            }
+        }
+        return true;
+    });
+    if (!read || feed.Cancelled())
+        return Cancelled(job);
+    // Printing ends once, in the driver.
+    return aborted ? Abort(job) : LoopEnd::Done;
+}
+
 LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& rows, bool selectedOnly,
                                           const RowDefiner& define)
 {
     CDisplayRecord* pSet = rows.RecordSet();
-    QList<int> positions = rows.SelectedRows();
-    if (!selectedOnly) {
-        positions.clear();
-        for (int i = 0; i < rows.ItemCount(); ++i)
-            positions.append(i);
-    }
+    const QList<int> positions = ListPositions(rows, selectedOnly);
     if (!pSet || positions.isEmpty()) {
         AfxMessageBox(QStringLiteral("There is no Data to print"));
         return LoopEnd::Done;
     }
+    const QString title = SelectionTitle(rows);
+    const auto titled = [&define, title](IReportDefiner& out, CDisplayRecord& set) {
+        define(out, set);
+        static_cast<CRecordedRow&>(out).caption = title;
+    };
+    QList<qint32> ids;
+    if (rows.NoteIds(selectedOnly, ids)) {
+        // The notes by key on the report's own connection, beside the window.
+        CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
+        CCollectionItemsSet notes(m_host.Context(), reader.Database());
+        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()), NoteIdChunks(notes, ids, titled),
+                      RecordedRows(job, false));
+        return PrintFedRows(job, feed, 0, ids.size());
+    }
+    // TODO: a value list's rows are read through its own set on the window's
+    // thread; its statement has no keys of notes to read them by beside it.
     // The list gets its row and its painting back on every way out, the
     // abort too.
     RowsGuard guard(rows, pSet, false);
-    return PrintRowPasses(
-        job, static_cast<int>(positions.size()), SelectionTitle(rows),
-        [&](int counter) {
-            pSet->SetAbsolutePosition(positions[counter]);
-            pSet->SetRecordID(pSet->GetID());
-            return pSet;
-        },
-        define);
+    CRowFeed feed(HereRunner(), PositionChunks(*pSet, positions, titled, false), RecordedRows(job, false));
+    return PrintFedRows(job, feed, 0, positions.size());
 }
 
 LoopEnd CReportDrivers::PrintVarietyListRows(rpt::CReportJob& job, IReportRows& rows)
@@ -424,18 +500,24 @@ LoopEnd CReportDrivers::PrintListCtrlRows(rpt::CReportJob& job, IReportItems& it
         return LoopEnd::Done;
     }
     // Each item's set stands on its note already: nothing is moved.
-    return PrintRowPasses(
-        job, static_cast<int>(sets.size()), m_host.CaptionBarText(),
-        [&](int counter) -> CDisplayRecord* { return sets[counter]; },
-        [](IReportDefiner& out, CDisplayRecord& set) {
-            DefineNoteValues(out, static_cast<CCollectionItemsSet&>(set));
-        });
+    const QString title = m_host.CaptionBarText();
+    qsizetype next = 0;
+    CRowFeed feed(
+        HereRunner(),
+        [&](std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>& make) {
+            for (; next < sets.size(); ++next) {
+                rows.push_back(make());
+                DefineNoteValues(rows.back(), *sets[next]);
+                rows.back().caption = title;
+            }
+            return false;
+        },
+        RecordedRows(job, false));
+    return PrintFedRows(job, feed, 0, sets.size());
 }
 
 LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& rows)
 {
-    const QString printer = PrinterText(job);
-    const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
     CDisplayRecord* pSet = rows.RecordSet();
     const QList<int> positions = rows.SelectedRows();
     if (!pSet || positions.isEmpty()) {
@@ -443,36 +525,27 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
         return LoopEnd::Done;
     }
     const QString title = SelectionTitle(rows);
-    CJobDefiner out(job, true);
-    bool aborted = false;
-    {
-        RowsGuard guard(rows, pSet, true);
-        const int number = static_cast<int>(positions.size());
-        int counter = 0;
-        int answer = 0;
-        RunReported(DaoReport::Own, [&] {
-            while (counter < number && job.CurrentPage() <= lastPage &&
-                   (answer == 0 || answer == rpt::kJobPageFull)) {
-                job.DefineVariable(kTitleVariable, title);
-                answer = 0;
-                while (counter < number && answer == 0 && job.CurrentPage() <= lastPage) {
-                    pSet->SetAbsolutePosition(positions[counter]);
-                    pSet->SetRecordID(pSet->GetID());
-                    pSet->ReloadImages();
-                    if (auto* pNotes = dynamic_cast<CCollectionItemsSet*>(pSet))
-                        DefineNoteValues(out, *pNotes);
-                    if (job.Progress(printer, counter * 100 / number) == rpt::kJobUserAbort) {
-                        aborted = true;
-                        return;
-                    }
-                    answer = job.Print();
-                    ++counter;
-                }
-            }
-        });
+    const auto define = [title](IReportDefiner& out, CDisplayRecord& set) {
+        if (auto* pNotes = dynamic_cast<CCollectionItemsSet*>(&set))
+            DefineNoteValues(out, *pNotes);
+        static_cast<CRecordedRow&>(out).caption = title;
+    };
+    QList<qint32> ids;
+    if (rows.NoteIds(true, ids)) {
+        CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
+        CCollectionItemsSet notes(m_host.Context(), reader.Database());
+        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
+                      NoteIdChunks(notes, ids,
+                                   [&define](IReportDefiner& out, CDisplayRecord& set) {
+                                       set.ReloadImages();
+                                       define(out, set);
+                                   }),
+                      RecordedRows(job, true));
+        return PrintFedCards(job, feed, 0, ids.size(), false);
     }
-    // Printing ends once, in the driver.
-    return aborted ? Abort(job) : LoopEnd::Done;
+    RowsGuard guard(rows, pSet, true);
+    CRowFeed feed(HereRunner(), PositionChunks(*pSet, positions, define, true), RecordedRows(job, true));
+    return PrintFedCards(job, feed, 0, positions.size(), false);
 }
 
 // ---- notes of a folder node
@@ -539,55 +612,18 @@ Opened OpenNodeTable(CReportReader& reader, QWidget* parent, CDisplayRecord& set
 
 } // namespace
 
-LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CDisplayRecord& set, qint32 rowCount,
-                                      const std::function<QString()>& title, const RowDefiner& define)
+LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CReportReader& reader, CDisplayRecord& set,
+                                      qint32 rowCount, const std::function<QString(CDisplayRecord&)>& title,
+                                      const RowDefiner& define)
 {
-    const QString printer = PrinterText(job);
-    const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
-    CJobDefiner out(job, false);
-    bool aborted = false;
-    // Cancelled while the statement ended, as while it was gathered.
-    bool cancelled = false;
-    const bool read = ReportFailures(DaoReport::Own, false, [&] {
-        const qint64 number = rowCount + 1;
-        int counter = 1;
-        int answer = 0;
-        int emptyPasses = 0;
-        while (!set.IsEOF() && job.CurrentPage() <= lastPage &&
-               (answer == 0 || answer == rpt::kJobPageFull)) {
-            const int before = counter;
-            job.DefineVariable(kTitleVariable, title());
-            answer = job.Print();
-            while (!set.IsEOF() && answer == 0 && job.CurrentPage() <= lastPage) {
-                define(out, set);
-                if (job.Progress(printer, Percent(counter, number)) == rpt::kJobUserAbort) {
-                    aborted = true;
-                    return true;
-                }
-                answer = job.PrintDataLine();
-                if (answer == 0) {
-                    job.DataLineDone();
-                    if (!MoveNextOff(m_pRowsReader, m_host.ReportParent(), set, counter, rowCount)) {
-                        cancelled = true;
-                        return true;
-                    }
-                    ++counter;
-                }
-            }
-            emptyPasses = counter == before ? emptyPasses + 1 : 0;
-            if (emptyPasses >= kMaxPageRetries)
-                break;
-        }
-        return true;
-    });
+    LoopEnd end = LoopEnd::Done;
+    {
+        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()), SetChunks(set, define, title),
+                      RecordedRows(job, false));
+        end = PrintFedRows(job, feed, 1, qint64(rowCount) + 1);
+    }
     set.Close();
-    if (cancelled)
-        return Cancelled(job);
-    if (aborted)
-        return Abort(job);
-    if (read)
-        Footer(job);
-    return LoopEnd::Done;
+    return end;
 }
 
 LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
@@ -599,9 +635,8 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     const QString title = pNode ? pNode->GetCaption() : QStringLiteral("All Collections");
-    const RowsReader rowsReader(m_pRowsReader, reader);
     return PrintNodeRows(
-        job, set, rowCount, [&] { return title; },
+        job, reader, set, rowCount, [title](CDisplayRecord&) { return title; },
         [](IReportDefiner& out, CDisplayRecord& set) {
             DefineNoteValues(out, static_cast<CCollectionItemsSet&>(set));
         });
@@ -618,9 +653,8 @@ LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     // The title is the variety that starts each page.
-    const RowsReader rowsReader(m_pRowsReader, reader);
     return PrintNodeRows(
-        job, set, rowCount, [&] { return set.GetDisplayName(); },
+        job, reader, set, rowCount, [](CDisplayRecord& row) { return row.GetDisplayName(); },
         [this, &set](IReportDefiner& out, CDisplayRecord&) { m_catalog.DefineVarietyFields(out, set); });
 }
 
@@ -638,46 +672,35 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
     const QString title =
         pTables ? pTables->GetTableCaption(CCollectionModels::Of(m_host.Context()).ValueTableOfNode(pNode))
                 : QString();
-    const RowsReader rowsReader(m_pRowsReader, reader);
     return PrintNodeRows(
-        job, set, rowCount, [&] { return title; },
+        job, reader, set, rowCount, [title](CDisplayRecord&) { return title; },
         [this, &set](IReportDefiner& out, CDisplayRecord&) { m_catalog.DefineValueFields(out, set); });
 }
 
 LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
-    const QString printer = PrinterText(job);
     CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
     const Opened opened = OpenNodeNotes(reader, m_host.ReportParent(), set, pNode, rowCount);
     if (opened != Opened::Rows)
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
-    CCollectionItemsSet* pSet = &set;
     const QString title = m_host.CaptionBarText();
-    CJobDefiner out(job, true);
-    bool aborted = false;
-    RunReported(DaoReport::Own, [&] {
-        const qint64 number = rowCount + 1;
-        int counter = 1;
-        int answer = 0;
-        while (!pSet->IsEOF() && answer == 0) {
-            job.DefineVariable(kTitleVariable, title);
-            while (!pSet->IsEOF() && answer == 0) {
-                pSet->ReloadImages();
-                DefineNoteValues(out, *pSet);
-                if (job.Progress(printer, Percent(counter, number)) == rpt::kJobUserAbort) {
-                    aborted = true;
-                    return;
-                }
-                answer = job.Print();
-                pSet->MoveNext();
-                ++counter;
-            }
-        }
-    });
-    pSet->Close();
-    return aborted ? Abort(job) : LoopEnd::Done;
+    LoopEnd end = LoopEnd::Done;
+    {
+        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
+                      SetChunks(
+                          set,
+                          [](IReportDefiner& out, CDisplayRecord& row) {
+                              row.ReloadImages();
+                              DefineNoteValues(out, static_cast<CCollectionItemsSet&>(row));
+                          },
+                          [title](CDisplayRecord&) { return title; }),
+                      RecordedRows(job, true));
+        end = PrintFedCards(job, feed, 1, qint64(rowCount) + 1, true);
+    }
+    set.Close();
+    return end;
 }
 
 } // namespace reports

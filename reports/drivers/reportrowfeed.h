@@ -1,0 +1,116 @@
+// The rows a report loop prints, read beside the window: a chunk of rows at
+// a time on the report's own connection (CReportReader::Gather), each row's
+// values kept as the definer would have given them to the job. The loop on
+// the window's thread hands a row to the job only after its chunk came
+// whole, so a Cancel or a failure while reading leaves no row half printed.
+#pragma once
+
+#include "reports/drivers/reportfields.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CAppContext;
+class CCollectionItemsSet;
+class CDisplayRecord;
+class QWidget;
+
+namespace reports {
+
+class CReportReader;
+
+// The values one row gave a definer, in the order given.
+class CRecordedRow : public IReportDefiner
+{
+public:
+    // used answers whether the job prints a name (asked on the reading thread).
+    CRecordedRow(std::function<bool(const QString&)> used, bool variables);
+
+    bool IsUsed(const QString& name) override { return m_used(name); }
+    void Define(const QString& name, const QString& text) override;
+    void DefineTyped(const QString& name, const QString& text, quint32 typeCode) override;
+    void DefineAmount(const QString& name, const QString& text) override;
+    bool ForVariables() const override { return m_variables; }
+
+    // Gives out the values as they came.
+    void ReplayInto(IReportDefiner& out) const;
+
+    // The text a loop shows over the row's page (a variety's name).
+    QString caption;
+
+private:
+    enum class Kind : quint8 { Plain, Typed, Amount };
+    struct Value
+    {
+        Kind kind;
+        quint32 type;
+        QString name;
+        QString text;
+    };
+    std::function<bool(const QString&)> m_used;
+    bool m_variables;
+    std::vector<Value> m_values;
+};
+
+// Reads the rows of a loop a chunk at a time and hands them out one by one.
+class CRowFeed
+{
+public:
+    // Reads the next chunk into rows (made by make), answering false once no
+    // row follows it. Runs where the feed's runner runs it.
+    using ChunkReader =
+        std::function<bool(std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>& make)>;
+    // Runs a chunk's reading; false when the user cancelled it. What the
+    // reading throws comes out of it.
+    using Runner = std::function<bool(const std::function<void()>&)>;
+
+    CRowFeed(Runner run, ChunkReader read, std::function<CRecordedRow()> make);
+
+    // The row to print, reading its chunk when none is left; null at the end
+    // or after a cancel. Throws what the reading threw.
+    const CRecordedRow* Current();
+    // The row was printed: the next one becomes current.
+    void Advance();
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    Runner m_run;
+    ChunkReader m_read;
+    std::function<CRecordedRow()> m_make;
+    std::vector<CRecordedRow> m_rows;
+    size_t m_next = 0;
+    bool m_more = true;
+    bool m_cancelled = false;
+};
+
+// A runner that reads beside the window through reader.
+CRowFeed::Runner BesideRunner(CReportReader& reader, QWidget* parent);
+// A runner that reads on the calling thread (a list's own set).
+CRowFeed::Runner HereRunner();
+
+// Chunks of a set already open on its first row: define gives a row's
+// values, caption (when given) its caption; each row is read and the set
+// stepped past it in the chunk. Rows a chunk at first, doubling while a
+// chunk is short of a turn's time.
+CRowFeed::ChunkReader SetChunks(CDisplayRecord& set,
+                                std::function<void(IReportDefiner&, CDisplayRecord&)> define,
+                                std::function<QString(CDisplayRecord&)> caption = {});
+
+// Chunks of the notes of ids, in the order of ids, read by key through set
+// (a notes set on the reader's connection, closed between chunks), a
+// thousand ids a statement. An id of no note gives no row.
+CRowFeed::ChunkReader NoteIdChunks(CCollectionItemsSet& set, QList<qint32> ids,
+                                   std::function<void(IReportDefiner&, CDisplayRecord&)> define);
+
+// Chunks of the rows of a list's own set at positions, in their order, read
+// where the list lives; the set is moved to each (its pictures loaded again
+// when reloadImages) and its record id set from its key.
+CRowFeed::ChunkReader PositionChunks(CDisplayRecord& set, QList<int> positions,
+                                     std::function<void(IReportDefiner&, CDisplayRecord&)> define,
+                                     bool reloadImages);
+
+} // namespace reports
