@@ -19,6 +19,12 @@ std::function<void()>& WorkStarts()
     return hook;
 }
 
+std::function<void(CDaoDatabase&)>& Opened()
+{
+    static std::function<void(CDaoDatabase&)> hook;
+    return hook;
+}
+
 } // namespace
 
 CReportReader::CReportReader(CDaoDatabase* pMain, const QString& password)
@@ -30,6 +36,11 @@ CReportReader::CReportReader(CDaoDatabase* pMain, const QString& password)
 void CReportReader::SetWorkStartsForTests(std::function<void()> hook)
 {
     WorkStarts() = std::move(hook);
+}
+
+void CReportReader::SetOpenedForTests(std::function<void(CDaoDatabase&)> hook)
+{
+    Opened() = std::move(hook);
 }
 
 CReportReader::~CReportReader()
@@ -68,6 +79,8 @@ bool CReportReader::OpenOwn()
         return false;
     }
     m_own = std::move(db);
+    if (Opened())
+        Opened()(*m_own);
     return true;
 }
 

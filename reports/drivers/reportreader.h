@@ -2,8 +2,9 @@
 // (the sort of a million notes, their count) takes seconds: that part runs
 // on a worker thread over a read-only connection of the report's own, while
 // the window's events go on; past a moment the progress window shows, and
-// its Cancel interrupts the statement. The rows are then read a row at a
-// time on the window's thread through the same connection.
+// its Cancel interrupts the statement. The rows are then read through the
+// same connection a chunk at a time, each chunk beside the window too
+// (reportrowfeed.h).
 #pragma once
 
 #include <QString>
@@ -43,6 +44,9 @@ public:
 
     // Called on the worker before each work (tests make the rows come late).
     static void SetWorkStartsForTests(std::function<void()> hook);
+    // Called with the reader's own connection once it opened (tests watch
+    // where its rows are read).
+    static void SetOpenedForTests(std::function<void(CDaoDatabase&)> hook);
 
 private:
     bool OpenOwn();

@@ -1,0 +1,297 @@
+// A report's rows read beside the window: a list's selected notes by key on
+// the report's own connection, in the list's order, a thousand keys a
+// statement; no row read on the window's connection or thread; a Cancel or a
+// failure while the rows are read leaves no output.
+#include "gathering_fixture.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/ui/progressdlg.h"
+#include "report_fixture.h"
+#include "reports/drivers/reportfields.h"
+#include "reports/drivers/reportreader.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <thread>
+
+using namespace reports;
+using namespace reporttest;
+
+namespace {
+
+// Notes added in bulk: keys from kFirstBulk, serial "S" and the key.
+constexpr qint32 kFirstBulk = 5000;
+constexpr int kBulk = 2100;
+
+// A notes list that gives the keys of its notes, as the program's lists do.
+class KeyedRows : public NoteRows
+{
+public:
+    using NoteRows::NoteRows;
+    bool NoteIds(bool selectedOnly, QList<qint32>& out) override
+    {
+        Q_UNUSED(selectedOnly);
+        out = ids;
+        return true;
+    }
+    QList<qint32> ids;
+};
+
+// The rows a connection steps onto, by the thread that reads them.
+struct RowThreads
+{
+    std::thread::id window = std::this_thread::get_id();
+    std::atomic<int> onWindow{0};
+    std::atomic<int> beside{0};
+
+    void Watch(sqlite3* db) { sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &Row, this); }
+    static int Row(unsigned, void* context, void*, void*)
+    {
+        auto* self = static_cast<RowThreads*>(context);
+        ++(std::this_thread::get_id() == self->window ? self->onWindow : self->beside);
+        return 0;
+    }
+};
+
+// The serials of the data lines "Row S..." in the order printed.
+QStringList PrintedSerials(const QString& pdf)
+{
+    QStringList serials;
+    static const QRegularExpression row(QStringLiteral("Row (S\\d+)"));
+    for (auto it = row.globalMatch(rtest::PdfText(pdf)); it.hasNext();)
+        serials << it.next().captured(1);
+    return serials;
+}
+
+QStringList Serials(const QList<qint32>& ids)
+{
+    QStringList serials;
+    for (const qint32 id : ids)
+        serials << QStringLiteral("S%1").arg(id);
+    return serials;
+}
+
+class RowsBeside : public ReportGathering
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ReportGathering::SetUp());
+        char* error = nullptr;
+        const QByteArray sql =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                           "INSERT INTO \"My Collection\" (ID, TypeID, VarietyID, CollectionId, Quantity, "
+                           "\"Serial Number\", SetId) SELECT i, 1, 11, 1, 1, 'S' || i, 0 FROM n")
+                .arg(kFirstBulk)
+                .arg(kFirstBulk + kBulk - 1)
+                .toUtf8();
+        ASSERT_EQ(sqlite3_exec(Db()->connection()->handle(), sql.constData(), nullptr, nullptr, &error),
+                  SQLITE_OK)
+            << (error ? error : "");
+        m_path =
+            Save(Project(QStringLiteral("BankNote"), {QStringLiteral("'Row ' + BankNote.SerialNumber1")}));
+    }
+    void TearDown() override
+    {
+        CReportReader::SetWorkStartsForTests({});
+        CReportReader::SetOpenedForTests({});
+        ReportGathering::TearDown();
+    }
+
+    // The loops as the drivers run them over the list (its keys ids) or
+    // the whole collection; true when the loop ended the job itself.
+    struct Loop
+    {
+        const char* name;
+        std::function<LoopEnd(CReportDrivers&, rpt::CReportJob&, KeyedRows&)> run;
+    };
+    static const std::vector<Loop>& Loops()
+    {
+        static const std::vector<Loop> loops = {
+            {"selected rows",
+             [](CReportDrivers& d, rpt::CReportJob& job, KeyedRows& rows) {
+                 return d.PrintSelectedRows(job, rows, true, DefineNoteRow);
+             }},
+            {"selected cards", [](CReportDrivers& d, rpt::CReportJob& job,
+                                  KeyedRows& rows) { return d.PrintSelectedCards(job, rows); }},
+            {"node notes", [](CReportDrivers& d, rpt::CReportJob& job,
+                              KeyedRows&) { return d.PrintNodeNotes(job, nullptr); }},
+            {"node cards", [](CReportDrivers& d, rpt::CReportJob& job,
+                              KeyedRows&) { return d.PrintNodeCards(job, nullptr); }},
+        };
+        return loops;
+    }
+
+    // Every bulk note, the last first.
+    static QList<qint32> BulkDescending()
+    {
+        QList<qint32> ids;
+        for (qint32 id = kFirstBulk + kBulk - 1; id >= kFirstBulk; --id)
+            ids << id;
+        return ids;
+    }
+
+    QString m_path;
+};
+
+TEST_F(RowsBeside, ASelectionPrintsItsNotesInTheListsOrderAcrossChunkBorders)
+{
+    QList<qint32> across = BulkDescending();
+    // A key whose note is gone prints nothing in its place.
+    across.insert(1500, 999999);
+    const struct
+    {
+        const char* name;
+        QList<qint32> ids;
+        QList<qint32> printed;
+    } kCases[] = {
+        {"a few, out of key order", {120, 100, 144, 101}, {120, 100, 144, 101}},
+        {"exactly a chunk", BulkDescending().mid(0, 1000), BulkDescending().mid(0, 1000)},
+        {"two chunk borders and a key of no note", across, BulkDescending()},
+    };
+    CReportDrivers drivers(m_host);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_host.output);
+        rpt::CReportJob job;
+        rtest::StartJob(job, m_path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        KeyedRows rows(Db());
+        rows.selected = {0};
+        rows.ids = c.ids;
+        EXPECT_EQ(drivers.PrintSelectedRows(job, rows, true, DefineNoteRow), LoopEnd::Done);
+        EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
+        job.CloseJob();
+        const QStringList printed = PrintedSerials(m_host.output);
+        EXPECT_EQ(printed.size(), c.printed.size());
+        EXPECT_EQ(printed, Serials(c.printed));
+        EXPECT_TRUE(rtest::PdfText(m_host.output).contains(QStringLiteral("Rows %1").arg(c.printed.size())));
+    }
+}
+
+TEST_F(RowsBeside, NoRowIsReadOnTheWindowsConnectionOrThread)
+{
+    CReportDrivers drivers(m_host);
+    for (const Loop& loop : Loops()) {
+        SCOPED_TRACE(loop.name);
+        QFile::remove(m_host.output);
+        rpt::CReportJob job;
+        rtest::StartJob(job, m_path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        KeyedRows rows(Db());
+        rows.selected = {0, 1, 2};
+        rows.ids = {kFirstBulk + 7, 100, kFirstBulk};
+        // The window's connection and the report's own, watched while the
+        // loop runs (the report's goes with its connection).
+        RowThreads window;
+        RowThreads own;
+        CReportReader::SetOpenedForTests([&own](CDaoDatabase& db) { own.Watch(db.connection()->handle()); });
+        window.Watch(Db()->connection()->handle());
+        const LoopEnd end = loop.run(drivers, job, rows);
+        sqlite3_trace_v2(Db()->connection()->handle(), 0, nullptr, nullptr);
+        CReportReader::SetOpenedForTests({});
+        EXPECT_EQ(end, LoopEnd::Done);
+        EXPECT_EQ(window.onWindow + window.beside, 0) << "rows read on the window's connection";
+        EXPECT_EQ(own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+        EXPECT_GE(own.beside, 3);
+        job.EndPrinting(0);
+        job.CloseJob();
+    }
+}
+
+// Holds the reading's thread until Cancel was pressed on the progress
+// window (a minute at most, should it never show).
+void UntilPressed(const std::atomic<bool>& pressed)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!pressed && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST_F(RowsBeside, ACancelWhileTheRowsAreReadLeavesNoOutputAndSaysNothing)
+{
+    CReportDrivers drivers(m_host);
+    for (const Loop& loop : Loops()) {
+        SCOPED_TRACE(loop.name);
+        QFile::remove(m_host.output);
+        rpt::CReportJob job;
+        rtest::StartJob(job, m_path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        KeyedRows rows(Db());
+        rows.selected = {0};
+        rows.ids = BulkDescending();
+        // The third reading waits for the user's Cancel: rows have reached
+        // the job by then.
+        std::atomic<bool> pressed{false};
+        std::atomic<int> works{0};
+        CReportReader::SetWorkStartsForTests([&] {
+            if (++works == 3)
+                UntilPressed(pressed);
+        });
+        QTimer presser;
+        presser.setInterval(10);
+        QObject::connect(&presser, &QTimer::timeout, [&pressed, &works] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<CProgressDlg*>(w);
+                if (!pressed && works >= 3 && dlg && dlg->isVisible() && dlg->GetCancelButton()) {
+                    dlg->GetCancelButton()->click();
+                    pressed = true;
+                }
+            }
+        });
+        presser.start();
+        EXPECT_EQ(loop.run(drivers, job, rows), LoopEnd::Aborted);
+        presser.stop();
+        CReportReader::SetWorkStartsForTests({});
+        EXPECT_TRUE(pressed);
+        EXPECT_GE(works, 3);
+        EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
+        job.EndPrinting(0);
+        job.CloseJob();
+        EXPECT_FALSE(QFile::exists(m_host.output));
+    }
+    EXPECT_TRUE(testsupport::MessageTexts(m_prompts).isEmpty())
+        << testsupport::MessageTexts(m_prompts).join(u'|').toStdString();
+}
+
+TEST_F(RowsBeside, AFailureWhileTheRowsAreReadIsToldOnceAndLeavesNoOutput)
+{
+    CReportDrivers drivers(m_host);
+    for (const Loop& loop : Loops()) {
+        SCOPED_TRACE(loop.name);
+        QFile::remove(m_host.output);
+        const qsizetype toldBefore = testsupport::MessageTexts(m_prompts).size();
+        rpt::CReportJob job;
+        rtest::StartJob(job, m_path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        KeyedRows rows(Db());
+        rows.selected = {0};
+        rows.ids = BulkDescending();
+        std::atomic<int> works{0};
+        CReportReader::SetWorkStartsForTests([&works] {
+            if (++works == 3)
+                throw std::runtime_error("the disk went away");
+        });
+        EXPECT_EQ(loop.run(drivers, job, rows), LoopEnd::Aborted);
+        CReportReader::SetWorkStartsForTests({});
+        EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
+        job.EndPrinting(0);
+        job.CloseJob();
+        EXPECT_FALSE(QFile::exists(m_host.output));
+        const QStringList told = testsupport::MessageTexts(m_prompts).mid(toldBefore);
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral("the disk went away")))
+            << told.first().toStdString();
+    }
+}
+
+} // namespace
