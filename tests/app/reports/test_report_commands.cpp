@@ -3,6 +3,8 @@
 // options, read back with pdftotext.
 #include "app/screenshot.h"
 #include "app/test_mainframe_fixture.h"
+#include "collection/lists/coinlistview.h"
+#include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "notes/notebookitemdlgs.h"
 #include "platform/ui/optionaldatectrl.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenuBar>
 #include <QProcess>
@@ -358,6 +361,61 @@ TEST_F(ReportCommands, TheDynamicReportsPictureColumnShowsEachNotesPicture)
             EXPECT_TRUE(sizes.contains(QStringLiteral("50x50")))
                 << sizes.join(QLatin1Char(' ')).toStdString();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The list's context menu prints the report or the labels chosen there for
+// the list's selected notes, not for every note of the folder listed.
+TEST_F(ReportCommands, TheListsReportAndLabelsPrintItsSelectedNotesOnly)
+{
+    UseDefaultColumns();
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    CMDListView* list = frame->GetActiveListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    // Note 1, the folder's one Dominion Note; notes 2 and 3 are Silver
+    // Certificates.
+    auto* notes = dynamic_cast<CCoinListView*>(list);
+    ASSERT_NE(notes, nullptr);
+    for (int row = 0; row < 3 && notes->GetSelectedIds() != QList<qint32>{1}; ++row) {
+        list->DeselectAll();
+        list->SelectRow(row);
+        list->SyncSelRecordSet();
+    }
+    ASSERT_EQ(notes->GetSelectedIds(), QList<qint32>{1});
+    const struct
+    {
+        int id;
+        const char* project;
+    } kCases[] = {
+        {cmd::ID_OUTPUT_REPORT_USING, "BankNoteList.lst"},
+        {cmd::ID_PRINT_LABELS_USING, "NoteLabels3x10.lbl"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.project);
+        const rpt::DialogRunner options = rpt::SetDialogRunner({});
+        rpt::SetDialogRunner([&](QDialog& dialog) {
+            if (auto* choose = qobject_cast<rpt::CProjectSelectDialog*>(&dialog)) {
+                const QList<QListWidgetItem*> found =
+                    choose->List()->findItems(QString::fromLatin1(c.project), Qt::MatchContains);
+                if (found.isEmpty())
+                    return int(QDialog::Rejected);
+                choose->List()->setCurrentItem(found.first());
+                return int(QDialog::Accepted);
+            }
+            return options(dialog);
+        });
+        QFile::remove(m_pdf);
+        list->DoContextCommand(c.id);
+        rpt::SetDialogRunner(options);
+        ASSERT_TRUE(QFile::exists(m_pdf));
+        const QString text = rtest::PdfText(m_pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Dominion Note"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Silver Certificate"))) << text.toStdString();
     }
 }
 
