@@ -44,6 +44,7 @@
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/bench_winsel_add.h"
+#include "bench/bench_winsel_drivers.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
@@ -614,7 +615,7 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
 int main(int argc, char** argv)
 {
     QList<int> sizes = {10000, 100000};
-    const QStringList allRoads = kRoads + winseladd::Roads();
+    const QStringList allRoads = kRoads + winseladd::Roads() + winseldrivers::Roads();
     QStringList roads = allRoads;
     QString keep;
     QString childRoad;
@@ -656,6 +657,8 @@ int main(int argc, char** argv)
     }
     if (!childRoad.isEmpty()) {
         bench::WindowApplication app(argc, argv);
+        if (winseldrivers::Roads().contains(childRoad))
+            return winseldrivers::RunRoad(childRoad, printSeconds);
         if (winseladd::Roads().contains(childRoad))
             return winseladd::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);

@@ -469,8 +469,8 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
         // The notes by key on the report's own connection, beside the window.
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CCollectionItemsSet notes(m_host.Context(), reader.Database());
-        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()), NoteIdChunks(notes, ids, titled),
-                      RecordedRows(job, false));
+        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
+                      NoteIdChunks(*reader.Database(), notes, ids, titled), RecordedRows(job, false));
         return PrintFedRows(job, feed, 0, ids.size());
     }
     // TODO: a value list's rows are read through its own set on the window's
@@ -535,7 +535,7 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CCollectionItemsSet notes(m_host.Context(), reader.Database());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
-                      NoteIdChunks(notes, ids,
+                      NoteIdChunks(*reader.Database(), notes, ids,
                                    [&define](IReportDefiner& out, CDisplayRecord& set) {
                                        set.ReloadImages();
                                        define(out, set);

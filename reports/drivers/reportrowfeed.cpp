@@ -1,21 +1,16 @@
 #include "reports/drivers/reportrowfeed.h"
 
-#include "collection/model/notesquery.h"
-#include "data/records/collectionitemsset.h"
+#include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
-#include "data/statements/boundsql.h"
 #include "platform/dao/daorecordset.h"
 #include "reports/drivers/reportreader.h"
 
 #include <QElapsedTimer>
-#include <unordered_map>
 
 namespace reports {
 
 namespace {
 
-// Ids in one statement of a chunk.
-constexpr qsizetype kIdsPerStatement = 1000;
 // A set's chunk grows from the first size while a chunk takes less than the
 // aim, up to the last size.
 constexpr int kFirstRows = 64;
@@ -126,37 +121,22 @@ CRowFeed::ChunkReader SetChunks(CDisplayRecord& set,
     };
 }
 
-CRowFeed::ChunkReader NoteIdChunks(CCollectionItemsSet& set, QList<qint32> ids,
+CRowFeed::ChunkReader NoteIdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
                                    std::function<void(IReportDefiner&, CDisplayRecord&)> define)
 {
     auto from = std::make_shared<qsizetype>(0);
-    return [&set, ids = std::move(ids), define = std::move(define),
+    return [&db, &kind, ids = std::move(ids), define = std::move(define),
             from](std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>& make) {
-        const QList<qint32> chunk = ids.mid(*from, kIdsPerStatement);
+        const QList<qint32> chunk = ids.mid(*from, besiderows::kIdsPerChunk);
         *from += chunk.size();
-        if (chunk.isEmpty())
-            return false;
-        // The rows come in the statement's order; the list's order is the ids'.
-        std::unordered_map<qint32, CRecordedRow> byId;
-        if (set.IsOpen())
-            set.Close();
-        NotesQuery query(set);
-        query.AddCondition(QStringLiteral("[My Collection].[ID] IN (") +
-                               boundsql::Placeholders(chunk.size()) + u')',
-                           boundsql::IdValues(chunk));
-        query.Open(set, dbOpenForwardOnly, dbReadOnly);
-        for (; !set.IsEOF(); set.MoveNext()) {
-            CRecordedRow row = make();
-            define(row, set);
-            byId.insert_or_assign(set.GetID(), std::move(row));
-        }
-        set.Close();
         rows.reserve(size_t(chunk.size()));
-        for (const qint32 id : chunk) {
-            const auto found = byId.find(id);
-            if (found != byId.end())
-                rows.push_back(found->second);
-        }
+        besiderows::ReadSteps(
+            db, kind, chunk,
+            [&](CDisplayRecord& row, qsizetype) {
+                rows.push_back(make());
+                define(rows.back(), row);
+            },
+            [](qint64) { return true; });
         return *from < ids.size();
     };
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 class CAppContext;
-class CCollectionItemsSet;
+class CDaoDatabase;
 class CDisplayRecord;
 class QWidget;
 
@@ -100,10 +100,10 @@ CRowFeed::ChunkReader SetChunks(CDisplayRecord& set,
                                 std::function<void(IReportDefiner&, CDisplayRecord&)> define,
                                 std::function<QString(CDisplayRecord&)> caption = {});
 
-// Chunks of the notes of ids, in the order of ids, read by key through set
-// (a notes set on the reader's connection, closed between chunks), a
-// thousand ids a statement. An id of no note gives no row.
-CRowFeed::ChunkReader NoteIdChunks(CCollectionItemsSet& set, QList<qint32> ids,
+// Chunks of the rows of ids, in the order of ids, read by key on db
+// through sets of kind's class (besiderows), a thousand ids a chunk. An id
+// of no row gives no row.
+CRowFeed::ChunkReader NoteIdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
                                    std::function<void(IReportDefiner&, CDisplayRecord&)> define);
 
 // Chunks of the rows of a list's own set at positions, in their order, read

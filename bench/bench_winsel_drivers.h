@@ -1,0 +1,29 @@
+// The roads of bench_winsel that print a report engine project over the
+// selection, from the list's context menu, in the real main window (a child
+// of its own, as every road):
+//   labels        "Print Labels Using...": the shipped label project chosen,
+//                 the PDF target in the printing options.
+//   note-details  "Note Details (1 Note per Page)": the shipped file card
+//                 project, the PDF target.
+// Each runs at most the given seconds (--print-seconds; 0: to the end);
+// past it Cancel is pressed in the job's progress box and the
+// share of its bar stands for the work done. The figures run from the
+// command to the job's end. The bare side reads the same share of the half
+// in plain SQL and draws it as text cells to a PDF, a page for as many
+// notes as the project puts on one (30 labels, 1 card).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace winseldrivers {
+
+// The roads of this file.
+QStringList Roads();
+
+// The child of a road of this file: the window started, the scattered half
+// of "My Collection" selected, the road run and its figures printed; the
+// process's exit code.
+int RunRoad(const QString& road, int seconds);
+
+} // namespace winseldrivers
