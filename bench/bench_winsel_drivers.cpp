@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/support/bareroads.h"
+#include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/peakresident.h"
 #include "bench/support/stallmeter.h"
@@ -14,6 +15,7 @@
 #include "reports/engine/reportjob.h"
 #include "res/commands.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

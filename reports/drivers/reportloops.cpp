@@ -138,6 +138,19 @@ private:
     qint32 m_position = -1;
 };
 
+// Rows recorded for the job's fields or variables.
+std::function<CRecordedRow()> RecordedRows(const rpt::CReportJob& job, bool variables)
+{
+    const rpt::CReportJob* pJob = &job;
+    return [pJob, variables] {
+        return CRecordedRow(
+            [pJob, variables](const QString& name) {
+                return variables ? pJob->IsVariableUsed(name) : pJob->IsFieldUsed(name);
+            },
+            variables);
+    };
+}
+
 // Pages for a line that did not fit; bounded, since a line taller than a
 // page would ask for pages forever.
 int PrintLineWithPages(rpt::CReportJob& job)
@@ -282,7 +295,10 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
 {
     const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
     int aborted = 0;
-    RunReported(DaoReport::Own, [&] {
+    // A root table's rows come read beside the window a chunk at a time; a
+    // child table's few rows, and the slices of a page range, are read here.
+    std::unique_ptr<CRowFeed> feed;
+    const bool read = RunReported(DaoReport::Own, [&] {
         if (!pSet || pSet->IsEOF())
             return;
         // A child table's few rows are counted here; a root table's come
@@ -294,9 +310,18 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
         }
         const int share = 100 / (rootCount > 0 ? rootCount : 1);
         qint32 position = 0;
-        // A child table's rows are read on the window's thread.
         CReportReader* pReader = pSet->GetType() == dbOpenForwardOnly ? m_pRowsReader : nullptr;
-        for (; rowCount != 0 && !pSet->IsEOF(); ++position) {
+        if (pReader && !pKeyed)
+            feed = std::make_unique<CRowFeed>(BesideRunner(*pReader, m_host.ReportParent()),
+                                              SetChunks(*pSet,
+                                                        [this](IReportDefiner& out, CDisplayRecord& row) {
+                                                            DefineTableRow(out, row, m_catalog);
+                                                            static_cast<CRecordedRow&>(out).key = row.GetID();
+                                                        }),
+                                              RecordedRows(job, false));
+        CJobDefiner out(job, false);
+        const auto more = [&] { return feed ? feed->Current() != nullptr : !pSet->IsEOF(); };
+        for (; rowCount != 0 && more(); ++position) {
             // Rows not counted for a page range: the share of its pages.
             float fraction = 0.0f;
             if (rowCount > 0)
@@ -307,20 +332,33 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
             job.Progress(QStringLiteral("Printing report..."),
                          static_cast<int>(static_cast<float>(share * tableIndex) +
                                           static_cast<float>(share) * fraction));
-            DefineRecordFields(job, *pSet, table);
+            qint32 key = 0;
+            if (feed) {
+                feed->Current()->ReplayInto(out);
+                key = feed->Current()->key;
+            } else {
+                DefineRecordFields(job, *pSet, table);
+                key = pSet->GetID();
+            }
             int answer = PrintLineWithPages(job);
-            const qint32 key = pSet->GetID();
             while (answer == rpt::kJobTableWanted) {
                 const QString child = job.CurrentTable();
                 CDisplayRecord* pChild = OpenReportTable(child, pNode, job.CurrentSortOrder(), key, table);
                 // The child's rows, then its footer; a child without a set
                 // prints its footer alone.
+                // TODO: a child table's rows are still opened and read on the
+                // window's thread, a row's few at a time; reading them beside
+                // would need the project's child tables known before the row.
                 answer = PrintTableRows(job, pChild, child, pNode, tableIndex, rootCount, -1);
                 CloseReportTable(pChild);
             }
             if (answer == rpt::kJobUserAbort) {
                 aborted = answer;
                 return;
+            }
+            if (feed) {
+                feed->Advance();
+                continue;
             }
             if (!MoveNextOff(pReader, m_host.ReportParent(), *pSet, position + 1, rowCount)) {
                 Cancelled(job);
@@ -331,6 +369,12 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
                 pKeyed->NextSlice();
         }
     });
+    // A Cancel or a failure while a root table's rows were read: nothing is
+    // output, and the failure was told once.
+    if (feed && (!read || feed->Cancelled())) {
+        Cancelled(job);
+        return rpt::kJobUserAbort;
+    }
     if (aborted)
         return aborted;
     return FooterWithPages(job);
@@ -339,19 +383,6 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
 // ---- rows of a list
 
 namespace {
-
-// Rows recorded for the job's fields or variables.
-std::function<CRecordedRow()> RecordedRows(const rpt::CReportJob& job, bool variables)
-{
-    const rpt::CReportJob* pJob = &job;
-    return [pJob, variables] {
-        return CRecordedRow(
-            [pJob, variables](const QString& name) {
-                return variables ? pJob->IsVariableUsed(name) : pJob->IsFieldUsed(name);
-            },
-            variables);
-    };
-}
 
 // Every position of a list of count rows, or the selected ones.
 QList<int> ListPositions(IReportRows& rows, bool selectedOnly)

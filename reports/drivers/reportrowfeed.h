@@ -41,6 +41,8 @@ public:
 
     // The text a loop shows over the row's page (a variety's name).
     QString caption;
+    // The row's key, where a loop reads the rows of its child tables by it.
+    qint32 key = 0;
 
 private:
     enum class Kind : quint8 { Plain, Typed, Amount };

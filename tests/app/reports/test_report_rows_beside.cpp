@@ -127,6 +127,11 @@ protected:
                               KeyedRows&) { return d.PrintNodeNotes(job, nullptr); }},
             {"node cards", [](CReportDrivers& d, rpt::CReportJob& job,
                               KeyedRows&) { return d.PrintNodeCards(job, nullptr); }},
+            {"tables",
+             [](CReportDrivers& d, rpt::CReportJob& job, KeyedRows&) {
+                 const int answer = d.PrintTables(job, nullptr);
+                 return answer == rpt::kJobUserAbort && !job.IsOpen() ? LoopEnd::Aborted : LoopEnd::Done;
+             }},
         };
         return loops;
     }
