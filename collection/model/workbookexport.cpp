@@ -181,7 +181,6 @@ bool WriteWorkbook(exportroad::CRoad& road, const QString& requestedPath, const 
         AfxMessageBox(shown(book.ErrorText()), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    // The last turn of the packing: a Cancel after it came too late.
     if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0) {
         const int cause = errno;
         AfxMessageBox(QStringLiteral("%1 could not be replaced: %2")
