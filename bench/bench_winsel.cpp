@@ -44,6 +44,7 @@
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/bench_winsel_add.h"
+#include "bench/bench_winsel_export.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
@@ -614,7 +615,7 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
 int main(int argc, char** argv)
 {
     QList<int> sizes = {10000, 100000};
-    const QStringList allRoads = kRoads + winseladd::Roads();
+    const QStringList allRoads = kRoads + winseladd::Roads() + winselexport::Roads();
     QStringList roads = allRoads;
     QString keep;
     QString childRoad;
@@ -658,6 +659,8 @@ int main(int argc, char** argv)
         bench::WindowApplication app(argc, argv);
         if (winseladd::Roads().contains(childRoad))
             return winseladd::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselexport::Roads().contains(childRoad))
+            return winselexport::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);
