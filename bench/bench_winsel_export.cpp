@@ -121,29 +121,29 @@ double BareWorkbook(const QString& source, qint64 collection, const QString& out
 }
 
 // The bare copy: one CREATE TABLE ... AS SELECT of the collection's notes
-// into an attached new file, in one transaction. Milliseconds, -1 on an
-// error.
+// from the source (attached read-only) into a new file, in one
+// transaction. Milliseconds, -1 on an error.
 double BareCopy(const QString& source, qint64 collection, const QString& out)
 {
+    const auto t0 = Clock::now();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(out).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return -1;
     }
     const QString sql =
-        QStringLiteral("ATTACH '%1' AS out; BEGIN; CREATE TABLE out.\"My Collection\" AS SELECT * FROM %2 "
-                       "WHERE CollectionId = %3; COMMIT; DETACH out;")
-            .arg(out, bench::QuotedNotes())
+        QStringLiteral("ATTACH 'file:%1?mode=ro' AS src; BEGIN; CREATE TABLE \"My Collection\" AS "
+                       "SELECT * FROM src.%2 WHERE CollectionId = %3; COMMIT; DETACH src;")
+            .arg(source, bench::QuotedNotes())
             .arg(collection);
-    const auto t0 = Clock::now();
     char* error = nullptr;
     const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    sqlite3_close(db);
     const double ms = Millis(Clock::now() - t0);
     if (!ok)
         std::fprintf(stderr, "bare copy: %s\n", error ? error : "");
     sqlite3_free(error);
-    sqlite3_close(db);
     return ok ? ms : -1;
 }
 
