@@ -3,6 +3,8 @@
 // work file beside it, a failure on the worker is told with its cause, and
 // every row arrives.
 #include "collection/model/collectionexport.h"
+#include "collection/model/workbookexport.h"
+#include "data/records/collectionitemsset.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "res/defaults.h"
@@ -124,16 +126,31 @@ TEST_F(ExportRoad, ACancelAtEachStageLeavesTheTargetAsItWas)
 }
 
 // The export's statements run on a connection of its own: the window's
-// reads none of the notes, and the rows still arrive.
+// reads none of the notes, and the rows still arrive. The same for a list's
+// rows (the View By list's export of its folder), here a dealer's notes.
 TEST_F(ExportRoad, TheRowsAreNotReadOnTheWindowsConnection)
 {
-    for (const char* name : {"beside.mdb", "beside.xlsx"}) {
-        SCOPED_TRACE(name);
+    const NotesQuery dealers = NotesQuery(WorkbookColumnList(), CCollectionItemsSet::NotesJoin())
+                                   .AddCondition({QStringLiteral("[My Collection].[DealerId] = ?"), {1}});
+    const struct
+    {
+        const char* name;
+        bool list;
+    } cases[] = {{"beside.mdb", false}, {"beside.xlsx", false}, {"dealer.mdb", true}, {"dealer.xlsx", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Target(QLatin1String(c.name));
         testsupport::StatementTrace trace(Db()->connection()->handle());
-        ASSERT_TRUE(Export(Target(QLatin1String(name))));
+        const ExportSource source(theSession().File(), *Db());
+        if (!c.list)
+            ASSERT_TRUE(Export(path));
+        else if (path.endsWith(QLatin1String(".mdb")))
+            ASSERT_TRUE(ExportIntoCollectionFile(source, path, QStringLiteral("Dealer"), dealers, {}));
+        else
+            ASSERT_TRUE(ExportQueryToWorkbook(source, path, QStringLiteral("Dealer"), dealers));
         for (const QString& sql : trace.Statements())
             EXPECT_FALSE(sql.contains(QLatin1String("My Collection"))) << sql.toStdString();
-        EXPECT_TRUE(QFile::exists(Target(QLatin1String(name))));
+        EXPECT_TRUE(QFile::exists(path));
     }
 }
 
