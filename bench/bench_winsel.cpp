@@ -45,6 +45,7 @@
 #include "app/shell.h"
 #include "bench/bench_winsel_add.h"
 #include "bench/bench_winsel_drivers.h"
+#include "bench/bench_winsel_export.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
@@ -615,7 +616,7 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
 int main(int argc, char** argv)
 {
     QList<int> sizes = {10000, 100000};
-    const QStringList allRoads = kRoads + winseladd::Roads() + winseldrivers::Roads();
+    const QStringList allRoads = kRoads + winseladd::Roads() + winseldrivers::Roads() + winselexport::Roads();
     QStringList roads = allRoads;
     QString keep;
     QString childRoad;
@@ -661,6 +662,8 @@ int main(int argc, char** argv)
             return winseldrivers::RunRoad(childRoad, printSeconds);
         if (winseladd::Roads().contains(childRoad))
             return winseladd::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselexport::Roads().contains(childRoad))
+            return winselexport::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);

@@ -226,7 +226,7 @@ bool CCoinListView::ExportCollections(const ExportChoice& choice)
     CDaoDatabase* db = m_context.Database();
     if (!db || !db->IsOpen())
         return false;
-    return ::ExportCollections(*db, choice, m_tableNameDialog);
+    return ::ExportCollections({m_context.File(), *db}, choice, m_tableNameDialog);
 }
 
 // ------------------------------------------------------------ type-ahead

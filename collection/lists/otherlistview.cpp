@@ -229,16 +229,15 @@ bool COtherListView::ExportToFile(const QString& path)
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    CWaitCursor wait;
     // Nodes of values, months and queries name no table of their own.
     QString table = pNode->GetTableName();
     if (table.isEmpty())
         table = QStringLiteral("Notes");
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("mdb"))
-        return ExportIntoCollectionFile(*pDatabase, path, table, rows, m_tableNameDialog);
+        return ExportIntoCollectionFile({m_context.File(), *pDatabase}, path, table, rows, m_tableNameDialog);
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
-        return ExportQueryToWorkbook(*pDatabase, path, table, rows);
+        return ExportQueryToWorkbook({m_context.File(), *pDatabase}, path, table, rows);
     AfxMessageBox(QStringLiteral("%1 cannot be exported to: choose a .mdb or .xlsx file.").arg(path),
                   MB_OK | MB_ICONEXCLAMATION);
     return false;

@@ -28,15 +28,16 @@ QString CollectionExportFilter()
            QString::fromUtf8(output::kWorkbookFile.filter);
 }
 
-bool ExportCollections(CDaoDatabase& db, const CollectionExport& choice, const TableNameDialog& askTableName)
+bool ExportCollections(const ExportSource& source, const CollectionExport& choice,
+                       const TableNameDialog& askTableName)
 {
-    if (!OutputTargetAllowed(db, choice.path, OutputKind::Export))
+    if (!OutputTargetAllowed(source.db, choice.path, OutputKind::Export))
         return false;
     const QString suffix = QFileInfo(choice.path).suffix().toLower();
     if (suffix == QLatin1String("mdb"))
-        return ExportToCollectionFile(db, choice, askTableName);
+        return ExportToCollectionFile(source, choice, askTableName);
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
-        return ExportToWorkbook(db, choice);
+        return ExportToWorkbook(source, choice);
     AfxMessageBox(QStringLiteral("%1 cannot be exported to: choose a .mdb or .xlsx file.").arg(choice.path),
                   MB_OK | MB_ICONEXCLAMATION);
     return false;
@@ -60,29 +61,43 @@ bool AcceptsExport(const QString& path)
     return false;
 }
 
-// The rows into a new table of the staged file, named tableName or, when
-// the file holds that name already, as the user names it again; false
-// after a reported failure or a Cancel. Appends the name written.
-bool CopyRows(CDaoDatabase& db, const CStagedCollectionFile& staged, const QString& fileName,
-              QString tableName, const NotesQuery& rows, const TableNameDialog& askTableName,
-              QStringList& written)
+// A table's name and the rows it takes.
+struct TableRows
+{
+    QString table;
+    NotesQuery rows;
+};
+
+// The rows into a new table of the staged file on the road, named
+// tableName or, when the file holds that name already, as the user names it
+// again; false after a reported failure or a Cancel. Appends the name
+// written; done counts the rows copied of total.
+bool CopyRows(exportroad::CRoad& road, const CStagedCollectionFile& staged, const QString& fileName,
+              QString tableName, const NotesQuery& rows, qint64 count, qint64 total, qint64& done,
+              const TableNameDialog& askTableName, QStringList& written)
 {
     for (;;) {
         bool taken = false;
-        const bool copied = RunReported(DaoReport::Own, [&] {
-            try {
-                exportstatements::CopyIntoFile(db, staged.Path(), tableName, rows);
-            } catch (CDaoException* e) {
-                // A table of that name in the file: the user names another.
-                taken = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3010;
-                if (!taken)
-                    throw;
-                e->Delete();
-            }
+        const bool copied = ReportFailures(DaoReport::Own, false, [&] {
+            return road.Run(exportroad::Stage::Rows, [&](CDaoDatabase& reader, const exportroad::Step& step) {
+                step(done, total);
+                try {
+                    exportstatements::CopyIntoFile(reader, staged.Path(), tableName, rows);
+                } catch (CDaoException* e) {
+                    // A table of that name in the file: the user names another.
+                    taken = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3010;
+                    if (!taken)
+                        throw;
+                    e->Delete();
+                    return;
+                }
+                step(done + count, total);
+            });
         });
         if (!copied)
             return false;
         if (!taken) {
+            done += count;
             written << tableName;
             return true;
         }
@@ -92,39 +107,63 @@ bool CopyRows(CDaoDatabase& db, const CStagedCollectionFile& staged, const QStri
 }
 
 // Each query's rows into a table of the collection file at path, the file
-// replaced only once every table is in it.
-bool ExportQueries(CDaoDatabase& db, const QString& path, const QList<QPair<QString, NotesQuery>>& tables,
+// replaced only once every table is in it. The staged copy is made, filled
+// and checked on the road; a Cancel at any stage leaves the target as it
+// was and removes the work folder.
+bool ExportQueries(const ExportSource& source, const QString& path, const QList<TableRows>& tables,
                    const TableNameDialog& askTableName)
 {
     if (!AcceptsExport(path))
         return false;
+    exportroad::CRoad road(source.file, source.db, QStringLiteral("Export"), source.turn);
     CStagedCollectionFile staged(path);
-    if (!RunReported(DaoReport::Own, [&] { staged.Prepare(); }))
+    QList<qint64> counts;
+    const bool prepared = ReportFailures(DaoReport::Own, false, [&] {
+        return road.Run(exportroad::Stage::Rows, [&](CDaoDatabase& reader, const exportroad::Step& step) {
+            staged.Prepare();
+            qint64 total = 0;
+            for (const TableRows& table : tables) {
+                counts << exportstatements::CountRows(reader, table.rows);
+                total += counts.last();
+            }
+            step(0, total);
+        });
+    });
+    if (!prepared)
         return false;
+    qint64 total = 0;
+    for (const qint64 count : std::as_const(counts))
+        total += count;
     const QString fileName = QFileInfo(path).fileName();
     QStringList written;
-    for (const auto& [table, rows] : tables) {
-        if (!CopyRows(db, staged, fileName, table, rows, askTableName, written))
+    qint64 done = 0;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        if (!CopyRows(road, staged, fileName, tables[i].table, tables[i].rows, counts.value(i), total, done,
+                      askTableName, written))
             return false;
     }
-    return RunReported(DaoReport::Own, [&] { staged.Commit(written); });
+    const bool checked = ReportFailures(DaoReport::Own, false, [&] {
+        return road.Run(exportroad::Stage::Checking,
+                        [&](CDaoDatabase&, const exportroad::Step&) { staged.Check(written); });
+    });
+    return checked && RunReported(DaoReport::Own, [&] { staged.Replace(); });
 }
 
 } // namespace
 
-bool ExportIntoCollectionFile(CDaoDatabase& db, const QString& path, QString tableName,
+bool ExportIntoCollectionFile(const ExportSource& source, const QString& path, QString tableName,
                               const NotesQuery& rows, const TableNameDialog& askTableName)
 {
-    return ExportQueries(db, path, {{tableName, rows}}, askTableName);
+    return ExportQueries(source, path, {{tableName, rows}}, askTableName);
 }
 
-bool ExportToCollectionFile(CDaoDatabase& db, const CollectionExport& choice,
+bool ExportToCollectionFile(const ExportSource& source, const CollectionExport& choice,
                             const TableNameDialog& askTableName)
 {
-    QList<QPair<QString, NotesQuery>> tables;
+    QList<TableRows> tables;
     for (const auto& [id, label] : choice.collections)
         tables.append(
             {label, NotesQuery(QStringLiteral("[My Collection].*"), CCollectionItemsSet::NotesJoin())
                         .AddCondition(NotesOfCollection(id))});
-    return ExportQueries(db, choice.path, tables, askTableName);
+    return ExportQueries(source, choice.path, tables, askTableName);
 }

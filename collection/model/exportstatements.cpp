@@ -18,4 +18,10 @@ void CopyIntoFile(CDaoDatabase& db, const QString& path, const QString& tableNam
                       rows.GetValues());
 }
 
+qint64 CountRows(CDaoDatabase& db, const NotesQuery& rows)
+{
+    return boundsql::FirstInt(db, QStringLiteral("SELECT COUNT(*) FROM ") + rows.GetFrom() + rows.WhereText(),
+                              rows.GetValues());
+}
+
 } // namespace exportstatements

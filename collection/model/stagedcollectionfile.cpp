@@ -45,7 +45,8 @@ void CStagedCollectionFile::Prepare()
                                      .arg(Shown(m_target), m_work->failure()));
     m_staged = m_work->filePath(target.fileName());
     if (!target.exists()) {
-        CDaoDatabase made;
+        CDaoWorkspace workspace;
+        CDaoDatabase made(&workspace);
         made.Create(m_staged, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
         made.Close();
         return;
@@ -60,13 +61,14 @@ void CStagedCollectionFile::Prepare()
                                      .arg(Shown(m_target), failed.cause));
 }
 
-void CStagedCollectionFile::Commit(const QStringList& tables)
+void CStagedCollectionFile::Check(const QStringList& tables) const
 {
     // A journal left beside the copy is a write that did not end.
     if (QFileInfo::exists(m_staged + QLatin1String("-journal")))
         dao::ThrowDaoError(3049, QStringList{Shown(m_target)});
     {
-        CDaoDatabase check;
+        CDaoWorkspace workspace;
+        CDaoDatabase check(&workspace);
         check.Open(m_staged, false, true);
         if (check.IsFileDamaged())
             dao::ThrowDaoError(3049, QStringList{Shown(m_target)});
@@ -76,6 +78,10 @@ void CStagedCollectionFile::Commit(const QStringList& tables)
         }
         check.Close();
     }
+}
+
+void CStagedCollectionFile::Replace()
+{
     // rename() replaces the target in one step: it stays whole until the
     // checked copy takes its name.
     if (std::rename(QFile::encodeName(m_staged).constData(), QFile::encodeName(m_target).constData()) != 0) {

@@ -22,14 +22,17 @@ public:
     CStagedCollectionFile(const CStagedCollectionFile&) = delete;
     CStagedCollectionFile& operator=(const CStagedCollectionFile&) = delete;
 
-    // Makes the staged file. Throws CDaoException* naming the cause.
+    // Makes the staged file (on any thread: it opens what it needs on a
+    // workspace of its own). Throws CDaoException* naming the cause.
     void Prepare();
     // The file the tables are written into.
     const QString& Path() const { return m_staged; }
     // Checks the staged file (its pages, each of tables in it, no journal
-    // left) and renames it over the target. Throws CDaoException* naming
-    // the cause; the target stays as it was.
-    void Commit(const QStringList& tables);
+    // left), on any thread. Throws CDaoException* naming the cause.
+    void Check(const QStringList& tables) const;
+    // Renames the checked file over the target. Throws CDaoException*
+    // naming the cause; the target stays as it was.
+    void Replace();
 
 private:
     QString m_target;

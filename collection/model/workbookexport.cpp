@@ -1,5 +1,7 @@
 #include "collection/model/workbookexport.h"
 
+#include "collection/model/exportroad.h"
+#include "collection/model/exportstatements.h"
 #include "collection/model/notesquery.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
@@ -36,8 +38,18 @@ QString WorkbookColumnList()
 
 namespace {
 
-// One row per record of the open set under a row of field names.
-void WriteSheet(output::CWorkbookWriter& book, CDaoRecordset& rs)
+// A sheet's label and the rows it holds.
+struct SheetRows
+{
+    QString label;
+    NotesQuery rows;
+};
+
+// One row per record of the open set under a row of field names; after
+// each row step gets the rows written so far (from done on) of total, and
+// its false stops the sheet (Stopped thrown).
+qint64 WriteSheet(output::CWorkbookWriter& book, CDaoRecordset& rs, qint64 done, qint64 total,
+                  const exportroad::Step& step)
 {
     const short fields = rs.GetFieldCount();
     book.SetHeaderRow(0);
@@ -77,8 +89,12 @@ void WriteSheet(output::CWorkbookWriter& book, CDaoRecordset& rs)
             }
         }
         ++row;
+        ++done;
+        if (!step(done, qMax(total, done)))
+            throw exportroad::Stopped();
         rs.MoveNext();
     }
+    return done;
 }
 
 // Where the texts longer than a cell holds went, for the collector: their
@@ -95,9 +111,11 @@ QString ContinuedTextsNote(const QString& path, const QStringList& cells)
              where);
 }
 
-// Writes the sheets that fill adds to a new workbook at path (its suffix
-// becomes .xlsx); fill answers false when a sheet could not be added.
-bool WriteWorkbook(const QString& requestedPath, const std::function<bool(output::CWorkbookWriter&)>& fill)
+// Writes a sheet of each query's rows, read on the road beside the window,
+// into a new workbook at path (its suffix becomes .xlsx), packed beside the
+// window too; it takes the place of a file there only whole. False after a
+// reported failure or a Cancel.
+bool WriteWorkbook(exportroad::CRoad& road, const QString& requestedPath, const QList<SheetRows>& sheets)
 {
     QString path = requestedPath;
     // The workbook is written in the .xlsx format; its name says so.
@@ -126,14 +144,43 @@ bool WriteWorkbook(const QString& requestedPath, const std::function<bool(output
         AfxMessageBox(shown(book.ErrorText()), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    const bool ok = ReportFailures(DaoReport::Own, false, [&] { return fill(book); });
-    if (!book.Close()) {
-        if (ok)
-            AfxMessageBox(shown(book.ErrorText()), MB_OK | MB_ICONEXCLAMATION);
+    // The rows go into the workbook on the worker; the window only turns.
+    bool added = true;
+    const bool ok = ReportFailures(DaoReport::Own, false, [&] {
+        return road.Run(exportroad::Stage::Rows, [&](CDaoDatabase& reader, const exportroad::Step& step) {
+            qint64 total = 0;
+            for (const SheetRows& sheet : sheets)
+                total += exportstatements::CountRows(reader, sheet.rows);
+            qint64 done = 0;
+            if (!step(done, total))
+                throw exportroad::Stopped();
+            for (const SheetRows& sheet : sheets) {
+                if (!book.AddSheet(sheet.label)) {
+                    added = false;
+                    return;
+                }
+                CDaoRecordset rs(&reader);
+                // Read as it goes: the rows are not held.
+                sheet.rows.Open(rs, dbOpenForwardOnly);
+                done = WriteSheet(book, rs, done, total, step);
+                rs.Close();
+            }
+        }) && added;
+    });
+    if (!ok) {
+        // The rows so far go unpacked; the work folder goes with its files.
+        book.Abandon();
         return false;
     }
-    if (!ok)
+    // Packing a large workbook takes minutes: a worker packs it while the
+    // window turns, its Cancel still leaving the target as it was.
+    const auto closed = book.Close(road.TurnAt(exportroad::Stage::Packing));
+    if (closed == output::CWorkbookWriter::Closed::Cancelled)
         return false;
+    if (closed == output::CWorkbookWriter::Closed::Failed) {
+        AfxMessageBox(shown(book.ErrorText()), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0) {
         const int cause = errno;
         AfxMessageBox(QStringLiteral("%1 could not be replaced: %2")
@@ -148,33 +195,19 @@ bool WriteWorkbook(const QString& requestedPath, const std::function<bool(output
 
 } // namespace
 
-bool ExportToWorkbook(CDaoDatabase& db, const CollectionExport& choice)
+bool ExportToWorkbook(const ExportSource& source, const CollectionExport& choice)
 {
-    return WriteWorkbook(choice.path, [&](output::CWorkbookWriter& book) {
-        for (const auto& [id, label] : choice.collections) {
-            if (!book.AddSheet(label))
-                return false;
-            CDaoRecordset rs(&db);
-            NotesQuery(WorkbookColumnList(), CCollectionItemsSet::NotesJoin())
-                .AddCondition(NotesOfCollection(id))
-                .Open(rs, dbOpenSnapshot);
-            WriteSheet(book, rs);
-            rs.Close();
-        }
-        return true;
-    });
+    QList<SheetRows> sheets;
+    for (const auto& [id, label] : choice.collections)
+        sheets.append({label, NotesQuery(WorkbookColumnList(), CCollectionItemsSet::NotesJoin())
+                                  .AddCondition(NotesOfCollection(id))});
+    exportroad::CRoad road(source.file, source.db, QStringLiteral("Export"), source.turn);
+    return WriteWorkbook(road, choice.path, sheets);
 }
 
-bool ExportQueryToWorkbook(CDaoDatabase& db, const QString& path, const QString& sheetLabel,
+bool ExportQueryToWorkbook(const ExportSource& source, const QString& path, const QString& sheetLabel,
                            const NotesQuery& rows)
 {
-    return WriteWorkbook(path, [&](output::CWorkbookWriter& book) {
-        if (!book.AddSheet(sheetLabel))
-            return false;
-        CDaoRecordset rs(&db);
-        rows.Open(rs, dbOpenSnapshot);
-        WriteSheet(book, rs);
-        rs.Close();
-        return true;
-    });
+    exportroad::CRoad road(source.file, source.db, QStringLiteral("Export"), source.turn);
+    return WriteWorkbook(road, path, {{sheetLabel, rows}});
 }

@@ -13,12 +13,14 @@ class NotesQuery;
 // The columns a sheet holds: the note's own, then its type's and variety's.
 QString WorkbookColumnList();
 
-// Writes the workbook (the path's suffix becomes .xlsx); true when every
-// chosen collection was written. Failures are reported.
-bool ExportToWorkbook(CDaoDatabase& db, const CollectionExport& choice);
+// Writes the workbook (the path's suffix becomes .xlsx), the rows read and
+// the workbook packed beside the window (collection/model/exportroad.h);
+// true when every chosen collection was written. Failures are reported; a
+// Cancel leaves the target as it was.
+bool ExportToWorkbook(const ExportSource& source, const CollectionExport& choice);
 
 // The rows of a query (its values bound) on a sheet named after
 // sheetLabel, in a new workbook at path (its suffix becomes .xlsx). Failures
 // are reported.
-bool ExportQueryToWorkbook(CDaoDatabase& db, const QString& path, const QString& sheetLabel,
+bool ExportQueryToWorkbook(const ExportSource& source, const QString& path, const QString& sheetLabel,
                            const NotesQuery& rows);

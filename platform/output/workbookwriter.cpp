@@ -336,6 +336,24 @@ void CWorkbookWriter::CheckRowFiles()
     }
 }
 
+void CWorkbookWriter::Abandon()
+{
+    if (!m_book)
+        return;
+    // The library frees a workbook without packing it; the sheets' files of
+    // rows it closes only while packing.
+    for (lxw_worksheet* sheet : std::as_const(m_allSheets)) {
+        if (sheet->optimize_tmpfile) {
+            std::fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+        }
+    }
+    lxw_workbook_free(m_book);
+    m_book = nullptr;
+    m_parts.clear();
+    m_allSheets.clear();
+}
+
 CWorkbookWriter::Closed CWorkbookWriter::Close(const TurnFn& turn)
 {
     if (!m_book)

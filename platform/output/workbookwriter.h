@@ -83,6 +83,10 @@ public:
     // Cancelled, with no ErrorText.
     Closed Close(const TurnFn& turn);
 
+    // Lets the workbook go unwritten, at once however many rows it holds:
+    // no file is made, the files its rows went to are closed.
+    void Abandon();
+
     // A worksheet name Excel accepts: at most 31 characters, none of
     // []:*?/\, not empty, and none of used (which it joins).
     static QString SheetName(const QString& label, QStringList& used);

@@ -37,6 +37,15 @@ bool CBesideProgress::Turn(QEventLoop::ProcessEventsFlags extra)
     return !Cancelled();
 }
 
+void CBesideProgress::SetStatus(const QString& status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    if (m_dlg)
+        m_dlg->SetStatus(status);
+}
+
 bool CBesideProgress::Cancelled() const
 {
     return m_dlg && m_dlg->m_bCancelled;

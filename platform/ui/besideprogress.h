@@ -34,6 +34,8 @@ public:
         m_total = total;
     }
     bool Shown() const { return m_dlg != nullptr; }
+    // The status line from the next turn on (work of several stages).
+    void SetStatus(const QString& status);
 
 private:
     QWidget* m_parent;

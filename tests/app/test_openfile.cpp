@@ -706,7 +706,7 @@ TEST_F(OpenFileTest, AnExportedListIsRefusedWithOneMessageAndStaysAsTheExportWro
     CollectionExport choice;
     choice.path = exported;
     choice.collections = {{kMine, QStringLiteral("Bob's Box")}};
-    ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
+    ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, choice, {}));
     const QByteArray before = FileBytes(exported);
     ASSERT_FALSE(before.isEmpty());
 
@@ -842,7 +842,7 @@ TEST_F(OpenFileTest, AnExportIntoAPipeIsRefusedAtOnce)
             choice.path = path;
             choice.collections = {{kMine, QStringLiteral("Bob's Box")}};
             m_prompts.AnswerMessage(IDOK, QStringLiteral("Nothing was exported"));
-            const bool exported = ExportCollections(*Db(), choice, {});
+            const bool exported = ExportCollections({theSession().File(), *Db()}, choice, {});
             return (testsupport::MessageTexts(m_prompts).join(u'|') +
                     QStringLiteral("|exported=%1").arg(exported))
                 .toUtf8();

@@ -61,7 +61,7 @@ TEST_F(ExportTargetTest, TheOpenFileAndItsCompanionsAreRefusedByEveryName)
         if (c.refused)
             m_prompts.AnswerMessage(IDOK, QStringLiteral("Nothing was exported into"));
         const int shown = int(m_prompts.Questions().size());
-        EXPECT_EQ(ExportCollections(*Db(), choice, {}), !c.refused);
+        EXPECT_EQ(ExportCollections({theSession().File(), *Db()}, choice, {}), !c.refused);
         if (c.refused) {
             ASSERT_EQ(int(m_prompts.Questions().size()), shown + 1);
             EXPECT_EQ(m_prompts.Questions().last().text,
@@ -112,7 +112,7 @@ TEST_F(ExportTargetTest, ACollectionFileAnotherProgramHasOpenIsRefused)
         choice.collections = {{kMine, QStringLiteral("Bob's Box")}};
         m_prompts.AnswerMessage(IDOK, QStringLiteral("Nothing was exported into"));
         const int shown = int(m_prompts.Questions().size());
-        EXPECT_FALSE(ExportCollections(*Db(), choice, {}));
+        EXPECT_FALSE(ExportCollections({theSession().File(), *Db()}, choice, {}));
         ASSERT_EQ(int(m_prompts.Questions().size()), shown + 1);
         EXPECT_EQ(m_prompts.Questions().last().text,
                   QStringLiteral("Nothing was exported into %1: it is a collection file open in %2. Choose "

@@ -223,7 +223,7 @@ TEST_F(PreferencesTest, ADataFolderWhoseFileIsNoCollectionIsNotTaken)
     CollectionExport choice;
     choice.path = path;
     choice.collections = {{kMine, QStringLiteral("Bob's Box")}};
-    ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
+    ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, choice, {}));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();

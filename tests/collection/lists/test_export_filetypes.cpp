@@ -55,7 +55,7 @@ TEST_F(ListFixture, CollectionsExportOffersTheSharedWorkbookFileType)
     CollectionExport choice;
     choice.path = asked;
     choice.collections = {{1, QStringLiteral("My Collection")}};
-    ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
+    ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, choice, {}));
     EXPECT_FALSE(QFileInfo::exists(asked));
     EXPECT_TRUE(QFileInfo::exists(QDir(home().dataDir()).filePath(QStringLiteral("notes.")) +
                                   Text(output::kWorkbookFile.ext)));
@@ -72,7 +72,7 @@ TEST_F(ListFixture, CollectionsWorkbookKeepsKindsAndLooks)
     CollectionExport choice;
     choice.path = path;
     choice.collections = {{1, QStringLiteral("My Collection")}};
-    ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
+    ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, choice, {}));
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
@@ -114,7 +114,7 @@ TEST_F(ListFixture, CollectionsWorkbookKeepsItsNumbersUnderAUsersLocale)
         CollectionExport choice;
         choice.path = path;
         choice.collections = {{1, QStringLiteral("My Collection")}};
-        ASSERT_TRUE(ExportCollections(*Db(), choice, {}));
+        ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, choice, {}));
         std::string read;
         ASSERT_NO_FATAL_FAILURE(
             RunPythonInLocale(name,

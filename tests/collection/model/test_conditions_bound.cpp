@@ -254,8 +254,8 @@ TEST_F(ConditionsBound, EveryFolderListsItsNotesWithItsValuesOutOfTheText)
         QFile::remove(path);
         {
             testsupport::StatementTrace trace(Db()->connection()->handle());
-            ASSERT_TRUE(
-                ExportIntoCollectionFile(*Db(), path, QStringLiteral("Rows"), node->GetExportQuery(), {}));
+            ASSERT_TRUE(ExportIntoCollectionFile({theSession().File(), *Db()}, path, QStringLiteral("Rows"),
+                                                 node->GetExportQuery(), {}));
             for (const QString& sql : trace.Statements()) {
                 for (const QString& value : c.absent)
                     EXPECT_FALSE(sql.contains(value)) << qPrintable(sql);

@@ -73,7 +73,7 @@ TEST_F(ExportWrites, ARefusedWriteIsNamedAndLeavesTheTargetAsItWas)
     // An earlier export of a small table, then the large one on top of it.
     CollectionExport small = Mine(earlier);
     small.collections = {{2, QStringLiteral("Other")}};
-    ASSERT_TRUE(ExportCollections(*Db(), small, {}));
+    ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, small, {}));
     const QByteArray before = Bytes(earlier);
     ASSERT_FALSE(before.isEmpty());
 
@@ -85,7 +85,7 @@ TEST_F(ExportWrites, ARefusedWriteIsNamedAndLeavesTheTargetAsItWas)
         {
             const testsupport::FileSizeLimit limit(qMax<qint64>(before.size(), 64 * 1024) + 64 * 1024);
             ASSERT_TRUE(limit.IsSet());
-            exported = ExportCollections(*Db(), Mine(path), {});
+            exported = ExportCollections({theSession().File(), *Db()}, Mine(path), {});
         }
         EXPECT_FALSE(exported);
         ASSERT_EQ(m_reported.size(), 1) << m_reported.join(u'\n').toStdString();
@@ -98,7 +98,7 @@ TEST_F(ExportWrites, ARefusedWriteIsNamedAndLeavesTheTargetAsItWas)
     }
 
     // Without the limit the same export goes through, into the earlier file.
-    ASSERT_TRUE(ExportCollections(*Db(), Mine(earlier), {}));
+    ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, Mine(earlier), {}));
     EXPECT_TRUE(m_reported.size() == 1) << m_reported.join(u'\n').toStdString();
     CDaoDatabase written;
     written.Open(earlier, false, true);
@@ -115,12 +115,12 @@ TEST_F(ExportWrites, ARefusedWriteIsNamedAndLeavesTheTargetAsItWas)
 TEST_F(ExportWrites, ACancelledExportLeavesTheEarlierFileAsItWas)
 {
     const QString path = Target("twice.mdb");
-    ASSERT_TRUE(ExportCollections(*Db(), Mine(path), {}));
+    ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, Mine(path), {}));
     const QByteArray before = Bytes(path);
     CollectionExport both = Mine(path);
     both.collections = {{2, QStringLiteral("Other")}, {1, QStringLiteral("My Collection")}};
     int asked = 0;
-    EXPECT_FALSE(ExportCollections(*Db(), both, [&asked](QString&, const QString&) {
+    EXPECT_FALSE(ExportCollections({theSession().File(), *Db()}, both, [&asked](QString&, const QString&) {
         ++asked;
         return false;
     }));
@@ -135,7 +135,7 @@ TEST_F(ExportWrites, ACancelledExportLeavesTheEarlierFileAsItWas)
 TEST_F(ExportWrites, TheWorkFolderBesideTheTargetIsNotedWhileItStands)
 {
     const QString path = Target("noted.mdb");
-    ASSERT_TRUE(ExportCollections(*Db(), Mine(path), {}));
+    ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, Mine(path), {}));
     const QString registerFolder = StagingRegisterFolder();
     const auto notes = [&] {
         QStringList texts;
@@ -149,7 +149,7 @@ TEST_F(ExportWrites, TheWorkFolderBesideTheTargetIsNotedWhileItStands)
     EXPECT_TRUE(notes().isEmpty());
     // The table name is taken: the question comes while the work folder stands.
     QStringList whileAsked;
-    EXPECT_FALSE(ExportCollections(*Db(), Mine(path), [&](QString&, const QString&) {
+    EXPECT_FALSE(ExportCollections({theSession().File(), *Db()}, Mine(path), [&](QString&, const QString&) {
         whileAsked = notes();
         return false;
     }));
@@ -168,7 +168,7 @@ TEST_F(ExportWrites, TheWorkFolderBesideTheTargetIsNotedWhileItStands)
 TEST_F(ExportWrites, ARefusedWorkbookLeavesTheEarlierOneAsItWas)
 {
     const QString path = Target("earlier.xlsx");
-    ASSERT_TRUE(ExportCollections(*Db(), Mine(path), {}));
+    ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, Mine(path), {}));
     const QByteArray before = Bytes(path);
     ASSERT_FALSE(before.isEmpty());
     QRandomGenerator random(96);
@@ -183,7 +183,7 @@ TEST_F(ExportWrites, ARefusedWorkbookLeavesTheEarlierOneAsItWas)
     {
         const testsupport::FileSizeLimit limit(before.size() + 16 * 1024);
         ASSERT_TRUE(limit.IsSet());
-        exported = ExportCollections(*Db(), Mine(path), {});
+        exported = ExportCollections({theSession().File(), *Db()}, Mine(path), {});
     }
     EXPECT_FALSE(exported);
     ASSERT_EQ(prompts.Questions().size(), 1);
@@ -207,7 +207,7 @@ TEST_F(ExportWrites, AWorkbookKeepsATextLongerThanACellHolds)
     const QString path = Target("long.xlsx");
     ScopedScriptedPrompts prompts;
     prompts.AnswerMessage(IDOK, QStringLiteral("was written"));
-    ASSERT_TRUE(ExportCollections(*Db(), Mine(path), {}));
+    ASSERT_TRUE(ExportCollections({theSession().File(), *Db()}, Mine(path), {}));
     ASSERT_EQ(prompts.Questions().size(), 1);
     EXPECT_TRUE(prompts.Questions()[0].text.contains(QStringLiteral("32,767")))
         << prompts.Questions()[0].text.toStdString();

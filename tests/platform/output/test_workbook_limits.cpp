@@ -4,6 +4,7 @@
 // written at all fails the close, naming it, with no file left.
 #include "platform/output/workbookwriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -133,6 +134,39 @@ TEST_F(WorkbookLimits, ACellThatCannotBeWrittenFailsTheCloseNamingIt)
         EXPECT_TRUE(book.ErrorText().contains(QLatin1String(c.cell))) << book.ErrorText().toStdString();
         EXPECT_FALSE(QFile::exists(path));
     }
+}
+
+} // namespace
+
+namespace {
+
+int OpenFiles()
+{
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+// A workbook let go unwritten (two sheets of rows, one of them continued)
+// makes no file and keeps none of the files its rows went to open.
+TEST_F(WorkbookLimits, AnAbandonedWorkbookMakesNoFileAndClosesItsRowFiles)
+{
+    const QString path = Path("abandoned.xlsx");
+    const int before = OpenFiles();
+    {
+        CWorkbookWriter book(path);
+        ASSERT_TRUE(book.IsOpen());
+        for (const char* sheet : {"First", "Second"}) {
+            ASSERT_TRUE(book.AddSheet(QLatin1String(sheet)));
+            for (int row = 0; row < 1000; ++row)
+                book.Number(row, 0, row);
+        }
+        EXPECT_GT(OpenFiles(), before);
+        book.Abandon();
+        EXPECT_FALSE(book.IsOpen());
+        EXPECT_EQ(OpenFiles(), before);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(OpenFiles(), before);
 }
 
 } // namespace

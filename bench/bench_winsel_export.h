@@ -1,0 +1,26 @@
+// The roads of bench_winsel that export "My Collection" whole, in the real
+// main window (a child of its own, as every road):
+//   export-xlsx  File > Export of "My Collection" to a new .xlsx workbook;
+//   export-mdb   the same to a new .mdb collection file.
+// Each runs the notes list's export with the choice its dialogs hand back
+// (the file and the collection), from the window's thread as the command
+// does; done when it returned. The bare sides: the same rows read through
+// SQLite's C API and written by plain libxlsxwriter (constant memory, then
+// packed), or copied by one CREATE TABLE ... AS SELECT into an attached new
+// file in one transaction.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace winselexport {
+
+// The roads of this file.
+QStringList Roads();
+
+// The child of a road of this file: the window started, the road run and its
+// figures printed (as bench_winsel's roads print them); source is the file
+// the child's copy was made of. The process's exit code.
+int RunRoad(const QString& road, const QString& source);
+
+} // namespace winselexport
