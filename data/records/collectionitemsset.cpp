@@ -310,6 +310,16 @@ QString CCollectionItemsSet::GetFieldName(int columnCode)
     return columnCode == -1 ? QStringLiteral("ID") : QString();
 }
 
+std::unique_ptr<CDisplayRecord> CCollectionItemsSet::NewOfKindOn(CDaoDatabase& db)
+{
+    return std::make_unique<CCollectionItemsSet>(m_context, &db);
+}
+
+QString CCollectionItemsSet::GetKeyColumnSQL()
+{
+    return QStringLiteral("[My Collection].[ID]");
+}
+
 void CCollectionItemsSet::EditRecord()
 {
     INoteSheet* pSheet = m_context.NoteSheet();

@@ -55,6 +55,9 @@ public:
     QString GetFieldText(quint16 columnCode) override;
     QString GetDisplayName() override;
     QString GetFieldName(int columnCode) override;
+    std::unique_ptr<CDisplayRecord> NewOfKindOn(CDaoDatabase& db) override;
+    // [My Collection].[ID]: the join has other ID columns.
+    QString GetKeyColumnSQL() override;
     void EditRecord() override;
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
     QString GetImagePath(int slot) override;

@@ -38,6 +38,12 @@ void CDisplayRecord::Open(int nOpenType, const QString& lpszSQL, int nOptions)
     CDaoRecordset::Open(nOpenType, lpszSQL, nOptions);
 }
 
+QString CDisplayRecord::GetKeyColumnSQL()
+{
+    const QString name = GetFieldName(-1);
+    return name.isEmpty() ? QString() : u'[' + name + u']';
+}
+
 CDaoDatabase* CDisplayRecord::OwnOrContextDatabase() const
 {
     if (m_pDatabase)

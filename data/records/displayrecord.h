@@ -93,6 +93,14 @@ public:
     // Path of picture slot 1 to 4 (whether or not the file exists).
     virtual QString GetImagePath(int slot) { return {}; }
 
+    // A closed set of this one's class (the same columns, texts and pages)
+    // on db, for reading its rows on a connection other than this set's;
+    // null for a class that cannot be made so.
+    virtual std::unique_ptr<CDisplayRecord> NewOfKindOn(CDaoDatabase& db) { return nullptr; }
+    // The key column as the set's statement names it in a condition (the
+    // column of GetFieldName(-1), bracketed); empty without one.
+    virtual QString GetKeyColumnSQL();
+
     // The set's own database, else its context's; null without either.
     CDaoDatabase* OwnOrContextDatabase() const;
 

@@ -120,6 +120,11 @@ QString CReferenceSet::GetImagePath(int slot)
         QStringLiteral("%1%2(%3).jpg").arg(QLatin1String(prefix)).arg(GetID()).arg(slot));
 }
 
+std::unique_ptr<CDisplayRecord> CReferenceSet::NewOfKindOn(CDaoDatabase& db)
+{
+    return MakeReferenceSet(m_context, &db, m_description.id);
+}
+
 std::unique_ptr<CReferenceSet> MakeReferenceSet(CAppContext& context, CDaoDatabase* pDatabase,
                                                 ReferenceTable table)
 {

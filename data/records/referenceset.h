@@ -29,6 +29,7 @@ public:
     // images folder's default when that is not set); nothing for a list
     // without pictures or a slot out of range.
     QString GetImagePath(int slot) override;
+    std::unique_ptr<CDisplayRecord> NewOfKindOn(CDaoDatabase& db) override;
 
     // ---- own operations
     // The key of the first record with that name (case ignored), the set

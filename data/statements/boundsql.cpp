@@ -89,4 +89,10 @@ QList<QVariant> IdValues(const QList<qint32>& ids)
     return values;
 }
 
+QString SelectWithKeyIn(const QString& selectSql, const QString& keyColumn, qsizetype n)
+{
+    return selectSql + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" IN (") + Placeholders(n) +
+           u')';
+}
+
 } // namespace boundsql

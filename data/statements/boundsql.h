@@ -37,4 +37,8 @@ QString Placeholders(qsizetype n);
 // The ids as values for Placeholders(ids.size()).
 QList<QVariant> IdValues(const QList<qint32>& ids);
 
+// A record set's statement ("SELECT ... FROM ...", no WHERE) narrowed to the
+// rows whose key column (as the statement names it) is one of n values.
+QString SelectWithKeyIn(const QString& selectSql, const QString& keyColumn, qsizetype n);
+
 } // namespace boundsql

@@ -1,0 +1,131 @@
+#include "data/records/besiderows.h"
+
+#include "data/file/collectionfile.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/displayrecord.h"
+#include "data/records/referenceset.h"
+#include "data/statements/boundsql.h"
+#include "data/work/keyslices.h"
+#include "data/work/writeworker.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoexception.h"
+#include "platform/dao/daoworkspace.h"
+
+#include <QHash>
+#include <memory>
+#include <stdexcept>
+
+namespace besiderows {
+
+QList<qint32> RowIds(CDisplayRecord& set, const QList<int>& positions)
+{
+    QList<qint32> ids;
+    ids.reserve(positions.size());
+    // A note's row key is its [ID], a reference record's its AutoNumber key.
+    const bool keyedById = dynamic_cast<CCollectionItemsSet*>(&set) || dynamic_cast<CReferenceSet*>(&set);
+    if (keyedById && set.HasLeadKeys()) {
+        for (const qint64 key : set.LeadKeysAt(positions))
+            ids.append(qint32(key));
+        return ids;
+    }
+    const qint32 stood = set.IsOpen() && !set.IsEOF() && !set.IsBOF() ? set.GetAbsolutePosition() : -1;
+    struct PutBack
+    {
+        CDisplayRecord& set;
+        qint32 position;
+        ~PutBack()
+        {
+            if (position < 0)
+                return;
+            try {
+                set.SetAbsolutePosition(position);
+            } catch (CDaoException* e) {
+                e->Delete();
+            }
+        }
+    } putBack{set, stood};
+    for (const int position : positions) {
+        set.SetAbsolutePosition(position);
+        ids.append(set.GetID());
+    }
+    return ids;
+}
+
+bool CanRead(CDisplayRecord& kind)
+{
+    CDaoDatabase* pDatabase = kind.OwnOrContextDatabase();
+    return pDatabase && !kind.GetKeyColumnSQL().isEmpty() && !kind.GetSelectSQL().isEmpty() &&
+           kind.NewOfKindOn(*pDatabase) != nullptr;
+}
+
+void ReadSteps(CDaoDatabase& db, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
+               const std::function<bool(qint64 done)>& step)
+{
+    if (ids.isEmpty())
+        return;
+    const std::unique_ptr<CDisplayRecord> set = kind.NewOfKindOn(db);
+    const QString key = kind.GetKeyColumnSQL();
+    if (!set || key.isEmpty())
+        throw std::logic_error("The rows of this list cannot be read on another connection.");
+    const QString sql = boundsql::SelectWithKeyIn(kind.GetSelectSQL(), key, kIdsPerChunk);
+    // Only what the visit reads is filled, where the set fills on demand.
+    set->SetFillOnDemand(set->FillsOnDemand());
+    QHash<qint32, qint32> positions;
+    for (qsizetype from = 0; from < ids.size(); from += kIdsPerChunk) {
+        set->OpenWithValues(dbOpenDynaset, sql, slices::ChunkValues(ids, from, kIdsPerChunk));
+        // The statement's own order is not the list's: the rows are found by
+        // their ids.
+        positions.clear();
+        for (qint32 position = 0; !set->IsEOF(); ++position, set->MoveNext())
+            positions.insert(set->GetID(), position);
+        const qsizetype end = std::min<qsizetype>(ids.size(), from + kIdsPerChunk);
+        for (qsizetype i = from; i < end; ++i) {
+            const auto it = positions.constFind(ids.at(i));
+            if (it == positions.constEnd())
+                continue;
+            set->SetAbsolutePosition(*it);
+            set->SetRecordID(ids.at(i));
+            visit(*set, i);
+        }
+        set->Close();
+        if (!step(end))
+            throw Stopped();
+    }
+}
+
+Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
+                   const std::function<bool(qint64 done)>& turn)
+{
+    CDaoWorkspace workspace;
+    std::unique_ptr<CDaoDatabase> reader = writeworker::OpenWriter(file, workspace);
+    writeworker::Outcome run;
+    if (reader) {
+        run = writeworker::RunStepped(
+            *reader,
+            [&](const std::function<bool(qint64)>& step) { ReadSteps(*reader, kind, ids, visit, step); },
+            turn);
+        reader->Close();
+    } else if (CDaoDatabase* pMain = file.GetDatabase()) {
+        // No second connection: the same steps on the file's own, the
+        // progress turning the events between them.
+        try {
+            ReadSteps(*pMain, kind, ids, visit, turn);
+        } catch (...) {
+            run.failure = std::current_exception();
+        }
+    }
+    Outcome outcome;
+    switch (writeworker::EndingOf<Stopped>(run)) {
+    case writeworker::Ending::Done:
+        break;
+    case writeworker::Ending::Cancelled:
+        outcome.cancelled = true;
+        break;
+    case writeworker::Ending::Failed:
+        outcome.failure = run.failure;
+        break;
+    }
+    return outcome;
+}
+
+} // namespace besiderows

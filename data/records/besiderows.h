@@ -1,0 +1,63 @@
+// Reading the rows of a list's record set off the window's thread: sets of
+// the list's own class (the same cell texts, search words and pages) opened
+// on a connection of their own, a chunk of chosen ids at a time, each row
+// handed over in the order the ids were given, while the window's thread
+// turns its events, shows the progress and may cancel.
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+#include <exception>
+#include <functional>
+
+class CCollectionFile;
+class CDaoDatabase;
+class CDisplayRecord;
+
+namespace besiderows {
+
+// Ids per statement: far below any statement limit, and a step of progress.
+inline constexpr int kIdsPerChunk = 1000;
+
+// Thrown when a step answers false.
+struct Stopped
+{
+};
+
+// Called with a set standing on the row of ids[index] (its record id set
+// to it). Beside the window it runs on the worker: it may read the set (and
+// through it the set's own connection) and its own state only.
+using Visit = std::function<void(CDisplayRecord& row, qsizetype index)>;
+
+// The ids of a list's rows at positions (in their order) in the list's set:
+// from the keys in memory where the set's rows are keyed by their ids (a
+// notes set, a reference list's), else read row by row, the set put back on
+// the row it stood on. Throws what the set throws.
+QList<qint32> RowIds(CDisplayRecord& set, const QList<int>& positions);
+
+// Whether sets of kind's class can be made on another connection.
+bool CanRead(CDisplayRecord& kind);
+
+// Opens sets of kind's class on db, a chunk of ids at a time, and visits
+// the rows of ids in the order given; an id that names no row (deleted
+// meanwhile) is skipped. After each chunk step(ids done so far) answering
+// false stops the reading: Stopped is thrown. Throws what the sets throw.
+void ReadSteps(CDaoDatabase& db, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
+               const std::function<bool(qint64 done)>& step);
+
+struct Outcome
+{
+    // The user cancelled: the rows after the last visited one were not read.
+    bool cancelled = false;
+    // What the reading threw, but the user's cancel.
+    std::exception_ptr failure;
+};
+
+// ReadSteps on a connection of its own to the open file on a worker, turn
+// (ids done) running on this thread meanwhile and answering false to
+// cancel; on the file's own connection (with the same steps) where no
+// second connection can be opened.
+Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
+                   const std::function<bool(qint64 done)>& turn);
+
+} // namespace besiderows

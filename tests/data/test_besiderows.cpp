@@ -1,0 +1,211 @@
+// Reading a list's rows beside the window: sets of the list's class on a
+// connection of their own, a chunk of ids at a time, every chosen row handed
+// over in the order the ids were given (across the chunks' borders), and a
+// cancel that stops the reading between chunks.
+#include "data/context/appcontext.h"
+#include "data/file/collectionfile.h"
+#include "data/records/besiderows.h"
+#include "data/records/collectionitemsset.h"
+#include "data/records/namedlistsets.h"
+#include "data/records/notecolumns.h"
+#include "tests/data/referencefixture.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using namespace reftest;
+
+struct Visited
+{
+    qsizetype index;
+    qint32 id;
+    QString quantity;
+    bool operator==(const Visited&) const = default;
+};
+
+class BesideRows : public ReferenceDb
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ReferenceDb::SetUp());
+        m_pNotes = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
+        // 4 notes doubled ten times: 4,096, more than four chunks.
+        for (int i = 0; i < 10; ++i)
+            Exec(QStringLiteral(
+                "INSERT INTO [My Collection] ([TypeID], [VarietyID], [CollectionId], [Quantity]) "
+                "SELECT [TypeID], [VarietyID], [CollectionId], [Quantity] FROM [My Collection]"));
+        // Each note's quantity tells its id: the texts come from the note's own row.
+        Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = [ID] * 3"));
+        const QList<qint32> all = Ints(QStringLiteral("SELECT [ID] FROM [My Collection] ORDER BY [ID]"));
+        ASSERT_EQ(all.size(), 4096);
+        // 2,501 ids, last first, every fifth left out: an order of the
+        // list's own, not the table's.
+        for (qsizetype i = all.size() - 1; i >= 0 && m_ids.size() < 2501; --i) {
+            if (i % 5 != 0)
+                m_ids.append(all.at(i));
+        }
+        ASSERT_EQ(m_ids.size(), 2501);
+    }
+
+    // What a visit of every row read: index, id, the quantity's cell text.
+    besiderows::Visit Recorder(QList<Visited>& out)
+    {
+        return [&out](CDisplayRecord& row, qsizetype index) {
+            out.append({index, row.GetRecordID(), row.GetFieldText(quint16(NoteColumn::Quantity))});
+        };
+    }
+    QList<Visited> Expected(const QList<qint32>& ids, qsizetype count)
+    {
+        QList<Visited> expected;
+        for (qsizetype i = 0; i < count; ++i)
+            expected.append({i, ids.at(i), QString::number(ids.at(i) * 3)});
+        return expected;
+    }
+
+    // Made once the session's context stands.
+    std::unique_ptr<CCollectionItemsSet> m_pNotes;
+    CCollectionItemsSet& Notes() { return *m_pNotes; }
+    QList<qint32> m_ids;
+};
+
+TEST_F(BesideRows, EveryChosenRowComesInTheGivenOrderChunkByChunk)
+{
+    QList<Visited> visited;
+    QList<qint64> steps;
+    besiderows::ReadSteps(*Db(), Notes(), m_ids, Recorder(visited), [&](qint64 done) {
+        steps.append(done);
+        return true;
+    });
+    EXPECT_EQ(steps, (QList<qint64>{1000, 2000, 2501}));
+    ASSERT_EQ(visited.size(), 2501);
+    EXPECT_EQ(visited, Expected(m_ids, 2501));
+}
+
+TEST_F(BesideRows, AnIdWithoutARowIsSkippedAndTheOthersKeepTheirPlaces)
+{
+    const QList<qint32> ids{m_ids.at(7), 999999, m_ids.at(3), m_ids.at(7)};
+    QList<Visited> visited;
+    besiderows::ReadSteps(*Db(), Notes(), ids, Recorder(visited), [](qint64) { return true; });
+    const QString seven = QString::number(m_ids.at(7) * 3);
+    EXPECT_EQ(visited, (QList<Visited>{{0, m_ids.at(7), seven},
+                                       {2, m_ids.at(3), QString::number(m_ids.at(3) * 3)},
+                                       {3, m_ids.at(7), seven}}));
+}
+
+TEST_F(BesideRows, AReferenceListsRowsComeAsTheirOwnSetReadsThem)
+{
+    CLocationsSet locations(theSession().Context(), Db());
+    QStringList names;
+    besiderows::ReadSteps(
+        *Db(), locations, {3, 1, 2},
+        [&](CDisplayRecord& row, qsizetype) { names.append(row.GetDisplayName()); },
+        [](qint64) { return true; });
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Attic"), QStringLiteral("Bank's Safe"), QStringLiteral("attic")}));
+}
+
+TEST_F(BesideRows, AStepAnsweringFalseStopsBeforeTheNextChunk)
+{
+    QList<Visited> visited;
+    int calls = 0;
+    EXPECT_THROW(
+        besiderows::ReadSteps(*Db(), Notes(), m_ids, Recorder(visited), [&](qint64) { return ++calls < 2; }),
+        besiderows::Stopped);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(visited, Expected(m_ids, 2000));
+}
+
+TEST_F(BesideRows, BesideTheWindowTheRowsAreReadOnAConnectionAndThreadOfTheirOwn)
+{
+    QList<Visited> visited;
+    std::atomic<bool> elsewhere{true};
+    QList<qint64> turns;
+    const besiderows::Outcome outcome = besiderows::ReadBeside(
+        theSession().File(), Notes(), m_ids,
+        [&](CDisplayRecord& row, qsizetype index) {
+            if (row.OwnOrContextDatabase() == Db() || QThread::currentThread() == qApp->thread())
+                elsewhere = false;
+            Recorder(visited)(row, index);
+        },
+        [&](qint64 done) {
+            turns.append(done);
+            return true;
+        });
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_TRUE(elsewhere);
+    EXPECT_EQ(visited, Expected(m_ids, 2501));
+}
+
+TEST_F(BesideRows, ACancelStopsTheReadingBeforeTheNextChunk)
+{
+    QList<Visited> visited;
+    std::atomic<bool> turned{false};
+    const besiderows::Outcome outcome = besiderows::ReadBeside(
+        theSession().File(), Notes(), m_ids,
+        [&](CDisplayRecord& row, qsizetype index) {
+            // The first row waits for the window's first turn, which cancels.
+            while (index == 0 && !turned)
+                QThread::yieldCurrentThread();
+            Recorder(visited)(row, index);
+        },
+        [&](qint64) {
+            turned = true;
+            return false;
+        });
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_EQ(visited, Expected(m_ids, 1000));
+}
+
+TEST_F(BesideRows, TheIdsOfRowsComeFromTheKeysInMemoryOrFromTheRowsAndTheSetStaysWhereItStood)
+{
+    // Newest first; the set stands on its third row.
+    const QString sql = Notes().GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID] DESC");
+    const QList<qint32> all = Ints(QStringLiteral("SELECT [ID] FROM [My Collection] ORDER BY [ID] DESC"));
+    for (const int type : {int(dbOpenDynaset), int(dbOpenSnapshot)}) {
+        SCOPED_TRACE(type);
+        CCollectionItemsSet set(theSession().Context(), Db());
+        set.Open(type, sql);
+        set.SetAbsolutePosition(2);
+        EXPECT_EQ(besiderows::RowIds(set, {5, 0, 4095, 3}),
+                  (QList<qint32>{all.at(5), all.at(0), all.at(4095), all.at(3)}));
+        EXPECT_EQ(set.GetAbsolutePosition(), 2);
+        EXPECT_EQ(set.GetID(), all.at(2));
+        set.Close();
+    }
+}
+
+TEST_F(BesideRows, ASetThatCannotBeMadeElsewhereIsAFailureBroughtBack)
+{
+    // A set on the file with a key and a statement, but no class to make
+    // elsewhere: a detached record of the lists.
+    struct Plain : CDisplayRecord
+    {
+        explicit Plain(CDaoDatabase* pDatabase) : CDisplayRecord(pDatabase) {}
+        QString GetSelectSQL(const QString&) override
+        {
+            return QStringLiteral("SELECT * FROM [My Collection]");
+        }
+        QString GetFieldName(int code) override { return code == -1 ? QStringLiteral("ID") : QString(); }
+        qint32 GetID() override { return 0; }
+        QString GetFieldText(quint16) override { return {}; }
+        QString GetDisplayName() override { return {}; }
+    } plain(Db());
+    EXPECT_FALSE(besiderows::CanRead(plain));
+    EXPECT_TRUE(besiderows::CanRead(Notes()));
+    bool visitedAny = false;
+    const besiderows::Outcome outcome = besiderows::ReadBeside(
+        theSession().File(), plain, m_ids, [&](CDisplayRecord&, qsizetype) { visitedAny = true; },
+        [](qint64) { return true; });
+    EXPECT_TRUE(outcome.failure);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_FALSE(visitedAny);
+}
+
+} // namespace
