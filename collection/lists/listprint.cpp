@@ -9,6 +9,7 @@
 #include "collection/columns/headermgr.h"
 #include "collection/lists/fillondemand.h"
 #include "collection/lists/listprintpages.h"
+#include "collection/lists/listprintrows.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
 #include "collection/lists/notetotalsrun.h"
@@ -16,6 +17,7 @@
 #include "collection/model/coincollobject.h"
 #include "data/context/appcontext.h"
 #include "data/file/readerconnect.h"
+#include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appsettings.h"
 #include "data/session/guarded.h"
@@ -127,10 +129,33 @@ bool CMDListView::OnPreparePrinting(CPrintInfo* pInfo)
 
 void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
+    pInfo->m_pBeside.reset();
     ReportFailures(
         DaoReport::Numbered, false,
         [&] {
             PreparePrintJob(pDC, pInfo);
+            if (pInfo->m_bAbort || !m_bTableLayout || !m_pPrintEngine || !m_pRecordSet ||
+                !m_pRecordSet->IsOpen())
+                return true;
+            // The table's rows are read on a connection of their own and its
+            // pages painted beside the window; the totals page stays here.
+            QList<listprint::CellField> fields;
+            for (const int code : PrintedCodes(*this, PrintableColumns())) {
+                const CellColumn& column = CellColumnOf(code);
+                fields.append({code, column.name, column.currency});
+            }
+            std::unique_ptr<listprint::IRowTexts> rows = listprint::OpenRowTexts(
+                m_context.File(), *m_pRecordSet, besiderows::RowIds(*m_pRecordSet, m_PrintRows), fields,
+                kPrintCellSize);
+            // TODO: a list whose rows cannot be read on another connection
+            // (the saved queries, a few rows held in memory) paints its
+            // pages here.
+            if (rows)
+                pInfo->m_pBeside = std::make_shared<listprint::CTablePagesBeside>(
+                    *m_pPrintEngine, TableLayoutOf(*this, m_strPrintFontFace, PrintableColumns()),
+                    int(m_PrintRows.size()), m_bPrintTotals, std::move(rows), [](std::exception_ptr failure) {
+                        RunReported(DaoReport::Numbered, [&] { std::rethrow_exception(failure); });
+                    });
             return true;
         },
         [&] { pInfo->m_bAbort = true; });
