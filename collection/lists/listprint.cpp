@@ -134,6 +134,8 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         DaoReport::Numbered, false,
         [&] {
             PreparePrintJob(pDC, pInfo);
+            // TODO: the catalogue and record layouts print pictures and record
+            // tables through the list's set, a few records a page; they stay here.
             if (pInfo->m_bAbort || !m_bTableLayout || !m_pPrintEngine || !m_pRecordSet ||
                 !m_pRecordSet->IsOpen())
                 return true;
