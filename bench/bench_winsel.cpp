@@ -33,6 +33,7 @@
 //   empty-trash, remove-duplicates, delete-collection, delete-listed: the
 //                sweeps of a whole collection or file (bench_winsel_sweeps.h).
 //   clone, attachment, image   bench/bench_winsel_add.h.
+//   print-dealers   bench/bench_winsel_print.h.
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -46,6 +47,7 @@
 #include "bench/bench_winsel_add.h"
 #include "bench/bench_winsel_drivers.h"
 #include "bench/bench_winsel_export.h"
+#include "bench/bench_winsel_print.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
@@ -616,7 +618,8 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
 int main(int argc, char** argv)
 {
     QList<int> sizes = {10000, 100000};
-    const QStringList allRoads = kRoads + winseladd::Roads() + winseldrivers::Roads() + winselexport::Roads();
+    const QStringList allRoads =
+        kRoads + winseladd::Roads() + winseldrivers::Roads() + winselexport::Roads() + winselprint::Roads();
     QStringList roads = allRoads;
     QString keep;
     QString childRoad;
@@ -664,6 +667,8 @@ int main(int argc, char** argv)
             return winseladd::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         if (winselexport::Roads().contains(childRoad))
             return winselexport::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselprint::Roads().contains(childRoad))
+            return winselprint::RunRoad(childRoad);
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);
@@ -684,7 +689,8 @@ int main(int argc, char** argv)
         double half = -1;
         for (const QString& road : roads) {
             bench::ChildRun run;
-            run.file = sweeproads::PreparedSource(road, file, folder);
+            run.file =
+                winselprint::PreparedSource(road, sweeproads::PreparedSource(road, file, folder), folder);
             if (run.file.isEmpty())
                 return 1;
             run.arguments = {QStringLiteral("--child"), road, QStringLiteral("--print-seconds"),

@@ -11,11 +11,13 @@
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
+#include <exception>
 #include <memory>
 #include <variant>
 
 class CDC;
 class CPrintInfo;
+class IPagesBeside;
 class QImage;
 class QPrinter;
 
@@ -150,12 +152,29 @@ public:
     QRect m_rectDraw;
     // The loop running the job.
     IPrintLoop* m_pLoop = nullptr;
+    // Set by OnBeginPrinting: the pages a loop may paint beside the window.
+    std::shared_ptr<IPagesBeside> m_pBeside;
 
 private:
     unsigned m_nMinPage = 1;
     unsigned m_nMaxPage = kUnknownPage;
     unsigned m_nFromPage = 1;
     unsigned m_nToPage = kUnknownPage;
+};
+
+// Pages of a job that paint without their view, on a worker thread: they
+// touch no widget and read through a connection of their own. A page they
+// do not paint goes through the view's OnPrint on the window's thread.
+class IPagesBeside
+{
+public:
+    virtual ~IPagesBeside() = default;
+    virtual bool Paints(unsigned page) const = 0;
+    // Paints pInfo->m_nCurPage on pDC over pInfo->m_rectDraw; throws on a
+    // failure. Runs on a worker while the window's thread turns.
+    virtual void Paint(CDC* pDC, CPrintInfo* pInfo) = 0;
+    // Reports what Paint threw, on the window's thread.
+    virtual void Report(std::exception_ptr failure) = 0;
 };
 
 // A view's share of printing: the print loop calls these, in this order,

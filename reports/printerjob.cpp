@@ -3,10 +3,12 @@
 #include "reports/printerjob.h"
 
 #include "data/file/outputtarget.h"
+#include "platform/core/beside.h"
 #include "platform/ui/forwardprogress.h"
 #include "platform/ui/prompt.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
+#include "reports/paintthread.h"
 #include "reports/printqueues.h"
 #include "reports/printstatus.h"
 
@@ -21,6 +23,7 @@
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 CPrinterJob::CPrinterJob() : m_pQueues(&printqueues::CupsQueues()) {}
@@ -224,9 +227,9 @@ void CPrinterJob::Print()
     bool error = false;
     bool firstPage = true;
 
-    for (unsigned page = start; page != end; page = unsigned(int(page) + step)) {
-        info.m_nCurPage = page;
-        ++count;
+    // The status box's lines for the count-th page; told a few times a
+    // second, for the first and for the last page.
+    auto showPage = [&](unsigned page) {
         qint64 known = total;
         if (!totalKnown) {
             // One more page may follow until the document tells its last.
@@ -234,8 +237,7 @@ void CPrinterJob::Print()
                                                                   : qint64(count) + 1;
         }
         const int shown = total ? forward.Advance(count, known) : forward.Finish();
-        // The box is brought up to date a few times a second: painting it
-        // for every page of a long job costs as much as a page.
+        // Painting the box for every page of a long job costs as much as a page.
         const qint64 now = ElapsedMilliseconds();
         const bool tell = count == 1 || unsigned(int(page) + step) == end || now - told >= kStatusEveryMs;
         if (tell) {
@@ -243,17 +245,44 @@ void CPrinterJob::Print()
             m_pStatus->m_pPercent->setText(
                 PrintFormat(QStringLiteral("%d %%"), {unsigned(ForwardProgress::Percent(shown))}));
         }
+        return tell;
+    };
+    auto tellPage = [&] {
+        const QString timeLeft = TimeLeftText(total, count, average);
+        m_pStatus->m_pPage->setText(timeLeft.isEmpty()
+                                        ? PrintFormat(QStringLiteral("Page %d of %d"), {count, total})
+                                        : PrintFormat(pageTemplate, {count, total, timeLeft}));
+        m_pStatus->repaint();
+        told = ElapsedMilliseconds();
+    };
+    auto nextOf = [step](unsigned page) { return unsigned(int(page) + step); };
+
+    for (unsigned page = start; page != end; page = nextOf(page)) {
+        if (totalKnown && info.m_pBeside && info.m_pBeside->Paints(page)) {
+            // The pages that follow and paint without the view, in one run
+            // beside the window.
+            unsigned last = page;
+            while (nextOf(last) != end && info.m_pBeside->Paints(nextOf(last)))
+                last = nextOf(last);
+            error = !PaintBeside(dc, info, page, nextOf(last), firstPage, [&](unsigned painted) {
+                ++count;
+                if (showPage(painted))
+                    tellPage();
+                average = unsigned((ElapsedMilliseconds() - startTime) / count);
+            });
+            if (error)
+                break;
+            page = last;
+            continue;
+        }
+        info.m_nCurPage = page;
+        ++count;
+        const bool tell = showPage(page);
         ContinuePrinting(&dc, &info);
         if (!info.m_bContinuePrinting)
             break;
-        if (tell) {
-            const QString timeLeft = TimeLeftText(total, count, average);
-            m_pStatus->m_pPage->setText(timeLeft.isEmpty()
-                                            ? PrintFormat(QStringLiteral("Page %d of %d"), {count, total})
-                                            : PrintFormat(pageTemplate, {count, total, timeLeft}));
-            m_pStatus->repaint();
-            told = now;
-        }
+        if (tell)
+            tellPage();
         info.m_rectDraw = dc.DPtoLP(QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
 
         if (!firstPage && !printer.newPage()) {
@@ -273,11 +302,85 @@ void CPrinterJob::Print()
         average = unsigned((ElapsedMilliseconds() - startTime) / count);
     }
 
-    if (error)
-        printer.abort();
-    painter.end();
+    auto endDocument = [&] {
+        if (error)
+            printer.abort();
+        painter.end();
+    };
+    if (m_pPaintThread) {
+        // The fonts of the pages painted beside are written with the
+        // document's end, on the thread that owns them.
+        const beside::Outcome ended = m_pPaintThread->Run(endDocument, [] {
+            beside::TurnEvents(beside::Input::Held);
+            return true;
+        });
+        m_pPaintThread.reset();
+        if (ended.failure)
+            error = true;
+    } else {
+        endDocument();
+    }
     // A cancelled or failed job leaves no file behind.
     if (error && toFile)
         QFile::remove(printer.outputFileName());
     finish();
+}
+
+bool CPrinterJob::PaintBeside(CDC& dc, CPrintInfo& info, unsigned first, unsigned end, bool& firstPage,
+                              const std::function<void(unsigned)>& painted)
+{
+    QPrinter& printer = GetPrinter();
+    const int step = end >= first ? 1 : -1;
+    std::atomic<unsigned> done{0};
+    std::atomic<bool> stop{false};
+    unsigned told = 0;
+    auto tellDone = [&] {
+        for (const unsigned now = done; told < now; ++told)
+            painted(unsigned(int(first) + step * int(told)));
+    };
+    bool pageRefused = false;
+    bool started = !firstPage;
+    const std::shared_ptr<IPagesBeside> pages = info.m_pBeside;
+    // The worker owns the painter, the printer and the information until
+    // the run ends; the window's thread reads only the count of pages done.
+    if (!m_pPaintThread)
+        m_pPaintThread = std::make_unique<CPaintThread>();
+    const beside::Outcome outcome = m_pPaintThread->Run(
+        [&] {
+            for (unsigned page = first; page != end && !stop; page = unsigned(int(page) + step)) {
+                info.m_nCurPage = page;
+                info.m_rectDraw =
+                    dc.DPtoLP(QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)));
+                if (started && !printer.newPage()) {
+                    pageRefused = true;
+                    return;
+                }
+                started = true;
+                dc.SaveDC();
+                try {
+                    pages->Paint(&dc, &info);
+                } catch (...) {
+                    dc.RestoreDC(-1);
+                    throw;
+                }
+                dc.RestoreDC(-1);
+                ++done;
+            }
+        },
+        [&] {
+            tellDone();
+            beside::TurnEvents(beside::Input::Let);
+            return !CPrintStatus::IsAborted() && !QCoreApplication::closingDown();
+        },
+        [&] { stop = true; });
+    tellDone();
+    firstPage = !started;
+    if (outcome.failure) {
+        info.m_bAbort = true;
+        pages->Report(outcome.failure);
+        return false;
+    }
+    // A Cancel after the last page came too late: every page is there.
+    const unsigned wanted = unsigned(std::abs(int(end) - int(first)));
+    return !pageRefused && done == wanted;
 }

@@ -9,8 +9,10 @@
 #include "display/printing.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
+class CPaintThread;
 class CPrintStatus;
 class QPrinter;
 namespace printqueues {
@@ -91,9 +93,20 @@ public:
     static bool ChooseOutputFile(QPrinter& printer, const QString& openCollection);
 
 private:
+    // Paints the pages from first up to end (not included) with the
+    // information's pages beside the window, while the status box turns;
+    // painted hears each page done, on the window's thread. firstPage is
+    // cleared once a page started. False when the run stopped: a Cancel,
+    // a page the printer refused, or a failure (reported, m_bAbort set).
+    bool PaintBeside(CDC& dc, CPrintInfo& info, unsigned first, unsigned end, bool& firstPage,
+                     const std::function<void(unsigned)>& painted);
+
     // The main window the job disables while it prints.
     static QWidget* MainWindow();
 
     std::unique_ptr<QPrinter> m_pPrinter;
     std::unique_ptr<CPrintStatus> m_pStatus;
+    // The thread that paints pages beside the window, while the document
+    // that holds its fonts is open.
+    std::unique_ptr<CPaintThread> m_pPaintThread;
 };

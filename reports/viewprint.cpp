@@ -137,12 +137,13 @@ bool DrawPreviewPage(IPrintView* pView, CPrintInfo& info, unsigned page, CPrevie
 class PreparedViewJob : public CPrinterJob
 {
 public:
-    PreparedViewJob(IPrintView* pView, unsigned first, unsigned last)
-        : m_pView(pView), m_first(first), m_last(last)
+    PreparedViewJob(IPrintView* pView, unsigned first, unsigned last, std::shared_ptr<IPagesBeside> pages)
+        : m_pView(pView), m_first(first), m_last(last), m_pPages(std::move(pages))
     {
     }
     bool PreparePrinting(CPrintInfo* pInfo, bool) override
     {
+        pInfo->m_pBeside = m_pPages;
         pInfo->SetMinPage(m_first);
         pInfo->SetMaxPage(m_last);
         pInfo->SetFromPage(m_first);
@@ -158,11 +159,18 @@ public:
             m_bDone = true;
     }
     bool Done() const { return m_bDone; }
+    // Print prints every page when the last was painted beside the window.
+    void EndPrinting(CDC*, CPrintInfo* pInfo) override
+    {
+        if (!pInfo->m_bAbort && pInfo->m_nCurPage == m_last && m_pPages && m_pPages->Paints(m_last))
+            m_bDone = true;
+    }
 
 private:
     IPrintView* m_pView;
     unsigned m_first;
     unsigned m_last;
+    std::shared_ptr<IPagesBeside> m_pPages;
     bool m_bDone = false;
 };
 
@@ -224,7 +232,7 @@ bool PrintPreviewView(IPrintView* pView, const QString& openCollection, QWidget*
         // Print prints to what the view's dialog chose; a dialog would
         // choose the printer again, starting from another.
         preview.SetPrintHandler([&] {
-            PreparedViewJob job(pView, first, info.GetMaxPage());
+            PreparedViewJob job(pView, first, info.GetMaxPage(), info.m_pBeside);
             CopyPrinterSettings(*printer, job.GetPrinter());
             job.m_strTitle = preview.windowTitle();
             job.m_pParentWnd = &preview;

@@ -8,6 +8,8 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/fillondemand.h"
+#include "collection/lists/listprintpages.h"
+#include "collection/lists/listprintrows.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
 #include "collection/lists/notetotalsrun.h"
@@ -15,6 +17,7 @@
 #include "collection/model/coincollobject.h"
 #include "data/context/appcontext.h"
 #include "data/file/readerconnect.h"
+#include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appsettings.h"
 #include "data/session/guarded.h"
@@ -51,6 +54,48 @@ constexpr int kPrintCellSize = 32000;
 // The footer's page text.
 constexpr int kPageTextId = str::kPageOfPages;
 
+listprint::PageFrame FrameOf(const CMDListView& view, const QString& fontFace)
+{
+    listprint::PageFrame frame;
+    frame.title = view.m_strPrintTitle;
+    frame.fontFace = fontFace;
+    frame.pageFormat = LoadString(kPageTextId);
+    frame.pages = view.GetPrintPageCount();
+    return frame;
+}
+
+// The columns of the table layout that fit across the page.
+QList<const CColumnInfo*> FittingColumns(const CMDListView& view, QList<const CColumnInfo*> printed)
+{
+    if (view.m_nPrintColumns > 0 && view.m_nPrintColumns < printed.size())
+        printed = printed.mid(0, view.m_nPrintColumns);
+    return printed;
+}
+
+QList<int> PrintedCodes(const CMDListView& view, const QList<const CColumnInfo*>& printed)
+{
+    QList<int> codes;
+    for (const CColumnInfo* column : FittingColumns(view, printed))
+        codes.append(column->GetCode());
+    return codes;
+}
+
+listprint::TableLayout TableLayoutOf(const CMDListView& view, const QString& fontFace,
+                                     const QList<const CColumnInfo*>& printed)
+{
+    listprint::TableLayout layout;
+    layout.frame = FrameOf(view, fontFace);
+    layout.rowsFirstPage = view.m_nRowsFirstPage;
+    layout.rowsPerPage = view.m_nRowsPerPage;
+    layout.headerLines = view.m_bPrintTwoLineHeadings ? 2 : 1;
+    const QList<const CColumnInfo*> fitting = FittingColumns(view, printed);
+    for (int c = 0; c < fitting.size(); ++c) {
+        layout.titles.append(fitting[c]->GetTitle());
+        layout.widths.append(view.m_PrintColumnWidths[size_t(c)] / kPixelsPerInch);
+    }
+    return layout;
+}
+
 } // namespace
 
 void CMDListView::GetPrintKinds(int& available, int& print) const
@@ -84,10 +129,35 @@ bool CMDListView::OnPreparePrinting(CPrintInfo* pInfo)
 
 void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
+    pInfo->m_pBeside.reset();
     ReportFailures(
         DaoReport::Numbered, false,
         [&] {
             PreparePrintJob(pDC, pInfo);
+            // TODO: the catalogue and record layouts print pictures and record
+            // tables through the list's set, a few records a page; they stay here.
+            if (pInfo->m_bAbort || !m_bTableLayout || !m_pPrintEngine || !m_pRecordSet ||
+                !m_pRecordSet->IsOpen())
+                return true;
+            // The table's rows are read on a connection of their own and its
+            // pages painted beside the window; the totals page stays here.
+            QList<listprint::CellField> fields;
+            for (const int code : PrintedCodes(*this, PrintableColumns())) {
+                const CellColumn& column = CellColumnOf(code);
+                fields.append({code, column.name, column.currency});
+            }
+            std::unique_ptr<listprint::IRowTexts> rows = listprint::OpenRowTexts(
+                m_context.File(), *m_pRecordSet, besiderows::RowIds(*m_pRecordSet, m_PrintRows), fields,
+                kPrintCellSize);
+            // TODO: a list whose rows cannot be read on another connection
+            // (the saved queries, a few rows held in memory) paints its
+            // pages here.
+            if (rows)
+                pInfo->m_pBeside = std::make_shared<listprint::CTablePagesBeside>(
+                    *m_pPrintEngine, TableLayoutOf(*this, m_strPrintFontFace, PrintableColumns()),
+                    int(m_PrintRows.size()), m_bPrintTotals, std::move(rows), [](std::exception_ptr failure) {
+                        RunReported(DaoReport::Numbered, [&] { std::rethrow_exception(failure); });
+                    });
             return true;
         },
         [&] { pInfo->m_bAbort = true; });
@@ -332,13 +402,14 @@ void CMDListView::PageRows(int page, int& first, int& count) const
 {
     const int n = int(m_PrintRows.size());
     if (m_bTableLayout) {
-        first = page == 1 ? 0 : m_nRowsFirstPage + (page - 2) * m_nRowsPerPage;
-        count = std::min(page == 1 ? m_nRowsFirstPage : m_nRowsPerPage, n - first);
-    } else {
-        first = (page - 1) * m_nRowsPerPage;
-        count = std::min(m_nRowsPerPage, n - first);
+        listprint::TableLayout layout;
+        layout.rowsFirstPage = m_nRowsFirstPage;
+        layout.rowsPerPage = m_nRowsPerPage;
+        listprint::RowsOfPage(layout, n, unsigned(std::max(1, page)), first, count);
+        return;
     }
-    count = std::max(0, count);
+    first = (page - 1) * m_nRowsPerPage;
+    count = std::max(0, std::min(m_nRowsPerPage, n - first));
 }
 
 void CMDListView::PositionForPrint(int index)
@@ -380,23 +451,7 @@ void CMDListView::PrintListPage(IPrintPage* pPage, CPrintInfo* pInfo)
 
 void CMDListView::PrintPageFrame(IPrintPage* pPage, CPrintInfo* pInfo)
 {
-    if (!m_strPrintFontFace.isEmpty())
-        pPage->SetFontName(m_strPrintFontFace);
-    const double width = pPage->GetContentWidth();
-    const double height = pPage->GetPageHeight();
-    if (pInfo->m_nCurPage == 1) {
-        pPage->DrawLine(0.1, 0.0, 0.1, width, 3, kLineSolid);
-        const double below = pPage->PrintLine(0.2, 0.0, kPrintCenter, 24, "%s", {m_strPrintTitle});
-        pPage->DrawLine(below, 0.0, below, width, 3, kLineSolid);
-    }
-    const QString pageText =
-        PrintFormat(LoadString(kPageTextId), {pInfo->m_nCurPage, unsigned(m_nPrintPages)});
-    if (pageText.isEmpty())
-        return;
-    pPage->DrawLine(height - 0.3, 0.0, height - 0.3, width, 2, kLineSolid);
-    const QString date = COleDateTime::GetCurrentTime().Format(QStringLiteral("%A, %B %d, %Y"));
-    pPage->PrintLine(height - 0.25, 0.0, kPrintLeft, 14, "%s", {date});
-    pPage->PrintLine(height - 0.25, 0.0, kPrintRight, 14, "%s", {pageText});
+    listprint::PaintFrame(pPage, FrameOf(*this, m_strPrintFontFace), pInfo->m_nCurPage);
 }
 
 void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
@@ -412,48 +467,37 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     }
     int first = 0, count = 0;
     PageRows(page, first, count);
-
-    QList<const CColumnInfo*> printed = PrintableColumns();
-    if (m_nPrintColumns > 0 && m_nPrintColumns < printed.size())
-        printed = printed.mid(0, m_nPrintColumns);
-    if (printed.isEmpty())
+    const listprint::TableLayout layout = TableLayoutOf(*this, m_strPrintFontFace, PrintableColumns());
+    if (layout.titles.isEmpty())
         return;
-
-    PrintTableDef def;
-    def.m_bInches = 1;
-    def.m_bEqualWidths = 0;
-    def.m_nFontSize = kTableFontSize;
-    def.m_dTop = page == 1 ? kFirstPageTop : 0.0;
-    def.m_dLeft = 0.0;
-    def.m_dRight = pPage->GetContentWidth();
-    def.m_nRows = count;
-    def.m_nHeaderLines = m_bPrintTwoLineHeadings ? 2 : 1;
-    def.m_nColumns = int(printed.size());
-    for (int c = 0; c < printed.size(); ++c)
-        def.m_Columns[c].Set(m_PrintColumnWidths[size_t(c)] / kPixelsPerInch, printed[c]->GetTitle(),
-                             kFillNone);
-    pPage->PrintTable(&def);
 
     // The cells read their values themselves: the set's members stay unfilled,
     // and its blocks bring the printed columns only, when each is one of its
     // columns (a text the set makes itself wants the whole row).
+    const QList<int> codes = PrintedCodes(*this, PrintableColumns());
     std::vector<int> read;
-    for (const CColumnInfo* column : printed) {
-        const int index = m_pRecordSet->IsOpen() ? CellColumnOf(column->GetCode()).index : -1;
+    for (const int code : codes) {
+        const int index = m_pRecordSet->IsOpen() ? CellColumnOf(code).index : -1;
         if (index < 0) {
             read.clear();
             break;
         }
         read.push_back(index);
     }
-    const CFillOnDemand onDemand(m_pRecordSet);
-    const CBlockColumnsOnly columnsOnly(m_pRecordSet, std::move(read));
-    for (int r = 0; r < count; ++r) {
-        PositionForPrint(first + r);
-        for (int c = 0; c < printed.size(); ++c)
-            pPage->PrintTableCell(&def, r, c, 12, kPrintLeft, "%s",
-                                  {PrintCellText(printed[c]->GetCode(), kPrintCellSize)});
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(count));
+    {
+        const CFillOnDemand onDemand(m_pRecordSet);
+        const CBlockColumnsOnly columnsOnly(m_pRecordSet, std::move(read));
+        for (int r = 0; r < count; ++r) {
+            PositionForPrint(first + r);
+            QStringList cells;
+            for (const int code : codes)
+                cells.append(PrintCellText(code, kPrintCellSize));
+            rows.push_back(std::move(cells));
+        }
     }
+    listprint::PaintTable(pPage, layout, unsigned(page), rows);
 }
 
 void CMDListView::PrintCatalogPage(IPrintPage* pPage, CPrintInfo* pInfo)

@@ -1,0 +1,105 @@
+#include "collection/lists/listprintrows.h"
+
+#include "collection/lists/mdlistview.h"
+#include "data/records/besiderows.h"
+#include "data/records/displayrecord.h"
+#include "data/values/money.h"
+#include "data/work/writeworker.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/dao/daoworkspace.h"
+
+#include <algorithm>
+
+namespace listprint {
+
+QString CellTextOf(CDisplayRecord& row, const CellField& field, int size)
+{
+    if (field.name.isEmpty()) {
+        // The texts a set makes itself from several fields.
+        if (field.code != 71 && field.code != 72 && field.code != 73)
+            return {};
+        return row.GetFieldText(quint16(field.code)).left(size - 1);
+    }
+    COleVariant value;
+    row.GetFieldValue(field.name, value);
+    if (field.code != 22 && field.currency && !value.IsNull() && !value.IsEmpty())
+        return Money(COleCurrency(value)).Shown(Money::ZeroAsEmpty).left(size - 1);
+    return CMDListView::VariantToText(value, size);
+}
+
+namespace {
+
+// Rows are read a chunk ahead of the page that wants them: pages go
+// forward, and a statement brings a chunk's rows at once.
+class RowTexts : public IRowTexts
+{
+public:
+    RowTexts(std::unique_ptr<CDaoWorkspace> workspace, std::unique_ptr<CDaoDatabase> db, CDisplayRecord& kind,
+             QList<qint32> ids, QList<CellField> fields, int cellSize)
+        : m_workspace(std::move(workspace)), m_db(std::move(db)), m_kind(kind), m_ids(std::move(ids)),
+          m_fields(std::move(fields)), m_cellSize(cellSize)
+    {
+    }
+    ~RowTexts() override
+    {
+        try {
+            m_db->Close();
+        } catch (CDaoException* e) {
+            e->Delete();
+        }
+    }
+
+    std::vector<QStringList> Read(int first, int count) override
+    {
+        count = std::max(0, std::min<int>(count, int(m_ids.size()) - first));
+        if (first < m_first || first + count > m_first + int(m_rows.size()))
+            ReadFrom(first, std::max(count, besiderows::kIdsPerChunk));
+        return std::vector<QStringList>(m_rows.begin() + (first - m_first),
+                                        m_rows.begin() + (first - m_first + count));
+    }
+
+private:
+    void ReadFrom(int first, int count)
+    {
+        const QList<qint32> ids = m_ids.mid(first, count);
+        // A row gone since the list was read prints empty.
+        std::vector<QStringList> rows(size_t(ids.size()));
+        besiderows::ReadSteps(
+            *m_db, m_kind, ids,
+            [&](CDisplayRecord& row, qsizetype index) {
+                QStringList cells;
+                for (const CellField& field : m_fields)
+                    cells.append(CellTextOf(row, field, m_cellSize));
+                rows[size_t(index)] = std::move(cells);
+            },
+            [](qint64) { return true; });
+        m_rows = std::move(rows);
+        m_first = first;
+    }
+
+    std::unique_ptr<CDaoWorkspace> m_workspace;
+    std::unique_ptr<CDaoDatabase> m_db;
+    CDisplayRecord& m_kind;
+    const QList<qint32> m_ids;
+    const QList<CellField> m_fields;
+    const int m_cellSize;
+    int m_first = 0;
+    std::vector<QStringList> m_rows;
+};
+
+} // namespace
+
+std::unique_ptr<IRowTexts> OpenRowTexts(CCollectionFile& file, CDisplayRecord& kind, QList<qint32> ids,
+                                        QList<CellField> fields, int cellSize)
+{
+    if (!besiderows::CanRead(kind))
+        return nullptr;
+    auto workspace = std::make_unique<CDaoWorkspace>();
+    std::unique_ptr<CDaoDatabase> db = writeworker::OpenWriter(file, *workspace);
+    if (!db)
+        return nullptr;
+    return std::make_unique<RowTexts>(std::move(workspace), std::move(db), kind, std::move(ids),
+                                      std::move(fields), cellSize);
+}
+
+} // namespace listprint

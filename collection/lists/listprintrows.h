@@ -1,0 +1,38 @@
+// The cell texts of a list's printed rows read beside the window: sets of
+// the list's own class on a connection of their own, a chunk of the rows'
+// ids at a time, the texts made from each row as the list makes them.
+#pragma once
+
+#include "collection/lists/listprintpages.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class CCollectionFile;
+class CDisplayRecord;
+
+namespace listprint {
+
+// A printed column as the list reads it: its code, the field it is read
+// from (empty: a text the set makes itself, or none), and whether the
+// field holds money.
+struct CellField
+{
+    int code = 0;
+    QString name;
+    bool currency = false;
+};
+
+// The text of a cell on the row the set stands on, as the list shows it,
+// cut to size - 1 characters. Throws what the set throws.
+QString CellTextOf(CDisplayRecord& row, const CellField& field, int size);
+
+// A reader of the texts of the rows with ids (in print order) of the
+// list's set kind, on a connection of its own to file; null when the rows
+// of kind cannot be read so or no connection can be opened. kind must
+// outlive the reader and stay open on the same statement.
+std::unique_ptr<IRowTexts> OpenRowTexts(CCollectionFile& file, CDisplayRecord& kind, QList<qint32> ids,
+                                        QList<CellField> fields, int cellSize);
+
+} // namespace listprint
