@@ -7,6 +7,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderdocument.h"
+#include "collection/model/foldernotes.h"
 #include "collection/model/folderroutines.h"
 #include "collection/trees/treewalks.h"
 #include "data/context/appcontext.h"
@@ -151,11 +152,16 @@ bool COVFolderTree::DeleteContextItem()
     const bool bShown = pShown == pNode;
     CDocument* pDoc = m_context.Document();
     auto* pList = pDoc ? dynamic_cast<CMDListView*>(pDoc->GetActiveListView()) : nullptr;
-    // The notes list moves a collection's notes beside the window: cancelled
-    // or failed, the node, its notes and the list showing them stay as they
-    // were.
-    if (bShown && pList && !pList->TrashNodeItems(pNode) && dynamic_cast<CCollection*>(pNode) &&
-        dynamic_cast<CCoinListView*>(pList)) {
+    // The folder's notes go first, beside the window: cancelled or failed,
+    // the node, its notes and the list showing them stay as they were. The
+    // notes list moves those of the collection or type it shows.
+    auto* pNotesList = bShown ? dynamic_cast<CCoinListView*>(pList) : nullptr;
+    bool bNotesGone = true;
+    if (dynamic_cast<CCountry*>(pNode) || dynamic_cast<CDenomination*>(pNode))
+        bNotesGone = foldernotes::TrashFolderNotes(m_context, *pNode) == writeworker::Ending::Done;
+    else if (pNotesList)
+        bNotesGone = pNotesList->TrashNodeItems(pNode);
+    if (!bNotesGone) {
         ResetContextItem();
         return false;
     }
