@@ -44,6 +44,7 @@
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/bench_winsel_add.h"
+#include "bench/bench_winsel_folders.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
@@ -614,7 +615,7 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
 int main(int argc, char** argv)
 {
     QList<int> sizes = {10000, 100000};
-    const QStringList allRoads = kRoads + winseladd::Roads();
+    const QStringList allRoads = kRoads + winseladd::Roads() + winselfolders::Roads();
     QStringList roads = allRoads;
     QString keep;
     QString childRoad;
@@ -658,6 +659,8 @@ int main(int argc, char** argv)
         bench::WindowApplication app(argc, argv);
         if (winseladd::Roads().contains(childRoad))
             return winseladd::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselfolders::Roads().contains(childRoad))
+            return winselfolders::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);
@@ -678,7 +681,9 @@ int main(int argc, char** argv)
         double half = -1;
         for (const QString& road : roads) {
             bench::ChildRun run;
-            run.file = sweeproads::PreparedSource(road, file, folder);
+            run.file = winselfolders::Roads().contains(road)
+                           ? winselfolders::PreparedSource(road, file, folder)
+                           : sweeproads::PreparedSource(road, file, folder);
             if (run.file.isEmpty())
                 return 1;
             run.arguments = {QStringLiteral("--child"), road, QStringLiteral("--print-seconds"),
