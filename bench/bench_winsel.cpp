@@ -615,7 +615,7 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
 int main(int argc, char** argv)
 {
     QList<int> sizes = {10000, 100000};
-    const QStringList allRoads = kRoads + winseladd::Roads() + winselfolders::Roads();
+    const QStringList allRoads = kRoads + winseladd::Roads();
     QStringList roads = allRoads;
     QString keep;
     QString childRoad;
@@ -648,7 +648,7 @@ int main(int argc, char** argv)
         }
     }
     for (const QString& road : roads) {
-        if (!allRoads.contains(road) && !sweeproads::Is(road)) {
+        if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselfolders::Roads().contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
                          qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
