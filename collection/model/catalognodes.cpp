@@ -153,8 +153,15 @@ bool CCountry::DeleteNode()
     // Cancelled, the node stays with every note.
     if (foldernotes::TrashFolderNotes(*pContext, *this) != writeworker::Ending::Done)
         return false;
+    return RemoveNode();
+}
+
+bool CCountry::RemoveNode()
+{
+    CCoinCollObject* pParent = m_pParent;
+    if (!pParent)
+        return false;
     m_TreeItem.Delete();
-    // The parent deletes this node; nothing of it may be touched afterwards.
     const QString name = m_strCountry;
     return pParent->RemoveChild(name);
 }
@@ -424,8 +431,15 @@ bool CDenomination::DeleteNode()
         return false;
     if (foldernotes::TrashFolderNotes(*pContext, *this) != writeworker::Ending::Done)
         return false;
+    return RemoveNode();
+}
+
+bool CDenomination::RemoveNode()
+{
+    CCountry* pCountry = m_pCountry;
+    if (!pCountry)
+        return false;
     m_TreeItem.Delete();
-    // The country deletes this node; nothing of it may be touched afterwards.
     const QString text = m_strDenomination;
     return pCountry->RemoveDenomination(text);
 }

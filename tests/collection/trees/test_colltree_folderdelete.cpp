@@ -11,9 +11,11 @@
 #include "tests/collection/model/testdocument.h"
 #include "tests/collection/trees/test_colltree_fixture.h"
 #include "tests/support/cancelwhenheld.h"
+#include "tests/support/holdafterstatement.h"
 #include "tests/support/rawsql.h"
 #include "tests/support/statementtrace.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace colltreetest {
@@ -140,12 +142,22 @@ TEST_P(FolderDeleteCases, EveryChunkOfTheFolderNotesMovesBesideTheWindow)
     m_doc->current = c.listed ? Tree().GetItemData(item) : nullptr;
 
     QStringList statements;
+    std::atomic<int> lookedFor{0};
     {
+        // The folder's notes are looked for once, whichever connection.
+        testsupport::HoldAfterStatement count([&lookedFor](sqlite3_stmt* statement) {
+            const QString sql = QString::fromUtf8(sqlite3_sql(statement));
+            if (sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("ORDER BY")) &&
+                sql.contains(QLatin1String("TypeID")))
+                ++lookedFor;
+            return false;
+        });
         testsupport::StatementTrace trace(Db()->connection()->handle());
         DeleteFromTheMenu(item);
         statements = trace.Statements();
     }
     EXPECT_TRUE(m_prompts.Satisfied());
+    EXPECT_EQ(lookedFor.load(), 1);
     EXPECT_TRUE(statements.filter(QStringLiteral("UPDATE"), Qt::CaseInsensitive).isEmpty())
         << qPrintable(statements.join(QLatin1Char('\n')));
     EXPECT_EQ(Notes1928In(kTrashId), kMore + 2);
