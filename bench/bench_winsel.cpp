@@ -47,6 +47,7 @@
 #include "bench/bench_winsel_add.h"
 #include "bench/bench_winsel_drivers.h"
 #include "bench/bench_winsel_export.h"
+#include "bench/bench_winsel_folders.h"
 #include "bench/bench_winsel_print.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/support/bareroads.h"
@@ -652,7 +653,7 @@ int main(int argc, char** argv)
         }
     }
     for (const QString& road : roads) {
-        if (!allRoads.contains(road) && !sweeproads::Is(road)) {
+        if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselfolders::Roads().contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
                          qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
@@ -669,6 +670,8 @@ int main(int argc, char** argv)
             return winselexport::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         if (winselprint::Roads().contains(childRoad))
             return winselprint::RunRoad(childRoad);
+        if (winselfolders::Roads().contains(childRoad))
+            return winselfolders::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);
@@ -689,8 +692,10 @@ int main(int argc, char** argv)
         double half = -1;
         for (const QString& road : roads) {
             bench::ChildRun run;
-            run.file =
-                winselprint::PreparedSource(road, sweeproads::PreparedSource(road, file, folder), folder);
+            run.file = winselfolders::Roads().contains(road)
+                           ? winselfolders::PreparedSource(road, file, folder)
+                           : winselprint::PreparedSource(road, sweeproads::PreparedSource(road, file, folder),
+                                                         folder);
             if (run.file.isEmpty())
                 return 1;
             run.arguments = {QStringLiteral("--child"), road, QStringLiteral("--print-seconds"),

@@ -11,13 +11,12 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderdocument.h"
-#include "collection/model/trashstatements.h"
+#include "collection/model/foldernotes.h"
 #include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"
-#include "data/statements/boundsql.h"
 #include "data/statements/services_db.h"
 #include "data/work/notesweep.h"
 #include "platform/jetsql/jetsql.h"
@@ -139,29 +138,19 @@ int CCoinListView::UpdateTotals()
 
 // ------------------------------------------------------------ trash a node
 
-bool CCoinListView::ExecuteBound(const QString& sql, const QList<QVariant>& values)
-{
-    CDaoDatabase* db = m_context.Database();
-    if (!db || !db->IsOpen())
-        return false;
-    boundsql::Execute(*db, sql, values);
-    return true;
-}
-
 bool CCoinListView::TrashNodeItems(CCoinCollObject* pNode)
 {
     if (!pNode)
         return false;
     if (auto* pCollection = dynamic_cast<CCollection*>(pNode))
         return TrashCollectionNotes(*pCollection);
-    QString sql;
-    QList<QVariant> values;
-    if (!FolderToTrashStatement(*pNode, m_context.TrashCanId(), sql, values))
-        return false;
-    if (sql.isEmpty())
+    // A country's or denomination's notes move through its own delete.
+    if (!dynamic_cast<CType*>(pNode))
         return true;
     setUpdatesEnabled(false);
-    const bool ok = ReportFailures(DaoReport::Own, false, [&] { return ExecuteBound(sql, values); });
+    const bool ok = ReportFailures(DaoReport::Own, false, [&] {
+        return foldernotes::TrashFolderNotes(m_context, *pNode) == writeworker::Ending::Done;
+    });
     setUpdatesEnabled(true);
     return ok;
 }

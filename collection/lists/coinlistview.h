@@ -78,9 +78,6 @@ private:
     // Whether the document's active list is this one (Delete and Properties
     // reach only that one); true without a document.
     bool IsActiveListView() const;
-    // Runs an action statement with its values bound; false when no
-    // database is open. Throws CDaoException*.
-    bool ExecuteBound(const QString& sql, const QList<QVariant>& values);
     // TrashNodeItems of a collection: every note of it into the trash can,
     // beside the window with its progress; false on a Cancel or a failure
     // (reported), every note then where it was.

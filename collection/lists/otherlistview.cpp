@@ -16,6 +16,7 @@
 #include "data/records/displayrecord.h"
 #include "data/records/namedlistsets.h"
 #include "data/records/querydisplayset.h"
+#include "data/records/referenceset.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"
@@ -36,6 +37,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -430,6 +432,14 @@ void COtherListView::MoveSelSetToRow(int row)
 
 qint32 COtherListView::RecordIdAtRow(int row)
 {
+    // A reference list's rows are keyed by its AutoNumber key, the row's
+    // lead key: the id comes from the keys in memory, no row read and the
+    // set left where it stands.
+    if (dynamic_cast<CReferenceSet*>(m_pRecordSet) && m_pRecordSet->HasLeadKeys()) {
+        const std::vector<qint64> keys = m_pRecordSet->LeadKeysAt({row});
+        if (!keys.empty())
+            return qint32(keys.front());
+    }
     if (!IsQueriesList())
         return CMDListView::RecordIdAtRow(row);
     // The saved queries are read by position, not from an open record set.

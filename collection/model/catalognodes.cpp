@@ -1,12 +1,12 @@
 #include "collection/model/catalognodes.h"
 
 #include "collection/model/collection.h"
+#include "collection/model/foldernotes.h"
 #include "collection/model/foldersortbatch.h"
 #include "collection/model/typerowcache.h"
 #include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
-#include "data/statements/catalogstatements.h"
 #include "data/statements/services_db.h"
 #include "data/statements/typestatements.h"
 #include "platform/archive/archive.h"
@@ -150,9 +150,18 @@ bool CCountry::DeleteNode()
     CAppContext* pContext = GetContext();
     if (!pParent || !pContext)
         return false;
-    pContext->Statements().MoveCountryToTrashCan(m_strCountry, pParent->GetID());
+    // Cancelled, the node stays with every note.
+    if (foldernotes::TrashFolderNotes(*pContext, *this) != writeworker::Ending::Done)
+        return false;
+    return RemoveNode();
+}
+
+bool CCountry::RemoveNode()
+{
+    CCoinCollObject* pParent = m_pParent;
+    if (!pParent)
+        return false;
     m_TreeItem.Delete();
-    // The parent deletes this node; nothing of it may be touched afterwards.
     const QString name = m_strCountry;
     return pParent->RemoveChild(name);
 }
@@ -420,11 +429,17 @@ bool CDenomination::DeleteNode()
     CAppContext* pContext = GetContext();
     if (!pCountry || !pContext)
         return false;
-    CCoinCollObject* pCollection = GetCollection();
-    pContext->Statements().MoveDenominationToTrashCan(pCountry->GetCaption(), m_strDenomination,
-                                                      pCollection ? pCollection->GetID() : -1);
+    if (foldernotes::TrashFolderNotes(*pContext, *this) != writeworker::Ending::Done)
+        return false;
+    return RemoveNode();
+}
+
+bool CDenomination::RemoveNode()
+{
+    CCountry* pCountry = m_pCountry;
+    if (!pCountry)
+        return false;
     m_TreeItem.Delete();
-    // The country deletes this node; nothing of it may be touched afterwards.
     const QString text = m_strDenomination;
     return pCountry->RemoveDenomination(text);
 }

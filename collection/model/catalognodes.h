@@ -37,6 +37,9 @@ public:
     qint32 GetSortKind() const override;
     QString GetCaption() const override;
     bool DeleteNode() override;
+    // DeleteNode once the notes went: the node leaves its parent, which
+    // deletes it; nothing of it may be touched afterwards.
+    bool RemoveNode();
     qint32 CompareTo(const CCoinCollObject* pOther) const override;
 
     // Attaches the node: kind from the parent, filter text from its clause.
@@ -104,6 +107,9 @@ public:
     qint32 GetSortKind() const override;
     QString GetCaption() const override;
     bool DeleteNode() override;
+    // DeleteNode once the notes went: the node leaves its parent, which
+    // deletes it; nothing of it may be touched afterwards.
+    bool RemoveNode();
     qint32 CompareTo(const CCoinCollObject* pOther) const override;
 
     void SetParent(CCountry* pCountry);

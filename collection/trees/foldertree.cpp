@@ -7,6 +7,7 @@
 #include "collection/model/collectionmgr.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderdocument.h"
+#include "collection/model/foldernotes.h"
 #include "collection/model/folderroutines.h"
 #include "collection/trees/treewalks.h"
 #include "data/context/appcontext.h"
@@ -151,11 +152,17 @@ bool COVFolderTree::DeleteContextItem()
     const bool bShown = pShown == pNode;
     CDocument* pDoc = m_context.Document();
     auto* pList = pDoc ? dynamic_cast<CMDListView*>(pDoc->GetActiveListView()) : nullptr;
-    // The notes list moves a collection's notes beside the window: cancelled
-    // or failed, the node, its notes and the list showing them stay as they
-    // were.
-    if (bShown && pList && !pList->TrashNodeItems(pNode) && dynamic_cast<CCollection*>(pNode) &&
-        dynamic_cast<CCoinListView*>(pList)) {
+    // The folder's notes go first, beside the window: cancelled or failed,
+    // the node, its notes and the list showing them stay as they were. The
+    // notes list moves those of the collection or type it shows.
+    auto* pNotesList = bShown ? dynamic_cast<CCoinListView*>(pList) : nullptr;
+    const bool bCatalogFolder = dynamic_cast<CCountry*>(pNode) || dynamic_cast<CDenomination*>(pNode);
+    bool bNotesGone = true;
+    if (bCatalogFolder)
+        bNotesGone = foldernotes::TrashFolderNotes(m_context, *pNode) == writeworker::Ending::Done;
+    else if (pNotesList)
+        bNotesGone = pNotesList->TrashNodeItems(pNode);
+    if (!bNotesGone) {
         ResetContextItem();
         return false;
     }
@@ -172,7 +179,8 @@ bool COVFolderTree::DeleteContextItem()
     if (pAppNode && (pAppNode == pNode || pAppNode->IsDescendantOf(pNode)))
         CCollectionModels::Of(m_context).SetCurrentNode(nullptr);
 
-    RemoveNodeItem(item);
+    // The notes moved above are not looked for again.
+    RemoveNodeItem(item, bCatalogFolder || (pNotesList && dynamic_cast<CType*>(pNode)));
 
     if (pList)
         pList->viewport()->repaint();
@@ -181,7 +189,7 @@ bool COVFolderTree::DeleteContextItem()
     return true;
 }
 
-void COVFolderTree::RemoveNodeItem(Handle item)
+void COVFolderTree::RemoveNodeItem(Handle item, bool notesGone)
 {
     if (!IsLiveItem(item))
         return;
@@ -196,15 +204,23 @@ void COVFolderTree::RemoveNodeItem(Handle item)
         const Handle parent = GetParentItem(item);
         // The node goes with its record; a denomination takes its own item.
         SetItemData(item, nullptr);
-        pNode->DeleteNode();
+        if (auto* pDenomination = dynamic_cast<CDenomination*>(pNode); pDenomination && notesGone)
+            pDenomination->RemoveNode();
+        else
+            pNode->DeleteNode();
         DeleteItem(item);
+        // A type's or denomination's notes that went were all its emptied
+        // parent's.
         if (bAlone)
-            RemoveNodeItem(parent);
+            RemoveNodeItem(parent, notesGone);
         return;
     }
     if (dynamic_cast<CCountry*>(pNode) || pNode->IsValueTable()) {
         DeleteItem(item);
-        pNode->DeleteNode();
+        if (auto* pCountry = dynamic_cast<CCountry*>(pNode); pCountry && notesGone)
+            pCountry->RemoveNode();
+        else
+            pNode->DeleteNode();
         return;
     }
     if (auto* pCollection = dynamic_cast<CCollection*>(pNode)) {

@@ -68,8 +68,10 @@ public:
     // deleted. True when the node was deleted.
     bool DeleteContextItem();
     // Deletes the node's record and its item; emptied parents of types and
-    // denominations go as well.
-    void RemoveNodeItem(Handle item);
+    // denominations go as well. notesGone: the item's notes went already, a
+    // country or denomination (the item's or an emptied parent) is only
+    // removed.
+    void RemoveNodeItem(Handle item, bool notesGone = false);
     // "Output Report Using", "Print Labels Using" and "Output File Cards
     // Using" for the node; the context item is forgotten afterwards.
     void OutputReport(CCoinCollObject* pNode);

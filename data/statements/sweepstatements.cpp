@@ -27,6 +27,25 @@ QString CollectionNoteIdsSql()
     return QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = ? ORDER BY [ID]");
 }
 
+QString CountryNoteIdsSql()
+{
+    return QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = ? AND [TypeID] IN "
+                          "(SELECT [TypeID] FROM [Types] WHERE [Country] = ?) ORDER BY [ID]");
+}
+
+QString DenominationNoteIdsSql()
+{
+    return QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = ? AND [TypeID] IN "
+                          "(SELECT [TypeID] FROM [Types] WHERE [Country] = ? AND [Denomination] = ?) "
+                          "ORDER BY [ID]");
+}
+
+QString TypeNoteIdsSql()
+{
+    return QStringLiteral("SELECT [ID] FROM [My Collection] WHERE [CollectionId] = ? AND [TypeID] = ? "
+                          "ORDER BY [ID]");
+}
+
 QString MoveDuplicatesOfVarietiesSql()
 {
     return MoveDuplicatesWhere(QStringLiteral("[VarietyID] >= ? AND [VarietyID] <= ?"));

@@ -9,6 +9,14 @@ namespace sweepstatements {
 
 // The ids of a collection's notes, ascending; its '?' takes the collection.
 QString CollectionNoteIdsSql();
+// The ids of a collection's notes of one country's types, ascending; its '?'
+// take the collection, then the country.
+QString CountryNoteIdsSql();
+// The same of one denomination; its '?' take the collection, the country and
+// the denomination.
+QString DenominationNoteIdsSql();
+// The same of one type; its '?' take the collection and the type.
+QString TypeNoteIdsSql();
 
 // Of each group of notes equal in every column the user sees, every note but
 // the lowest id moves to a collection. The variety is one of those columns,

@@ -38,8 +38,10 @@ qint64 SweepCollection(CDaoDatabase& db, const CollectionJob& job, const Step& s
         // The ids first, from the collection's index, then a chunk at a
         // time in id order: the statements walk the key's index forward.
         QList<qint32> ids;
-        slices::Query(db, sweepstatements::CollectionNoteIdsSql())
-            .Each({job.collection}, [&](const dao::Statement& row) { ids.append(row.Int(0)); });
+        const bool whole = job.notes.isEmpty();
+        slices::Query(db, whole ? sweepstatements::CollectionNoteIdsSql() : job.notes)
+            .Each(whole ? QVariantList{job.collection} : job.notesValues,
+                  [&](const dao::Statement& row) { ids.append(row.Int(0)); });
         std::vector<std::unique_ptr<slices::Query>> statements;
         if (!ids.isEmpty()) {
             const QStringList sql = job.deleteForGood

@@ -11,6 +11,7 @@
 #include "data/work/writeworker.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 #include <exception>
 #include <functional>
@@ -35,6 +36,10 @@ using Step = std::function<bool(int permille)>;
 struct CollectionJob
 {
     qint32 collection = 0;
+    // The notes swept: the ids notes selects (ascending) with its values
+    // bound; when empty, every note of the collection.
+    QString notes;
+    QVariantList notesValues;
     // Deleted for good with their notebook items and note attachments (the
     // picture files stay: ids are never reused), else moved to target.
     bool deleteForGood = false;

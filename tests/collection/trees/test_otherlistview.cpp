@@ -7,14 +7,19 @@
 #include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
 #include "data/file/collectionfile.h"
+#include "data/records/attachmentsset.h"
 #include "data/records/contactsets.h"
 #include "data/records/querydisplayset.h"
 #include "data/statements/savedqueries.h"
 #include "platform/dao/daoconnection.h"
+#include "res/commands.h"
 #include "tests/collection/trees/test_viewby_fixture.h"
+#include "tests/support/rawsql.h"
 #include "tests/support/statementtrace.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace viewbytest;
@@ -114,6 +119,63 @@ TEST_F(OtherListTest, DeletingDealersRunsBesideTheWindowAndKeepsTheReferencedOne
     EXPECT_EQ(testsupport::IntColumn(*Db(), QStringLiteral("SELECT [DealerId] FROM [Dealers]")),
               QList<qint32>{5001});
     EXPECT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+}
+
+// Add an Attachment in the dealers list: the selected dealers' ids come from
+// the list's keys and the attachments are written beside the window; the
+// window's connection reads no dealer's row and writes nothing.
+class OtherListAttachTest : public OtherListTest
+{
+protected:
+    void SetUp() override
+    {
+        hooks.commands.chooseAttachment = [](QWidget*) {
+            auto chosen = std::make_unique<CAttachmentsSet>(nullptr);
+            chosen->m_Description = QStringLiteral("Invoice");
+            chosen->m_Path = QStringLiteral("/docs/invoice.pdf");
+            return chosen;
+        };
+        ASSERT_NO_FATAL_FAILURE(OtherListTest::SetUp());
+    }
+};
+
+TEST_F(OtherListAttachTest, AnAttachmentGoesToEachSelectedDealerFromTheListsKeys)
+{
+    // More dealers than the list reads in a block: D00001 (id 6001) on,
+    // after Ann's Notes and before Zed.
+    ASSERT_NO_FATAL_FAILURE(testsupport::RawExec(
+        Db()->GetName(),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                       "i < 3000) INSERT INTO Dealers (DealerId, DealerName) SELECT 6000 + i, "
+                       "printf('D%05d', i) FROM n")));
+    CDealer dealers(-1);
+    list->SetListMode(COtherListView::kModeDealers);
+    ASSERT_TRUE(list->ShowRecords(&dealers));
+    QElapsedTimer giveUp;
+    giveUp.start();
+    while (!list->HasAllRows() && !giveUp.hasExpired(60000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(list->HasAllRows());
+    ASSERT_EQ(list->GetItemCount(), 3002);
+    // Rows by name: Ann's Notes (5001), D00001 (6001) ... D03000 (9000), Zed (5002).
+    list->DeselectAll();
+    for (const int row : {0, 1500, 2999, 3001})
+        list->SelectRow(row);
+    QStringList statements;
+    {
+        testsupport::StatementTrace trace(Db()->connection()->handle());
+        list->DoContextCommand(cmd::ID_ADD_ATTACHMENT);
+        statements = trace.Statements();
+    }
+    EXPECT_TRUE(statements.filter(QStringLiteral("Dealers"), Qt::CaseInsensitive).isEmpty())
+        << qPrintable(statements.join(QLatin1Char('\n')));
+    EXPECT_TRUE(statements.filter(QStringLiteral("INSERT"), Qt::CaseInsensitive).isEmpty())
+        << qPrintable(statements.join(QLatin1Char('\n')));
+    EXPECT_EQ(testsupport::IntColumn(*Db(), QStringLiteral("SELECT [ParentItemID] FROM [Attachments] WHERE "
+                                                           "[Description] = 'Invoice' AND [AttachmentType] "
+                                                           "= 2 ORDER BY 1")),
+              (QList<qint32>{5001, 5002, 7500, 8999}));
     EXPECT_EQ(m_prompts.PendingAnswers(), 0);
 }
 

@@ -1,0 +1,317 @@
+#include "bench/bench_winsel_folders.h"
+
+#include "app/collectapp.h"
+#include "app/mainframe.h"
+#include "app/shell.h"
+#include "bench/support/bareroads.h"
+#include "bench/support/benchfixture.h"
+#include "bench/support/peakresident.h"
+#include "bench/support/scatteredhalf.h"
+#include "bench/support/stallmeter.h"
+#include "bench/support/windowstart.h"
+#include "collection/lists/mdlistview.h"
+#include "collection/model/collection.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/folderdocument.h"
+#include "collection/model/referencenodes.h"
+#include "collection/trees/collfoldertree.h"
+#include "data/records/displayrecord.h"
+#include "data/session/document.h"
+#include "data/statements/services_db.h"
+#include "notes/attachmentpropertiesdlg.h"
+#include "platform/dao/daodatabase.h"
+#include "res/commands.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace winselfolders {
+
+namespace {
+
+using bench::Clock;
+using bench::Millis;
+using bench::PrintFigure;
+
+const QString kDeleteCountry = QStringLiteral("delete-country");
+const QString kAttachDealers = QStringLiteral("attach-dealers");
+const QString kAttachmentPath = QStringLiteral("/tmp/bench-dealer-invoice.pdf");
+
+// Answers the dialogs as a user does, a few milliseconds after each shows:
+// Yes to a question, OK to a message, the attachment's description and path
+// then OK (answered runs first).
+class Answerer : public QObject
+{
+public:
+    explicit Answerer(std::function<void()> answered) : m_answered(std::move(answered))
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
+        m_timer.start();
+    }
+    QStringList messages;
+
+private:
+    void Look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+                return;
+            }
+            messages << box->text();
+            std::printf("  message: %s\n", qPrintable(box->text().simplified()));
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+        } else if (auto* attachment = qobject_cast<CAttachmentPropertiesDlg*>(modal)) {
+            attachment->GetDescriptionEdit()->setText(QStringLiteral("Invoice"));
+            attachment->GetPathEdit()->setText(kAttachmentPath);
+            m_answered();
+            attachment->GetOkButton()->click();
+        }
+    }
+
+    std::function<void()> m_answered;
+    QTimer m_timer;
+};
+
+qint64 CollectionNamed(const QString& path, const QString& name)
+{
+    return bench::Scalar(path,
+                         QStringLiteral("SELECT CollectionID FROM Collections WHERE Name = '%1'").arg(name));
+}
+
+qint64 TrashOf(const QString& path)
+{
+    return bench::Scalar(path, QStringLiteral("SELECT CollectionID FROM Collections WHERE Type = 666"));
+}
+
+// The country of the collection's notes with the most of them, and their
+// count.
+QString LargestCountry(const QString& path, qint64 collection, qint64* notes)
+{
+    const QString where =
+        QStringLiteral("FROM %1 n JOIN Types t ON t.TypeID = n.TypeID WHERE n.CollectionId = %2 GROUP BY "
+                       "t.Country ORDER BY Count(*) DESC, t.Country LIMIT 1")
+            .arg(bench::QuotedNotes())
+            .arg(collection);
+    *notes = bench::Scalar(path, QStringLiteral("SELECT Count(*) ") + where);
+    // The country's name: its first type's id, then the name by id.
+    const qint64 type = bench::Scalar(path, QStringLiteral("SELECT Min(t.TypeID) ") + where);
+    QString country;
+    CDaoDatabase* db = theApp().File().GetDatabase();
+    if (db && type > 0) {
+        CDaoRecordset set(db);
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("SELECT [Country] FROM [Types] WHERE [TypeID] = %1").arg(type), dbReadOnly);
+        if (!set.IsEOF())
+            country = services::VarText(set.GetFieldValue(0));
+        set.Close();
+    }
+    return country;
+}
+
+QString QuotedText(QString text)
+{
+    return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+double BareChangeOnCopy(const QString& source, const std::vector<qint64>& keys, const QStringList& statements)
+{
+    QTemporaryDir scratch;
+    const QString copy = QDir(scratch.path()).filePath(QStringLiteral("bare.mdb"));
+    if (!QFile::copy(source, copy))
+        return -1;
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+    if (!bench::SyncAndRead(copy))
+        return -1;
+    return bench::BareChange(copy, keys, statements);
+}
+
+// Turns the loop until no progress window shows and the command is over.
+void UntilNoProgress()
+{
+    bench::RunUntil(
+        [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == QLatin1String("ProgressDlg") && top->isVisible())
+                    return false;
+            }
+            return true;
+        },
+        3600000);
+}
+
+} // namespace
+
+QStringList Roads()
+{
+    return {kDeleteCountry, kAttachDealers};
+}
+
+QString PreparedSource(const QString& road, const QString& file, const QString& folder)
+{
+    if (road != kAttachDealers)
+        return file;
+    const QString prepared =
+        QDir(folder).filePath(QFileInfo(file).completeBaseName() + QStringLiteral("-dealers.mdb"));
+    if (QFileInfo::exists(prepared))
+        return prepared;
+    const QString work = prepared + QStringLiteral(".part");
+    QFile::remove(work);
+    if (!QFile::copy(file, work)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
+        return QString();
+    }
+    QFile::setPermissions(work, QFile::permissions(work) | QFileDevice::WriteOwner);
+    const qint64 notes = bench::Scalar(file, QStringLiteral("SELECT Count(*) FROM ") + bench::QuotedNotes());
+    const qint64 first =
+        bench::Scalar(file, QStringLiteral("SELECT Coalesce(Max(DealerId), 0) FROM Dealers"));
+    if (bench::BareChange(
+            work, {},
+            {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                            "%1) INSERT INTO Dealers (DealerId, DealerName) SELECT %2 + i, "
+                            "printf('Dealer %08d', (i * 7919) % %1) FROM n")
+                 .arg(notes)
+                 .arg(first)}) < 0 ||
+        !QFile::rename(work, prepared)) {
+        std::fprintf(stderr, "cannot prepare %s\n", qPrintable(prepared));
+        QFile::remove(work);
+        return QString();
+    }
+    std::printf("prepared %s: %lld dealers more\n", qPrintable(prepared), notes);
+    return prepared;
+}
+
+int RunRoad(const QString& road, const QString& source)
+{
+    CShell shell(theApp());
+    const bench::StartedWindow window = bench::StartWindow(shell);
+    if (!window.list)
+        return 1;
+    const bench::ScatteredHalf shown = bench::ShowScatteredHalfOfMyCollection(window);
+    if (shown.rows < 0) {
+        shell.ExitInstance();
+        return 1;
+    }
+    PrintFigure("rows", shown.rows);
+    const QString path = theApp().File().GetDatabase()->GetName();
+    const qint64 mine = CollectionNamed(source, QStringLiteral("My Collection"));
+    const qint64 trash = TrashOf(source);
+
+    bench::StallMeter meter;
+    Clock::time_point start;
+    const auto begin = [&] {
+        bench::ResetPeakResident();
+        meter.Start();
+        start = Clock::now();
+    };
+    Answerer answerer(begin);
+    qint64 expected = -1;
+    qint64 did = -1;
+    double bareMs = -1;
+    double whole = -1;
+    double stall = -1;
+    double peak = -1;
+    if (road == kDeleteCountry) {
+        qint64 notes = 0;
+        const QString country = LargestCountry(source, mine, &notes);
+        CCollection* collection = bench::FolderNamed(QStringLiteral("My Collection"));
+        auto* tree =
+            collection ? dynamic_cast<CCollFolderTree*>(collection->GetTreeItem().GetTreeCtrl()) : nullptr;
+        if (!tree || country.isEmpty()) {
+            std::fprintf(stderr, "no tree item or no country of \"My Collection\"\n");
+            shell.ExitInstance();
+            return 1;
+        }
+        const auto item = collection->GetTreeItem().GetHandle();
+        tree->Expand(item);
+        const auto countryItem = tree->FindChildByName(item, country);
+        if (!countryItem) {
+            std::fprintf(stderr, "no item of %s\n", qPrintable(country));
+            shell.ExitInstance();
+            return 1;
+        }
+        std::printf("  deleting %s of \"My Collection\" (%lld notes)\n", qPrintable(country), notes);
+        expected = notes;
+        begin();
+        tree->SetContextItem(countryItem);
+        tree->OnTreeCommand(cmd::ID_DELETE, nullptr);
+        UntilNoProgress();
+        whole = Millis(Clock::now() - start);
+        stall = meter.Stop();
+        peak = bench::PeakResidentMb();
+        const QString moved = QStringLiteral("SELECT Count(*) FROM %1 WHERE CollectionId = %2")
+                                  .arg(bench::QuotedNotes())
+                                  .arg(trash);
+        did = bench::Scalar(path, moved) - bench::Scalar(source, moved);
+        bareMs = BareChangeOnCopy(
+            source, {},
+            {QStringLiteral("UPDATE %1 SET CollectionId = %2 WHERE CollectionId = %3 AND TypeID IN (SELECT "
+                            "TypeID FROM Types WHERE Country = %4)")
+                 .arg(bench::QuotedNotes())
+                 .arg(trash)
+                 .arg(mine)
+                 .arg(QuotedText(country))});
+    } else {
+        // View By > Dealers, every dealer in, every other one selected.
+        CDealer dealers(-1);
+        IFolderDocument* folders = CCollectionModels::Of(theApp().Context()).FolderDocument();
+        CDocument* doc = theApp().Context().Document();
+        if (!folders || !doc || !folders->ShowViewByObject(&dealers)) {
+            std::fprintf(stderr, "View By > Dealers does not show\n");
+            shell.ExitInstance();
+            return 1;
+        }
+        auto* list = dynamic_cast<CMDListView*>(doc->GetViewByListView());
+        bench::RunUntil([&] { return list && list->HasAllRows(); }, 3600000);
+        bench::SelectScatteredHalf(*list);
+        bench::RunUntil([] { return false; }, 500);
+        const std::vector<qint64> keys = list->GetRecordSet()->LeadKeysAt(list->GetSelectedRows());
+        PrintFigure("dealers", list->GetItemCount());
+        expected = qint64(keys.size());
+        const QString attachments =
+            QStringLiteral("SELECT Count(*) FROM Attachments WHERE Path = '%1'").arg(kAttachmentPath);
+        const qint64 before = bench::Scalar(path, attachments);
+        begin();
+        list->DoContextCommand(cmd::ID_ADD_ATTACHMENT);
+        UntilNoProgress();
+        whole = Millis(Clock::now() - start);
+        stall = meter.Stop();
+        peak = bench::PeakResidentMb();
+        did = bench::Scalar(path, attachments) - before;
+        bareMs = BareChangeOnCopy(
+            source, keys,
+            {QStringLiteral(
+                 "INSERT INTO Attachments (ParentItemID, Description, Path, Notes, AttachmentType) "
+                 "SELECT id, 'Invoice', '%1', '', 2 FROM chosen")
+                 .arg(kAttachmentPath)});
+    }
+    PrintFigure("half", double(expected));
+    PrintFigure("stall_ms", stall);
+    PrintFigure("whole_ms", whole);
+    PrintFigure("bare_ms", bareMs);
+    PrintFigure("peak_mb", peak);
+    PrintFigure("load1", bench::LoadAverage1());
+    PrintFigure("done", double(did));
+    PrintFigure("expected", double(expected));
+    PrintFigure("ok", did == expected && answerer.messages.isEmpty() ? 1 : 0);
+    shell.ExitInstance();
+    return 0;
+}
+
+} // namespace winselfolders
