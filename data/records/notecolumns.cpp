@@ -2,11 +2,13 @@
 
 #include "data/context/appcontext.h"
 #include "data/records/collectionitemsset.h"
+#include "data/records/notecolumnmarks.h"
 #include "data/session/appsettings.h"
 #include "data/values/catalognumber.h"
 #include "data/values/money.h"
 #include "data/values/nullnumbers.h"
 #include "res/grades.h"
+#include "res/schema/storedfieldrows.h"
 #include "res/stringids.h"
 
 #include <array>
@@ -16,6 +18,7 @@ namespace {
 
 using S = CCollectionItemsSet;
 using C = NoteColumn;
+using namespace notecolumnmarks;
 
 int Sign(qint64 value)
 {
@@ -158,53 +161,47 @@ template <QString S::*Member> int ByCatalogNumber(C, S& mine, S& theirs, bool as
 
 // ---- stored members
 
-// A member the copy of a note takes; with a report field, one printed as stored.
-template <auto Member> constexpr NoteColumnStored Copied(const char* reportField = nullptr)
-{
-    return {Member, true, reportField};
-}
-
-// A member the copy leaves (the type's and the variety's) printed as stored.
+// A member of the type or the variety, printed as stored; the copy leaves it.
 template <auto Member> constexpr NoteColumnStored Stored(const char* reportField)
 {
-    return {Member, false, reportField};
+    return {Member, nullptr, false, reportField};
 }
 
-// ---- where a field shows
-
-// The name of a text of the notes the binding keeps by name.
-template <size_t N> struct AddedName
+// A member of the variety a copy of the note takes along (it shows it).
+template <auto Member> constexpr NoteColumnStored Copied(const char* reportField = nullptr)
 {
-    char text[N];
-    constexpr AddedName(const char (&name)[N])
-    {
-        for (size_t i = 0; i < N; ++i)
-            text[i] = name[i];
-    }
+    return {Member, nullptr, true, reportField};
+}
+
+enum class Printed {
+    AsStored,  // the stored column's report field prints the member as stored
+    Otherwise, // a line of its own in the report fields prints it
 };
 
-// A text declared after the upgrade's layout, as the list shows it.
-template <AddedName Name> QString Added(S& note)
+// The notes' own stored column `name` (a name no row of the stored columns
+// has fails the build) and the member that holds it: a copy of the note
+// takes the member when the column is copied, and the column's report field
+// prints a text, an amount or a date as stored.
+template <auto Member> constexpr NoteColumnStored Own(const char* name, Printed printed = Printed::AsStored)
 {
-    return note.AddedText(Name.text);
+    const storedfields::Field* field = storedfields::rows::FindNoteField(name);
+    const NoteColumnStored::Member member = Member;
+    const bool printable = std::holds_alternative<QString S::*>(member) ||
+                           std::holds_alternative<COleCurrency S::*>(member) ||
+                           std::holds_alternative<COleDateTime S::*>(member);
+    return {member, field, (field->roles & storedfields::kCopied) != 0,
+            printed == Printed::AsStored && printable ? field->reportField : nullptr};
 }
 
-// The same text as the sheet's box writes it.
-template <AddedName Name> QString& AddedEdited(S& note)
+// A text of the notes the binding keeps by name: its copy and report field
+// follow its stored column's roles (CopyValues, DefineNoteValues).
+constexpr NoteColumnStored AddedColumn(const char* name)
 {
-    return note.m_AddedTexts[QLatin1String(Name.text)];
-}
-
-template <QString S::*Member> QString& MemberEdited(S& note)
-{
-    return note.*Member;
-}
-
-// Shown on the details page and typed into a box of the sheet, of the stored
-// text's length.
-constexpr NoteColumnShown OnPageAndSheet(NoteColumnShown::Edited edited, quint16 length)
-{
-    return {true, edited, length};
+    const storedfields::Field* field = storedfields::rows::FindNoteField(name);
+    using K = storedfields::Kind;
+    if (field->since <= storedfields::kUpgrade || (field->kind != K::Text && field->kind != K::Memo))
+        throw "a text of the notes declared after the upgrade's layout";
+    return {std::monostate{}, field};
 }
 
 // Ascending by code. Columns without a text or an order are the catalogue's
@@ -221,33 +218,34 @@ constexpr NoteColumnDef kRows[] = {
     {C::GovtSignatures, str::kTitleGovtSignatures, 140, "GovtSignatures", "BankNote.GovtSignatures", false,
      Plain<&S::m_GovtSignatures>, ByText, Stored<&S::m_GovtSignatures>("BankNote.GovtSignatures")},
     {C::Grade, str::kTitleGrade, 95, "Grade", "BankNote.Grade", false, Plain<&S::m_Grade>, ByText,
-     Copied<&S::m_Grade>("BankNote.Grade")},
+     Own<&S::m_Grade>("Grade")},
     {C::QtyPrinted, str::kTitleNumberPrinted, 70, "QtyPrinted", "BankNote.QtyPrinted", false,
      Plain<&S::m_QtyPrinted>, ByText, Stored<&S::m_QtyPrinted>("BankNote.QtyPrinted")},
     {C::CurrentValue, str::kTitleCurrentValue, 85, "[Current Value]", "BankNote.Value", true,
-     Amount<&S::m_Current_Value>, ByAmount<&S::m_Current_Value>, Copied<&S::m_Current_Value>()},
+     Amount<&S::m_Current_Value>, ByAmount<&S::m_Current_Value>,
+     Own<&S::m_Current_Value>("Current Value", Printed::Otherwise)},
     {C::DatePurchased, str::kTitleDatePurchased, 85, "[Date Purchased]", "BankNote.DatePurchased", false,
-     Date<&S::m_Date_Purchased>, ByDate<&S::m_Date_Purchased>,
-     Copied<&S::m_Date_Purchased>("BankNote.DatePurchased")},
+     Date<&S::m_Date_Purchased>, ByDate<&S::m_Date_Purchased>, Own<&S::m_Date_Purchased>("Date Purchased")},
     {C::AmountPaid, str::kTitleAmountPaid, 85, "[Amount Paid]", "BankNote.Cost", true,
-     Amount<&S::m_Amount_Paid>, ByAmount<&S::m_Amount_Paid>, Copied<&S::m_Amount_Paid>()},
+     Amount<&S::m_Amount_Paid>, ByAmount<&S::m_Amount_Paid>,
+     Own<&S::m_Amount_Paid>("Amount Paid", Printed::Otherwise)},
     {C::Profit, str::kTitleProfit, 85, "Profit", "BankNote.Profit", true, ProfitText, ByAmount<&S::m_Profit>,
-     Copied<&S::m_Profit>("BankNote.Profit")},
-    {C::Want, str::kTitleWant, 30, "Want", "BankNote.Want", false, WantText, ByWant, Copied<&S::m_Want>()},
+     Own<&S::m_Profit>("Profit")},
+    {C::Want, str::kTitleWant, 30, "Want", "BankNote.Want", false, WantText, ByWant, Own<&S::m_Want>("Want")},
     {C::DateSold, str::kTitleDateSold, 75, "[Date Sold]", "BankNote.DateSold", false, Date<&S::m_Date_Sold>,
-     ByDate<&S::m_Date_Sold>, Copied<&S::m_Date_Sold>("BankNote.DateSold")},
+     ByDate<&S::m_Date_Sold>, Own<&S::m_Date_Sold>("Date Sold")},
     {C::SoldTo, str::kTitleSoldTo, 75, "[Sold To]", "BankNote.SoldTo", false, Plain<&S::m_Sold_To>, ByText,
-     Copied<&S::m_Sold_To>("BankNote.SoldTo")},
+     Own<&S::m_Sold_To>("Sold To")},
     {C::SoldFor, str::kTitleSoldFor, 75, "[Sold For]", "BankNote.SellingPrice", true, Amount<&S::m_Sold_For>,
-     ByAmount<&S::m_Sold_For>, Copied<&S::m_Sold_For>("BankNote.SellingPrice")},
+     ByAmount<&S::m_Sold_For>, Own<&S::m_Sold_For>("Sold For")},
     {C::Dealer, str::kTitleDealer, 105, "Dealer", "BankNote.Dealer", false, Plain<&S::m_Dealer>, ByText,
-     Copied<&S::m_Dealer>("BankNote.Dealer")},
+     Own<&S::m_Dealer>("Dealer")},
     {C::GradingService, str::kTitleGradingService, 105, "[Grading Service]", "BankNote.GradingService", false,
-     Plain<&S::m_Grading_Service>, ByText, Copied<&S::m_Grading_Service>("BankNote.GradingService")},
+     Plain<&S::m_Grading_Service>, ByText, Own<&S::m_Grading_Service>("Grading Service")},
     {C::Location, str::kTitleLocation, 105, "Location", "BankNote.Location", false, Plain<&S::m_Location>,
-     ByText, Copied<&S::m_Location>("BankNote.Location")},
+     ByText, Own<&S::m_Location>("Location")},
     {C::Quantity, str::kTitleQuantity, 55, "Quantity", "BankNote.Quantity", false, QuantityText, ByQuantity,
-     Copied<&S::m_Quantity>()},
+     Own<&S::m_Quantity>("Quantity")},
     {C::Variety, str::kTitleVariety, 155, "Variety", "BankNote.Variety", false, Plain<&S::m_Variety>, ByText,
      Stored<&S::m_Variety>("BankNote.Variety")},
     {C::PickNumber, str::kTitlePickNumber, 105, "PickNum", "BankNote.PickNumber", false, Plain<&S::m_PickNum>,
@@ -255,13 +253,13 @@ constexpr NoteColumnDef kRows[] = {
     {C::SerialNumbers, str::kTitleSerialNumbers, 125, "SerialNumbers", "", false, Plain<&S::m_Serial_Number>,
      ByText},
     {C::Comments, str::kTitleComments, 155, "Comments", "BankNote.Comments", false, Plain<&S::m_Comments>,
-     ByText, Copied<&S::m_Comments>("BankNote.Comments")},
+     ByText, Own<&S::m_Comments>("Comments")},
     {C::FriedbergNumber, str::kTitleFriedbergNumber, 50, "FRNum", "BankNote.FriedbergNumber", false,
      Plain<&S::m_FRNum>, ByLeadingNumber<&S::m_FRNum>, Stored<&S::m_FRNum>("BankNote.FriedbergNumber")},
     {C::KLNumber, str::kTitleKLNumber, 50, "KLNum", "BankNote.KLNumber", false, Plain<&S::m_KLNum>,
      ByLeadingNumber<&S::m_KLNum>, Stored<&S::m_KLNum>("BankNote.KLNumber")},
     {C::CharterNumber, str::kTitleCharterNumber, 125, "CharterNumber", "BankNote.CharterNumber", false,
-     Plain<&S::m_CharterNumber>, ByText, Copied<&S::m_CharterNumber>("BankNote.CharterNumber")},
+     Plain<&S::m_CharterNumber>, ByText, Own<&S::m_CharterNumber>("CharterNumber")},
     {C::Seal, str::kTitleSeal, 65, "Seal", "BankNote.Seal", false, Plain<&S::m_Seal>, ByText,
      Stored<&S::m_Seal>("BankNote.Seal")},
     {C::Color, str::kTitleColor, 125, "Color", "", false, Plain<&S::m_Color>, ByText},
@@ -269,7 +267,7 @@ constexpr NoteColumnDef kRows[] = {
     {C::FaceDesign, str::kTitleFaceDesign, 125, "FaceDesign", "", false, Plain<&S::m_FaceDesign>, nullptr},
     {C::BackDesign, str::kTitleBackDesign, 125, "BackDesign", "", false, Plain<&S::m_BackDesign>, ByText},
     {C::Defects, str::kTitleDefects, 100, "Defects", "BankNote.Defects", false, Plain<&S::m_Defects>, ByText,
-     Copied<&S::m_Defects>("BankNote.Defects")},
+     Own<&S::m_Defects>("Defects")},
     {C::DateIssued, str::kTitleDateIssued, 45, "", "", false, Plain<&S::m_YearsPrinted>, ByText},
     {C::BankSignatures, str::kTitleBankSignatures, 145, "BankSignatures", "BankNote.BankSignatures", false,
      Plain<&S::m_BankSignatures>, ByText, Stored<&S::m_BankSignatures>("BankNote.BankSignatures")},
@@ -303,44 +301,44 @@ constexpr NoteColumnDef kRows[] = {
      {},
      false},
     {C::NationalCity, str::kTitleNationalCity, 105, "NationalCity", "", false, Plain<&S::m_NationalCity>,
-     nullptr, Copied<&S::m_NationalCity>("BankNote.NationalCity")},
+     nullptr, Own<&S::m_NationalCity>("NationalCity")},
     {C::NationalBank, str::kTitleNationalBank, 105, "NationalBank", "", false, Plain<&S::m_NationalBank>,
-     nullptr, Copied<&S::m_NationalBank>("BankNote.NationalBank")},
-    {C::Set1, str::kTitleSet1, 85, "", "", false, SetName<&S::m_SetId>, ByText, Copied<&S::m_SetId>()},
-    {C::Set2, str::kTitleSet2, 85, "", "", false, SetName<&S::m_SetId2>, ByText, Copied<&S::m_SetId2>()},
-    {C::Set3, str::kTitleSet3, 85, "", "", false, SetName<&S::m_SetId3>, ByText, Copied<&S::m_SetId3>()},
+     nullptr, Own<&S::m_NationalBank>("NationalBank")},
+    {C::Set1, str::kTitleSet1, 85, "", "", false, SetName<&S::m_SetId>, ByText, Own<&S::m_SetId>("SetId")},
+    {C::Set2, str::kTitleSet2, 85, "", "", false, SetName<&S::m_SetId2>, ByText, Own<&S::m_SetId2>("SetId2")},
+    {C::Set3, str::kTitleSet3, 85, "", "", false, SetName<&S::m_SetId3>, ByText, Own<&S::m_SetId3>("SetId3")},
     {C::UserField1, str::kTitleUserField1, 105, "UDF1", "", false, Plain<&S::m_UDF1>, ByText,
-     Copied<&S::m_UDF1>("BankNote.UDF1")},
+     Own<&S::m_UDF1>("UDF1")},
     {C::UserField2, str::kTitleUserField2, 105, "UDF2", "", false, Plain<&S::m_UDF2>, ByText,
-     Copied<&S::m_UDF2>("BankNote.UDF2")},
+     Own<&S::m_UDF2>("UDF2")},
     {C::NationalState, str::kTitleNationalState, 95, "NationalState", "", false, Plain<&S::m_NationalState>,
-     nullptr, Copied<&S::m_NationalState>("BankNote.NationalState")},
+     nullptr, Own<&S::m_NationalState>("NationalState")},
     {C::Signature1, str::kTitleSignature1, 125, "Signature1", "BankNote.Signature1", false,
-     Plain<&S::m_Signature1>, ByText, Copied<&S::m_Signature1>("BankNote.Signature1")},
+     Plain<&S::m_Signature1>, ByText, Own<&S::m_Signature1>("Signature1")},
     {C::Signature2, str::kTitleSignature2, 125, "Signature2", "BankNote.Signature2", false,
-     Plain<&S::m_Signature2>, ByText, Copied<&S::m_Signature2>("BankNote.Signature2")},
+     Plain<&S::m_Signature2>, ByText, Own<&S::m_Signature2>("Signature2")},
     {C::SerialNumber1, str::kTitleSerialNumber1, 125, "[Serial Number]", "BankNote.SerialNumber1", false,
-     Plain<&S::m_Serial_Number>, nullptr, Copied<&S::m_Serial_Number>("BankNote.SerialNumber1")},
+     Plain<&S::m_Serial_Number>, nullptr, Own<&S::m_Serial_Number>("Serial Number")},
     {C::SerialNumber2, str::kTitleSerialNumber2, 125, "SerialNumber2", "BankNote.SerialNumber2", false,
-     Plain<&S::m_SerialNumber2>, ByText, Copied<&S::m_SerialNumber2>("BankNote.SerialNumber2")},
+     Plain<&S::m_SerialNumber2>, ByText, Own<&S::m_SerialNumber2>("SerialNumber2")},
     {C::GraphicFile, str::kTitleGraphicFile, 105, "", "", false, Plain<&S::m_UseGraphic>, ByText,
      Copied<&S::m_UseGraphic>()},
     {C::MyCatalogNumber, str::kTitleMyCatalogNumber, 65, "CatalogNumber", "", false,
      Plain<&S::m_CatalogNumber>, ByCatalogNumber<&S::m_CatalogNumber>,
-     Copied<&S::m_CatalogNumber>("BankNote.MyCatNum")},
+     Own<&S::m_CatalogNumber>("CatalogNumber")},
     {C::Path, str::kTitlePath, 275, "", "", false, nullptr, nullptr},
     {C::ItemDate, str::kTitleItemDate, 65, "", "", false, nullptr, nullptr},
     {C::ItemDescription, str::kTitleItemDescription, 275, "", "", false, nullptr, nullptr},
     {C::ItemType, str::kTitleItemType, 75, "", "", false, nullptr, nullptr},
     {C::ItemCost, str::kTitleItemCost, 65, "", "", false, nullptr, nullptr},
     {C::BarCode, str::kTitleBarCode, 90, "BarCode", "", false, Plain<&S::m_BarCode>, nullptr,
-     Copied<&S::m_BarCode>()},
+     Own<&S::m_BarCode>("BarCode")},
     {C::Notes, str::kTitleNotes, 90, "Notes", "", false, nullptr, nullptr},
     // The key comes across too: a caller adding a row puts its own key back.
-    {C::ID, str::kTitleId, 36, "[ID]", "BankNote.ID", false, IdText, nullptr, Copied<&S::m_ID>()},
+    {C::ID, str::kTitleId, 36, "[ID]", "BankNote.ID", false, IdText, nullptr, Own<&S::m_ID>("ID")},
     {C::Owned, str::kTitleOwned, 35, "", "", false, nullptr, nullptr},
     {C::Status, str::kTitleStatus, 65, "Status", "BankNote.Status", false, Plain<&S::m_Status>, ByText,
-     Copied<&S::m_Status>("BankNote.Status")},
+     Own<&S::m_Status>("Status")},
 };
 
 constexpr int kCodeLimit = 100;
@@ -381,6 +379,37 @@ constexpr bool StoredMembersFit()
 }
 static_assert(StoredMembersFit(), "stored members fit their copy and report field");
 
+// "Name" or "[Name]".
+constexpr bool ReadsColumn(std::string_view expression, std::string_view name)
+{
+    if (expression == name)
+        return true;
+    return expression.size() == name.size() + 2 && expression.front() == '[' && expression.back() == ']' &&
+           expression.substr(1, name.size()) == name;
+}
+
+// A row over a stored column of the notes reads that column (or none, as the
+// sets' names), names its report field or none, and is the column's only row.
+constexpr bool OwnRowsFit()
+{
+    for (const NoteColumnDef& row : kRows) {
+        const storedfields::Field* field = row.stored.field;
+        if (!field)
+            continue;
+        if (*row.sqlExpression && !ReadsColumn(row.sqlExpression, field->name))
+            return false;
+        if (*row.reportName &&
+            (!field->reportField || std::string_view(row.reportName) != field->reportField))
+            return false;
+        for (const NoteColumnDef& other : kRows)
+            if (&other != &row && other.stored.field == field)
+                return false;
+    }
+    return true;
+}
+static_assert(OwnRowsFit(),
+              "a row over a stored column reads it, names its report field, and is its only row");
+
 // The details page shows the row's text; a box on the sheet has a length.
 constexpr bool ShownRowsFit()
 {
@@ -389,10 +418,15 @@ constexpr bool ShownRowsFit()
             return false;
         if (row.shown.edited && row.shown.length == 0)
             return false;
+        // A box over a stored text takes as much as the column holds.
+        const storedfields::Field* field = row.stored.field;
+        if (row.shown.edited && field && field->kind == storedfields::Kind::Text &&
+            row.shown.length != field->size)
+            return false;
     }
     return true;
 }
-static_assert(ShownRowsFit(), "a row shown on the pages has a text, a box a length");
+static_assert(ShownRowsFit(), "a row shown on the pages has a text, a box its column's length");
 
 constexpr std::array<const NoteColumnDef*, kCodeLimit> kByCode = [] {
     std::array<const NoteColumnDef*, kCodeLimit> index{};

@@ -13,6 +13,9 @@ class CCollectionItemsSet;
 class COleCurrency;
 class COleDateTime;
 class QString;
+namespace storedfields {
+struct Field;
+}
 
 // The column codes the column-model file and the list headers carry.
 enum class NoteColumn : quint16 {
@@ -89,7 +92,7 @@ enum class NoteColumn : quint16 {
 };
 
 // The note's member a column stands for, where a copy of the note or a report
-// field reads it as stored.
+// field reads it as stored, and the stored column of the notes it holds.
 struct NoteColumnStored
 {
     using Member = std::variant<std::monostate, QString CCollectionItemsSet::*,
@@ -97,6 +100,10 @@ struct NoteColumnStored
                                 qint32 CCollectionItemsSet::*, bool CCollectionItemsSet::*>;
 
     Member member;
+    // For a column of the notes, its stored column: the copy and the report
+    // field below come from its roles, not from the row. nullptr for a
+    // member of the type or the variety.
+    const storedfields::Field* field = nullptr;
     bool copied = false; // a copy of the note takes the member
     // The report field that prints the member as stored: a text as it is, an
     // amount as a typed number ("(NULL)" for none or zero), a date as a typed

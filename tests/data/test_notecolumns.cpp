@@ -144,20 +144,36 @@ TEST(NoteColumns, ListedRowsHaveATitleAndAWidth)
 
 namespace {
 
-// The list column over a stored column of the notes: its SQL expression names
-// it, bracketed or not. nullptr when no row does.
-const NoteColumnDef* ColumnOver(const storedfields::Field& field)
+// The list rows that stand for a stored column of the notes.
+QList<const NoteColumnDef*> RowsOver(const storedfields::Field& field)
 {
-    const QString name = QLatin1String(field.name);
+    QList<const NoteColumnDef*> rows;
     for (const NoteColumnDef& row : NoteColumnDefs()) {
-        const QString expression = QLatin1String(row.sqlExpression);
-        if (row.listed && (expression == name || expression == u'[' + name + u']'))
-            return &row;
+        if (row.stored.field == &field)
+            rows.append(&row);
     }
-    return nullptr;
+    return rows;
 }
 
 } // namespace
+
+// Every stored column of the notes a list shows has exactly one row, and a
+// row's SQL expression, where it has one, reads the column the row names.
+TEST(NoteColumns, EveryShownStoredColumnHasExactlyOneRow)
+{
+    for (const storedfields::Field& field : storedfields::NoteFields()) {
+        SCOPED_TRACE(field.name);
+        const QList<const NoteColumnDef*> rows = RowsOver(field);
+        ASSERT_EQ(rows.size(), (field.roles & storedfields::kShown) ? 1 : 0);
+        if (rows.isEmpty())
+            continue;
+        const QString expression = QLatin1String(rows.first()->sqlExpression);
+        const QString name = QLatin1String(field.name);
+        if (!expression.isEmpty()) {
+            EXPECT_TRUE(expression == name || expression == u'[' + name + u']') << qPrintable(expression);
+        }
+    }
+}
 
 // The roles a stored column of the notes is declared with are the ones its
 // list column plays: shown with a text, sorted with an order, copied with the
@@ -167,7 +183,8 @@ TEST(NoteColumns, StoredRolesAgreeWithTheListColumns)
     int columns = 0;
     for (const storedfields::Field& field : storedfields::NoteFields()) {
         SCOPED_TRACE(field.name);
-        const NoteColumnDef* row = ColumnOver(field);
+        const QList<const NoteColumnDef*> rows = RowsOver(field);
+        const NoteColumnDef* row = rows.isEmpty() ? nullptr : rows.first();
         const bool shown = field.roles & storedfields::kShown;
         EXPECT_EQ(row && row->text, shown);
         EXPECT_EQ(row && row->order, bool(field.roles & storedfields::kSorted));

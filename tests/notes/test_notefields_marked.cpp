@@ -1,6 +1,7 @@
 // A field a row of the column table marks reaches the details page, the page
 // file and a box of the note sheet's Additional Info page, laid out from rows
 // of the test's own after the pages' own fields.
+#include "data/records/notecolumnmarks.h"
 #include "data/records/notecolumns.h"
 #include "display/notepage.h"
 #include "display/recordhtml.h"
@@ -22,6 +23,7 @@ using notepagestest::NotePagesDb;
 using testsupport::pagehtml::C;
 using testsupport::pagehtml::Half;
 using S = CCollectionItemsSet;
+using namespace notecolumnmarks;
 
 const QString kStripe = QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
 
@@ -42,23 +44,11 @@ QWidget* NextTabStop(QWidget* widget)
     return nullptr;
 }
 
-QString AppraiserText(S& note)
-{
-    return note.AddedText("Appraiser");
-}
-QString& AppraiserEdited(S& note)
-{
-    return note.m_AddedTexts[QStringLiteral("Appraiser")];
-}
 QString GraphicText(S& note)
 {
     return note.m_UseGraphic;
 }
 QString ImprintText(S& note)
-{
-    return note.m_Imprint;
-}
-QString& ImprintEdited(S& note)
 {
     return note.m_Imprint;
 }
@@ -77,7 +67,7 @@ const NoteColumnDef kRows[] = {
      ImprintText,
      nullptr,
      {},
-     {false, ImprintEdited, 30}},
+     {false, MemberEdited<&S::m_Imprint>, 30}},
     {NoteColumn::GraphicFile, str::kTitleGraphicFile, 105, "", "", false, GraphicText, nullptr, {}, {true}},
     {NoteColumn::Path,
      str::kTitlePath,
@@ -85,10 +75,10 @@ const NoteColumnDef kRows[] = {
      "",
      "",
      false,
-     AppraiserText,
+     Added<"Appraiser">,
      nullptr,
      {},
-     {true, AppraiserEdited, 40}},
+     OnPageAndSheet(AddedEdited<"Appraiser">, 40)},
 };
 
 class MarkedFields : public NotePagesDb
