@@ -33,6 +33,7 @@
 //   empty-trash, remove-duplicates, delete-collection, delete-listed: the
 //                sweeps of a whole collection or file (bench_winsel_sweeps.h).
 //   clone, attachment, image   bench/bench_winsel_add.h.
+//   properties, apply-values    bench/bench_winsel_more.h (on --road only).
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -44,6 +45,7 @@
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/bench_winsel_add.h"
+#include "bench/bench_winsel_more.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
@@ -647,7 +649,7 @@ int main(int argc, char** argv)
         }
     }
     for (const QString& road : roads) {
-        if (!allRoads.contains(road) && !sweeproads::Is(road)) {
+        if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselmore::Roads().contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
                          qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
@@ -658,6 +660,8 @@ int main(int argc, char** argv)
         bench::WindowApplication app(argc, argv);
         if (winseladd::Roads().contains(childRoad))
             return winseladd::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselmore::Roads().contains(childRoad))
+            return winselmore::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);
