@@ -25,6 +25,7 @@
 // Every bare side is plain SQLite through its C API on connections of its
 // own (the Jet texts only translated). Figures only; nothing is asserted.
 #include "app/collectapp.h"
+#include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/plainview.h"
@@ -63,42 +64,12 @@ using bench::HeapBytesInUse;
 using bench::Millis;
 using bench::Time;
 
-// The bare Apply Values: the program's statement over every note in one go
-// (its grade expression, its collection test, every cell taken as it is,
-// every value overwritten), on a connection of its own with the page cache
-// the program's apply sets and no memory map, as there. Milliseconds, or -1.
-double BareApply(const QString& path, const QString& table, const QList<CCoinCollObject*>& collections)
+QList<qint64> CollectionIds(const QList<CCoinCollObject*>& collections)
 {
-    const bench::BareDb db(path, bench::BareDb::Access::ReadWrite);
-    if (!db.IsOpen())
-        return -1;
-    db.Each(QStringLiteral("PRAGMA cache_size = -32768"), {});
-    db.Each(QStringLiteral("PRAGMA mmap_size = 0"), {});
-    const QString t = jet::quoteName(table);
-    QString price = QStringLiteral("Null");
-    for (int grade = grades::kCount - 1; grade >= 0; --grade) {
-        const QString name = jet::quoteText(grades::Name(grade));
-        price = QStringLiteral("IIf([My Collection].[Grade] = ") + name +
-                QStringLiteral(" AND StrComp([My Collection].[Grade], ") + name +
-                QStringLiteral(", 0) = 0, ") + t + u'.' + jet::quoteName(grades::Name(grade)) +
-                QStringLiteral(", ") + price + u')';
-    }
-    QStringList ids;
+    QList<qint64> ids;
     for (const CCoinCollObject* pCollection : collections)
-        ids << QString::number(pCollection->GetID());
-    qint64 lo = 0;
-    qint64 hi = -1;
-    db.Each(QStringLiteral("SELECT min(ID), max(ID) FROM \"My Collection\""), [&](sqlite3_stmt* st) {
-        lo = sqlite3_column_int64(st, 0);
-        hi = sqlite3_column_int64(st, 1);
-    });
-    return db.EachJet(QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
-                      QStringLiteral(" ON [My Collection].[VarietyID] = ") + t +
-                      QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = Nz(") + price +
-                      QStringLiteral(", [My Collection].[Current Value]) WHERE [My Collection].[ID] >= ") +
-                      QString::number(lo) + QStringLiteral(" AND [My Collection].[ID] <= ") +
-                      QString::number(hi) + QStringLiteral(" AND [My Collection].[CollectionId] + 0 IN (") +
-                      ids.join(QStringLiteral(", ")) + u')');
+        ids << pCollection->GetID();
+    return ids;
 }
 
 void PrintRow(const char* what, double ms, double bare, double factor, double extra)
@@ -266,8 +237,8 @@ int main(int argc, char** argv)
                 });
                 const bool windowUp = watch.Seen();
                 const QString t = jet::quoteName(pPriced->GetTableName());
-                const double applyBare =
-                    BareApply(fixture.DatabasePath(), pPriced->GetTableName(), collections);
+                const double applyBare = bench::BareApplyValues(
+                    fixture.DatabasePath(), pPriced->GetTableName(), CollectionIds(collections));
                 PrintRow("Apply Values: program / bare same UPDATE+cache", apply, applyBare, 2, 0);
                 bench::PrintStall(QStringLiteral("Apply Values to every collection"), stall, windowUp);
 

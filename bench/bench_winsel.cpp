@@ -34,6 +34,10 @@
 //                sweeps of a whole collection or file (bench_winsel_sweeps.h).
 //   clone, attachment, image   bench/bench_winsel_add.h.
 //   print-dealers   bench/bench_winsel_print.h.
+//   properties, apply-values    bench/bench_winsel_more.h (on --road only).
+//   labels, note-details        bench/bench_winsel_drivers.h.
+//   export-xlsx, export-mdb     bench/bench_winsel_export.h.
+//   delete-country, attach-dealers   bench/bench_winsel_folders.h (on --road only).
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -48,6 +52,7 @@
 #include "bench/bench_winsel_drivers.h"
 #include "bench/bench_winsel_export.h"
 #include "bench/bench_winsel_folders.h"
+#include "bench/bench_winsel_more.h"
 #include "bench/bench_winsel_print.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/support/bareroads.h"
@@ -653,7 +658,8 @@ int main(int argc, char** argv)
         }
     }
     for (const QString& road : roads) {
-        if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselfolders::Roads().contains(road)) {
+        if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselfolders::Roads().contains(road) &&
+            !winselmore::Roads().contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
                          qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
@@ -672,6 +678,8 @@ int main(int argc, char** argv)
             return winselprint::RunRoad(childRoad);
         if (winselfolders::Roads().contains(childRoad))
             return winselfolders::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselmore::Roads().contains(childRoad))
+            return winselmore::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);

@@ -3,6 +3,8 @@
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "collection/model/notesquery.h"
+#include "platform/jetsql/jetsql.h"
+#include "res/grades.h"
 #include "res/schema/storedfields.h"
 
 #include <QFont>
@@ -248,6 +250,44 @@ double BarePages(const BareDb& bare, const QString& jetSql, int columns, int row
         });
         painter.end();
     });
+}
+
+// The bare Apply Values: the program's statement over every note in one go
+// (its grade expression, its collection test, every cell taken as it is,
+// every value overwritten), on a connection of its own with the page cache
+// the program's apply sets and no memory map, as there. Milliseconds, or -1.
+double BareApplyValues(const QString& path, const QString& table, const QList<qint64>& collectionIds)
+{
+    const BareDb db(path, bench::BareDb::Access::ReadWrite);
+    if (!db.IsOpen())
+        return -1;
+    db.Each(QStringLiteral("PRAGMA cache_size = -32768"), {});
+    db.Each(QStringLiteral("PRAGMA mmap_size = 0"), {});
+    const QString t = jet::quoteName(table);
+    QString price = QStringLiteral("Null");
+    for (int grade = grades::kCount - 1; grade >= 0; --grade) {
+        const QString name = jet::quoteText(grades::Name(grade));
+        price = QStringLiteral("IIf([My Collection].[Grade] = ") + name +
+                QStringLiteral(" AND StrComp([My Collection].[Grade], ") + name +
+                QStringLiteral(", 0) = 0, ") + t + u'.' + jet::quoteName(grades::Name(grade)) +
+                QStringLiteral(", ") + price + u')';
+    }
+    QStringList ids;
+    for (const qint64 id : collectionIds)
+        ids << QString::number(id);
+    qint64 lo = 0;
+    qint64 hi = -1;
+    db.Each(QStringLiteral("SELECT min(ID), max(ID) FROM \"My Collection\""), [&](sqlite3_stmt* st) {
+        lo = sqlite3_column_int64(st, 0);
+        hi = sqlite3_column_int64(st, 1);
+    });
+    return db.EachJet(QStringLiteral("UPDATE [My Collection] INNER JOIN ") + t +
+                      QStringLiteral(" ON [My Collection].[VarietyID] = ") + t +
+                      QStringLiteral(".[VarietyID] SET [My Collection].[Current Value] = Nz(") + price +
+                      QStringLiteral(", [My Collection].[Current Value]) WHERE [My Collection].[ID] >= ") +
+                      QString::number(lo) + QStringLiteral(" AND [My Collection].[ID] <= ") +
+                      QString::number(hi) + QStringLiteral(" AND [My Collection].[CollectionId] + 0 IN (") +
+                      ids.join(QStringLiteral(", ")) + u')');
 }
 
 } // namespace bench

@@ -67,4 +67,10 @@ QString BarePrintedRowsSql(const NotesQuery& query);
 double BarePages(const BareDb& bare, const QString& jetSql, int columns, int rowsPerPage, int pages,
                  const QString& pdf);
 
+// Apply Values bare: the program's statement over every note of the
+// collections in one go (its grade expression, every value overwritten), on
+// a connection of its own with the page cache of the program's apply and no
+// memory map. Milliseconds, or -1.
+double BareApplyValues(const QString& path, const QString& table, const QList<qint64>& collectionIds);
+
 } // namespace bench

@@ -361,6 +361,9 @@ public:
     // thumbnail caches; a list filled after the setting changed follows it.
     void CreateThumbnailImageLists();
     void RemoveThumbnails();
+    // The records' pictures changed: their thumbnails are made again when
+    // their rows are drawn; the others stay.
+    void ForgetThumbnailsOf(const QList<qint32>& ids);
     bool HasThumbnails() const { return m_bThumbnails; }
     // The delegate drawing the cells while thumbnails are shown (installed
     // with them, removed when they go off).

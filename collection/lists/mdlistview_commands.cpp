@@ -349,10 +349,15 @@ void CMDListView::AddImageToSelected()
         outcome = RunSelectionJob(m_context, job, str::kAttachingImages, str::kImageRecordOf);
         return !outcome.cancelled && outcome.done > 0;
     });
-    RunReported(DaoReport::Quiet, [&] { pNotes->ReloadImages(); });
+    // Read again only where drawn: the set's pictures when asked for, the
+    // thumbnails of the visible rows when painted; the details and picture
+    // panes read their record's on the hint.
+    pNotes->DropImages();
     m_lCrntRecord = -1;
-    if (added)
+    if (added) {
+        ForgetThumbnailsOf(job.ids);
         SendHint(kHintRedrawDetails, CHintObject());
+    }
 }
 
 qint32 CMDListView::RecordIdAtRow(int row)

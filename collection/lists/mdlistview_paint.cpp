@@ -285,6 +285,15 @@ void CMDListView::CreateThumbnailImageLists()
     m_pModel->InvalidateRows();
 }
 
+void CMDListView::ForgetThumbnailsOf(const QList<qint32>& ids)
+{
+    for (const qint32 id : ids)
+        m_thumbnails.remove(id);
+    // Which picture files exist is known no longer.
+    m_pictureFiles.Clear();
+    viewport()->update();
+}
+
 void CMDListView::RemoveThumbnails()
 {
     m_thumbnails.clear();

@@ -312,7 +312,7 @@ Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const Job& job,
     std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(file, workspace);
     if (writer) {
         Outcome outcome = Run(*writer, job, turn);
-        writer->Close();
+        writeworker::CloseBeside(*writer);
         return outcome;
     }
     // No second connection: the same steps on the window's, its progress

@@ -172,7 +172,7 @@ bool CDisplayRecord::SaveImages(QString* failure)
     return saved;
 }
 
-void CDisplayRecord::ReloadImages()
+void CDisplayRecord::DropImages()
 {
     for (int index = 0; index < kImageSlots; ++index) {
         m_Images[index].reset();
@@ -180,6 +180,11 @@ void CDisplayRecord::ReloadImages()
         // would make SaveImages rewrite or delete the files of this row.
         m_bImageChanged[index] = false;
     }
+}
+
+void CDisplayRecord::ReloadImages()
+{
+    DropImages();
     for (int slot = 1; slot <= kImageSlots; ++slot)
         LoadImage(slot);
 }

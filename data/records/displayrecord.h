@@ -129,6 +129,8 @@ public:
     bool SaveImages(QString* failure = nullptr);
     // Drops every loaded picture and loads slots 1 to 4 again.
     void ReloadImages();
+    // Drops every loaded picture: LoadImage reads a slot's file again.
+    void DropImages();
     int GetImageCount() const;
     // The picture of the n-th filled slot (1 first, counted in slot order);
     // null when fewer slots hold one.

@@ -107,7 +107,7 @@ Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status
                 done = work(*writer, [&step](int permille) { return step(permille); });
             },
             [&progress](qint64 permille) { return progress.Step(int(permille)); });
-        writer->Close();
+        writeworker::CloseBeside(*writer);
         outcome.ending = writeworker::EndingOf<Stopped>(run);
         if (outcome.ending == writeworker::Ending::Done)
             outcome.done = done;

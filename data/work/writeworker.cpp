@@ -46,6 +46,17 @@ std::unique_ptr<CDaoDatabase> OpenWriter(CCollectionFile& file, CDaoWorkspace& w
     return db;
 }
 
+void CloseBeside(CDaoDatabase& writer)
+{
+    const beside::Outcome closed = beside::Run([&writer] { writer.Close(); },
+                                               [] {
+                                                   beside::TurnEvents(beside::Input::Held);
+                                                   return true;
+                                               });
+    if (closed.failure)
+        std::rethrow_exception(closed.failure);
+}
+
 Outcome Run(CDaoDatabase& writer, const std::function<void()>& work, const std::function<bool()>& turn)
 {
     return RunTurning(work, turn, [&writer] { writer.connection()->Interrupt(); });

@@ -38,6 +38,11 @@ struct WriterMemory
 std::unique_ptr<CDaoDatabase> OpenWriter(CCollectionFile& file, CDaoWorkspace& workspace,
                                          const WriterMemory& memory = {});
 
+// Closes writer on a worker while the window's events turn, its input held:
+// a job's connection lets go of its page cache (up to the cache size of
+// WriterMemory) there. Throws what the close throws.
+void CloseBeside(CDaoDatabase& writer);
+
 struct Outcome
 {
     // turn answered false at least once.

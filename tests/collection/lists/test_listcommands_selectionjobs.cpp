@@ -286,6 +286,43 @@ TEST_F(SelectionJobs, APictureGoesIntoEachSelectedNotesFirstFreeSlot)
     QFile::remove(chosen);
 }
 
+// With thumbnails shown, a selected row drawn before the picture came shows
+// the new picture when drawn again; a row left out keeps the thumbnail it had.
+TEST_F(SelectionJobs, TheThumbnailsOfTheNotesThatGotThePictureAreMadeAgain)
+{
+    const QString chosen = QDir::temp().filePath(QStringLiteral("selection-job-thumb.png"));
+    QImage image(60, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(chosen, "PNG"));
+    theSession().Settings().SetShowThumbnails(true);
+    BuildHeader();
+    ASSERT_NO_FATAL_FAILURE(ShowScattered());
+    ASSERT_TRUE(view->HasThumbnails());
+    const int picked = kScattered.first();
+    const int left = picked + 1;
+    const QColor pickedBefore = view->GetCellImage(picked).pixelColor(CMDListView::kThumbnailWidth / 2,
+                                                                      CMDListView::kThumbnailHeight / 2);
+    const QImage leftBefore = view->GetCellImage(left);
+    ASSERT_LT(pickedBefore.red(), 200) << pickedBefore.name().toStdString();
+    // The row left out gets a picture of its own behind the list's back:
+    // its thumbnail is not made again.
+    ASSERT_NO_FATAL_FAILURE(Write(Picture(kBulkFirst + left, 1), Read(chosen)));
+
+    ScopedScriptedPrompts prompts;
+    prompts.AnswerOpenFile(chosen);
+    view->AddImageToSelected();
+    EXPECT_TRUE(prompts.Satisfied());
+    ASSERT_TRUE(QFile::exists(Picture(kBulkFirst + picked, 1)));
+
+    const QColor pickedAfter = view->GetCellImage(picked).pixelColor(CMDListView::kThumbnailWidth / 2,
+                                                                     CMDListView::kThumbnailHeight / 2);
+    EXPECT_GT(pickedAfter.red(), 200) << pickedAfter.name().toStdString();
+    EXPECT_LT(pickedAfter.green(), 80) << pickedAfter.name().toStdString();
+    EXPECT_EQ(view->GetCellImage(left), leftBefore);
+    theSession().Settings().SetShowThumbnails(false);
+    QFile::remove(chosen);
+}
+
 // A stop after the last chunk, of each job: the rows and files are as they
 // were, also the picture files a clone or a picture made.
 TEST_F(SelectionJobs, AStopLeavesEveryNoteAndFileAsItWas)
