@@ -3,6 +3,7 @@
 #pragma once
 
 #include "collection/lists/mdlistview.h"
+#include "data/context/appcontext.h"
 #include "display/recordselection.h"
 
 class CListSelection : public IRecordSelection
@@ -13,6 +14,7 @@ public:
     CDisplayRecord* GetSelectionRecordSet() override { return m_list.GetRecordSet(); }
     QList<int> GetSelectedRowsInOrder() override { return m_list.GetSelectedRows(); }
     void SetSelectionRedraw(bool bRedraw) override { m_list.setUpdatesEnabled(bRedraw); }
+    CCollectionFile* SelectionFile() override { return &m_list.Context().File(); }
 
 private:
     CMDListView& m_list;

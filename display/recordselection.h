@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+class CCollectionFile;
 class CDisplayRecord;
 
 class IRecordSelection
@@ -20,6 +21,11 @@ public:
     virtual QList<int> GetSelectedRowsInOrder() = 0;
     // Redrawing is switched off while the walk moves the set.
     virtual void SetSelectionRedraw(bool bRedraw) = 0;
+    // The open file whose rows the list shows: the selected rows are read
+    // from it beside the window, with progress and Cancel, where the set's
+    // class can be made on a connection of its own; null: the rows are
+    // walked through the list's set.
+    virtual CCollectionFile* SelectionFile() { return nullptr; }
 };
 
 // The auction search a selection gives: the category and titles-only flag
@@ -40,7 +46,7 @@ bool BuildSelectionAuctionSearch(IRecordSelection& list, AuctionSearch& search);
 bool BuildVarietyAuctionSearch(IRecordSelection& list, AuctionSearch& search);
 
 // The commands on a selection; rows that cannot be read are reported and
-// open nothing.
+// open nothing, nor does a cancelled reading.
 // One auction search: one row's search words, or the first row's quoted
 // words and every row's catalogue number.
 void SearchEbayForSelection(IRecordSelection& list, bool bCompleted);

@@ -2,6 +2,8 @@
 
 #include "collection/columns/columninfo.h"
 #include "collection/lists/notetotalsrun.h"
+#include "collection/lists/rowcelltexts.h"
+#include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
 #include "data/session/printfont.h"
@@ -17,10 +19,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <exception>
+#include <numeric>
+#include <optional>
 
 namespace htmlexport {
 
 namespace {
+
+// A cell's text is cut to one character less.
+constexpr int kCellSize = 32000;
 
 LogFont MakeFont(int tenths, int weight)
 {
@@ -101,37 +109,61 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
     // A Cancel pressed before the first row is read, however short the list.
     if (!turn(0, count))
         return false;
-    // The rows come from the list's own set, which lives on the window's
-    // thread: the walk turns the window's events once a turn's time ran.
-    // TODO: read the rows on a connection of their own on a worker, once a
-    // row's cell texts can be made without the list's view.
-    QElapsedTimer slice;
-    slice.start();
+    QList<int> codes;
+    for (const CColumnInfo* column : options.columns)
+        codes << column->GetCode();
+    std::optional<CRowCellTexts> cells;
+    if (count > 0)
+        cells.emplace(*pSet, rows.Columns(), codes);
     const QString rowStart =
         QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack));
-    for (int row = 0; row < count; ++row) {
-        if (slice.elapsed() >= beside::kTurnMs) {
-            if (!turn(row, count))
-                return false;
-            slice.restart();
-        }
-        pSet->SetAbsolutePosition(row);
-        CDisplayRecord* pRecord = pSet;
+    const auto writeRow = [&](CDisplayRecord& record) {
         page.Append(rowStart);
-        if (options.picturesFirst && pRecord) {
-            pRecord->ReloadImages();
-            const std::unique_ptr<CRecordPage> recordPage = options.makePage(*pRecord, PageLook());
+        if (options.picturesFirst) {
+            record.ReloadImages();
+            const std::unique_ptr<CRecordPage> recordPage = options.makePage(record, PageLook());
             const QString strip =
                 recordPage ? recordPage->GetImagesHtml(50, 0, pictures, options.zip) : QString();
             page.Append(QStringLiteral("<td>") + strip + QStringLiteral("</td>"));
             if (options.zip && pPictures)
-                CollectPictures(*pRecord, pictures, *pPictures);
+                CollectPictures(record, pictures, *pPictures);
         }
-        for (const CColumnInfo* column : options.columns)
+        for (const int code : std::as_const(codes))
             page.Line(QStringLiteral("<td bgcolor=\"#E3F0FF\">") +
-                      FontText(rows.CellText(column->GetCode()), look.bodyFont, look.bodyText) +
+                      FontText(cells->Text(record, code, kCellSize), look.bodyFont, look.bodyText) +
                       QStringLiteral("</td>"));
         page.Line(QStringLiteral("</tr>"));
+    };
+    if (count > 0 && besiderows::CanRead(*pSet)) {
+        // The rows are read and written on a connection of their own beside
+        // the window, in the list's order; the window only shows how far.
+        QList<int> positions(count);
+        std::iota(positions.begin(), positions.end(), 0);
+        const besiderows::Outcome read = besiderows::ReadBeside(
+            rows.File(), *pSet, besiderows::RowIds(*pSet, positions),
+            [&](CDisplayRecord& record, qsizetype) { writeRow(record); },
+            [&](qint64 done) { return turn(int(done), count); },
+            // A row's page reads the set's members; the cells only their columns.
+            options.picturesFirst ? besiderows::Fill::Whole : besiderows::Fill::OnDemand);
+        if (read.failure)
+            std::rethrow_exception(read.failure);
+        if (read.cancelled)
+            return false;
+    } else {
+        // TODO: a list whose set's class is not made on another connection
+        // (the value lists) is still walked through its own set here, a
+        // turn's time at a time.
+        QElapsedTimer slice;
+        slice.start();
+        for (int row = 0; row < count; ++row) {
+            if (slice.elapsed() >= beside::kTurnMs) {
+                if (!turn(row, count))
+                    return false;
+                slice.restart();
+            }
+            pSet->SetAbsolutePosition(row);
+            writeRow(*pSet);
+        }
     }
     page.Line(QStringLiteral("</table>"));
     // The last Cancel is read before the page takes its target's place.

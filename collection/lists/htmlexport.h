@@ -14,8 +14,10 @@
 #include <QStringList>
 #include <functional>
 
+class CCollectionFile;
 class CColumnInfo;
 class CDisplayRecord;
+class CHeaderMgr;
 
 namespace output {
 class CHtmlPage;
@@ -57,15 +59,17 @@ struct Look
     Look();
 };
 
-// Where the rows come from: a list's rows, its display set moved row by row
-// (collection/model/rowsource.h), and the text of each cell.
+// Where the rows come from: a list's rows, its display set
+// (collection/model/rowsource.h), the file it shows and the columns behind
+// its cells.
 class IRowCells : public IRowSource
 {
 public:
-    // The text of a column code on the row the set stands on.
-    virtual QString CellText(int code) = 0;
-    // Once the set is back on the row it stood on: the list's own record
-    // positions again.
+    // The file the list's rows are read from beside the window.
+    virtual CCollectionFile& File() = 0;
+    // The column model the list finds its cells' columns in; may be null.
+    virtual const CHeaderMgr* Columns() = 0;
+    // Once the rows are written: the list's own record positions again.
     virtual void Restore() = 0;
 };
 
@@ -77,7 +81,11 @@ QString AlignmentName(int alignment);
 QString FontText(const QString& text, const LogFont& font, const QColor& color);
 
 // Writes the table of the rows to page as it goes; the picture files a ZIP
-// needs go to pPictures (each once). False once turn answered false.
+// needs go to pPictures (each once). The rows are read by sets of the
+// list's class on a connection of their own beside the window, the page
+// written there; a list whose set's class cannot be made elsewhere is read
+// through its own set here. False once turn answered false; throws what
+// reading the rows threw.
 bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options, const Look& look,
                QStringList* pPictures, const std::function<bool(int done, int count)>& turn);
 

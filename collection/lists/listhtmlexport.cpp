@@ -17,8 +17,8 @@
 
 namespace {
 
-// The list's rows with the text of its cells; the painting cursor is put
-// back afterwards.
+// The list's rows, its file and its column model; the painting cursor is
+// put back afterwards.
 class ListRows : public htmlexport::IRowCells
 {
 public:
@@ -27,7 +27,8 @@ public:
     int ItemCount() override { return m_rows.ItemCount(); }
     QList<int> SelectedRows() override { return m_rows.SelectedRows(); }
     void SetRedraw(bool on) override { m_rows.View().setUpdatesEnabled(on); }
-    QString CellText(int code) override { return m_rows.View().CurrentCellText(code, 32000); }
+    CCollectionFile& File() override { return m_rows.View().Context().File(); }
+    const CHeaderMgr* Columns() override { return CCollectionModels::Of(m_rows.View().Context()).Columns(); }
     void Restore() override { m_rows.View().ResetRecordPositions(); }
 
 private:

@@ -59,7 +59,7 @@ bool CanRead(CDisplayRecord& kind)
 }
 
 void ReadSteps(CDaoDatabase& db, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
-               const std::function<bool(qint64 done)>& step)
+               const std::function<bool(qint64 done)>& step, Fill fill)
 {
     if (ids.isEmpty())
         return;
@@ -68,8 +68,7 @@ void ReadSteps(CDaoDatabase& db, CDisplayRecord& kind, const QList<qint32>& ids,
     if (!set || key.isEmpty())
         throw std::logic_error("The rows of this list cannot be read on another connection.");
     const QString sql = boundsql::SelectWithKeyIn(kind.GetSelectSQL(), key, kIdsPerChunk);
-    // Only what the visit reads is filled, where the set fills on demand.
-    set->SetFillOnDemand(set->FillsOnDemand());
+    set->SetFillOnDemand(fill == Fill::OnDemand && set->FillsOnDemand());
     QHash<qint32, qint32> positions;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerChunk) {
         set->OpenWithValues(dbOpenDynaset, sql, slices::ChunkValues(ids, from, kIdsPerChunk));
@@ -94,7 +93,7 @@ void ReadSteps(CDaoDatabase& db, CDisplayRecord& kind, const QList<qint32>& ids,
 }
 
 Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
-                   const std::function<bool(qint64 done)>& turn)
+                   const std::function<bool(qint64 done)>& turn, Fill fill)
 {
     CDaoWorkspace workspace;
     std::unique_ptr<CDaoDatabase> reader = writeworker::OpenWriter(file, workspace);
@@ -102,14 +101,16 @@ Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint
     if (reader) {
         run = writeworker::RunStepped(
             *reader,
-            [&](const std::function<bool(qint64)>& step) { ReadSteps(*reader, kind, ids, visit, step); },
+            [&](const std::function<bool(qint64)>& step) {
+                ReadSteps(*reader, kind, ids, visit, step, fill);
+            },
             turn);
         reader->Close();
     } else if (CDaoDatabase* pMain = file.GetDatabase()) {
         // No second connection: the same steps on the file's own, the
         // progress turning the events between them.
         try {
-            ReadSteps(*pMain, kind, ids, visit, turn);
+            ReadSteps(*pMain, kind, ids, visit, turn, fill);
         } catch (...) {
             run.failure = std::current_exception();
         }

@@ -35,6 +35,11 @@ using Visit = std::function<void(CDisplayRecord& row, qsizetype index)>;
 // the row it stood on. Throws what the set throws.
 QList<qint32> RowIds(CDisplayRecord& set, const QList<int>& positions);
 
+// What a row's set fills as it moves: every member (what the search words
+// and the pages read), or only what is read (a set that fills on demand:
+// its ids, cell texts and picture paths).
+enum class Fill { Whole, OnDemand };
+
 // Whether sets of kind's class can be made on another connection.
 bool CanRead(CDisplayRecord& kind);
 
@@ -43,7 +48,7 @@ bool CanRead(CDisplayRecord& kind);
 // meanwhile) is skipped. After each chunk step(ids done so far) answering
 // false stops the reading: Stopped is thrown. Throws what the sets throw.
 void ReadSteps(CDaoDatabase& db, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
-               const std::function<bool(qint64 done)>& step);
+               const std::function<bool(qint64 done)>& step, Fill fill = Fill::Whole);
 
 struct Outcome
 {
@@ -58,6 +63,6 @@ struct Outcome
 // cancel; on the file's own connection (with the same steps) where no
 // second connection can be opened.
 Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
-                   const std::function<bool(qint64 done)>& turn);
+                   const std::function<bool(qint64 done)>& turn, Fill fill = Fill::Whole);
 
 } // namespace besiderows

@@ -86,6 +86,29 @@ TEST_F(BesideRows, EveryChosenRowComesInTheGivenOrderChunkByChunk)
     EXPECT_EQ(visited, Expected(m_ids, 2501));
 }
 
+// The search words and pages read the set's members: a whole row fills them
+// all, as the set stands on each row.
+TEST_F(BesideRows, AWholeRowFillsTheMembersTheSearchWordsRead)
+{
+    Exec(QStringLiteral("UPDATE [Varieties] SET [FRNum] = '1620*' WHERE [VarietyID] = 10"));
+    const QList<qint32> ids = m_ids.mid(995, 10);
+    QList<qint32> quantities;
+    QStringList words;
+    besiderows::ReadSteps(
+        *Db(), Notes(), ids,
+        [&](CDisplayRecord& row, qsizetype) {
+            auto& note = static_cast<CCollectionItemsSet&>(row);
+            quantities.append(note.m_Quantity);
+            words.append(note.GetSearchText(true));
+        },
+        [](qint64) { return true; });
+    QList<qint32> expected;
+    for (const qint32 id : ids)
+        expected.append(id * 3);
+    EXPECT_EQ(quantities, expected);
+    EXPECT_EQ(words, QStringList(10, QStringLiteral("Fr+1620 star +1934")));
+}
+
 TEST_F(BesideRows, AnIdWithoutARowIsSkippedAndTheOthersKeepTheirPlaces)
 {
     const QList<qint32> ids{m_ids.at(7), 999999, m_ids.at(3), m_ids.at(7)};

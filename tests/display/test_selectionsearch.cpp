@@ -6,12 +6,19 @@
 #include "display/recordpage.h"
 #include "display/recordselection.h"
 #include "display/weblinks.h"
+#include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -34,9 +41,25 @@ public:
     {
         return QStringLiteral("%22") + Text("Words") + QStringLiteral("%22");
     }
-    QString GetCatalogNumber() override { return Text("CatNo"); }
+    QString GetCatalogNumber() override
+    {
+        if (onRow)
+            onRow(*this);
+        return Text("CatNo");
+    }
     bool HasFRNumber() override { return Text("FR") == QLatin1String("1"); }
     QString GetSeriesText() override { return Text("Series"); }
+    // Sets of this class read the selection beside the window.
+    std::unique_ptr<CDisplayRecord> NewOfKindOn(CDaoDatabase& db) override
+    {
+        auto set = std::make_unique<ProbeSet>(&db);
+        set->onRow = onRow;
+        return set;
+    }
+    QString GetSelectSQL(const QString&) override { return QStringLiteral("SELECT * FROM [Probe]"); }
+    QString GetFieldName(int code) override { return code == -1 ? QStringLiteral("ID") : QString(); }
+    // Called as each row's catalogue number is read, with the set read from.
+    std::function<void(ProbeSet&)> onRow;
 
 private:
     QString Text(const char* field) { return services::VarText(GetFieldValue(QString::fromLatin1(field))); }
@@ -73,8 +96,10 @@ public:
     CDisplayRecord* GetSelectionRecordSet() override { return set; }
     QList<int> GetSelectedRowsInOrder() override { return rows; }
     void SetSelectionRedraw(bool bRedraw) override { redraws.append(bRedraw); }
+    CCollectionFile* SelectionFile() override { return file; }
 
     CDisplayRecord* set = nullptr;
+    CCollectionFile* file = nullptr;
     QList<int> rows;
     QList<bool> redraws;
 };
@@ -214,6 +239,91 @@ TEST_F(SelectionSearch, AFailedWalkIsReportedAndOpensNothing)
     EXPECT_TRUE(m_selection.redraws.last());
     // The set is left where the failure stopped it; put it back for TearDown.
     m_set->SetAbsolutePosition(2);
+}
+
+// A large selection of a list on the open file is read beside the window,
+// a chunk of rows at a time on a connection and thread of its own, in the
+// list's order: one auction search with every number, one marketplace
+// search per row with a Friedberg number.
+class LargeSelection : public SelectionSearch
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SelectionSearch::SetUp());
+        Exec(QStringLiteral("DELETE FROM [Probe]"));
+        Db()->m_pWorkspace->BeginTrans();
+        for (int id = 1; id <= 2600; ++id)
+            Exec(QStringLiteral("INSERT INTO [Probe] VALUES (%1, 'w%1', '77', 'c%1', '1934', '%2')")
+                     .arg(id)
+                     .arg(id % 1000 == 0 ? 1 : 0));
+        Db()->m_pWorkspace->CommitTrans();
+        m_set->Requery();
+        m_set->SetAbsolutePosition(2);
+        m_set->onRow = [this](ProbeSet& row) {
+            if (row.OwnOrContextDatabase() == Db() || QThread::currentThread() == qApp->thread())
+                ++m_onWindow;
+        };
+        // Rows 2,560 down to 59 (ids 2,561 down to 60): 2,502 rows.
+        for (int row = 2560; row >= 59; --row)
+            m_selection.rows.append(row);
+        m_selection.file = &theSession().File();
+    }
+    std::atomic<int> m_onWindow{0};
+};
+
+TEST_F(LargeSelection, TheSearchesReadEveryRowBesideTheWindowInTheListsOrder)
+{
+    QStringList numbers;
+    for (int id = 2561; id >= 60; --id)
+        numbers.append(QStringLiteral("c%1").arg(id));
+    for (const bool completed : {false, true}) {
+        m_opened.clear();
+        SearchEbayForSelection(m_selection, completed);
+        EXPECT_EQ(m_opened, (QList<QUrl>{weblinks::AuctionSearchUrl(
+                                QStringLiteral("77"),
+                                QStringLiteral("%22w2561%22 %2B(") + numbers.join(u',') + u')', completed)}));
+    }
+    m_opened.clear();
+    SearchMarketplaceForSelection(m_selection);
+    EXPECT_EQ(m_opened, (QList<QUrl>{weblinks::MarketplaceSearchUrl(QStringLiteral("c2000")),
+                                     weblinks::MarketplaceSearchUrl(QStringLiteral("c1000"))}));
+    EXPECT_EQ(m_onWindow, 0);
+}
+
+TEST_F(LargeSelection, ACancelOpensNothing)
+{
+    // Cancel is pressed on each progress window once it shows; the first
+    // row of each reading waits for it.
+    std::atomic<int> presses{0};
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CProgressDlg*>(w);
+            if (dlg && dlg->isVisible() && !dlg->property("pressed").toBool()) {
+                dlg->setProperty("pressed", true);
+                dlg->GetCancelButton()->click();
+                ++presses;
+            }
+        }
+    });
+    watch.start();
+    int readings = 0;
+    m_set->onRow = [&](ProbeSet&) {
+        // A row read on the window's thread would wait for ever.
+        if (QThread::currentThread() == qApp->thread())
+            return;
+        while (presses <= readings)
+            QThread::yieldCurrentThread();
+    };
+    SearchEbayForSelection(m_selection, false);
+    EXPECT_EQ(presses, 1);
+    readings = 1;
+    SearchMarketplaceForSelection(m_selection);
+    EXPECT_EQ(presses, 2);
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_TRUE(m_selection.redraws.last());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +30,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
+#include <atomic>
 #include <zip.h>
 
 namespace {
@@ -349,6 +352,28 @@ TEST_F(HtmlExport, ThePageHoldsEveryRowOfTheListInItsOrderAndTurnsOnTheWay)
     ASSERT_GE(turns.size(), 2);
     EXPECT_EQ(turns.first(), qMakePair(0, 5));
     EXPECT_EQ(turns.last(), qMakePair(5, 5));
+}
+
+// The rows are read beside the window: each row's page is made on a set of
+// the list's class on a connection of its own, off the window's thread, in
+// the list's order.
+TEST_F(HtmlExport, TheRowsAreReadOnAConnectionAndThreadOfTheirOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowNotes());
+    const QString path = QDir(out.path()).filePath(QStringLiteral("beside.htm"));
+    htmlexport::Options options = Options(false);
+    options.picturesFirst = true;
+    QList<qint32> ids;
+    std::atomic<int> onWindow{0};
+    options.makePage = [&](CDisplayRecord& record, const PageLook& look) {
+        ids.append(record.GetID());
+        if (record.OwnOrContextDatabase() == Db() || QThread::currentThread() == qApp->thread())
+            ++onWindow;
+        return MakeRecordPage(record, look);
+    };
+    ASSERT_TRUE(htmlexport::WriteList(*view, path, options));
+    EXPECT_EQ(ids, (QList<qint32>{1, 2, 3, 10, 11}));
+    EXPECT_EQ(onWindow, 0);
 }
 
 // A Cancel at the first turn or at the last, before the page is complete:
