@@ -9,6 +9,7 @@
 #include "collection/model/collection.h"
 #include "collection/model/notebatchwork.h"
 #include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
 #include "data/pictures/image.h"
 #include "data/pictures/notepicturename.h"
@@ -245,34 +246,27 @@ bool CMDListView::QuickAddToCurrentCollection()
 {
     if (!m_pRecordSet || GetSelectedCount() == 0)
         return false;
-    const QList<int> rows = GetSelectedRows();
-    CWaitCursor wait;
-    bool added = false;
-    qint32 collectionId = 0;
-    QSet<qint32> types;
-    {
-        WalkGuard guard(*this, m_pRecordSet, true);
-        added = ReportFailures(DaoReport::Numbered, false, [&] {
-            for (int row : rows) {
-                m_pRecordSet->SetAbsolutePosition(row);
-                m_pRecordSet->SetRecordID(m_pRecordSet->GetID());
-                const qint32 varietyId = m_pRecordSet->GetVarietyID();
-                const qint32 typeId =
-                    services::VarLong(m_pRecordSet->GetFieldValue(QStringLiteral("TypeID")));
-                if (!m_context.Statements().QuickAddNote(typeId, varietyId, &collectionId))
-                    return false;
-                types.insert(typeId);
-            }
-            return true;
-        });
-    }
+    notebatchwork::Job job;
+    job.change = notebatchwork::Change::QuickAdd;
+    job.target = m_context.DataServices().GetCollectionForNewNotes();
+    if (job.target <= 0)
+        return false;
+    notebatchwork::Outcome outcome;
+    const bool added = ReportFailures(DaoReport::Numbered, false, [&] {
+        // A value row's record id is its variety's.
+        // TODO: read on the window's thread, a row at a time: the value
+        // list's keys in memory are its value table's rows, not varieties.
+        job.ids = noteselection::ReadIds(*m_pRecordSet, GetSelectedRows());
+        // "Record n of m".
+        outcome = RunSelectionJob(m_context, job, 0, str::kAttachmentRecordOf);
+        return !outcome.cancelled;
+    });
     m_lCrntRecord = -1;
     viewport()->update();
     // As every command that adds notes: the collection's branch of the tree,
-    // its list and the details hear of the notes that came (also of those
-    // added before a failure).
-    if (!types.isEmpty()) {
-        CNotesChange change(collectionId, types);
+    // its list and the details hear of the notes that came.
+    if (outcome.done > 0) {
+        CNotesChange change(job.target, outcome.types);
         SendHint(kHintNotesChanged, CHintObject(&change));
     }
     return added;
