@@ -439,7 +439,8 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     // columns (a text the set makes itself wants the whole row).
     std::vector<int> read;
     for (const CColumnInfo* column : printed) {
-        const int index = m_pRecordSet->IsOpen() ? CellColumnOf(column->GetCode()).index : -1;
+        const int index =
+            m_pRecordSet->IsOpen() ? m_cells.FieldIndexOf(*m_pRecordSet, column->GetCode()) : -1;
         if (index < 0) {
             read.clear();
             break;

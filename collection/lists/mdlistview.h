@@ -5,6 +5,7 @@
 // so painting never moves the record the details view and commands use.
 #pragma once
 
+#include "collection/lists/listcells.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/notetotals.h"
 #include "collection/lists/rowcache.h"
@@ -93,9 +94,9 @@ class CMDListView : public QTableView, public CView, public IListCellSource, pub
 public:
     // List kinds the subclasses set.
     enum : int { kKindNotes = 0, kKindValues = 9, kKindQueries = 8 };
-    static constexpr int kThumbnailWidth = 56;
-    static constexpr int kThumbnailHeight = 30;
-    static constexpr int kMaxThumbnails = 2000;
+    static constexpr int kThumbnailWidth = CListCells::kThumbnailWidth;
+    static constexpr int kThumbnailHeight = CListCells::kThumbnailHeight;
+    static constexpr int kMaxThumbnails = CListCells::kMaxThumbnails;
 
     // A list of the context's run.
     explicit CMDListView(CAppContext& context, ListHooks hooks = {}, QWidget* parent = nullptr);
@@ -187,11 +188,9 @@ public:
     // and the same records selected. Throws what the sets throw.
     void RequeryKeepingSelection();
 
-    // ---- cell text
-    // Text of a field value cut to size - 1 characters when it is that long.
-    static QString VariantToText(const COleVariant& value, int size);
+    // ---- cell text (CListCells reads it)
     // Buffer size the cells are read with.
-    static constexpr int kCellTextSize = 260;
+    static constexpr int kCellTextSize = CListCells::kCellTextSize;
     // The text of a column code on the display set's current row, as the
     // list paints it, cut to size - 1 characters; the field's name goes to
     // pFieldName. Throws what the set throws.
@@ -404,13 +403,8 @@ public:
     QString GetCellText(int row, int code) override;
     QImage GetCellImage(int row) override;
     // How many thumbnails were made from picture files (or the placeholder).
-    int GetThumbnailsMade() const { return m_pictureThumbs.Made(); }
-    void OnRowsForgotten() override
-    {
-        m_rowIds.Clear();
-        m_cellColumns.clear();
-        m_pictureFiles.Clear();
-    }
+    int GetThumbnailsMade() const { return m_cells.ThumbnailsMade(); }
+    void OnRowsForgotten() override { m_cells.ForgetRows(); }
 
     // The last text put into the status bar by a painting error.
     QString GetLastStatusText() const { return m_strLastStatus; }
@@ -556,7 +550,6 @@ private:
     // A cell or picture that could not be read: the painting cursor starts
     // again and the status bar tells why (the field, then the description).
     void OnPaintError(const QString& description, const QString& fieldName);
-    void RememberThumbnail(qint32 id, const QImage& thumb);
 
     CMDListModel* m_pModel = nullptr;
     NotesQuery m_query;
@@ -564,9 +557,6 @@ private:
     bool m_bInSync = false;
     // The selection over whole rows; Qt's model holds the rows around those shown.
     CRowSelectionModel* m_pRowSelection = nullptr;
-    // Thumbnails of the shown kind, by record id; emptied when the kind changes.
-    QHash<qint32, QImage> m_thumbnails;
-    int m_nThumbnailKind = -1;
     bool m_bThumbnails = false;
     CListPaintDelegate* m_pPaintDelegate = nullptr;
     // The view's own delegate, back in place when thumbnails go off.
@@ -576,23 +566,8 @@ private:
     // The height of a row with a thumbnail: the picture, or three whole
     // lines of wrapped text, whichever is taller.
     int ThumbnailRowHeight() const;
-    // The records of rows whose texts were read, while thumbnails are shown.
-    CListRowIds m_rowIds;
-    // What a cell of a column code reads: the field's name, its index in the
-    // set (-1: not there) and whether it holds money. Kept for one statement.
-    struct CellColumn
-    {
-        QString name;
-        int index = -1;
-        bool currency = false;
-    };
-    const CellColumn& CellColumnOf(int code);
-    QHash<int, CellColumn> m_cellColumns;
-    const CDisplayRecord* m_cellColumnsSet = nullptr;
-    QString m_cellColumnsSql;
-    // Thumbnails by source picture, emptied with m_thumbnails.
-    CListPictureThumbnails m_pictureThumbs;
-    CListPictureFiles m_pictureFiles;
+    // The cells' texts and thumbnails, read from the display set.
+    CListCells m_cells;
 
     // ---- in-place editing
     void OnEndLabelEdit(int row, int column, const QString& text);
