@@ -9,6 +9,7 @@
 #include "collection/lists/listmodel.h"
 #include "collection/lists/notetotals.h"
 #include "collection/lists/rowcache.h"
+#include "collection/lists/selectioncommands.h"
 #include "collection/model/notesquery.h"
 #include "data/session/view.h"
 #include "display/printing.h"
@@ -278,24 +279,15 @@ public:
     bool HandleRecordKeys(QKeyEvent* event, const std::function<void()>& onEnter);
 
     // ---- more commands on the selected rows (mdlistview_commands.cpp)
-    // One more note with the same fields, pictures, notebook items and
-    // attachments per selected note.
-    bool CanCloneRecords() const;
-    void OnCloneRecords();
+    // Cloning, Quick Add, a picture or an attachment for the selected
+    // records: the part that runs them, given this list.
+    CSelectionCommands& SelectionCommands();
     // Clone, Add an Image and Add an Attachment (cmd::ID_CLONE, ID_ADD_IMAGE, ID_ADD_ATTACHMENT) as the
     // document routes them: the active list enables (with pCmdUI) or runs
     // them on its selection. False for any other command.
     bool OnSelectionCommand(int id, CCmdUI* pCmdUI);
-    // One note of quantity 1 of each selected value row's variety in the
-    // current collection.
-    bool QuickAddToCurrentCollection();
     // The bulk change of the selected notes.
     void ChangeSelectedProperties();
-    // A chosen picture into the first free picture slot of each selected
-    // note (a note with four pictures is skipped).
-    void AddImageToSelected();
-    // One attachment, as the dialog fills it, for every selected row.
-    void AddAttachmentToSelected();
     // Sums of the notes' [Quantity], [Amount Paid], [Current Value] x
     // [Quantity] and [Sold For], over all rows or the selected ones: the
     // database sums the list's statement where it can, else the rows are
@@ -575,6 +567,11 @@ private:
     int m_nEditColumn = -1;
     int m_nEditRow = -1;
     QPointer<CInPlaceEdit> m_pEditor;
+
+    // ---- the commands that add rows (made when first used; the type is
+    // mdlistview_commands.cpp's own, hence the shared owner)
+    class SelectionCommandsOfList;
+    std::shared_ptr<SelectionCommandsOfList> m_pSelectionCommands;
 
     // ---- dragging
     // What the drag under way carries (empty: none): this process and a
