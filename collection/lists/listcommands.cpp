@@ -239,7 +239,7 @@ void CMDListView::UpdateContextMenu(QMenu* pMenu)
             pAction->setEnabled(selected && GetCommandHooks().chooseAttachment != nullptr);
             break;
         case cmd::ID_CLONE:
-            pAction->setEnabled(CanCloneRecords());
+            pAction->setEnabled(SelectionCommands().CanClone());
             break;
         default:
             if (IsListReportCommand(id))
@@ -268,16 +268,16 @@ void CMDListView::DoContextCommand(int id)
         }
         break;
     case cmd::ID_ADD_IMAGE:
-        AddImageToSelected();
+        SelectionCommands().AddImage();
         break;
     case cmd::ID_ADD_ATTACHMENT:
-        AddAttachmentToSelected();
+        SelectionCommands().AddAttachment();
         break;
     case cmd::ID_CLONE:
-        OnCloneRecords();
+        SelectionCommands().Clone();
         break;
     case cmd::ID_QUICK_ADD:
-        QuickAddToCurrentCollection();
+        SelectionCommands().QuickAdd();
         break;
     default:
         if (IsListReportCommand(id)) {

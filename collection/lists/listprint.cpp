@@ -143,7 +143,7 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
             // pages painted beside the window; the totals page stays here.
             QList<listprint::CellField> fields;
             for (const int code : PrintedCodes(*this, PrintableColumns())) {
-                const CellColumn& column = CellColumnOf(code);
+                const CListCells::CellColumn& column = m_cells.CellColumnOf(*m_pRecordSet, code);
                 fields.append({code, column.name, column.currency});
             }
             std::unique_ptr<listprint::IRowTexts> rows = listprint::OpenRowTexts(
@@ -477,7 +477,7 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     const QList<int> codes = PrintedCodes(*this, PrintableColumns());
     std::vector<int> read;
     for (const int code : codes) {
-        const int index = m_pRecordSet->IsOpen() ? CellColumnOf(code).index : -1;
+        const int index = m_pRecordSet->IsOpen() ? m_cells.FieldIndexOf(*m_pRecordSet, code) : -1;
         if (index < 0) {
             read.clear();
             break;

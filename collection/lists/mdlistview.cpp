@@ -26,7 +26,11 @@
 
 CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
     : QTableView(parent), m_context(context), m_pPrintEngine(hooks.printEngine),
-      m_commands(std::move(hooks.commands))
+      m_commands(std::move(hooks.commands)), m_cells([&context](int code) {
+          // A column the set has no field for: the header's expression.
+          CHeaderMgr* mgr = CCollectionModels::Of(context).Columns();
+          return mgr ? mgr->FindSqlExpression(code) : QString();
+      })
 {
     // The sort column's header is drawn with the direction's icon first.
     auto* header = new CSortHeaderView(this);

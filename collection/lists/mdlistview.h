@@ -5,9 +5,11 @@
 // so painting never moves the record the details view and commands use.
 #pragma once
 
+#include "collection/lists/listcells.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/notetotals.h"
 #include "collection/lists/rowcache.h"
+#include "collection/lists/selectioncommands.h"
 #include "collection/model/notesquery.h"
 #include "data/session/view.h"
 #include "display/printing.h"
@@ -93,9 +95,9 @@ class CMDListView : public QTableView, public CView, public IListCellSource, pub
 public:
     // List kinds the subclasses set.
     enum : int { kKindNotes = 0, kKindValues = 9, kKindQueries = 8 };
-    static constexpr int kThumbnailWidth = 56;
-    static constexpr int kThumbnailHeight = 30;
-    static constexpr int kMaxThumbnails = 2000;
+    static constexpr int kThumbnailWidth = CListCells::kThumbnailWidth;
+    static constexpr int kThumbnailHeight = CListCells::kThumbnailHeight;
+    static constexpr int kMaxThumbnails = CListCells::kMaxThumbnails;
 
     // A list of the context's run.
     explicit CMDListView(CAppContext& context, ListHooks hooks = {}, QWidget* parent = nullptr);
@@ -187,11 +189,9 @@ public:
     // and the same records selected. Throws what the sets throw.
     void RequeryKeepingSelection();
 
-    // ---- cell text
-    // Text of a field value cut to size - 1 characters when it is that long.
-    static QString VariantToText(const COleVariant& value, int size);
+    // ---- cell text (CListCells reads it)
     // Buffer size the cells are read with.
-    static constexpr int kCellTextSize = 260;
+    static constexpr int kCellTextSize = CListCells::kCellTextSize;
     // The text of a column code on the display set's current row, as the
     // list paints it, cut to size - 1 characters; the field's name goes to
     // pFieldName. Throws what the set throws.
@@ -279,24 +279,15 @@ public:
     bool HandleRecordKeys(QKeyEvent* event, const std::function<void()>& onEnter);
 
     // ---- more commands on the selected rows (mdlistview_commands.cpp)
-    // One more note with the same fields, pictures, notebook items and
-    // attachments per selected note.
-    bool CanCloneRecords() const;
-    void OnCloneRecords();
+    // Cloning, Quick Add, a picture or an attachment for the selected
+    // records: the part that runs them, given this list.
+    CSelectionCommands& SelectionCommands();
     // Clone, Add an Image and Add an Attachment (cmd::ID_CLONE, ID_ADD_IMAGE, ID_ADD_ATTACHMENT) as the
     // document routes them: the active list enables (with pCmdUI) or runs
     // them on its selection. False for any other command.
     bool OnSelectionCommand(int id, CCmdUI* pCmdUI);
-    // One note of quantity 1 of each selected value row's variety in the
-    // current collection.
-    bool QuickAddToCurrentCollection();
     // The bulk change of the selected notes.
     void ChangeSelectedProperties();
-    // A chosen picture into the first free picture slot of each selected
-    // note (a note with four pictures is skipped).
-    void AddImageToSelected();
-    // One attachment, as the dialog fills it, for every selected row.
-    void AddAttachmentToSelected();
     // Sums of the notes' [Quantity], [Amount Paid], [Current Value] x
     // [Quantity] and [Sold For], over all rows or the selected ones: the
     // database sums the list's statement where it can, else the rows are
@@ -407,13 +398,8 @@ public:
     QString GetCellText(int row, int code) override;
     QImage GetCellImage(int row) override;
     // How many thumbnails were made from picture files (or the placeholder).
-    int GetThumbnailsMade() const { return m_pictureThumbs.Made(); }
-    void OnRowsForgotten() override
-    {
-        m_rowIds.Clear();
-        m_cellColumns.clear();
-        m_pictureFiles.Clear();
-    }
+    int GetThumbnailsMade() const { return m_cells.ThumbnailsMade(); }
+    void OnRowsForgotten() override { m_cells.ForgetRows(); }
 
     // The last text put into the status bar by a painting error.
     QString GetLastStatusText() const { return m_strLastStatus; }
@@ -559,7 +545,6 @@ private:
     // A cell or picture that could not be read: the painting cursor starts
     // again and the status bar tells why (the field, then the description).
     void OnPaintError(const QString& description, const QString& fieldName);
-    void RememberThumbnail(qint32 id, const QImage& thumb);
 
     CMDListModel* m_pModel = nullptr;
     NotesQuery m_query;
@@ -567,9 +552,6 @@ private:
     bool m_bInSync = false;
     // The selection over whole rows; Qt's model holds the rows around those shown.
     CRowSelectionModel* m_pRowSelection = nullptr;
-    // Thumbnails of the shown kind, by record id; emptied when the kind changes.
-    QHash<qint32, QImage> m_thumbnails;
-    int m_nThumbnailKind = -1;
     bool m_bThumbnails = false;
     CListPaintDelegate* m_pPaintDelegate = nullptr;
     // The view's own delegate, back in place when thumbnails go off.
@@ -579,23 +561,8 @@ private:
     // The height of a row with a thumbnail: the picture, or three whole
     // lines of wrapped text, whichever is taller.
     int ThumbnailRowHeight() const;
-    // The records of rows whose texts were read, while thumbnails are shown.
-    CListRowIds m_rowIds;
-    // What a cell of a column code reads: the field's name, its index in the
-    // set (-1: not there) and whether it holds money. Kept for one statement.
-    struct CellColumn
-    {
-        QString name;
-        int index = -1;
-        bool currency = false;
-    };
-    const CellColumn& CellColumnOf(int code);
-    QHash<int, CellColumn> m_cellColumns;
-    const CDisplayRecord* m_cellColumnsSet = nullptr;
-    QString m_cellColumnsSql;
-    // Thumbnails by source picture, emptied with m_thumbnails.
-    CListPictureThumbnails m_pictureThumbs;
-    CListPictureFiles m_pictureFiles;
+    // The cells' texts and thumbnails, read from the display set.
+    CListCells m_cells;
 
     // ---- in-place editing
     void OnEndLabelEdit(int row, int column, const QString& text);
@@ -603,6 +570,11 @@ private:
     int m_nEditColumn = -1;
     int m_nEditRow = -1;
     QPointer<CInPlaceEdit> m_pEditor;
+
+    // ---- the commands that add rows (made when first used; the type is
+    // mdlistview_commands.cpp's own, hence the shared owner)
+    class SelectionCommandsOfList;
+    std::shared_ptr<SelectionCommandsOfList> m_pSelectionCommands;
 
     // ---- dragging
     // What the drag under way carries (empty: none): this process and a

@@ -1,40 +1,22 @@
 // The commands of a list on its selected rows: cloning notes, quick adding a
-// value row's variety, a picture or an attachment for many records, and the
-// sums over all or the selected rows (collection/lists/notetotals). Clone,
-// picture and attachment run as one job beside the window
-// (collection/model/notebatchwork); a walk puts the set it moves back where
-// it stood, on every path.
+// value row's variety, a picture or an attachment for many records (their
+// part: collection/lists/selectioncommands, given the list through
+// SelectionCommandsOfList), and the sums over all or the selected rows
+// (collection/lists/notetotals). A walk puts the set it moves back where it
+// stood, on every path.
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
-#include "collection/model/collection.h"
-#include "collection/model/notebatchwork.h"
+#include "collection/lists/selectioncommands.h"
 #include "data/context/appcontext.h"
-#include "data/file/collectionfile.h"
-#include "data/pictures/image.h"
-#include "data/pictures/notepicturename.h"
-#include "data/pictures/pictures.h"
-#include "data/records/attachmentsset.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appinterfaces.h"
-#include "data/session/appsettings.h"
 #include "data/session/document.h"
-#include "data/session/folders.h"
 #include "data/session/guarded.h"
-#include "data/statements/catalogstatements.h"
-#include "data/statements/services_db.h"
-#include "data/work/keyslices.h"
-#include "data/work/sliceprogress.h"
-#include "platform/ui/progressdlg.h"
-#include "platform/ui/waitcursor.h"
 #include "res/commands.h"
-#include "res/stringids.h"
-#include "res/strings.h"
 
-#include <QSet>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -69,35 +51,6 @@ private:
     qint32 m_position = -1;
     bool m_bRedraw = false;
 };
-
-// Runs the job beside the window (collection/model/notebatchwork): its
-// progress window, titled captionId with "Record n of m" from statusId,
-// comes up once the job takes a while; its Cancel leaves every record as it
-// was. The outcome; a failure is thrown.
-notebatchwork::Outcome RunSelectionJob(CAppContext& context, const notebatchwork::Job& job, int captionId,
-                                       int statusId)
-{
-    const int total = int(job.ids.size());
-    SliceProgress progress(captionId, DefaultSlicePacing().showAfterMs, [total](CProgressDlg& dlg) {
-        dlg.SetRange(0, total);
-        dlg.SetStep(1);
-    });
-    qint32 shown = -1;
-    notebatchwork::Outcome outcome =
-        notebatchwork::RunBeside(context.File(), services::OpenDb(context.File()), job, [&](qint32 done) {
-            if (done != shown) {
-                shown = done;
-                QString text;
-                AfxFormatString2(text, statusId, QString::number(done), QString::number(total));
-                progress.SetStatus(text);
-            }
-            return progress.Step(int(done));
-        });
-    progress.Close();
-    if (outcome.failure)
-        std::rethrow_exception(outcome.failure);
-    return outcome;
-}
 
 } // namespace
 
@@ -199,83 +152,58 @@ COleCurrency CMDListView::GetSelectedSales()
     return ReportedSums(true).sales;
 }
 
-// ------------------------------------------------------------------ cloning
+// --------------------------------------- the commands that add rows, glued
 
-bool CMDListView::CanCloneRecords() const
+// The list as its selection commands see it.
+class CMDListView::SelectionCommandsOfList : public ISelectedRecords
 {
-    return m_nListKind == kKindNotes && GetSelectedCount() > 0 &&
-           dynamic_cast<CCollectionItemsSet*>(m_pRecordSet) != nullptr;
-}
-
-void CMDListView::OnCloneRecords()
-{
-    if (!CanCloneRecords())
-        return;
-    notebatchwork::Job job;
-    job.change = notebatchwork::Change::Clone;
-    job.picturesFolder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
-    // The collections tree takes the types the collections hold without reading.
-    job.typesHeld = m_context.Document() != nullptr;
-    notebatchwork::Outcome outcome;
-    const bool cloned = ReportFailures(DaoReport::Own, false, [&] {
-        job.ids = noteselection::SelectedIds(NoteSelection::FromList(*this));
-        outcome = RunSelectionJob(m_context, job, 0, str::kCopyingRecord);
-        return !outcome.cancelled && outcome.done > 0;
-    });
-    if (!cloned)
-        return;
-    // The clones join the list; the notes cloned stay selected.
-    setUpdatesEnabled(false);
-    RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });
-    setUpdatesEnabled(true);
-    viewport()->update();
-    // The collections the clones joined (and the other panes) follow, as
-    // after a copy.
-    for (qint32 id : std::as_const(outcome.sources)) {
-        CNotesChange change(id, outcome.types);
-        if (const auto held = outcome.typesHeld.constFind(id); held != outcome.typesHeld.cend())
-            change.typesHeld = *held;
-        SendHint(kHintNotesChanged, CHintObject(&change));
-    }
-}
-
-// ------------------------------------------------------------------ quick add
-
-bool CMDListView::QuickAddToCurrentCollection()
-{
-    if (!m_pRecordSet || GetSelectedCount() == 0)
-        return false;
-    const QList<int> rows = GetSelectedRows();
-    CWaitCursor wait;
-    bool added = false;
-    qint32 collectionId = 0;
-    QSet<qint32> types;
+public:
+    explicit SelectionCommandsOfList(CMDListView& list)
+        : commands(list.m_context, *this, list.m_commands.chooseAttachment), m_list(list)
     {
-        WalkGuard guard(*this, m_pRecordSet, true);
-        added = ReportFailures(DaoReport::Numbered, false, [&] {
-            for (int row : rows) {
-                m_pRecordSet->SetAbsolutePosition(row);
-                m_pRecordSet->SetRecordID(m_pRecordSet->GetID());
-                const qint32 varietyId = m_pRecordSet->GetVarietyID();
-                const qint32 typeId =
-                    services::VarLong(m_pRecordSet->GetFieldValue(QStringLiteral("TypeID")));
-                if (!m_context.Statements().QuickAddNote(typeId, varietyId, &collectionId))
-                    return false;
-                types.insert(typeId);
-            }
-            return true;
-        });
     }
-    m_lCrntRecord = -1;
-    viewport()->update();
-    // As every command that adds notes: the collection's branch of the tree,
-    // its list and the details hear of the notes that came (also of those
-    // added before a failure).
-    if (!types.isEmpty()) {
-        CNotesChange change(collectionId, types);
-        SendHint(kHintNotesChanged, CHintObject(&change));
+    CDisplayRecord* RowsSet() const override { return m_list.m_pRecordSet; }
+    int ListKind() const override { return m_list.m_nListKind; }
+    int SelectedCount() const override { return m_list.GetSelectedCount(); }
+    QList<qint32> SelectedIds() override
+    {
+        // A notes list has its keys in memory; another list's rows are read,
+        // its set put back where it stood.
+        if (dynamic_cast<CCollectionItemsSet*>(m_list.m_pRecordSet))
+            return noteselection::SelectedIds(NoteSelection::FromList(m_list));
+        QList<qint32> ids;
+        WalkGuard guard(m_list, m_list.m_pRecordSet, false);
+        for (int row : m_list.GetSelectedRows())
+            ids.append(m_list.RecordIdAtRow(row));
+        return ids;
     }
-    return added;
+    void ReloadKeepingSelection() override { m_list.RequeryKeepingSelection(); }
+    void SetRedraw(bool on) override
+    {
+        m_list.setUpdatesEnabled(on);
+        if (on)
+            m_list.viewport()->update();
+    }
+    void RowsChanged() override
+    {
+        m_list.m_lCrntRecord = -1;
+        m_list.viewport()->update();
+    }
+    void PicturesChanged(const QList<qint32>& ids) override { m_list.ForgetThumbnailsOf(ids); }
+    void Tell(int hint, const CHintObject& object) override { m_list.SendHint(hint, object); }
+    QWidget* DialogParent() override { return m_list.window(); }
+
+    CSelectionCommands commands;
+
+private:
+    CMDListView& m_list;
+};
+
+CSelectionCommands& CMDListView::SelectionCommands()
+{
+    if (!m_pSelectionCommands)
+        m_pSelectionCommands = std::make_shared<SelectionCommandsOfList>(*this);
+    return m_pSelectionCommands->commands;
 }
 
 // ------------------------------------------- the selection commands, routed
@@ -287,28 +215,26 @@ bool CMDListView::OnSelectionCommand(int id, CCmdUI* pCmdUI)
     // Only the list the main window shows takes them.
     if (CDocument* pDoc = Doc(); pDoc && pDoc->GetActiveListView() != static_cast<const CView*>(this))
         return true;
-    const bool selected = GetSelectedCount() > 0;
     switch (id) {
     case cmd::ID_CLONE:
         if (pCmdUI)
-            pCmdUI->Enable(CanCloneRecords());
+            pCmdUI->Enable(SelectionCommands().CanClone());
         else
-            OnCloneRecords();
+            SelectionCommands().Clone();
         break;
     case cmd::ID_ADD_IMAGE:
         if (pCmdUI) {
             const IAppViews* pViews = m_context.Views();
-            pCmdUI->Enable(selected && dynamic_cast<CCollectionItemsSet*>(m_pRecordSet) != nullptr &&
-                           !(pViews && pViews->IsDatabasePaneActive()));
+            pCmdUI->Enable(SelectionCommands().CanAddImage() && !(pViews && pViews->IsDatabasePaneActive()));
         } else {
-            AddImageToSelected();
+            SelectionCommands().AddImage();
         }
         break;
     default:
         if (pCmdUI)
-            pCmdUI->Enable(selected && m_commands.chooseAttachment != nullptr);
+            pCmdUI->Enable(SelectionCommands().CanAddAttachment());
         else
-            AddAttachmentToSelected();
+            SelectionCommands().AddAttachment();
         break;
     }
     return true;
@@ -324,78 +250,8 @@ void CMDListView::ChangeSelectedProperties()
 
 // ------------------------------------------------------- pictures, attachments
 
-void CMDListView::AddImageToSelected()
-{
-    auto* pNotes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet);
-    if (!pNotes || GetSelectedCount() == 0)
-        return;
-    std::unique_ptr<CImage> pChosen(LoadImageFromFile());
-    if (!pChosen || pChosen->IsNull())
-        return;
-    notebatchwork::Job job;
-    job.change = notebatchwork::Change::AddPicture;
-    job.picturesFolder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
-    if (job.picturesFolder.isEmpty())
-        return;
-    notebatchwork::Outcome outcome;
-    const bool added = ReportFailures(DaoReport::Own, false, [&] {
-        // Every note's file takes the same bytes: the picture is made once,
-        // in the format of a note picture's name.
-        QString reason;
-        if (!pChosen->BytesFor(notepicture::FileName(0, 1), job.picture, &reason))
-            throw std::runtime_error(
-                QStringLiteral("The picture could not be made: %1").arg(reason).toStdString());
-        job.ids = noteselection::SelectedIds(NoteSelection::FromList(*this));
-        outcome = RunSelectionJob(m_context, job, str::kAttachingImages, str::kImageRecordOf);
-        return !outcome.cancelled && outcome.done > 0;
-    });
-    // Read again only where drawn: the set's pictures when asked for, the
-    // thumbnails of the visible rows when painted; the details and picture
-    // panes read their record's on the hint.
-    pNotes->DropImages();
-    m_lCrntRecord = -1;
-    if (added) {
-        ForgetThumbnailsOf(job.ids);
-        SendHint(kHintRedrawDetails, CHintObject());
-    }
-}
-
 qint32 CMDListView::RecordIdAtRow(int row)
 {
     m_pRecordSet->SetAbsolutePosition(row);
     return m_pRecordSet->GetID();
-}
-
-void CMDListView::AddAttachmentToSelected()
-{
-    if (!m_pRecordSet || GetSelectedCount() == 0 || !m_commands.chooseAttachment)
-        return;
-    std::unique_ptr<CAttachmentsSet> pChosen = m_commands.chooseAttachment(window());
-    if (!pChosen)
-        return;
-    // A note's attachments are of type 0, whatever list shows the note.
-    const bool bNotes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet) != nullptr;
-    notebatchwork::Job job;
-    job.change = notebatchwork::Change::Attach;
-    job.attachment.description = pChosen->m_Description;
-    job.attachment.path = pChosen->m_Path;
-    job.attachment.notes = pChosen->m_Notes;
-    job.attachment.type = bNotes ? CAttachmentsSet::kNoteType : m_nListKind;
-    notebatchwork::Outcome outcome;
-    const bool added = ReportFailures(DaoReport::Own, false, [&] {
-        // A notes list has its keys in memory; another list's rows are read,
-        // its set put back where it stood.
-        if (bNotes) {
-            job.ids = noteselection::SelectedIds(NoteSelection::FromList(*this));
-        } else {
-            WalkGuard guard(*this, m_pRecordSet, false);
-            for (int row : GetSelectedRows())
-                job.ids.append(RecordIdAtRow(row));
-        }
-        outcome = RunSelectionJob(m_context, job, str::kAddingAttachments, str::kAttachmentRecordOf);
-        return !outcome.cancelled && outcome.done > 0;
-    });
-    m_lCrntRecord = -1;
-    if (added)
-        SendHint(kHintRedrawDetails, CHintObject());
 }

@@ -75,9 +75,7 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     m_nScrollWhenFound = -1;
 
     m_bSelectFirstWhenKnown = false;
-    m_rowIds.Clear();
-    m_cellColumns.clear();
-    m_cellColumnsSet = nullptr;
+    m_cells.ForgetSet();
     WatchKeyset();
 }
 

@@ -652,13 +652,13 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
         if (pCmdUI)
             pCmdUI->Enable(GetSelectedCount() > 0 && IsNotesMode(m_nListKind));
         else if (IsNotesMode(m_nListKind))
-            AddImageToSelected();
+            SelectionCommands().AddImage();
         return;
     case cmd::ID_ADD_ATTACHMENT:
         if (pCmdUI)
             pCmdUI->Enable(GetSelectedCount() > 0);
         else
-            AddAttachmentToSelected();
+            SelectionCommands().AddAttachment();
         return;
     case cmd::ID_CLONE:
         // The notes of a View By folder clone as those of the notes list.

@@ -70,4 +70,16 @@ QString AttachToNotesSql(int idCount)
            boundsql::Placeholders(idCount) + QStringLiteral(") ORDER BY [ID]");
 }
 
+QString QuickAddNoteSql()
+{
+    return QStringLiteral("INSERT INTO [My Collection] ([Quantity], [CollectionID], [TypeID], [VarietyID]) "
+                          "SELECT 1, ?, [TypeID], [VarietyID] FROM [Varieties] WHERE [VarietyID] = ?");
+}
+
+QString TypesOfVarietiesSql(int idCount)
+{
+    return QStringLiteral("SELECT DISTINCT [TypeID] FROM [Varieties] WHERE [VarietyID] In (") +
+           boundsql::Placeholders(idCount) + QStringLiteral(")");
+}
+
 } // namespace notebatchstatements

@@ -1,6 +1,6 @@
 // The statements of the work on many selected notes that adds rows: clones
 // of notes with their notebook items and note attachments, an attachment
-// for many records. Each takes a chunk of ids bound to its '?' (the count
+// for many records, a note of a catalogue variety. Each takes a chunk of ids bound to its '?' (the count
 // given); values are bound, never written into the text.
 #pragma once
 
@@ -32,5 +32,11 @@ QString AddAttachmentSql();
 // An attachment row for each note whose id is bound (idCount, after the
 // description, path, notes and kind).
 QString AttachToNotesSql(int idCount);
+
+// One note of quantity 1 of a variety, of its type: '?' take the
+// collection, then the variety id.
+QString QuickAddNoteSql();
+// The types of the varieties whose ids are bound (idCount).
+QString TypesOfVarietiesSql(int idCount);
 
 } // namespace notebatchstatements

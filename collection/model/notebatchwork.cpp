@@ -126,6 +126,8 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
     std::unique_ptr<slices::Query> existing;
     std::unique_ptr<CloneChildren> children;
     std::unique_ptr<slices::Query> attach;
+    std::unique_ptr<slices::Query> quickAdd;
+    std::unique_ptr<slices::Query> varietyTypes;
     switch (job.change) {
     case Change::Move:
         moves = std::make_unique<slices::Query>(db, notestatements::MoveNotesSql(kIdsPerStep));
@@ -153,10 +155,16 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
     case Change::AddPicture:
         existing = std::make_unique<slices::Query>(db, notestatements::NoteIdsSql(kIdsPerStep));
         break;
+    case Change::QuickAdd:
+        quickAdd = std::make_unique<slices::Query>(db, notebatchstatements::QuickAddNoteSql());
+        varietyTypes =
+            std::make_unique<slices::Query>(db, notebatchstatements::TypesOfVarietiesSql(kIdsPerStep));
+        break;
     }
     // An attachment's parents need not be notes; a picture's notes keep
-    // their places.
-    const bool readPlaces = job.change != Change::Attach && job.change != Change::AddPicture;
+    // their places; a quick add's ids are varieties.
+    const bool readPlaces =
+        job.change != Change::Attach && job.change != Change::AddPicture && job.change != Change::QuickAdd;
     dao::Connection& connection = db.checkedConnection();
     qsizetype walked = 0;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerStep) {
@@ -246,6 +254,14 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
                     ++outcome.done;
             });
             break;
+        case Change::QuickAdd:
+            // A statement per id: the notes take their keys in the ids' order.
+            varietyTypes->Each(values, [&](const dao::Statement& row) {
+                outcome.types.insert(row.IsNull(0) ? 0 : row.Int(0));
+            });
+            for (qsizetype i = from; i < from + count; ++i)
+                outcome.done += quickAdd->Run({job.target, ids.at(i)});
+            break;
         }
         walked += count;
         if (!step(job.change == Change::AddPicture ? qint32(walked) : outcome.done))
@@ -277,9 +293,12 @@ Outcome RunSteps(CDaoDatabase& db, const Job& job, const std::function<bool(qint
 {
     Outcome outcome;
     // In id order, each once: the statements walk the key's index forward.
+    // A quick add's varieties each make a note, in the rows' order.
     QList<qint32> ids = job.ids;
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (job.change != Change::QuickAdd) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
     if (ids.isEmpty())
         return outcome;
     QStringList madePictures;

@@ -2,7 +2,7 @@
 // into a collection (Delete into the trash can too), deleting them for good
 // with their children, copying them with their pictures, cloning them with
 // their pictures and children, giving them all one attachment or one
-// picture. The ids come from
+// picture, adding a note of each of many varieties. The ids come from
 // the list's keys in memory; the whole change runs in one transaction on a
 // read-write connection of its own, a chunk of ids per statement, while the
 // window turns its events and shows the progress. A cancel rolls the whole
@@ -42,6 +42,10 @@ enum class Change {
     // Each note gets the job's picture file in its first free picture slot;
     // a note whose four slots are taken gets none.
     AddPicture,
+    // A note of quantity 1 of each variety id (the job's ids, in their
+    // order, each as often as it comes) goes into the target collection, of
+    // its variety's type; a variety not in the catalogue gets none.
+    QuickAdd,
 };
 
 // The attachment row Attach gives every id.
@@ -58,7 +62,8 @@ struct Job
     Change change = Change::Move;
     // The collection moved or copied into.
     qint32 target = 0;
-    // The notes, in any order; an id no note has is passed over.
+    // The notes, in any order; an id no note has is passed over. QuickAdd:
+    // the varieties.
     QList<qint32> ids;
     // The folder the note pictures lie in: a copy's or a clone's pictures
     // (empty: none copied), AddPicture's files.
@@ -86,7 +91,7 @@ struct Outcome
     // What the change threw, but the user's cancel; nothing was changed.
     std::exception_ptr failure;
     // The collections the notes were in and their types (an attachment's or
-    // a picture's job reads none).
+    // a picture's job reads none; QuickAdd: the types of the notes added).
     QSet<qint32> sources;
     QSet<qint32> types;
     // The tree rows of those types, when the job asked for them (a type
@@ -108,8 +113,9 @@ struct Stopped
 // Ids per statement: far below any statement limit, and a step of progress.
 inline constexpr int kIdsPerStep = 1000;
 
-// The job in one transaction on db, a chunk of ids per statement; after each
-// chunk step(notes done so far; AddPicture: ids walked) answers false to
+// The job in one transaction on db, a chunk of ids per statement (QuickAdd:
+// a statement per id of the chunk); after each chunk step(notes done so
+// far; AddPicture: ids walked) answers false to
 // stop: the change is rolled back (the picture files the job made are
 // removed) and Stopped thrown. A failure is thrown after the same rollback.
 Outcome RunSteps(CDaoDatabase& db, const Job& job, const std::function<bool(qint32 done)>& step);

@@ -11,8 +11,10 @@
 #include "collection/model/catalognodes.h"
 #include "collection/model/seriesnodes.h"
 #include "data/statements/services_db.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/jetsql/jetsql.h"
 #include "platform/ui/inplaceedit.h"
+#include "support/statementtrace.h"
 #include "support/testsession.h"
 #include "tests/catalog/valuesdocument.h"
 #include "tests/collection/model/testdocument.h"
@@ -513,7 +515,7 @@ TEST_F(ValueList, QuickAddPutsOneNoteOfEachSelectedRowIntoTheCollection)
         for (const int row : c.selected)
             list->SelectRow(row);
         pSet->SetAbsolutePosition(1);
-        EXPECT_EQ(list->QuickAddToCurrentCollection(), c.result);
+        EXPECT_EQ(list->SelectionCommands().QuickAdd(), c.result);
         // One note of quantity 1 per selected row, in row order, in the
         // collection for new notes; the painting row is kept.
         for (const int row : list->GetSelectedRows()) {
@@ -528,6 +530,28 @@ TEST_F(ValueList, QuickAddPutsOneNoteOfEachSelectedRowIntoTheCollection)
     }
     // Rows of different varieties: each note took its own row's.
     EXPECT_NE(varieties[0], varieties[1]);
+}
+
+// Quick Add writes its notes beside the window: the window's connection
+// runs no INSERT, and the notes are there when the command returns.
+TEST_F(ValueList, QuickAddWritesItsNotesOnAConnectionOfItsOwn)
+{
+    theSession().Settings().SetShowThumbnails(false);
+    Show(Dealer(), CCoinCollObject::kKindValueCountry, 0);
+    ASSERT_GE(list->GetItemCount(), 2);
+    const qint32 notes = Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection]"));
+    list->DeselectAll();
+    list->SelectRow(0);
+    list->SelectRow(1);
+    QStringList statements;
+    {
+        testsupport::StatementTrace trace(Db()->connection()->handle());
+        EXPECT_TRUE(list->SelectionCommands().QuickAdd());
+        statements = trace.Statements();
+    }
+    EXPECT_TRUE(statements.filter(QStringLiteral("INSERT"), Qt::CaseInsensitive).isEmpty())
+        << qPrintable(statements.join(QLatin1Char('\n')));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM [My Collection]")), notes + 2);
 }
 
 TEST_F(ValueList, ASecondClickEditsAPriceAndTheEditorWritesTheRowItShows)

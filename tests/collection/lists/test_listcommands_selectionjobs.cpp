@@ -141,8 +141,8 @@ TEST_F(SelectionJobs, CloneCopiesEachSelectedNoteWithItsChildrenAndPictures)
     const Snapshot was = Take();
     ASSERT_NO_FATAL_FAILURE(ShowScattered());
 
-    ASSERT_TRUE(view->CanCloneRecords());
-    view->OnCloneRecords();
+    ASSERT_TRUE(view->SelectionCommands().CanClone());
+    view->SelectionCommands().Clone();
 
     // Clones take the next keys in the order of the notes' ids.
     const QList<qint32> expectedClones = {lastBefore + 1, lastBefore + 2, lastBefore + 3, lastBefore + 4,
@@ -205,7 +205,7 @@ TEST_F(SelectionJobs, AnAttachmentGoesToEachSelectedNoteOnce)
     const Snapshot was = Take();
     ASSERT_NO_FATAL_FAILURE(ShowScattered());
 
-    view->AddAttachmentToSelected();
+    view->SelectionCommands().AddAttachment();
 
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(
@@ -268,7 +268,7 @@ TEST_F(SelectionJobs, APictureGoesIntoEachSelectedNotesFirstFreeSlot)
 
     ScopedScriptedPrompts prompts;
     prompts.AnswerOpenFile(chosen);
-    view->AddImageToSelected();
+    view->SelectionCommands().AddImage();
     EXPECT_TRUE(prompts.Satisfied());
 
     const Snapshot now = Take();
@@ -310,7 +310,7 @@ TEST_F(SelectionJobs, TheThumbnailsOfTheNotesThatGotThePictureAreMadeAgain)
 
     ScopedScriptedPrompts prompts;
     prompts.AnswerOpenFile(chosen);
-    view->AddImageToSelected();
+    view->SelectionCommands().AddImage();
     EXPECT_TRUE(prompts.Satisfied());
     ASSERT_TRUE(QFile::exists(Picture(kBulkFirst + picked, 1)));
 
@@ -390,7 +390,7 @@ TEST_F(SelectionJobs, AFailureIsReportedAndLeavesEveryNoteAndFileAsItWas)
         ScopedScriptedPrompts prompts;
         prompts.AnswerOpenFile(chosen);
         prompts.AnswerMessage(IDOK, QStringLiteral("BankNote310(1).jpg"));
-        view->AddImageToSelected();
+        view->SelectionCommands().AddImage();
         EXPECT_TRUE(prompts.Satisfied());
         EXPECT_TRUE(Take() == was);
     }
@@ -401,7 +401,7 @@ TEST_F(SelectionJobs, AFailureIsReportedAndLeavesEveryNoteAndFileAsItWas)
             reported << text;
             return IDOK;
         });
-        view->OnCloneRecords();
+        view->SelectionCommands().Clone();
         SetDaoErrorReporter(previous);
         ASSERT_EQ(reported.size(), 1);
         EXPECT_TRUE(reported.first().contains(QStringLiteral("duplicate values")))

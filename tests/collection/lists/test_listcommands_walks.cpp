@@ -110,8 +110,8 @@ TEST_F(ListWalks, CloneAddsACopyOfEachSelectedNote)
 {
     ShowCollection(kBulkCollection);
     SelectRows({1, 3});
-    ASSERT_TRUE(view->CanCloneRecords());
-    view->OnCloneRecords();
+    ASSERT_TRUE(view->SelectionCommands().CanClone());
+    view->SelectionCommands().Clone();
     EXPECT_EQ(view->GetItemCount(), kBulkCount + 2);
     for (int row : {1, 3}) {
         const qint32 id = kBulkFirst + row;
@@ -154,7 +154,7 @@ TEST_F(ListWalks, APictureGoesToEachSelectedNoteWithAFreeSlot)
             prompts.Cancel(PromptKind::OpenFile);
         else
             prompts.AnswerOpenFile(picture);
-        view->AddImageToSelected();
+        view->SelectionCommands().AddImage();
         EXPECT_TRUE(prompts.Satisfied());
         EXPECT_EQ(QFile::exists(firstPath), c.written);
     }

@@ -157,7 +157,7 @@ TEST_F(ListFixture, VariantToTextFormatsEachTypeAndCutsLongText)
         {COleVariant(COleDateTime(2024, 3, 5, 0, 0, 0)), QStringLiteral("Mar 05 2024")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CMDListView::VariantToText(c.value, 5), c.text) << "vt " << c.value.vt;
+        EXPECT_EQ(CListCells::VariantToText(c.value, 5), c.text) << "vt " << c.value.vt;
 }
 
 TEST_F(ListFixture, NullCurrencyCellIsEmptyNotAZeroAmount)

@@ -1,0 +1,220 @@
+#include "collection/lists/listcells.h"
+
+#include "data/pictures/image.h"
+#include "data/pictures/pictures.h"
+#include "data/records/displayrecord.h"
+#include "data/values/money.h"
+#include "platform/ui/icons.h"
+
+#include <QPainter>
+#include <utility>
+
+CListCells::CListCells(std::function<QString(int code)> expressionOf)
+    : m_expressionOf(std::move(expressionOf))
+{
+}
+
+QString CListCells::FieldNameOf(CDisplayRecord& set, int code) const
+{
+    QString name = set.GetFieldName(code);
+    if (name.isEmpty() && m_expressionOf)
+        name = m_expressionOf(code);
+    return name;
+}
+
+const CListCells::CellColumn& CListCells::CellColumnOf(CDisplayRecord& set, int code)
+{
+    // The columns follow the statement the set is open on.
+    const QString sql = set.GetSQL();
+    if (m_cellColumnsSet != &set || m_cellColumnsSql != sql) {
+        m_cellColumns.clear();
+        m_cellColumnsSet = &set;
+        m_cellColumnsSql = sql;
+    }
+    auto it = m_cellColumns.find(code);
+    if (it != m_cellColumns.end())
+        return *it;
+    CellColumn column;
+    column.name = FieldNameOf(set, code);
+    if (!column.name.isEmpty()) {
+        column.index = set.GetFieldIndex(column.name);
+        if (column.index >= 0) {
+            CDaoFieldInfo info;
+            set.GetFieldInfo(column.index, info, AFX_DAO_PRIMARY_INFO);
+            column.currency = info.m_nType == dbCurrency;
+        }
+    }
+    return *m_cellColumns.insert(code, column);
+}
+
+QString CListCells::Text(CDisplayRecord& set, int code, int size, QString* pFieldName)
+{
+    if (!set.IsOpen()) {
+        if (pFieldName)
+            *pFieldName = FieldNameOf(set, code);
+        return {};
+    }
+    const CellColumn& column = CellColumnOf(set, code);
+    if (pFieldName)
+        *pFieldName = column.name;
+    if (column.name.isEmpty()) {
+        if (code != 71 && code != 72 && code != 73)
+            return {};
+        return set.GetFieldText(quint16(code)).left(size - 1);
+    }
+    COleVariant value;
+    if (column.index >= 0) {
+        set.GetFieldValue(column.index, value);
+    } else {
+        // A name the set does not have: the set reports it.
+        set.GetFieldValue(column.name, value);
+    }
+    if (code != 22 && column.currency && !value.IsNull() && !value.IsEmpty()) {
+        return Money(COleCurrency(value)).Shown(Money::ZeroAsEmpty).left(size - 1);
+    }
+    return VariantToText(value, size);
+}
+
+QString CListCells::VariantToText(const COleVariant& value, int size)
+{
+    QString text;
+    switch (value.vt) {
+    case VT_I2:
+        text = QString::number(value.iVal);
+        break;
+    case VT_I4:
+        text = QString::number(value.lVal);
+        break;
+    case VT_UI1:
+        text = QString::number(value.bVal);
+        break;
+    case VT_R4:
+        text = QString::asprintf("%f", double(value.fltVal));
+        break;
+    case VT_R8:
+        text = QString::asprintf("%f", value.dblVal);
+        break;
+    case VT_CY:
+        text = COleCurrency(value).Format();
+        break;
+    case VT_DATE:
+        text = COleDateTime(value).Format(QStringLiteral("%b %d %Y"));
+        break;
+    case VT_BSTR:
+        text = value.bstrVal;
+        if (size > 0 && text.size() >= size)
+            text.truncate(size - 1);
+        break;
+    case VT_ERROR:
+        text = QStringLiteral("Error");
+        break;
+    case VT_BOOL:
+        text = value.boolVal ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+std::optional<QImage> CListCells::KnownThumbnail(int row) const
+{
+    if (const std::optional<qint32> known = m_rowIds.Find(row)) {
+        const auto it = m_thumbnails.constFind(*known);
+        if (it != m_thumbnails.constEnd())
+            return *it;
+    }
+    return std::nullopt;
+}
+
+QImage CListCells::Thumbnail(CDisplayRecord& set, int row)
+{
+    const qint32 id = set.GetID();
+    m_rowIds.Remember(row, id);
+    const auto it = m_thumbnails.constFind(id);
+    if (it != m_thumbnails.constEnd())
+        return *it;
+    QString path = set.GetImagePath(1);
+    if (path.isEmpty() || !m_pictureFiles.Exists(path)) {
+        bool found = false;
+        path = set.GetNoImageName(found, QString(), false);
+        if (!found)
+            path.clear();
+    }
+    // The empty path names the placeholder.
+    if (const std::optional<QImage> shared = m_pictureThumbs.Find(path)) {
+        RememberThumbnail(id, *shared);
+        return *shared;
+    }
+    QImage thumb;
+    QImage source;
+    // The note's picture path may name a pipe or a device: it is read
+    // only as a plain file of bounded size.
+    CImage picture;
+    if (!path.isEmpty() && picture.Load(path))
+        source = picture.GetImage();
+    if (source.isNull()) {
+        // No picture of its own and none in the catalogue: the
+        // placeholder, so the column never reads as empty.
+        source = ThemeIcon("image-x-generic").pixmap(kThumbnailHeight, kThumbnailHeight).toImage();
+    }
+    if (!source.isNull()) {
+        thumb = QImage(kThumbnailWidth, kThumbnailHeight, QImage::Format_ARGB32_Premultiplied);
+        thumb.fill(Qt::transparent);
+        QRect target;
+        FitRectToAspect(target, source.width(), source.height(),
+                        QRect(0, 0, kThumbnailWidth, kThumbnailHeight));
+        QPainter painter(&thumb);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, source);
+    }
+    m_pictureThumbs.Remember(path, thumb);
+    RememberThumbnail(id, thumb);
+    return thumb;
+}
+
+void CListCells::RememberThumbnail(qint32 id, const QImage& thumb)
+{
+    if (m_thumbnails.size() >= kMaxThumbnails)
+        m_thumbnails.clear();
+    m_thumbnails.insert(id, thumb);
+}
+
+void CListCells::UseKind(int kind)
+{
+    if (m_nThumbnailKind == kind)
+        return;
+    m_thumbnails.clear();
+    m_pictureThumbs.Clear();
+    m_pictureFiles.Clear();
+    m_nThumbnailKind = kind;
+}
+
+void CListCells::ClearThumbnails()
+{
+    m_thumbnails.clear();
+    m_pictureThumbs.Clear();
+    m_pictureFiles.Clear();
+    m_rowIds.Clear();
+}
+
+void CListCells::ForgetThumbnailsOf(const QList<qint32>& ids)
+{
+    for (const qint32 id : ids)
+        m_thumbnails.remove(id);
+    m_pictureFiles.Clear();
+}
+
+void CListCells::ForgetRows()
+{
+    m_rowIds.Clear();
+    m_cellColumns.clear();
+    m_pictureFiles.Clear();
+}
+
+void CListCells::ForgetSet()
+{
+    m_rowIds.Clear();
+    m_cellColumns.clear();
+    m_cellColumnsSet = nullptr;
+}
