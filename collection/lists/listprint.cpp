@@ -144,7 +144,7 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
             QList<listprint::CellField> fields;
             for (const int code : PrintedCodes(*this, PrintableColumns())) {
                 const CListCells::CellColumn& column = m_cells.CellColumnOf(*m_pRecordSet, code);
-                fields.append({code, column.name, column.currency});
+                fields.append({code, column.name});
             }
             std::unique_ptr<listprint::IRowTexts> rows = listprint::OpenRowTexts(
                 m_context.File(), *m_pRecordSet, besiderows::RowIds(*m_pRecordSet, m_PrintRows), fields,

@@ -1,9 +1,8 @@
 #include "collection/lists/listprintrows.h"
 
-#include "collection/lists/mdlistview.h"
+#include "collection/lists/rowcelltexts.h"
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
-#include "data/values/money.h"
 #include "data/work/writeworker.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoworkspace.h"
@@ -12,22 +11,15 @@
 
 namespace listprint {
 
-QString CellTextOf(CDisplayRecord& row, const CellField& field, int size)
-{
-    if (field.name.isEmpty()) {
-        // The texts a set makes itself from several fields.
-        if (field.code != 71 && field.code != 72 && field.code != 73)
-            return {};
-        return row.GetFieldText(quint16(field.code)).left(size - 1);
-    }
-    COleVariant value;
-    row.GetFieldValue(field.name, value);
-    if (field.code != 22 && field.currency && !value.IsNull() && !value.IsEmpty())
-        return Money(COleCurrency(value)).Shown(Money::ZeroAsEmpty).left(size - 1);
-    return CMDListView::VariantToText(value, size);
-}
-
 namespace {
+
+QHash<int, QString> ExpressionsOf(const QList<CellField>& fields)
+{
+    QHash<int, QString> expressions;
+    for (const CellField& field : fields)
+        expressions.insert(field.code, field.name);
+    return expressions;
+}
 
 // Rows are read a chunk ahead of the page that wants them: pages go
 // forward, and a statement brings a chunk's rows at once.
@@ -37,7 +29,7 @@ public:
     RowTexts(std::unique_ptr<CDaoWorkspace> workspace, std::unique_ptr<CDaoDatabase> db, CDisplayRecord& kind,
              QList<qint32> ids, QList<CellField> fields, int cellSize)
         : m_workspace(std::move(workspace)), m_db(std::move(db)), m_kind(kind), m_ids(std::move(ids)),
-          m_fields(std::move(fields)), m_cellSize(cellSize)
+          m_fields(std::move(fields)), m_texts(ExpressionsOf(m_fields)), m_cellSize(cellSize)
     {
     }
     ~RowTexts() override
@@ -69,10 +61,10 @@ private:
             [&](CDisplayRecord& row, qsizetype index) {
                 QStringList cells;
                 for (const CellField& field : m_fields)
-                    cells.append(CellTextOf(row, field, m_cellSize));
+                    cells.append(m_texts.Text(row, field.code, m_cellSize));
                 rows[size_t(index)] = std::move(cells);
             },
-            [](qint64) { return true; });
+            [](qint64) { return true; }, besiderows::Fill::OnDemand);
         m_rows = std::move(rows);
         m_first = first;
     }
@@ -82,6 +74,7 @@ private:
     CDisplayRecord& m_kind;
     const QList<qint32> m_ids;
     const QList<CellField> m_fields;
+    CRowCellTexts m_texts;
     const int m_cellSize;
     int m_first = 0;
     std::vector<QStringList> m_rows;

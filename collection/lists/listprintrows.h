@@ -14,19 +14,13 @@ class CDisplayRecord;
 
 namespace listprint {
 
-// A printed column as the list reads it: its code, the field it is read
-// from (empty: a text the set makes itself, or none), and whether the
-// field holds money.
+// A printed column as the list reads it: its code and the field it is read
+// from (empty: a text the set makes itself, or none).
 struct CellField
 {
     int code = 0;
     QString name;
-    bool currency = false;
 };
-
-// The text of a cell on the row the set stands on, as the list shows it,
-// cut to size - 1 characters. Throws what the set throws.
-QString CellTextOf(CDisplayRecord& row, const CellField& field, int size);
 
 // A reader of the texts of the rows with ids (in print order) of the
 // list's set kind, on a connection of its own to file; null when the rows

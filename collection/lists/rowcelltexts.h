@@ -4,6 +4,8 @@
 // the column codes are found beforehand, on the window's thread.
 #pragma once
 
+#include "collection/lists/listcells.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -17,22 +19,17 @@ public:
     // The column of each code as the list finds it: the set's own name for
     // it, else the column model's expression (pColumns may be null).
     CRowCellTexts(CDisplayRecord& set, const CHeaderMgr* pColumns, const QList<int>& codes);
+    // The columns named beforehand: code to the field or expression a cell
+    // reads where the set has no name of its own for it.
+    explicit CRowCellTexts(QHash<int, QString> expressions);
+    CRowCellTexts(const CRowCellTexts&) = delete;
+    CRowCellTexts& operator=(const CRowCellTexts&) = delete;
 
     // The text of code on the row set stands on, cut to size - 1
     // characters. Throws what the set throws.
-    QString Text(CDisplayRecord& set, int code, int size);
+    QString Text(CDisplayRecord& set, int code, int size) { return m_cells.Text(set, code, size); }
 
 private:
-    struct Column
-    {
-        QString name;
-        // Found on the set last read; -1: read by name.
-        int index = -1;
-        bool currency = false;
-    };
-    QHash<int, Column> m_columns;
-    // The set the indexes were found on: the rows of every set of the
-    // list's class come in the same columns, but an index is looked up again
-    // on another set.
-    CDisplayRecord* m_pIndexedOn = nullptr;
+    const QHash<int, QString> m_expressions;
+    CListCells m_cells;
 };
