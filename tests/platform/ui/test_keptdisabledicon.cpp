@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
 #include <QStyle>
@@ -72,6 +73,23 @@ TEST(KeptDisabledIcon, APaletteChangeMakesTheDisabledLookAgain)
 
     EXPECT_NE(expected, old) << "the style's disabled look does not follow the palette";
     EXPECT_EQ(now, expected);
+}
+
+// Item views paint their icons rather than ask for a pixmap.
+TEST(KeptDisabledIcon, PaintsEveryModeAsTheIconItself)
+{
+    const QTemporaryDir dir;
+    const QIcon plain(WriteSvg(dir));
+    const QIcon kept = WithKeptDisabledPixmaps(plain);
+    const auto painted = [](const QIcon& icon, QIcon::Mode mode) {
+        QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        icon.paint(&painter, QRect(2, 2, 20, 20), Qt::AlignCenter, mode);
+        return image;
+    };
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+        EXPECT_EQ(painted(kept, mode), painted(plain, mode)) << "mode " << int(mode);
 }
 
 TEST(KeptDisabledIcon, ANullIconStaysNull)
