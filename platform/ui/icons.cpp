@@ -1,5 +1,6 @@
 #include "platform/ui/icons.h"
 
+#include "platform/ui/keptdisabledicon.h"
 #include "res/icons/iconresources.h"
 
 #include <QDir>
@@ -25,5 +26,5 @@ QIcon BundledIcon(const QString& name)
 
 QIcon ThemeIcon(const QString& name)
 {
-    return QIcon::fromTheme(name, BundledIcon(name));
+    return WithKeptDisabledPixmaps(QIcon::fromTheme(name, BundledIcon(name)));
 }
