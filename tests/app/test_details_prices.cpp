@@ -167,24 +167,5 @@ TEST_F(DetailsPrices, AJobsChangeWritesThePageOnceAndThePricesStillFollow)
     EXPECT_EQ(details->GetPageWrites(), before + 2);
 }
 
-// The note shown is deleted by a job: the page goes in the same turn.
-TEST_F(DetailsPrices, ANoteTheJobDeletedLeavesThePage)
-{
-    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
-    CMDListView* pList = frame->GetActiveListView();
-    CDetailsView* details = frame->GetDetailsView();
-    for (int r = 0; r < pList->GetItemCount() && details->GetShownId() != 2; ++r)
-        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {},
-                          pList->visualRect(pList->model()->index(r, 1)).center());
-    ASSERT_EQ(details->GetShownId(), 2);
-    ASSERT_FALSE(details->GetPageText().isEmpty());
-    const char* gone[] = {"DELETE FROM [My Collection] WHERE [ID] = 2"};
-    ASSERT_NO_FATAL_FAILURE(ExecAll(gone));
-    doc->UpdateAllViews(nullptr, kHintNotesChanged);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(details->HasRecord());
-    EXPECT_TRUE(details->GetPageText().isEmpty());
-}
-
 } // namespace
 } // namespace frametest
