@@ -159,41 +159,124 @@ void CDetailsView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
 
 void CDetailsView::ReadRecordAgain()
 {
+    if (HasRecord())
+        ForgetPrices();
+    AskForWrite(true);
+}
+
+void CDetailsView::RedrawRecord()
+{
+    AskForWrite(false);
+}
+
+namespace {
+
+// Posted ahead of the paint events, so the pane never paints a page that a
+// hint of this turn has made out of date.
+const QEvent::Type kWritePageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+} // namespace
+
+void CDetailsView::AskForWrite(bool fromFile)
+{
     if (!HasRecord())
         return;
-    ForgetPrices();
-    // From the file: a list's set may still hold the row as it was.
-    if (std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord()) {
-        RunReported(DaoReport::Own, [&] { ShowPageOf(*pRecord); });
+    m_bReadFromFile = m_bReadFromFile || fromFile;
+    if (m_bWritePending)
         return;
+    m_bWritePending = true;
+    QCoreApplication::postEvent(this, new QEvent(kWritePageEvent), Qt::HighEventPriority);
+}
+
+bool CDetailsView::event(QEvent* event)
+{
+    if (event->type() == kWritePageEvent) {
+        WritePendingPage();
+        return true;
     }
-    // The record is gone: nothing may go on showing it.
-    ClearRecord();
-    if (CDocument* pDoc = GetDocument())
-        pDoc->UpdateAllViews(this, kHintClear);
+    return QTextBrowser::event(event);
+}
+
+const QString& CDetailsView::GetPageText()
+{
+    WritePendingPage();
+    return m_strPage;
+}
+
+QString CDetailsView::toPlainText()
+{
+    WritePendingPage();
+    return QTextBrowser::toPlainText();
+}
+
+void CDetailsView::WritePendingPage()
+{
+    if (!m_bWritePending)
+        return;
+    const bool fromFile = m_bReadFromFile;
+    m_bWritePending = false;
+    m_bReadFromFile = false;
+    if (!HasRecord())
+        return;
+    RunReported(DaoReport::Own, [&]() {
+        // The list's selection set, when it still stands on the shown record
+        // and nothing changed in the file since, saves opening another set.
+        if (auto* pDoc = dynamic_cast<CCollectDoc*>(GetDocument()); pDoc && !fromFile) {
+            if (CMDListView* pList = pDoc->GetListView()) {
+                CDisplayRecord* pSel = pList->GetSelRecordSet();
+                if (pSel && pSel->IsOpen() && !pSel->IsEOF() && !pSel->IsBOF() &&
+                    std::type_index(typeid(*pSel)) == m_shownKind && pSel->GetID() == m_nShownId) {
+                    ShowPageOf(*pSel);
+                    return;
+                }
+            }
+        }
+        if (std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord()) {
+            ShowPageOf(*pRecord);
+            return;
+        }
+        // Drawn again, a record gone keeps its page; but a change read from
+        // the file, or a page of another record, may not stay.
+        if (!fromFile && m_nPageId == m_nShownId)
+            return;
+        ClearRecord();
+        if (CDocument* pDoc = GetDocument())
+            pDoc->UpdateAllViews(this, kHintClear);
+    });
 }
 
 void CDetailsView::ShowRecord(CDisplayRecord* pRecord)
 {
-    CWaitCursor wait;
     ForgetPrices();
     RunReported(DaoReport::Own, [&]() {
         const qint32 id = pRecord->GetID();
         m_shownKind = std::type_index(typeid(*pRecord));
         m_nShownId = id;
         m_pShownRecord = pRecord;
+        // A kind the view can open again is written at the end of the turn,
+        // once with the other hints of the same change; the set given may be
+        // gone by then, so it is not kept.
+        if (Openers().contains(m_shownKind)) {
+            AskForWrite(false);
+            return;
+        }
+        m_bWritePending = false;
+        m_bReadFromFile = false;
+        CWaitCursor wait;
         ShowPageOf(*pRecord);
     });
     if (CMainFrame* pFrame = CMainFrame::GetMainFrame())
         pFrame->OnRecordDisplayed(pRecord);
-    viewport()->repaint();
 }
 
 void CDetailsView::ClearRecord()
 {
     CWaitCursor wait;
     ForgetPrices();
+    m_bWritePending = false;
+    m_bReadFromFile = false;
     ShowHtml(QString());
+    m_nPageId = -1;
     m_nShownId = -1;
     m_pShownRecord = nullptr;
     m_shownKind = std::type_index(typeid(void));
@@ -212,30 +295,10 @@ std::unique_ptr<CDisplayRecord> CDetailsView::OpenShownRecord() const
                           [&] { return (*it)(m_nShownId); });
 }
 
-void CDetailsView::RedrawRecord()
-{
-    if (!HasRecord())
-        return;
-    RunReported(DaoReport::Own, [&]() {
-        // The list's selection set, when it still stands on the shown record,
-        // saves opening another set.
-        if (auto* pDoc = dynamic_cast<CCollectDoc*>(GetDocument())) {
-            if (CMDListView* pList = pDoc->GetListView()) {
-                CDisplayRecord* pSel = pList->GetSelRecordSet();
-                if (pSel && pSel->IsOpen() && !pSel->IsEOF() && !pSel->IsBOF() &&
-                    std::type_index(typeid(*pSel)) == m_shownKind && pSel->GetID() == m_nShownId) {
-                    ShowPageOf(*pSel);
-                    return;
-                }
-            }
-        }
-        if (std::unique_ptr<CDisplayRecord> pRecord = OpenShownRecord())
-            ShowPageOf(*pRecord);
-    });
-}
-
 void CDetailsView::ShowPageOf(CDisplayRecord& record)
 {
+    ++m_nPageWrites;
+    m_nPageId = m_nShownId;
     const std::unique_ptr<CRecordPage> page = m_makePage(record, m_look);
     if (!page)
         return;
@@ -426,8 +489,9 @@ QString CDetailsView::StatusTextFor(const QString& address)
 
 // ---------------------------------------------------------------- commands
 
-QString CDetailsView::GetSelectedText() const
+QString CDetailsView::GetSelectedText()
 {
+    WritePendingPage();
     QString text = textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
@@ -436,16 +500,19 @@ QString CDetailsView::GetSelectedText() const
 
 void CDetailsView::OnEditCopy()
 {
+    WritePendingPage();
     copy();
 }
 
 void CDetailsView::OnEditSelectAll()
 {
+    WritePendingPage();
     selectAll();
 }
 
 QMenu* CDetailsView::CreateContextMenu()
 {
+    WritePendingPage();
     auto* pMenu = new QMenu(this);
     const auto add = [&](const char* text, int id, const char* icon, bool enabled) {
         QAction* pAction = pMenu->addAction(ThemeIcon(icon), QString::fromUtf8(text));

@@ -30,6 +30,7 @@ class QContextMenuEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QEvent;
 class QMenu;
 
 class CDetailsView : public QTextBrowser, public CView, public IHtmlView, public IPrintView
@@ -92,11 +93,18 @@ public:
     static QString StatusTextFor(const QString& address);
     // Whether a file must not be handed to the desktop: opening it would run it.
     static bool IsExecutableFile(const QString& path);
-    // The last page handed over, as given.
-    const QString& GetPageText() const { return m_strPage; }
+    // The last page handed over, as given; a write still asked for is made first.
+    const QString& GetPageText();
+    // The page's text as shown; a write still asked for is made first.
+    QString toPlainText();
+    // How many pages the view has written since it was made.
+    int GetPageWrites() const { return m_nPageWrites; }
+    // Writes the page asked for in this turn of the event loop, if any; the
+    // view posts this itself ahead of the paint.
+    void WritePendingPage();
 
-    // ---- commands
-    QString GetSelectedText() const;
+    // ---- commands: each on the page written
+    QString GetSelectedText();
     void OnEditCopy();
     void OnEditSelectAll();
     // The context menu as it would be shown now (caller owns it): Add an
@@ -127,6 +135,7 @@ signals:
     void statusTextChanged(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -137,8 +146,13 @@ private:
     // The record's page handed to the view.
     void ShowPageOf(CDisplayRecord& record);
     void ClearRecord();
+    // Both ask for one write at the end of the event turn: however many
+    // hints one change sends, the page is written once. ReadRecordAgain reads
+    // the record from the file (a list's set may still hold the row as it
+    // was), RedrawRecord may take the list's set that stands on it.
     void RedrawRecord();
     void ReadRecordAgain();
+    void AskForWrite(bool fromFile);
     // A note's page gets the prices of its variety read off the window's
     // thread: the ones read for it, or none until they come (the page is
     // written again then).
@@ -168,6 +182,12 @@ private:
     // The last page handed over; kept so the view shows the same text after
     // the document was replaced (and for the tests).
     QString m_strPage;
+    int m_nPageWrites = 0;
+    // The id of the record the page was written of; -1 for none.
+    qint32 m_nPageId = -1;
+    // A write asked for and not yet made; whether it must read the file.
+    bool m_bWritePending = false;
+    bool m_bReadFromFile = false;
     // The shown note's prices: the statement that reads them, whether they
     // are asked for or known, and their block of the page.
     struct ShownPrices

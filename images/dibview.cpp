@@ -178,7 +178,8 @@ void CDibView::OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint)
             m_pRecord = pRecord;
             LoadRecord();
         }
-        repaint();
+        // Painted with the rest of the turn's changes, not once per hint.
+        update();
         break;
     case kHintClear: {
         // Another list's set going: the record shown here stays.
@@ -199,7 +200,7 @@ void CDibView::OnUpdateHint(int lHint, CDisplayRecord* pRecord, bool bNodeHint)
             return;
         if (m_pRecord)
             LoadRecord();
-        repaint();
+        update();
         break;
     }
     case kHintStopRedraw:

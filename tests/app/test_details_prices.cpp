@@ -130,5 +130,42 @@ TEST_F(DetailsPrices, ANotesPricesAreReadOffTheWindowsThreadAndShownAsBefore)
     }
 }
 
+// A job's end tells the views in several hints of one turn (the list shows
+// its selected note again, the notes changed, the details are redrawn): the
+// page is written once, from the file, and shows the note as the job left
+// it; the prices, read later off the window's thread, write it once more.
+TEST_F(DetailsPrices, AJobsChangeWritesThePageOnceAndThePricesStillFollow)
+{
+    ASSERT_NO_FATAL_FAILURE(ListCollection(kMine));
+    CMDListView* pList = frame->GetActiveListView();
+    CDetailsView* details = frame->GetDetailsView();
+    for (int r = 0; r < pList->GetItemCount() && details->GetShownId() != 1; ++r)
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {},
+                          pList->visualRect(pList->model()->index(r, 1)).center());
+    ASSERT_EQ(details->GetShownId(), 1);
+    ASSERT_TRUE(Until([&] { return details->GetPageText() == PageReadAtOnce(1); }));
+
+    const char* change[] = {"UPDATE [My Collection] SET [Comments] = 'Foxed corner' WHERE [ID] = 1"};
+    ASSERT_NO_FATAL_FAILURE(ExecAll(change));
+    const QString expected = PageReadAtOnce(1);
+    ASSERT_TRUE(expected.contains(QStringLiteral("Foxed corner")) &&
+                expected.contains(QStringLiteral("GEM CU\t")))
+        << qPrintable(expected);
+    const int before = details->GetPageWrites();
+    CDisplayRecord* pShown = pList->GetSelRecordSet();
+    ASSERT_NE(pShown, nullptr);
+    doc->UpdateAllViews(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(pShown)));
+    doc->UpdateAllViews(nullptr, kHintNotesChanged);
+    doc->UpdateAllViews(nullptr, kHintRedrawDetails);
+    // Read before the turn ends: the new values, never the page as it was.
+    EXPECT_TRUE(details->GetPageText().contains(QStringLiteral("Foxed corner")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(details->GetPageWrites(), before + 1);
+
+    EXPECT_TRUE(Until([&] { return details->GetPageText() == expected; }))
+        << qPrintable(details->GetPageText());
+    EXPECT_EQ(details->GetPageWrites(), before + 2);
+}
+
 } // namespace
 } // namespace frametest

@@ -17,6 +17,7 @@
 #include "res/commands.h"
 #include "tests/collection/model/test_folders_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -190,6 +191,34 @@ TEST_F(DetailsViewTest, HintEightRewritesTheShownNoteAfterItsSetIsGone)
     Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = 1"));
     view.OnUpdate(nullptr, kHintRedrawDetails, CHintObject());
     EXPECT_EQ(view.GetPageText(), page);
+}
+
+// A note gone before its page is written: no page of it, nor of the note
+// shown before, stays.
+TEST_F(DetailsViewTest, ANoteGoneBeforeTheTurnEndsLeavesNoPage)
+{
+    const struct
+    {
+        const char* name;
+        int hint;
+    } cases[] = {{"shown, then gone in the same turn", kHintShowRecord},
+                 {"the notes changed", kHintNotesChanged}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(ShowNote(1));
+        ASSERT_FALSE(view.GetPageText().isEmpty());
+        if (c.hint == kHintShowRecord) {
+            ASSERT_NO_FATAL_FAILURE(ShowNote(2));
+            Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = 2"));
+        } else {
+            Exec(QStringLiteral("DELETE * FROM [My Collection] WHERE [ID] = 1"));
+            view.OnUpdate(nullptr, c.hint, CHintObject());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view.HasRecord());
+        EXPECT_TRUE(view.GetPageText().isEmpty());
+        EXPECT_TRUE(view.toPlainText().isEmpty());
+    }
 }
 
 TEST_F(DetailsViewTest, SelectingAFolderShowsItsFirstNoteAndReleasingClears)
