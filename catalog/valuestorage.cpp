@@ -419,7 +419,8 @@ CValuesMgr::ApplyResult CValuesMgr::ApplyOnWorker(CDaoDatabase& writer, CValueTa
             stop = true;
             return false;
         });
-    writer.Close();
+    // Its page cache is let go of beside the window.
+    writeworker::CloseBeside(writer);
     if (outcome.failure) {
         // The interrupted statement's error is the user's cancel.
         if (outcome.cancelled) {

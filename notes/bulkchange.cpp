@@ -6,6 +6,7 @@
 #include "data/session/guarded.h"
 #include "data/statements/notestatements.h"
 #include "data/statements/scopedtransaction.h"
+#include "data/work/keyslices.h"
 #include "notes/bulkchangework.h"
 #include "notes/propertiesdlg.h"
 #include "platform/dao/daodatabase.h"
@@ -43,8 +44,9 @@ QList<notestatements::Assignment> BoundAssignments(const BulkAssignments& assign
     return bound;
 }
 
-// Ids written into the scratch table per statement between two steps.
-constexpr qsizetype kIdsPerStep = 20000;
+// Ids per UPDATE: one prepared statement serves every chunk, and a step
+// between two lets a Cancel in.
+constexpr int kIdsPerStep = 1000;
 
 } // namespace
 
@@ -53,21 +55,23 @@ qint32 ApplyBulkChangeToNotes(CDaoDatabase& db, const BulkAssignments& assignmen
 {
     if (assignments.isEmpty() || ids.isEmpty())
         return 0;
+    QStringList columns;
+    QVariantList values;
+    for (const notestatements::Assignment& a : BoundAssignments(assignments)) {
+        columns << a.column;
+        values << a.value;
+    }
     qint32 changed = 0;
     services::InTransaction(db, [&] {
-        // An empty selection: the scratch table alone.
-        noteselection::FillTable(db, NoteSelection());
-        const QString table = QLatin1String(noteselection::kTableName);
-        // The ids take half the bar, the one UPDATE the rest.
+        // The ids go straight into the UPDATE: no table of them is written
+        // into the file first.
+        slices::Query update(db, notestatements::AssignToNotesSql(columns, kIdsPerStep));
         for (qsizetype at = 0; at < ids.size(); at += kIdsPerStep) {
-            notestatements::AddNoteIds(db, table, ids.mid(at, kIdsPerStep));
-            if (!step(int(500 * std::min(ids.size(), at + kIdsPerStep) / ids.size())))
+            // A short last chunk repeats its last id, which changes no note twice.
+            changed += update.Run(values + slices::ChunkValues(ids, at, kIdsPerStep));
+            if (!step(int(1000 * std::min<qsizetype>(ids.size(), at + kIdsPerStep) / ids.size())))
                 throw BulkChangeStopped();
         }
-        changed = notestatements::AssignToNotesListedIn(db, BoundAssignments(assignments), table);
-        noteselection::DropTable(db);
-        if (!step(1000))
-            throw BulkChangeStopped();
     });
     return changed;
 }

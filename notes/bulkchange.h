@@ -1,7 +1,8 @@
 // Changing chosen properties of all the selected notes of a list at once.
 // The Properties dialog (CPropertiesDlg) collects the assignments; they run
-// as one UPDATE of [My Collection] over exactly the selected notes, whose ids
-// reach the statement through a scratch table, inside one transaction.
+// inside one transaction over exactly the selected notes: on the window's
+// connection as one UPDATE whose ids come through a scratch table, beside the
+// window as one prepared UPDATE run for each thousand of the ids.
 #pragma once
 
 #include "platform/values/olevariant.h"
@@ -35,8 +36,8 @@ using BulkAssignments = QList<BulkAssignment>;
 // selected), -1 after a reported database error.
 qint32 ApplyBulkChange(CDaoDatabase& db, const BulkAssignments& assignments, const NoteSelection& selection);
 
-// The same on the notes of those ids, throwing what the database throws. Between
-// its statements step gets the thousandths done; its first false stops the
+// The same on the notes of those ids, a thousand to a statement, throwing what
+// the database throws. After each statement step gets the thousandths done; its first false stops the
 // change and rolls all of it back (BulkChangeStopped thrown).
 struct BulkChangeStopped
 {

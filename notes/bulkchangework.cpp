@@ -57,7 +57,8 @@ qint32 ApplyWithProgress(CAppContext& context, CDaoDatabase& db, const BulkAssig
     });
     const Outcome outcome =
         Run(*writer, assignments, ids, [&](int permille) { return progress.Step(permille); });
-    writer->Close();
+    // Its page cache is let go of beside the window.
+    writeworker::CloseBeside(*writer);
     progress.Close();
     if (outcome.failure) {
         RunReported(DaoReport::Own, [&] { std::rethrow_exception(outcome.failure); });

@@ -185,6 +185,16 @@ int AssignToNotesListedIn(CDaoDatabase& db, const QList<Assignment>& assignments
                              values);
 }
 
+QString AssignToNotesSql(const QStringList& columns, int idCount)
+{
+    QStringList sets;
+    sets.reserve(columns.size());
+    for (const QString& column : columns)
+        sets << jet::quoteName(column) + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE [My Collection] SET ") + sets.join(QStringLiteral(", ")) +
+           QStringLiteral(" WHERE [ID] In (") + boundsql::Placeholders(idCount) + u')';
+}
+
 std::optional<NotePlace> FirstWithBarCode(CDaoDatabase& db, const QString& barCode)
 {
     return FirstNote(db, QStringLiteral("[My Collection].[BarCode] = ?"), barCode);

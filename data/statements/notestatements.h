@@ -52,6 +52,9 @@ struct Assignment
 // [ID] column) lists; the number of notes changed. Throws CDaoException* on
 // failure.
 int AssignToNotesListedIn(CDaoDatabase& db, const QList<Assignment>& assignments, const QString& idTable);
+// The UPDATE giving the columns, in order, the values bound first, then to
+// the notes of idCount ids bound after them.
+QString AssignToNotesSql(const QStringList& columns, int idCount);
 
 // An id table (a table with an [ID] column) of chosen notes. Each throws
 // CDaoException* on failure and answers the rows changed. The ids go a

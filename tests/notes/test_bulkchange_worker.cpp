@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -146,7 +147,9 @@ TEST_F(BulkChangeWorker, ACancelLeavesEveryNoteAsItWas)
                                          return true;
                                      }),
               kMany);
-    EXPECT_EQ(steps.size(), 4);
+    // A step after each thousand ids.
+    EXPECT_EQ(steps.size(), 50);
+    EXPECT_EQ(steps.first(), 20);
     EXPECT_EQ(steps.last(), 1000);
     EXPECT_EQ(Count(QStringLiteral("[UDF1] = 'changed'")), kMany);
 
@@ -169,6 +172,38 @@ TEST_F(BulkChangeWorker, ACancelLeavesEveryNoteAsItWas)
     EXPECT_FALSE(HasTable(Db(), QLatin1String(noteselection::kTableName)));
 }
 
+// The ids go a thousand to a statement: whatever the last chunk holds, the
+// notes of the ids change, no other, and each is counted once; an id of no
+// note changes nothing.
+TEST_F(BulkChangeWorker, EveryChunkChangesExactlyItsNotesOnce)
+{
+    AddManyNotes();
+    // Every other note, so that a note left out lies beside each one chosen.
+    QList<qint32> everyOther;
+    for (qint32 id = 1000; id < 1000 + kMany; id += 2)
+        everyOther.append(id);
+    const struct
+    {
+        int count;
+        bool withMissing; // an id no note has, last
+    } cases[] = {{1, false}, {999, false}, {1000, false}, {1001, false}, {2999, true}, {1000, true}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " ids" << (c.withMissing ? " and a missing one" : ""));
+        const QString value = QStringLiteral("round %1").arg(++round);
+        QList<qint32> ids = everyOther.mid(0, c.count);
+        if (c.withMissing)
+            ids.append(999999);
+        EXPECT_EQ(ApplyBulkChangeToNotes(*Db(), {{QStringLiteral("UDF2"), COleVariant(value)}}, ids,
+                                         [](int) { return true; }),
+                  c.count);
+        EXPECT_EQ(Count(QStringLiteral("[UDF2] = '%1'").arg(value)), c.count);
+        EXPECT_EQ(Count(QStringLiteral("[UDF2] = '%1' AND ([ID] Mod 2) = 1").arg(value)), 0);
+        EXPECT_EQ(Count(QStringLiteral("[UDF2] = '%1' AND [ID] = %2").arg(value).arg(ids.at(c.count - 1))),
+                  1);
+    }
+}
+
 // On the worker, a Cancel given once the first step of ids was reported,
 // while the worker runs no statement that it could interrupt, leaves every
 // note as it was: the worker stops at its next step.
@@ -177,11 +212,12 @@ TEST_F(BulkChangeWorker, ACancelBetweenTheStatementsLeavesEveryNoteAsItWas)
     AddManyNotes();
     ShowCollection(kManyCollection);
     view->selectAll();
-    // The ids go in statements of 1000: 123 more make a last one of their own.
+    // The ids go in statements of 1000 after the value: held after the second.
     const QList<qint32> ids = noteselection::SelectedIds(NoteSelection::FromList(*view)).mid(0, kMany - 877);
     ASSERT_EQ(ids.size(), 49123);
-    testsupport::HoldAfterStatement hold([](sqlite3_stmt* st) {
-        return !sqlite3_stmt_readonly(st) && sqlite3_bind_parameter_count(st) == 123;
+    std::atomic<int> updates = 0;
+    testsupport::HoldAfterStatement hold([&updates](sqlite3_stmt* st) {
+        return !sqlite3_stmt_readonly(st) && sqlite3_bind_parameter_count(st) == 1001 && ++updates == 2;
     });
     CDaoWorkspace workspace;
     std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(theSession().Context().File(), workspace);
