@@ -205,34 +205,6 @@ bool SeekVariety(const CAppContext& app, const QString& index, const COleVariant
 
 } // namespace
 
-bool CCatalogStatements::MoveCountryToTrashCan(const QString& country, qint32 collectionId)
-{
-    return ReportFailures(m_context.File(), false, [&] {
-        CDaoDatabase& db = OpenDb(m_context.File());
-        boundsql::Execute(
-            db,
-            QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [TypeID] IN "
-                           "(SELECT [TypeID] FROM Types WHERE [Country] = ?) AND [CollectionId] = ?"),
-            {services::TrashCanId(m_context.File(), db), country, collectionId});
-        return true;
-    });
-}
-
-bool CCatalogStatements::MoveDenominationToTrashCan(const QString& country, const QString& denomination,
-                                                    qint32 collectionId)
-{
-    return ReportFailures(m_context.File(), false, [&] {
-        CDaoDatabase& db = OpenDb(m_context.File());
-        boundsql::Execute(
-            db,
-            QStringLiteral("UPDATE [My Collection] SET [CollectionId] = ? WHERE [TypeID] IN "
-                           "(SELECT [TypeID] FROM Types WHERE [Country] = ? AND Denomination = ?) "
-                           "AND [CollectionId] = ?"),
-            {services::TrashCanId(m_context.File(), db), country, denomination, collectionId});
-        return true;
-    });
-}
-
 bool CCatalogStatements::MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName)
 {
     return ReportFailures(m_context.File(), false, [&] {

@@ -31,8 +31,6 @@ public:
     explicit CCatalogStatements(const CAppContext& context) : m_context(context) {}
 
     // ---- notes to the trash can
-    bool MoveCountryToTrashCan(const QString& country, qint32 collectionId);
-    bool MoveDenominationToTrashCan(const QString& country, const QString& denomination, qint32 collectionId);
     bool MoveVarietyToTrashCan(qint32 varietyId, const QString& tableName);
 
     // ---- types and value tables

@@ -93,32 +93,6 @@ protected:
     }
 };
 
-TEST_F(Statements, MovingACountryToTheTrashTouchesOnlyThatCountryInThatCollection)
-{
-    const qint32 ivoryMine = AddNote(kMine, kIvoryType, kIvoryVariety);
-    const qint32 ivory2Mine = AddNote(kMine, kIvoryType2, kIvory2Variety);
-    const qint32 ivoryOther = AddNote(kOther, kIvoryType, kIvoryVariety);
-    const qint32 usMine = AddNote(kMine, kUsType, kUsVariety);
-    ScopedScriptedPrompts prompts;
-    ASSERT_TRUE(m_catalog.MoveCountryToTrashCan(kIvory, kMine));
-    EXPECT_EQ(CollectionOf(ivoryMine), QString::number(kTrash));
-    EXPECT_EQ(CollectionOf(ivory2Mine), QString::number(kTrash));
-    EXPECT_EQ(CollectionOf(ivoryOther), QString::number(kOther));
-    EXPECT_EQ(CollectionOf(usMine), QString::number(kMine));
-}
-
-TEST_F(Statements, MovingADenominationToTheTrashTouchesOnlyThatDenomination)
-{
-    const qint32 fiveHundred = AddNote(kMine, kIvoryType, kIvoryVariety);
-    const qint32 thousand = AddNote(kMine, kIvoryType2, kIvory2Variety);
-    const qint32 elsewhere = AddNote(kOther, kIvoryType, kIvoryVariety);
-    ScopedScriptedPrompts prompts;
-    ASSERT_TRUE(m_catalog.MoveDenominationToTrashCan(kIvory, kIvory500, kMine));
-    EXPECT_EQ(CollectionOf(fiveHundred), QString::number(kTrash));
-    EXPECT_EQ(CollectionOf(thousand), QString::number(kMine));
-    EXPECT_EQ(CollectionOf(elsewhere), QString::number(kOther));
-}
-
 TEST_F(Statements, MovingAVarietyNeedsAnExistingTableAndThenMovesItFromEveryCollection)
 {
     const qint32 a = AddNote(kMine, kIvoryType, kIvoryVariety);
@@ -387,12 +361,6 @@ TEST_F(Statements, CountriesDenominationsAndIdsGoBoundNotIntoTheText)
         QStringList absent;
     };
     const Case cases[] = {
-        {"country to the trash",
-         [&] { return m_catalog.MoveCountryToTrashCan(kUs, kMine); },
-         {QStringLiteral("Treasury")}},
-        {"denomination to the trash",
-         [&] { return m_catalog.MoveDenominationToTrashCan(kIvory, kIvory500, kMine); },
-         {QStringLiteral("Ivoire"), QStringLiteral("Francs")}},
         {"owned", [&] { return m_catalog.GetQuantityOwned(kUsVariety) >= 0; }, {QString::number(kUsVariety)}},
         {"delete a denomination",
          [&] { return m_catalog.DeleteDenomination(kIvory, kIvory1000, false); },
