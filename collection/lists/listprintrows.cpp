@@ -28,12 +28,14 @@ class RowTexts : public IRowTexts
 public:
     RowTexts(std::unique_ptr<CDaoWorkspace> workspace, std::unique_ptr<CDaoDatabase> db, CDisplayRecord& kind,
              QList<qint32> ids, QList<CellField> fields, int cellSize)
-        : m_workspace(std::move(workspace)), m_db(std::move(db)), m_kind(kind), m_ids(std::move(ids)),
-          m_fields(std::move(fields)), m_texts(ExpressionsOf(m_fields)), m_cellSize(cellSize)
+        : m_workspace(std::move(workspace)), m_db(std::move(db)), m_reading(besiderows::Prepare(*m_db, kind)),
+          m_ids(std::move(ids)), m_fields(std::move(fields)), m_texts(ExpressionsOf(m_fields)),
+          m_cellSize(cellSize)
     {
     }
     ~RowTexts() override
     {
+        m_reading.set.reset();
         try {
             m_db->Close();
         } catch (CDaoException* e) {
@@ -57,7 +59,7 @@ private:
         // A row gone since the list was read prints empty.
         std::vector<QStringList> rows(size_t(ids.size()));
         besiderows::ReadSteps(
-            *m_db, m_kind, ids,
+            m_reading, ids,
             [&](CDisplayRecord& row, qsizetype index) {
                 QStringList cells;
                 for (const CellField& field : m_fields)
@@ -71,7 +73,8 @@ private:
 
     std::unique_ptr<CDaoWorkspace> m_workspace;
     std::unique_ptr<CDaoDatabase> m_db;
-    CDisplayRecord& m_kind;
+    // Made on the window's thread, where the list's set lives.
+    besiderows::Reading m_reading;
     const QList<qint32> m_ids;
     const QList<CellField> m_fields;
     CRowCellTexts m_texts;

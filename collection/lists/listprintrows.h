@@ -24,8 +24,8 @@ struct CellField
 
 // A reader of the texts of the rows with ids (in print order) of the
 // list's set kind, on a connection of its own to file; null when the rows
-// of kind cannot be read so or no connection can be opened. kind must
-// outlive the reader and stay open on the same statement.
+// of kind cannot be read so or no connection can be opened. kind's class
+// and statement are taken here, on the caller's thread.
 std::unique_ptr<IRowTexts> OpenRowTexts(CCollectionFile& file, CDisplayRecord& kind, QList<qint32> ids,
                                         QList<CellField> fields, int cellSize);
 

@@ -58,16 +58,33 @@ bool CanRead(CDisplayRecord& kind)
            kind.NewOfKindOn(*pDatabase) != nullptr;
 }
 
+Reading Prepare(CDaoDatabase& db, CDisplayRecord& kind)
+{
+    Reading reading;
+    reading.set = kind.NewOfKindOn(db);
+    const QString key = kind.GetKeyColumnSQL();
+    if (!reading.set || key.isEmpty())
+        throw std::logic_error("The rows of this list cannot be read on another connection.");
+    reading.sql = boundsql::SelectWithKeyIn(kind.GetSelectSQL(), key, kIdsPerChunk);
+    return reading;
+}
+
 void ReadSteps(CDaoDatabase& db, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
                const std::function<bool(qint64 done)>& step, Fill fill)
 {
     if (ids.isEmpty())
         return;
-    const std::unique_ptr<CDisplayRecord> set = kind.NewOfKindOn(db);
-    const QString key = kind.GetKeyColumnSQL();
-    if (!set || key.isEmpty())
-        throw std::logic_error("The rows of this list cannot be read on another connection.");
-    const QString sql = boundsql::SelectWithKeyIn(kind.GetSelectSQL(), key, kIdsPerChunk);
+    Reading reading = Prepare(db, kind);
+    ReadSteps(reading, ids, visit, step, fill);
+}
+
+void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
+               const std::function<bool(qint64 done)>& step, Fill fill)
+{
+    if (ids.isEmpty())
+        return;
+    CDisplayRecord* const set = reading.set.get();
+    const QString& sql = reading.sql;
     set->SetFillOnDemand(fill == Fill::OnDemand && set->FillsOnDemand());
     QHash<qint32, qint32> positions;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerChunk) {
@@ -99,12 +116,19 @@ Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint
     std::unique_ptr<CDaoDatabase> reader = writeworker::OpenWriter(file, workspace);
     writeworker::Outcome run;
     if (reader) {
-        run = writeworker::RunStepped(
-            *reader,
-            [&](const std::function<bool(qint64)>& step) {
-                ReadSteps(*reader, kind, ids, visit, step, fill);
-            },
-            turn);
+        Reading reading;
+        try {
+            if (!ids.isEmpty())
+                reading = Prepare(*reader, kind);
+        } catch (...) {
+            run.failure = std::current_exception();
+        }
+        if (!run.failure)
+            run = writeworker::RunStepped(
+                *reader,
+                [&](const std::function<bool(qint64)>& step) { ReadSteps(reading, ids, visit, step, fill); },
+                turn);
+        reading.set.reset();
         reader->Close();
     } else if (CDaoDatabase* pMain = file.GetDatabase()) {
         // No second connection: the same steps on the file's own, the

@@ -43,10 +43,23 @@ enum class Fill { Whole, OnDemand };
 // Whether sets of kind's class can be made on another connection.
 bool CanRead(CDisplayRecord& kind);
 
-// Opens sets of kind's class on db, a chunk of ids at a time, and visits
-// the rows of ids in the order given; an id that names no row (deleted
-// meanwhile) is skipped. After each chunk step(ids done so far) answering
-// false stops the reading: Stopped is thrown. Throws what the sets throw.
+// A set of kind's class on db and the statement of a chunk, made where the
+// list's set lives (the window's thread): the worker then reads neither.
+struct Reading
+{
+    std::unique_ptr<CDisplayRecord> set;
+    QString sql;
+};
+// Throws std::logic_error when kind's rows cannot be read so.
+Reading Prepare(CDaoDatabase& db, CDisplayRecord& kind);
+
+// Opens the reading's set a chunk of ids at a time and visits the rows of
+// ids in the order given; an id that names no row (deleted meanwhile) is
+// skipped. After each chunk step(ids done so far) answering false stops the
+// reading: Stopped is thrown. Throws what the sets throw.
+void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
+               const std::function<bool(qint64 done)>& step, Fill fill = Fill::Whole);
+// Prepare and ReadSteps on the caller's thread.
 void ReadSteps(CDaoDatabase& db, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
                const std::function<bool(qint64 done)>& step, Fill fill = Fill::Whole);
 

@@ -125,13 +125,15 @@ CRowFeed::ChunkReader NoteIdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList
                                    std::function<void(IReportDefiner&, CDisplayRecord&)> define)
 {
     auto from = std::make_shared<qsizetype>(0);
-    return [&db, &kind, ids = std::move(ids), define = std::move(define),
+    // The set and its statement are made here, where the list's set lives.
+    auto reading = std::make_shared<besiderows::Reading>(besiderows::Prepare(db, kind));
+    return [reading, ids = std::move(ids), define = std::move(define),
             from](std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>& make) {
         const QList<qint32> chunk = ids.mid(*from, besiderows::kIdsPerChunk);
         *from += chunk.size();
         rows.reserve(size_t(chunk.size()));
         besiderows::ReadSteps(
-            db, kind, chunk,
+            *reading, chunk,
             [&](CDisplayRecord& row, qsizetype) {
                 rows.push_back(make());
                 define(rows.back(), row);

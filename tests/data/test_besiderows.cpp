@@ -165,6 +165,46 @@ TEST_F(BesideRows, BesideTheWindowTheRowsAreReadOnAConnectionAndThreadOfTheirOwn
     EXPECT_EQ(visited, Expected(m_ids, 2501));
 }
 
+TEST_F(BesideRows, TheListsOwnSetIsAskedOnlyOnTheWindowsThread)
+{
+    // The list's set lives on the window's thread: what a reading takes of
+    // it (its class, its statement, its key) is taken before the worker runs.
+    struct Watched : CCollectionItemsSet
+    {
+        using CCollectionItemsSet::CCollectionItemsSet;
+        QString GetSelectSQL(const QString& tableName) override
+        {
+            Note();
+            return CCollectionItemsSet::GetSelectSQL(tableName);
+        }
+        std::unique_ptr<CDisplayRecord> NewOfKindOn(CDaoDatabase& db) override
+        {
+            Note();
+            return CCollectionItemsSet::NewOfKindOn(db);
+        }
+        QString GetKeyColumnSQL() override
+        {
+            Note();
+            return CCollectionItemsSet::GetKeyColumnSQL();
+        }
+        void Note()
+        {
+            ++asked;
+            if (QThread::currentThread() != qApp->thread())
+                ++askedElsewhere;
+        }
+        std::atomic<int> asked{0};
+        std::atomic<int> askedElsewhere{0};
+    } list(theSession().Context(), Db());
+    QList<Visited> visited;
+    const besiderows::Outcome outcome = besiderows::ReadBeside(
+        theSession().File(), list, m_ids, Recorder(visited), [](qint64) { return true; });
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_EQ(visited, Expected(m_ids, 2501));
+    EXPECT_GT(list.asked.load(), 0);
+    EXPECT_EQ(list.askedElsewhere.load(), 0);
+}
+
 TEST_F(BesideRows, ACancelStopsTheReadingBeforeTheNextChunk)
 {
     QList<Visited> visited;
