@@ -446,10 +446,8 @@ int RunRoad(const QString& road, int printSeconds)
         [&] {
             if (rereads && !list->HasAllRows())
                 return false;
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top->objectName() == QLatin1String("ProgressDlg") && top->isVisible())
-                    return false;
-            }
+            if (bench::ProgressShown())
+                return false;
             return bench::TotalsShown(frame);
         },
         3600000);

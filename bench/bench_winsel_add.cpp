@@ -231,10 +231,8 @@ int RunRoad(const QString& road, const QString& source)
         [&] {
             if (road == QLatin1String("clone") && !list->HasAllRows())
                 return false;
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top->objectName() == QLatin1String("ProgressDlg") && top->isVisible())
-                    return false;
-            }
+            if (bench::ProgressShown())
+                return false;
             return bench::TotalsShown(frame);
         },
         3600000);

@@ -147,10 +147,8 @@ void UntilNoProgress()
 {
     bench::RunUntil(
         [] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top->objectName() == QLatin1String("ProgressDlg") && top->isVisible())
-                    return false;
-            }
+            if (bench::ProgressShown())
+                return false;
             return true;
         },
         3600000);

@@ -13,6 +13,7 @@
 #include "tools/collectiongen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +176,15 @@ bool TotalsShown(CMainFrame* frame)
 {
     const QLabel* items = frame->GetPane(cmd::ID_INDICATOR_ITEMS);
     return frame->GetTotalsTicket() == 0 && items && items->isEnabled() && !items->text().isEmpty();
+}
+
+bool ProgressShown()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("ProgressDlg") && top->isVisible())
+            return true;
+    }
+    return false;
 }
 
 int ColumnTitled(CMDListView* list, const QString& title)

@@ -81,6 +81,8 @@ public:
 
 // The totals are on the status bar: no sum pending, the panes enabled.
 bool TotalsShown(CMainFrame* frame);
+// A job's progress window is up.
+bool ProgressShown();
 
 // The column of a list by its title, or -1.
 int ColumnTitled(CMDListView* list, const QString& title);
