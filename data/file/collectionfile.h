@@ -127,6 +127,7 @@ public:
     void UpgradeSchema();
     bool CleanFrNumbers();
     bool CompactDatabase(const QString& targetFolder, bool bKeepClosed, bool bRefresh);
+    // The file is away: a compaction or a repair makes its new copy.
     bool IsCompacting() const { return m_bCompacting; }
     bool RepairDatabase();
     // A statement met a damaged file (3049). Once the running command or

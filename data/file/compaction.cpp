@@ -182,7 +182,13 @@ bool CCollectionFile::RepairDatabase()
         m_run.GetViews()->ReleaseRecordsets();
     CloseDatabase(false);
 
-    if (!RunReported(DaoReport::Own, [&] { RepairFileKeepingDamaged(path); }))
+    // The rows are copied into a fresh file off the window's thread, as a
+    // compaction's copy is; the lists show no rows while the file is away.
+    m_bCompacting = true;
+    const bool repaired =
+        RunReported(DaoReport::Own, [&] { fileworker::Run([&] { RepairFileKeepingDamaged(path); }); });
+    m_bCompacting = false;
+    if (!repaired)
         return false;
 
     // The open takes the file's lock as its own.

@@ -470,6 +470,41 @@ TEST_F(Compaction, RepairOfAHealthyFileReleasesAndReloads)
     EXPECT_TRUE(m_views->calls[1].databaseOpen); // reloaded after the reopen
 }
 
+TEST_F(Compaction, TheEventsTurnWhileTheRepairChecksTheFile)
+{
+    const qint32 notes = NoteCount(Db());
+    // The repair's check of the file is held inside its statement until a
+    // timer of the window's thread has seen it under way.
+    testsupport::HoldInsideStatement hold("PRAGMA integrity_check", false);
+    bool turned = false;
+    bool closedMeanwhile = false;
+    bool awayMeanwhile = false;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!hold.Inside())
+            return;
+        turned = true;
+        CDaoDatabase* pDb = App().File().GetDatabase();
+        closedMeanwhile = !pDb || !pDb->IsOpen();
+        awayMeanwhile = App().File().IsCompacting();
+        tick.stop();
+        hold.Release(false);
+    });
+    tick.start();
+    EXPECT_TRUE(App().File().RepairDatabase());
+    tick.stop();
+
+    EXPECT_TRUE(turned) << "the window's events waited for the repair";
+    EXPECT_TRUE(closedMeanwhile);
+    // The lists show no rows while the file is away.
+    EXPECT_TRUE(awayMeanwhile);
+    EXPECT_FALSE(App().File().IsCompacting());
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(NoteCount(Db()), notes);
+    EXPECT_EQ(m_views->Names(), (QStringList{QStringLiteral("release"), QStringLiteral("reload")}));
+}
+
 TEST_F(Compaction, RepairMendsTheDataFolderFile)
 {
     // The open file gets damaged on disk while the program runs.
