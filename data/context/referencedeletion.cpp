@@ -7,6 +7,7 @@
 #include "platform/dao/daoworkspace.h"
 
 #include <QHash>
+#include <QSet>
 #include <utility>
 
 namespace referencedeletion {
@@ -16,9 +17,15 @@ namespace {
 void RunChunks(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys,
                Outcome& outcome, const std::function<bool(qint32 done)>& step)
 {
+    // More than one chunk: the notes are read once for every key, not once a chunk.
+    const bool onePass = keys.size() > kKeysPerStep;
+    const QHash<qint32, qint32> allCounts = onePass ? referencestatements::ReferringNoteCountsInOnePass(
+                                                          db, list, QSet<qint32>(keys.cbegin(), keys.cend()))
+                                                    : QHash<qint32, qint32>();
     for (qsizetype from = 0; from < keys.size(); from += kKeysPerStep) {
         const QList<qint32> chunk = keys.mid(from, kKeysPerStep);
-        const QHash<qint32, qint32> counts = referencestatements::ReferringNoteCounts(db, list, chunk);
+        const QHash<qint32, qint32> counts =
+            onePass ? allCounts : referencestatements::ReferringNoteCounts(db, list, chunk);
         QList<qint32> free;
         QList<qint32> referenced;
         for (qint32 key : chunk)

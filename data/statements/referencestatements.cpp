@@ -46,25 +46,21 @@ qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceDescription& list, qi
     return qint32(boundsql::FirstInt(db, sql, values));
 }
 
-QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceDescription& list,
-                                          const QList<qint32>& keys)
+namespace {
+
+// Counts, for the notes the statement lists (the list's columns in its
+// order), how many name each wanted key; a note naming a key twice counts once.
+QHash<qint32, qint32> CountNamed(CDaoDatabase& db, const ReferenceDescription& list, const QString& where,
+                                 const QList<QVariant>& values, const QSet<qint32>& wanted)
 {
-    const QString inList = KeysIn(keys);
     QStringList selected;
-    QStringList conditions;
-    QList<QVariant> values;
-    for (const QString& column : list.noteColumns) {
+    for (const QString& column : list.noteColumns)
         selected << jet::quoteName(column);
-        conditions << jet::quoteName(column) + inList;
-        values += boundsql::IdValues(keys);
-    }
     CDaoRecordset notes(&db);
     notes.OpenWithValues(dbOpenSnapshot,
                          QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
-                             QStringLiteral(" FROM [My Collection] WHERE ") +
-                             conditions.join(QStringLiteral(" OR ")),
+                             QStringLiteral(" FROM [My Collection]") + where,
                          values, dbReadOnly | dbForwardOnly);
-    const QSet<qint32> wanted(keys.cbegin(), keys.cend());
     QHash<qint32, qint32> counts;
     for (; !notes.IsEOF(); notes.MoveNext()) {
         QSet<qint32> named;
@@ -78,6 +74,30 @@ QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceDescr
     }
     notes.Close();
     return counts;
+}
+
+} // namespace
+
+QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceDescription& list,
+                                          const QList<qint32>& keys)
+{
+    const QString inList = KeysIn(keys);
+    QStringList conditions;
+    QList<QVariant> values;
+    for (const QString& column : list.noteColumns) {
+        conditions << jet::quoteName(column) + inList;
+        values += boundsql::IdValues(keys);
+    }
+    return CountNamed(db, list, QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR ")), values,
+                      QSet<qint32>(keys.cbegin(), keys.cend()));
+}
+
+QHash<qint32, qint32> ReferringNoteCountsInOnePass(CDaoDatabase& db, const ReferenceDescription& list,
+                                                   const QSet<qint32>& keys)
+{
+    if (keys.isEmpty())
+        return {};
+    return CountNamed(db, list, QString(), {}, keys);
 }
 
 QString Name(CDaoDatabase& db, const ReferenceDescription& list, qint32 key)

@@ -6,7 +6,9 @@
 #include "data/context/referencedeletion.h"
 #include "data/context/referencelists.h"
 #include "data/file/collectionfile.h"
+#include "platform/dao/daoconnection.h"
 #include "tests/data/referencefixture.h"
+#include "tests/support/statementtrace.h"
 
 #include <optional>
 
@@ -57,6 +59,20 @@ TEST_F(ReferenceDeletion, EachChunkStepsAndTheReferencedRecordsStayNamedInKeyOrd
                                     "record(s)")}));
     EXPECT_EQ(Ints(QStringLiteral("SELECT [LocationId] FROM [Locations] ORDER BY [LocationId]")),
               (QList<qint32>{1, m_late}));
+}
+
+// The notes have no index of a list's columns: each chunk asking for its
+// own counts read every note again (500 times for a million dealers).
+TEST_F(ReferenceDeletion, TheNotesAreReadOnceForKeysOfManyChunks)
+{
+    testsupport::StatementTrace trace(Db()->connection()->handle());
+    const referencedeletion::Outcome outcome =
+        referencedeletion::RunSteps(*Db(), m_locations, m_keys, [](qint32) { return true; });
+    EXPECT_EQ(outcome.deleted, 3070);
+    qsizetype notesRead = 0;
+    for (const QString& sql : trace.Statements())
+        notesRead += sql.contains(QStringLiteral("My Collection")) ? 1 : 0;
+    EXPECT_EQ(notesRead, 1) << qPrintable(trace.Statements().join(u'\n'));
 }
 
 TEST_F(ReferenceDeletion, ACancelAtAnyStepKeepsEveryRecord)
