@@ -39,7 +39,7 @@
 //   export-xlsx, export-mdb     bench/bench_winsel_export.h.
 //   delete-country, attach-dealers   bench/bench_winsel_folders.h (on --road only).
 //   ebay-current, ebay-completed, ebay-both, marketplace, quick-add,
-//   export-html   bench/bench_winsel_measure.h (on --road only).
+//   export-html, delete-dealers   bench/bench_winsel_measure.h (on --road only).
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -705,8 +705,11 @@ int main(int argc, char** argv)
             bench::ChildRun run;
             run.file = winselfolders::Roads().contains(road)
                            ? winselfolders::PreparedSource(road, file, folder)
-                           : winselprint::PreparedSource(road, sweeproads::PreparedSource(road, file, folder),
-                                                         folder);
+                           : winselprint::PreparedSource(
+                                 road,
+                                 sweeproads::PreparedSource(
+                                     road, winselmeasure::PreparedSource(road, file, folder), folder),
+                                 folder);
             if (run.file.isEmpty())
                 return 1;
             run.arguments = {QStringLiteral("--child"), road, QStringLiteral("--print-seconds"),

@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "app/navigationbar.h"
 #include "app/shell.h"
+#include "bench/bench_winsel_folders.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
@@ -16,8 +17,13 @@
 #include "catalog/valuefoldertree.h"
 #include "collection/lists/exporthtmldlg.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/folderdocument.h"
+#include "collection/model/referencenodes.h"
 #include "data/context/appcontext.h"
 #include "data/context/dataservices.h"
+#include "data/records/displayrecord.h"
+#include "data/session/document.h"
 #include "display/weblinks.h"
 #include "platform/dao/daodatabase.h"
 #include "res/commands.h"
@@ -49,6 +55,7 @@ const QString kEbayBoth = QStringLiteral("ebay-both");
 const QString kMarketplace = QStringLiteral("marketplace");
 const QString kQuickAdd = QStringLiteral("quick-add");
 const QString kExportHtml = QStringLiteral("export-html");
+const QString kDeleteDealers = QStringLiteral("delete-dealers");
 
 // The columns an export takes when the dialog ticks none.
 constexpr int kExportedColumns = 10;
@@ -176,7 +183,15 @@ qint64 RowsInPage(const QString& path)
 
 QStringList Roads()
 {
-    return {kEbayCurrent, kEbayCompleted, kEbayBoth, kMarketplace, kQuickAdd, kExportHtml};
+    return {kEbayCurrent, kEbayCompleted, kEbayBoth, kMarketplace, kQuickAdd, kExportHtml, kDeleteDealers};
+}
+
+QString PreparedSource(const QString& road, const QString& file, const QString& folder)
+{
+    // The dealers' file of the View By roads: as many dealers as notes.
+    return road == kDeleteDealers
+               ? winselfolders::PreparedSource(QStringLiteral("attach-dealers"), file, folder)
+               : file;
 }
 
 int RunRoad(const QString& road, const QString& source)
@@ -214,7 +229,9 @@ int RunRoad(const QString& road, const QString& source)
         meter.Start();
         start = Clock::now();
     };
-    bench::ModalAnswerer answerer(bench::Questions::Refused);
+    // Delete's question is the road's own; no other is expected.
+    bench::ModalAnswerer answerer(road == kDeleteDealers ? bench::Questions::YesUnnoted
+                                                         : bench::Questions::Refused);
     const QString html = QDir::home().filePath(QStringLiteral("export.html"));
     int exported = 0;
     answerer.On<CExportHTMLDlg>([&](CExportHTMLDlg* dialog) {
@@ -326,6 +343,52 @@ int RunRoad(const QString& road, const QString& source)
                  "VarietyID FROM Varieties WHERE VarietyID IN (SELECT id FROM chosen)")
                  .arg(bench::QuotedNotes())
                  .arg(target)});
+    } else if (road == kDeleteDealers) {
+        // View By > Dealers, every dealer in, every other one selected.
+        CDealer dealers(-1);
+        IFolderDocument* folders = CCollectionModels::Of(theApp().Context()).FolderDocument();
+        CDocument* doc = theApp().Context().Document();
+        if (!folders || !doc || !folders->ShowViewByObject(&dealers)) {
+            std::fprintf(stderr, "View By > Dealers does not show\n");
+            shell.ExitInstance();
+            return 1;
+        }
+        auto* dealerList = dynamic_cast<CMDListView*>(doc->GetViewByListView());
+        bench::RunUntil([&] { return dealerList && dealerList->HasAllRows(); }, 3600000);
+        bench::SelectScatteredHalf(*dealerList);
+        bench::RunUntil([] { return false; }, 500);
+        const std::vector<qint64> chosen =
+            dealerList->GetRecordSet()->LeadKeysAt(dealerList->GetSelectedRows());
+        PrintFigure("dealers", dealerList->GetItemCount());
+        const QString count = QStringLiteral("SELECT Count(*) FROM Dealers");
+        // The dealers no note refers to go; the others stay and are named.
+        const QString unreferred =
+            QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 n WHERE n.DealerId = Dealers.DealerId)")
+                .arg(bench::QuotedNotes());
+        // The chosen dealers no note refers to, counted a thousand at a time.
+        expected = 0;
+        {
+            QStringList ids;
+            for (qint64 key : chosen)
+                ids << QString::number(key);
+            for (qsizetype from = 0; from < ids.size(); from += 1000)
+                expected += bench::Scalar(
+                    path, QStringLiteral("SELECT Count(*) FROM Dealers WHERE DealerId IN (%1) AND ")
+                                  .arg(ids.mid(from, 1000).join(u',')) +
+                              unreferred);
+        }
+        const qint64 before = bench::Scalar(path, count);
+        begin();
+        dealerList->DoContextCommand(cmd::ID_DELETE);
+        bench::RunUntil([&] { return !bench::ProgressShown() && dealerList->HasAllRows(); }, 3600000);
+        whole = Millis(Clock::now() - start);
+        stall = meter.Stop();
+        did = before - bench::Scalar(path, count);
+        PrintFigure("dealers_after", dealerList->GetItemCount());
+        bareMs = bench::BareChangeOnCopy(
+            source, chosen,
+            {QStringLiteral("DELETE FROM Dealers WHERE DealerId IN (SELECT id FROM chosen) AND ") +
+             unreferred});
     } else {
         expected = shown.rows;
         if (!bench::TriggerCommand(frame, cmd::ID_FILE_EXPORT_HTML)) {
@@ -355,7 +418,9 @@ int RunRoad(const QString& road, const QString& source)
     PrintFigure("load1", bench::LoadAverage1());
     PrintFigure("done", double(did));
     PrintFigure("expected", double(expected));
-    PrintFigure("ok", did == expected && answerer.messages.isEmpty() ? 1 : 0);
+    // Delete names the dealers notes refer to, which stay: its one message.
+    const bool told = road == kDeleteDealers ? answerer.messages.size() <= 1 : answerer.messages.isEmpty();
+    PrintFigure("ok", did == expected && told ? 1 : 0);
     shell.ExitInstance();
     return 0;
 }

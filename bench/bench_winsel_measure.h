@@ -16,11 +16,16 @@
 //                answered with a file in the home and its fields as they
 //                come (the first ten when none is ticked); its figures run
 //                from the press of Export.
+//   delete-dealers   View By > Dealers listed (the file's dealers made as
+//                many as its notes beforehand, as attach-dealers'), every
+//                other dealer selected, Delete on the list's context menu
+//                confirmed; done when the list is read again.
 // No browser is started: the addresses are recorded instead. The bare
 // sides: the selected notes' search fields read, 1,000 ids a statement,
 // and the same addresses made; the quick add's rows inserted from the
 // chosen varieties in one transaction; the list's rows read in its order
-// and written as an HTML table of as many cells.
+// and written as an HTML table of as many cells; the chosen dealers no note
+// refers to deleted in one transaction.
 #pragma once
 
 #include <QString>
@@ -30,6 +35,10 @@ namespace winselmeasure {
 
 // The roads of this file.
 QStringList Roads();
+
+// The file a road starts from: delete-dealers' is attach-dealers' (made
+// once beside the file, in folder); the others start from file.
+QString PreparedSource(const QString& road, const QString& file, const QString& folder);
 
 // The child of a road of this file, as winseladd::RunRoad.
 int RunRoad(const QString& road, const QString& source);
