@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
@@ -361,22 +362,14 @@ int RunRoad(const QString& road, const QString& source)
             dealerList->GetRecordSet()->LeadKeysAt(dealerList->GetSelectedRows());
         PrintFigure("dealers", dealerList->GetItemCount());
         const QString count = QStringLiteral("SELECT Count(*) FROM Dealers");
-        // The dealers no note refers to go; the others stay and are named.
-        const QString unreferred =
-            QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 n WHERE n.DealerId = Dealers.DealerId)")
-                .arg(bench::QuotedNotes());
-        // The chosen dealers no note refers to, counted a thousand at a time.
+        // The chosen dealers no note refers to go; the others stay and are
+        // named. Found in one pass over the notes (no index on their dealer).
+        QSet<qint64> referred;
+        bench::BareDb(path).Each(QStringLiteral("SELECT DISTINCT DealerId FROM %1").arg(bench::QuotedNotes()),
+                                 [&](sqlite3_stmt* st) { referred.insert(sqlite3_column_int64(st, 0)); });
         expected = 0;
-        {
-            QStringList ids;
-            for (qint64 key : chosen)
-                ids << QString::number(key);
-            for (qsizetype from = 0; from < ids.size(); from += 1000)
-                expected += bench::Scalar(
-                    path, QStringLiteral("SELECT Count(*) FROM Dealers WHERE DealerId IN (%1) AND ")
-                                  .arg(ids.mid(from, 1000).join(u',')) +
-                              unreferred);
-        }
+        for (qint64 key : chosen)
+            expected += referred.contains(key) ? 0 : 1;
         const qint64 before = bench::Scalar(path, count);
         begin();
         dealerList->DoContextCommand(cmd::ID_DELETE);
@@ -387,8 +380,10 @@ int RunRoad(const QString& road, const QString& source)
         PrintFigure("dealers_after", dealerList->GetItemCount());
         bareMs = bench::BareChangeOnCopy(
             source, chosen,
-            {QStringLiteral("DELETE FROM Dealers WHERE DealerId IN (SELECT id FROM chosen) AND ") +
-             unreferred});
+            {QStringLiteral(
+                 "DELETE FROM Dealers WHERE DealerId IN (SELECT id FROM chosen EXCEPT SELECT DealerId "
+                 "FROM %1)")
+                 .arg(bench::QuotedNotes())});
     } else {
         expected = shown.rows;
         if (!bench::TriggerCommand(frame, cmd::ID_FILE_EXPORT_HTML)) {
