@@ -19,6 +19,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderdocument.h"
+#include "collection/model/notesquery.h"
 #include "collection/model/referencenodes.h"
 #include "data/context/appcontext.h"
 #include "data/context/dataservices.h"
@@ -123,6 +124,25 @@ double BareSearch(const QString& path, const std::vector<qint64>& keys, bool per
             urls << QUrl(QStringLiteral("https://example.invalid/search?q=") + query + u')');
     });
     return ms;
+}
+
+// The chosen notes' whole rows as the list reads them (its select list,
+// its joins), a thousand ids a statement: what the searches read beside the
+// window beyond their fields. Milliseconds, -1 on an error.
+double BareWholeRows(const QString& path, const NotesQuery& query, const std::vector<qint64>& keys)
+{
+    bench::BareDb bare(path);
+    bare.SetValues(query.GetValues());
+    return bench::Time([&] {
+        for (size_t from = 0; from < keys.size(); from += 1000) {
+            QStringList ids;
+            for (size_t i = from; i < std::min(keys.size(), from + 1000); ++i)
+                ids << QString::number(keys[i]);
+            NotesQuery chunk = query;
+            chunk.AddCondition(QStringLiteral("[My Collection].[ID] In (") + ids.join(u',') + u')');
+            bare.RunJet(chunk.ToSql());
+        }
+    });
 }
 
 // The HTML cells of a row, escaped, as the export's cells are.
@@ -235,6 +255,7 @@ int RunRoad(const QString& road, const QString& source)
                                                          : bench::Questions::Refused);
     const QString html = QDir::home().filePath(QStringLiteral("export.html"));
     int exported = 0;
+    bool picturesFirst = false;
     answerer.On<CExportHTMLDlg>([&](CExportHTMLDlg* dialog) {
         dialog->GetPathEdit()->setText(html);
         QListWidget* fields = dialog->GetFieldList();
@@ -245,8 +266,7 @@ int RunRoad(const QString& road, const QString& source)
         exported = 0;
         for (int i = 0; i < fields->count(); ++i)
             exported += fields->item(i)->checkState() == Qt::Checked ? 1 : 0;
-        PrintFigure("columns", exported);
-        PrintFigure("pictures_first", dialog->GetShowFirst()->isChecked() ? 1 : 0);
+        picturesFirst = dialog->GetShowFirst()->isChecked();
         begin();
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
@@ -288,6 +308,10 @@ int RunRoad(const QString& road, const QString& source)
             did = -1;
         if (!opened.isEmpty())
             std::printf("  first address: %s...\n", qPrintable(opened.first().toString().left(160)));
+        std::printf("  %lld addresses recorded, the first %.1f ms after the press; the selected notes' whole "
+                    "rows read as the list reads them, bare: %.1f ms\n",
+                    qint64(opened.size()), opened.isEmpty() ? -1.0 : Millis(firstOpened - start),
+                    BareWholeRows(source, list->GetQuery(), keys));
     } else if (road == kQuickAdd) {
         frame->GetNavigationBar()->SetActivePage(CMainFrame::kDatabasePage);
         // The country with the most varieties, under the current value table.
@@ -317,6 +341,8 @@ int RunRoad(const QString& road, const QString& source)
         bench::RunUntil([] { return false; }, 500);
         expected = values->GetSelectedCount();
         PrintFigure("value_rows", values->GetItemCount());
+        std::printf("  %d value rows listed, %d selected\n", values->GetItemCount(),
+                    values->GetSelectedCount());
         const qint64 target = theApp().Context().DataServices().GetCollectionForNewNotes();
         const qint64 before = NotesIn(path);
         const qint64 lastId =
@@ -404,6 +430,11 @@ int RunRoad(const QString& road, const QString& source)
                           exported, bareHtml, &bareRows);
         PrintFigure("bare_rows", double(bareRows));
         PrintFigure("bare_page_mb", double(QFile(bareHtml).size()) / 1e6);
+        std::printf(
+            "  %d columns, pictures first: %s; the page %.1f MB, %lld addresses opened; bare %lld rows, "
+            "%.1f MB\n",
+            exported, picturesFirst ? "yes" : "no", double(QFile(html).size()) / 1e6, qint64(opened.size()),
+            bareRows, double(QFile(bareHtml).size()) / 1e6);
     }
     const double peak = bench::PeakResidentMb();
     PrintFigure("stall_ms", stall);
