@@ -266,6 +266,9 @@ int RunRoad(const QString& road, const QString& source)
         exported = 0;
         for (int i = 0; i < fields->count(); ++i)
             exported += fields->item(i)->checkState() == Qt::Checked ? 1 : 0;
+        // MARROWDALE_BENCH_HTML_PICTURES=0: the pictures' column left out.
+        if (qEnvironmentVariable("MARROWDALE_BENCH_HTML_PICTURES") == QLatin1String("0"))
+            dialog->GetShowFirst()->setChecked(false);
         picturesFirst = dialog->GetShowFirst()->isChecked();
         begin();
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();

@@ -14,8 +14,9 @@
 //                context menu; done at the progress window gone.
 //   export-html  File/Export to HTML file of the whole list, the dialog
 //                answered with a file in the home and its fields as they
-//                come (the first ten when none is ticked); its figures run
-//                from the press of Export.
+//                come (the first ten when none is ticked; without the
+//                pictures' column when MARROWDALE_BENCH_HTML_PICTURES=0); its
+//                figures run from the press of Export.
 //   delete-dealers   View By > Dealers listed (the file's dealers made as
 //                many as its notes beforehand, as attach-dealers'), every
 //                other dealer selected, Delete on the list's context menu
