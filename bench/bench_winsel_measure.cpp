@@ -37,7 +37,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
 #include <sqlite3.h>
