@@ -54,7 +54,8 @@ void CListPaintDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->setClipping(false);
         }
     }
-    DrawText(*painter, look, cell.font);
+    if (!look.text.isEmpty())
+        DrawShown(*painter, look, cell.font, m_texts.Shown(index.row(), index.column(), look, cell.font));
     painter->restore();
 }
 
@@ -69,8 +70,13 @@ void CListPaintDelegate::DrawText(QPainter& painter, const CListCellLook& look, 
 {
     if (look.text.isEmpty())
         return;
+    DrawShown(painter, look, font, ShownText(look, font));
+}
+
+void CListPaintDelegate::DrawShown(QPainter& painter, const CListCellLook& look, const QFont& font,
+                                   const QString& shown)
+{
     // The lines are laid out already: each fits, none is wrapped again.
-    const QString shown = ShownText(look, font);
     painter.save();
     painter.setFont(font);
     painter.setPen(look.textColor);

@@ -4,6 +4,8 @@
 // on the window colour otherwise. A list may draw a cell of its own first.
 #pragma once
 
+#include "collection/lists/celltextcache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -40,6 +42,9 @@ public:
     static QString ShownText(const CListCellLook& look, const QFont& font);
     // Draws the look's text as ShownText gives it, in the look's colour.
     static void DrawText(QPainter& painter, const CListCellLook& look, const QFont& font);
+    // Draws shown, the look's text as ShownText gave it, in the look's colour.
+    static void DrawShown(QPainter& painter, const CListCellLook& look, const QFont& font,
+                          const QString& shown);
     // The colours of a row: the highlight of the active group while the list
     // has the focus, of the inactive one otherwise.
     static QPalette::ColorGroup SelectionGroup(bool listFocused)
@@ -49,7 +54,11 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // The cells' shown texts kept between paints.
+    const CCellTextCache& ShownTexts() const { return m_texts; }
 
 private:
     CMDListView* m_pList;
+    // A repaint of cells that did not change lays out no text again.
+    mutable CCellTextCache m_texts;
 };

@@ -389,6 +389,12 @@ bool COtherListView::ShowRecords(CCoinCollObject* pNode)
 
 // ----------------------------------------------------------- saved queries
 
+bool COtherListView::IsReferenceMode(int mode)
+{
+    return mode == kModeCustomers || mode == kModeDealers || mode == kModeSets || mode == kModeLocations ||
+           mode == kModeGradingServices;
+}
+
 bool COtherListView::IsQueriesList() const
 {
     return m_nListKind == kModeQueries && dynamic_cast<CQueryDisplaySet*>(m_pRecordSet) != nullptr;
@@ -434,9 +440,13 @@ qint32 COtherListView::RecordIdAtRow(int row)
 {
     // A reference list's rows are keyed by its AutoNumber key, the row's
     // lead key: the id comes from the keys in memory, no row read and the
-    // set left where it stands.
-    if (dynamic_cast<CReferenceSet*>(m_pRecordSet) && m_pRecordSet->HasLeadKeys()) {
-        const std::vector<qint64> keys = m_pRecordSet->LeadKeysAt({row});
+    // set left where it stands. A walk asks this of every selected row: the
+    // mode tells the list's kind of set (ShowReferenceList makes it), and
+    // the one row asked is no list of its own each time.
+    if (IsReferenceMode(m_nListKind) && m_pRecordSet && m_pRecordSet->HasLeadKeys()) {
+        m_oneRow.resize(1);
+        m_oneRow[0] = row;
+        const std::vector<qint64> keys = m_pRecordSet->LeadKeysAt(m_oneRow);
         if (!keys.empty())
             return qint32(keys.front());
     }

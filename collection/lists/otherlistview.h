@@ -9,6 +9,7 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collectionexport.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -54,6 +55,8 @@ public:
     void SetListMode(int mode);
     int GetListMode() const { return m_nListKind; }
     static bool IsNotesMode(int mode);
+    // The modes of a reference list, whose rows are records of one table.
+    static bool IsReferenceMode(int mode);
     // The column kinds of a mode: the header, the printed and exported set,
     // the columns the print dialog offers.
     static int HeaderKindOf(int mode);
@@ -134,6 +137,8 @@ private:
     void ReselectQuery(const QString& name);
 
     TableNameDialog m_tableNameDialog;
+    // The row RecordIdAtRow asks the keys of.
+    QList<int> m_oneRow;
     savedqueries::IQueriesBranch* m_pQueriesBranch = nullptr;
     savedqueries::IQueryEditor* m_pQueryEditor = nullptr;
 };

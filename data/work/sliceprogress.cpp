@@ -1,5 +1,6 @@
 #include "data/work/sliceprogress.h"
 
+#include "platform/core/beside.h"
 #include "platform/ui/progressdlg.h"
 
 #include <utility>
@@ -40,8 +41,12 @@ bool SliceProgress::Step(int pos)
         m_pDlg->SetStatus(m_status);
         m_pDlg->Create(nullptr);
     }
-    if (!m_pDlg)
+    if (!m_pDlg) {
+        // The window keeps painting and its timers run during the quiet
+        // while; the user's input waits for the progress window.
+        beside::TurnEvents(beside::Input::Held);
         return true;
+    }
     m_pDlg->SetPos(pos);
     return !m_pDlg->m_bCancelled;
 }

@@ -1,7 +1,7 @@
 // The progress window of work done a slice at a time: it comes up only once
 // the work has taken the pacing's showAfterMs, so that a short run ends
-// without a window flashing by; until then the window's events wait, as
-// they do for any short step.
+// without a window flashing by; until then each step turns the window's
+// events but the user's input, which waits as it does for any short step.
 #pragma once
 
 #include <QElapsedTimer>
@@ -23,8 +23,9 @@ public:
 
     // The status line, shown now or once the window comes up.
     void SetStatus(const QString& text);
-    // Shows pos once the window is up (it turns the events); false once
-    // the user cancelled.
+    // Shows pos once the window is up; turns the events either way (the
+    // user's input only once the window is up). False once the user
+    // cancelled.
     bool Step(int pos);
     // Shows pos a last time when the window is up.
     void Finish(int pos);
