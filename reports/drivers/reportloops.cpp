@@ -312,7 +312,7 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
         qint32 position = 0;
         CReportReader* pReader = pSet->GetType() == dbOpenForwardOnly ? m_pRowsReader : nullptr;
         if (pReader && !pKeyed)
-            feed = std::make_unique<CRowFeed>(BesideRunner(*pReader, m_host.ReportParent()),
+            feed = std::make_unique<CRowFeed>(BesideRunner(*pReader, m_host.ReportParent(), false),
                                               SetChunks(*pSet,
                                                         [this](IReportDefiner& out, CDisplayRecord& row) {
                                                             DefineTableRow(out, row, m_catalog);
