@@ -109,10 +109,15 @@ void CReportReader::Drop()
     if (!m_pending)
         return;
     if (m_work) {
-        // Only reads run there: the statement may stop halfway.
+        // Only reads run there: the statement may stop halfway. The rest
+        // of a chunk's rows may still be defined: the window turns
+        // meanwhile, its input held.
         if (!m_work->Done())
             m_own->connection()->Interrupt();
-        const beside::Outcome run = m_work->Wait(nullptr);
+        const beside::Outcome run = m_work->Wait([] {
+            beside::TurnEvents(beside::Input::Held);
+            return true;
+        });
         if (run.failure) {
             try {
                 std::rethrow_exception(run.failure);
