@@ -312,7 +312,7 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
         qint32 position = 0;
         CReportReader* pReader = pSet->GetType() == dbOpenForwardOnly ? m_pRowsReader : nullptr;
         if (pReader && !pKeyed)
-            feed = std::make_unique<CRowFeed>(BesideRunner(*pReader, m_host.ReportParent()),
+            feed = std::make_unique<CRowFeed>(BesideRunner(*pReader, m_host.ReportParent(), false),
                                               SetChunks(*pSet,
                                                         [this](IReportDefiner& out, CDisplayRecord& row) {
                                                             DefineTableRow(out, row, m_catalog);
@@ -347,8 +347,10 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
                 // The child's rows, then its footer; a child without a set
                 // prints its footer alone.
                 // TODO: a child table's rows are still opened and read on the
-                // window's thread, a row's few at a time; reading them beside
-                // would need the project's child tables known before the row.
+                // window's thread, a row's few at a time, through the report's
+                // connection (so the root rows are not read ahead meanwhile);
+                // reading them beside would need the project's child tables
+                // known before the row.
                 answer = PrintTableRows(job, pChild, child, pNode, tableIndex, rootCount, -1);
                 CloseReportTable(pChild);
             }

@@ -45,6 +45,7 @@ void CReportReader::SetOpenedForTests(std::function<void(CDaoDatabase&)> hook)
 
 CReportReader::~CReportReader()
 {
+    Drop();
     if (m_own && m_own->IsOpen()) {
         try {
             m_own->Close();
@@ -86,32 +87,76 @@ bool CReportReader::OpenOwn()
 
 bool CReportReader::Gather(QWidget* parent, const std::function<void()>& work)
 {
-    if (!OpenOwn()) {
-        work();
+    Start(work);
+    return Wait(parent);
+}
+
+void CReportReader::Start(std::function<void()> work)
+{
+    Drop();
+    m_pending = std::make_unique<std::function<void()>>(std::move(work));
+    if (!OpenOwn())
+        return;
+    m_work = std::make_unique<beside::CWork>([work = m_pending.get(), starts = WorkStarts()] {
+        if (starts)
+            starts();
+        (*work)();
+    });
+}
+
+void CReportReader::Drop()
+{
+    if (!m_pending)
+        return;
+    if (m_work) {
+        // Only reads run there: the statement may stop halfway. The rest
+        // of a chunk's rows may still be defined: the window turns
+        // meanwhile, its input held.
+        if (!m_work->Done())
+            m_own->connection()->Interrupt();
+        const beside::Outcome run = m_work->Wait([] {
+            beside::TurnEvents(beside::Input::Held);
+            return true;
+        });
+        if (run.failure) {
+            try {
+                std::rethrow_exception(run.failure);
+            } catch (CDaoException* e) {
+                e->Delete();
+            } catch (...) {
+            }
+        }
+        m_work.reset();
+    }
+    m_pending.reset();
+}
+
+bool CReportReader::Wait(QWidget* parent)
+{
+    if (!m_pending)
+        return true;
+    if (!m_work) {
+        const std::unique_ptr<std::function<void()>> work = std::move(m_pending);
+        (*work)();
         return true;
     }
-    const std::function<void()> starts = WorkStarts();
     bool cancelled = false;
     beside::Outcome run;
     {
         CBesideProgress progress(parent, QString(), QStringLiteral("Printing report..."), kQuietMs);
-        run = beside::Run(
-            [&] {
-                if (starts)
-                    starts();
-                work();
-            },
-            [&] {
-                // Again at every turn: a statement that had not started yet
-                // when Cancel came is stopped too (the connection only reads).
-                if (!progress.Turn()) {
-                    cancelled = true;
-                    m_own->connection()->Interrupt();
-                }
-                return true;
-            });
+        run = m_work->Wait([&] {
+            // Again at every turn: a statement that had not started yet
+            // when Cancel came is stopped too (the connection only reads).
+            if (!progress.Turn()) {
+                cancelled = true;
+                m_own->connection()->Interrupt();
+            }
+            return true;
+        });
         cancelled = cancelled || progress.Cancelled();
     }
+    m_work.reset();
+    m_pending.reset();
     const std::exception_ptr failure = run.failure;
     // A cancel that came too late to stop the statement still cancels.
     if (cancelled) {

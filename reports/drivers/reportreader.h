@@ -11,6 +11,10 @@
 #include <functional>
 #include <memory>
 
+namespace beside {
+class CWork;
+}
+
 class CDaoDatabase;
 class CDaoWorkspace;
 class QWidget;
@@ -39,6 +43,18 @@ public:
     // memory, a file that will not open twice) work runs here instead.
     bool Gather(QWidget* parent, const std::function<void()>& work);
 
+    // Gather in two parts: Start begins work on the worker at once (without
+    // a connection of its own, it is only kept), and Wait waits for it
+    // (or runs it here) as Gather does. Between them the window's thread
+    // may go on with anything but the reader's connection. Work started and
+    // never waited for is stopped and waited for by Drop or the destructor,
+    // what it threw dropped.
+    void Start(std::function<void()> work);
+    bool Wait(QWidget* parent);
+    void Drop();
+    // Whether work was started and not yet waited for.
+    bool Started() const { return m_pending != nullptr; }
+
     // How long the window waits before the progress window shows.
     static constexpr int kQuietMs = 150;
 
@@ -56,6 +72,10 @@ private:
     std::unique_ptr<CDaoWorkspace> m_workspace;
     std::unique_ptr<CDaoDatabase> m_own;
     bool m_tried = false;
+    // The work started and not yet waited for; its worker, where it runs
+    // beside the window.
+    std::unique_ptr<std::function<void()>> m_pending;
+    std::unique_ptr<beside::CWork> m_work;
 };
 
 } // namespace reports

@@ -2,10 +2,13 @@
 
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
+#include "data/work/keyslices.h"
 #include "platform/dao/daorecordset.h"
 #include "reports/drivers/reportreader.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <algorithm>
 
 namespace reports {
 
@@ -61,6 +64,20 @@ CRowFeed::CRowFeed(Runner run, ChunkReader read, std::function<CRecordedRow()> m
 {
 }
 
+CRowFeed::~CRowFeed()
+{
+    if (m_reading)
+        m_run.drop();
+}
+
+void CRowFeed::StartChunk()
+{
+    m_incoming.clear();
+    m_incomingMore = false;
+    m_reading = true;
+    m_run.start([this] { m_incomingMore = m_read(m_incoming, m_make); });
+}
+
 const CRecordedRow* CRowFeed::Current()
 {
     while (m_next >= m_rows.size()) {
@@ -68,14 +85,18 @@ const CRecordedRow* CRowFeed::Current()
             return nullptr;
         m_rows.clear();
         m_next = 0;
-        std::vector<CRecordedRow> rows;
-        bool more = false;
-        if (!m_run([&] { more = m_read(rows, m_make); })) {
+        if (!m_reading)
+            StartChunk();
+        m_reading = false;
+        if (!m_run.wait()) {
             m_cancelled = true;
             return nullptr;
         }
-        m_rows = std::move(rows);
-        m_more = more;
+        m_rows = std::move(m_incoming);
+        m_incoming = {};
+        m_more = m_incomingMore;
+        if (m_run.ahead && m_more)
+            StartChunk();
     }
     return &m_rows[m_next];
 }
@@ -86,17 +107,30 @@ void CRowFeed::Advance()
         ++m_next;
 }
 
-CRowFeed::Runner BesideRunner(CReportReader& reader, QWidget* parent)
+CRowFeed::Runner BesideRunner(CReportReader& reader, QWidget* parent, bool ahead)
 {
-    return [&reader, parent](const std::function<void()>& work) { return reader.Gather(parent, work); };
+    CRowFeed::Runner run;
+    run.start = [&reader](std::function<void()> work) { reader.Start(std::move(work)); };
+    run.wait = [&reader, parent] { return reader.Wait(parent); };
+    run.drop = [&reader] { reader.Drop(); };
+    run.ahead = ahead;
+    return run;
 }
 
 CRowFeed::Runner HereRunner()
 {
-    return [](const std::function<void()>& work) {
-        work();
+    auto kept = std::make_shared<std::function<void()>>();
+    CRowFeed::Runner run;
+    run.start = [kept](std::function<void()> work) { *kept = std::move(work); };
+    run.wait = [kept] {
+        const std::function<void()> work = std::move(*kept);
+        *kept = nullptr;
+        if (work)
+            work();
         return true;
     };
+    run.drop = [kept] { *kept = nullptr; };
+    return run;
 }
 
 CRowFeed::ChunkReader SetChunks(CDisplayRecord& set,
@@ -129,16 +163,41 @@ CRowFeed::ChunkReader NoteIdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList
     auto reading = std::make_shared<besiderows::Reading>(besiderows::Prepare(db, kind));
     return [reading, ids = std::move(ids), define = std::move(define),
             from](std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>& make) {
-        const QList<qint32> chunk = ids.mid(*from, besiderows::kIdsPerChunk);
-        *from += chunk.size();
-        rows.reserve(size_t(chunk.size()));
-        besiderows::ReadSteps(
-            *reading, chunk,
-            [&](CDisplayRecord& row, qsizetype) {
-                rows.push_back(make());
-                define(rows.back(), row);
-            },
-            [](qint64) { return true; });
+        const qsizetype first = *from;
+        const qsizetype end = std::min<qsizetype>(ids.size(), first + besiderows::kIdsPerChunk);
+        *from = end;
+        // The statement's rows in its own order, each recorded once.
+        std::vector<CRecordedRow> read;
+        QHash<qint32, size_t> byId;
+        CDisplayRecord& set = *reading->set;
+        set.SetFillOnDemand(false);
+        set.OpenWithValues(dbOpenForwardOnly, reading->sql,
+                           slices::ChunkValues(ids, first, besiderows::kIdsPerChunk), dbReadOnly);
+        for (; !set.IsEOF(); set.MoveNext()) {
+            const qint32 id = set.GetID();
+            if (byId.contains(id))
+                continue;
+            set.SetRecordID(id);
+            read.push_back(make());
+            define(read.back(), set);
+            byId.insert(id, read.size() - 1);
+        }
+        set.Close();
+        // Handed out in the list's order; a row asked twice is given twice.
+        rows.reserve(size_t(end - first));
+        std::vector<qsizetype> placed(read.size(), -1);
+        for (qsizetype i = first; i < end; ++i) {
+            const auto it = byId.constFind(ids.at(i));
+            if (it == byId.constEnd())
+                continue;
+            if (placed[*it] >= 0) {
+                CRecordedRow again = rows[size_t(placed[*it])];
+                rows.push_back(std::move(again));
+                continue;
+            }
+            placed[*it] = qsizetype(rows.size());
+            rows.push_back(std::move(read[*it]));
+        }
         return *from < ids.size();
     };
 }

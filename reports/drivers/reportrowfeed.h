@@ -66,11 +66,24 @@ public:
     // row follows it. Runs where the feed's runner runs it.
     using ChunkReader =
         std::function<bool(std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>& make)>;
-    // Runs a chunk's reading; false when the user cancelled it. What the
-    // reading throws comes out of it.
-    using Runner = std::function<bool(const std::function<void()>&)>;
+    // Where a chunk's reading runs. start begins it (or keeps it for
+    // wait); wait waits for it, false when the user cancelled, throwing
+    // what the reading threw; drop stops a reading started and not waited
+    // for, and waits for its end. ahead: the next chunk is started as soon
+    // as one is handed out, and read while its rows are laid out.
+    struct Runner
+    {
+        std::function<void(std::function<void()>)> start;
+        std::function<bool()> wait;
+        std::function<void()> drop;
+        bool ahead = false;
+    };
 
     CRowFeed(Runner run, ChunkReader read, std::function<CRecordedRow()> make);
+    // A chunk still being read is stopped and waited for.
+    ~CRowFeed();
+    CRowFeed(const CRowFeed&) = delete;
+    CRowFeed& operator=(const CRowFeed&) = delete;
 
     // The row to print, reading its chunk when none is left; null at the end
     // or after a cancel. Throws what the reading threw.
@@ -80,6 +93,8 @@ public:
     bool Cancelled() const { return m_cancelled; }
 
 private:
+    void StartChunk();
+
     Runner m_run;
     ChunkReader m_read;
     std::function<CRecordedRow()> m_make;
@@ -87,10 +102,18 @@ private:
     size_t m_next = 0;
     bool m_more = true;
     bool m_cancelled = false;
+    // The chunk being read, written by the reading only until it is waited
+    // for.
+    bool m_reading = false;
+    std::vector<CRecordedRow> m_incoming;
+    bool m_incomingMore = false;
 };
 
-// A runner that reads beside the window through reader.
-CRowFeed::Runner BesideRunner(CReportReader& reader, QWidget* parent);
+// A runner that reads beside the window through reader. ahead: the next
+// chunk is read while the window lays out the rows of the last one; false
+// for a loop that reads through reader's connection between its rows (a
+// table's child rows).
+CRowFeed::Runner BesideRunner(CReportReader& reader, QWidget* parent, bool ahead = true);
 // A runner that reads on the calling thread (a list's own set).
 CRowFeed::Runner HereRunner();
 
@@ -102,9 +125,10 @@ CRowFeed::ChunkReader SetChunks(CDisplayRecord& set,
                                 std::function<void(IReportDefiner&, CDisplayRecord&)> define,
                                 std::function<QString(CDisplayRecord&)> caption = {});
 
-// Chunks of the rows of ids, in the order of ids, read by key on db
-// through sets of kind's class (besiderows), a thousand ids a chunk. An id
-// of no row gives no row.
+// Chunks of the rows of ids, in the order of ids, read on db through sets
+// of kind's class (besiderows::Prepare), a thousand ids a statement: each
+// statement's rows read forward once, in its own order, and handed out in
+// the order of ids. An id of no row gives no row.
 CRowFeed::ChunkReader NoteIdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
                                    std::function<void(IReportDefiner&, CDisplayRecord&)> define);
 

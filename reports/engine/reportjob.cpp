@@ -5,6 +5,7 @@
 #include "platform/ui/prompt.h"
 #include "reports/engine/compiledproject.h"
 #include "reports/engine/engineui.h"
+#include "reports/engine/outputbeside.h"
 #include "reports/engine/outputprogress.h"
 #include "reports/engine/outputtargets.h"
 #include "reports/engine/paintersink.h"
@@ -725,39 +726,58 @@ int CReportJob::Output()
         if (const QString why = printqueues::QueueRefusal(*m_queues, name); !why.isEmpty())
             return Fail(kJobNoPrinter, why);
     }
-    QString error;
-    const std::unique_ptr<IRenderSink> sink = t->makeSink(request, &error);
-    // Only the printer can be missing; a file fails as it is written.
-    if (!sink)
-        return t->WritesFile() ? failed(error) : Fail(kJobNoPrinter, error);
-    // Between pages the window's events run and its Cancel is read.
-    // The bar carries on from where the laying out left it.
+    // The pages are drawn beside the window, the output made and let go
+    // there; between pages the window shows them and reads its Cancel. The
+    // bar carries on from where the laying out left it.
     COutputProgress progress(Quiet() ? nullptr : m_progressParent.data(), m_pageCount,
                              m_boxStyle == 1 ? 0 : kOutputQuietMs, m_forward.Shown());
-    const int r = RenderTo(*sink, m_firstPage, m_lastPage,
-                           [&progress](int pages) { return progress.PagesDone(pages); });
+    QString error;
+    bool made = false;
+    QStringList written;
+    QStringList superseded;
+    std::unique_ptr<IRenderSink> sink;
+    const int r = COutputBeside(progress).Run(
+        [&](const std::function<bool(int)>& pagesDone) {
+            sink = t->makeSink(request, &error);
+            made = sink != nullptr;
+            return made ? RenderTo(*sink, m_firstPage, m_lastPage, pagesDone) : kJobOk;
+        },
+        [&](bool keep) {
+            if (!sink)
+                return;
+            if (keep) {
+                written = sink->WrittenFiles();
+                superseded = sink->Superseded(file, int(written.size()));
+            } else {
+                sink->Abandon();
+            }
+            sink.reset();
+        },
+        kJobUserAbort);
+    // Only the printer can be missing; a file fails as it is written.
+    if (!made)
+        return t->WritesFile() ? failed(error) : Fail(kJobNoPrinter, error);
     if (r == kJobOk)
         progress.Finish();
     if (r == kJobUserAbort) {
-        sink->Abandon();
         m_aborted = true;
         return r;
     }
     if (r == kJobOutputFailed && t->WritesFile())
         return failed(m_lastError);
     if (!staged) {
-        m_outputFiles.append(sink->WrittenFiles());
+        m_outputFiles.append(written);
         return r;
     }
     if (r != kJobOk)
         return r;
     QStringList placed;
-    if (!staged->Commit(sink->WrittenFiles(), &placed, &error))
+    if (!staged->Commit(written, &placed, &error))
         return failed(error);
     m_outputFiles.append(placed);
     // The new set of pages stands: the later pages of an earlier, longer
     // set of the same name go with it, and any that cannot are named.
-    const QStringList left = staged->RemoveSuperseded(sink->Superseded(file, int(placed.size())));
+    const QStringList left = staged->RemoveSuperseded(superseded);
     if (!left.isEmpty() && !Quiet()) {
         QStringList names;
         for (const QString& f : left)

@@ -2,6 +2,8 @@
 // the report's own connection, in the list's order, a thousand keys a
 // statement; no row read on the window's connection or thread; a Cancel or a
 // failure while the rows are read leaves no output.
+#include "data/context/appcontext.h"
+#include "data/file/collectionfile.h"
 #include "gathering_fixture.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
@@ -9,8 +11,11 @@
 #include "report_fixture.h"
 #include "reports/drivers/reportfields.h"
 #include "reports/drivers/reportreader.h"
+#include "reports/drivers/reportrowfeed.h"
+#include "reports/engine/reportdata.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -181,6 +186,159 @@ TEST_F(RowsBeside, ASelectionPrintsItsNotesInTheListsOrderAcrossChunkBorders)
         EXPECT_EQ(printed, Serials(c.printed));
         EXPECT_TRUE(rtest::PdfText(m_host.output).contains(QStringLiteral("Rows %1").arg(c.printed.size())));
     }
+}
+
+// Every note field the reports know, read by key beside the window, prints
+// what the list's own set moved row by row on the window's thread prints.
+TEST_F(RowsBeside, TheNotesReadByKeyPrintWhatTheListsOwnSetPrints)
+{
+    // Values in the columns the fixture leaves empty.
+    Exec(
+        QStringLiteral("UPDATE [My Collection] SET [Comments] = 'Comment ' & [ID], [Amount Paid] = [ID] / 4, "
+                       "[Location] = 'Shelf ' & [ID], [Dealer] = 'Dealer ' & [ID], [Defects] = 'Fold', "
+                       "[CatalogNumber] = 'P-' & [ID], [Signature1] = 'Sig ' & [ID], [AskingPrice] = [ID], "
+                       "[BarCode] = 'B' & [ID], [Sell] = ([ID] Mod 2 = 0), [UDF1] = 'U' & [ID] "
+                       "WHERE [ID] Mod 3 <> 0"));
+    // Every field of a note the reports declare, two to a line.
+    rpt::CReportJob declared;
+    rpt::DeclareReportData(declared, rpt::ReportDataContext());
+    QList<rpt::TableLine> lines;
+    int fields = 0;
+    for (const rpt::DeclaredName& n : declared.Declarations().Names()) {
+        // The note's page as a file written anew for each run.
+        if (n.variable || !n.name.startsWith(QLatin1String("BankNote.")) ||
+            n.name == QLatin1String("BankNote.ItemDetail"))
+            continue;
+        if (fields++ % 2 == 0)
+            lines << Line(n.name, {});
+        rpt::TableCell value = Cell(n.name, 65000);
+        // Whole, however long (a picture's path).
+        value.wrap = true;
+        lines.last().cells << Cell(QStringLiteral("'%1'").arg(n.name.mid(9)), 30000) << value;
+    }
+    ASSERT_GE(fields, 60);
+    rpt::CReportProject project = Project(QStringLiteral("BankNote"), {});
+    project.container.frame = QRect(10000, 20000, 190000, 250000);
+    project.container.tables[0].dataLines = lines;
+    const QString path = Save(project);
+
+    NoteRows list(Db());
+    ASSERT_GT(list.ItemCount(), 60);
+    const struct
+    {
+        const char* name;
+        QList<int> positions;
+    } kCases[] = {
+        {"the first rows in the list's order", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"scattered, out of order, one twice", {50, 3, 41, 0, 17, 60, 17, 29, 8}},
+    };
+    CReportDrivers drivers(m_host);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto print = [&](IReportRows& rows) {
+            QFile::remove(m_host.output);
+            rpt::CReportJob job;
+            rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+            EXPECT_EQ(drivers.PrintSelectedRows(job, rows, true, DefineNoteRow), LoopEnd::Done);
+            EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
+            job.CloseJob();
+            return rtest::PdfText(m_host.output);
+        };
+        list.selected = c.positions;
+        const QString own = print(list);
+        ASSERT_FALSE(HasFatalFailure());
+        KeyedRows keyed(Db());
+        keyed.selected = c.positions;
+        for (const int position : c.positions) {
+            list.set.SetAbsolutePosition(position);
+            keyed.ids << list.set.GetID();
+        }
+        const QString byKey = print(keyed);
+        EXPECT_TRUE(own.contains(QStringLiteral("Comment ")));
+        EXPECT_EQ(own.count(QStringLiteral("Page ")), c.positions.size());
+        EXPECT_EQ(byKey, own);
+    }
+}
+
+// Rows of a feed whose chunks are read through reader: three a chunk, keys
+// counting from 0.
+CRecordedRow KeyedRow(int key)
+{
+    CRecordedRow row([](const QString&) { return true; }, false);
+    row.key = key;
+    return row;
+}
+
+// Waits up to a minute for done, turning the events.
+void Until(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+TEST_F(RowsBeside, TheNextChunkIsReadWhileTheRowsOfTheLastAreLaidOut)
+{
+    CReportReader reader(Db(), theApp().Context().File().PasswordInEffectOrStored());
+    ASSERT_NE(reader.Database(), Db()) << "no connection of its own";
+    std::atomic<int> chunks{0};
+    int next = 0;
+    CRowFeed feed(
+        BesideRunner(reader, nullptr),
+        [&](std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>&) {
+            for (int i = 0; i < 3; ++i)
+                rows.push_back(KeyedRow(next++));
+            return ++chunks < 3;
+        },
+        [] { return KeyedRow(-1); });
+    ASSERT_NE(feed.Current(), nullptr);
+    EXPECT_EQ(feed.Current()->key, 0);
+    // No row of the second chunk was asked for: it is read meanwhile.
+    Until([&] { return chunks >= 2; });
+    EXPECT_EQ(chunks, 2);
+    QList<int> keys;
+    for (const CRecordedRow* row = feed.Current(); row; row = feed.Current()) {
+        keys << row->key;
+        feed.Advance();
+    }
+    EXPECT_EQ(keys, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(chunks, 3);
+    EXPECT_FALSE(feed.Cancelled());
+}
+
+TEST_F(RowsBeside, AFeedLeftWhileItsNextChunkIsReadStopsThatReading)
+{
+    CReportReader reader(Db(), theApp().Context().File().PasswordInEffectOrStored());
+    ASSERT_NE(reader.Database(), Db()) << "no connection of its own";
+    std::atomic<bool> started{false};
+    std::atomic<int> answer{-1};
+    {
+        int calls = 0;
+        CRowFeed feed(
+            BesideRunner(reader, nullptr),
+            [&](std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>&) {
+                if (++calls == 1) {
+                    rows.push_back(KeyedRow(1));
+                    return true;
+                }
+                // A statement of minutes on the report's own connection.
+                started = true;
+                answer = sqlite3_exec(reader.Database()->connection()->handle(),
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                      "WHERE i < 100000000) SELECT count(*) FROM n",
+                                      nullptr, nullptr, nullptr);
+                return false;
+            },
+            [] { return KeyedRow(-1); });
+        ASSERT_NE(feed.Current(), nullptr);
+        Until([&] { return started.load(); });
+        ASSERT_TRUE(started);
+        // The loop ends here (a Cancel in the job's box, a full range).
+    }
+    EXPECT_EQ(answer, SQLITE_INTERRUPT);
+    EXPECT_FALSE(reader.Started());
 }
 
 TEST_F(RowsBeside, NoRowIsReadOnTheWindowsConnectionOrThread)

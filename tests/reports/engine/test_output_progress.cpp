@@ -4,6 +4,7 @@
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
 #include "report_fixture.h"
+#include "reports/engine/outputbeside.h"
 #include "reports/engine/outputprogress.h"
 #include "reports/engine/shippedprojects.h"
 
@@ -19,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace rpt;
 using namespace rtest;
@@ -186,6 +190,43 @@ TEST_P(OutputProgress, WritesWhatTheQuietRunWrites)
         EXPECT_TRUE(a == b) << quiet[i].toStdString() << " and " << shown[i].toStdString() << " differ";
     }
     EXPECT_TRUE(m_window.isEnabled());
+}
+
+// The pages are drawn on a thread of their own: while the second page is
+// held there, the window turns and shows the first one done.
+TEST_P(OutputProgress, ThePagesAreDrawnBesideTheWindow)
+{
+    const std::thread::id window = std::this_thread::get_id();
+    std::atomic<int> onWindow{0};
+    std::atomic<int> beside{0};
+    std::atomic<bool> firstShown{false};
+    std::atomic<bool> heldUntilShown{false};
+    COutputProgress::SetPageHookForTests([&](int page) {
+        if (page >= 1)
+            firstShown = true;
+    });
+    COutputBeside::SetPageBegunHookForTests([&](int pages) {
+        ++(std::this_thread::get_id() == window ? onWindow : beside);
+        if (pages != 1)
+            return;
+        // Held for a minute at most, should the window never turn.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!firstShown && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        heldUntilShown = firstShown.load();
+    });
+    QStringList shown;
+    const int r = Print(Out(QStringLiteral("beside")), 200, nullptr, &shown);
+    COutputBeside::SetPageBegunHookForTests({});
+    COutputProgress::SetPageHookForTests({});
+    ASSERT_EQ(r, kJobOk) << m_error.toStdString();
+    ASSERT_GE(m_pages, 3);
+    EXPECT_EQ(onWindow, 0);
+    EXPECT_GE(beside, m_pages - 1);
+    EXPECT_TRUE(heldUntilShown) << "the window did not show a page while the next was drawn";
+    ASSERT_FALSE(shown.isEmpty());
+    for (const QString& file : shown)
+        EXPECT_GT(QFileInfo(file).size(), 100) << file.toStdString();
 }
 
 TEST_P(OutputProgress, BarMovesAPageAtATime)

@@ -1,0 +1,105 @@
+#include "reports/engine/outputbeside.h"
+
+#include "platform/core/beside.h"
+#include "reports/engine/outputprogress.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace rpt {
+
+namespace {
+
+std::function<void(int)>& PageBegunHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+} // namespace
+
+void COutputBeside::SetPageBegunHookForTests(std::function<void(int pages)> hook)
+{
+    PageBegunHook() = std::move(hook);
+}
+
+int COutputBeside::Run(const std::function<int(const std::function<bool(int)>& pagesDone)>& draw,
+                       const std::function<void(bool keep)>& settle, int cancelled)
+{
+    // Written by the worker, read by the window.
+    std::atomic<int> begun{-1};
+    std::atomic<bool> stop{false};
+    // The hand-over once the last page is out.
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool drawn = false;
+    bool decided = false;
+    bool keep = false;
+    int result = 0;
+
+    const std::function<void(int)> hook = PageBegunHook();
+    beside::CWork work([&] {
+        int r = 0;
+        try {
+            r = draw([&](int pages) {
+                if (pages > begun.load()) {
+                    begun.store(pages);
+                    if (hook)
+                        hook(pages);
+                }
+                return !stop.load();
+            });
+        } catch (...) {
+            settle(false);
+            throw;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        result = r;
+        drawn = true;
+        answered.wait(lock, [&] { return decided; });
+        const bool kept = keep;
+        lock.unlock();
+        settle(kept);
+    });
+
+    // The window shows every page the worker began, in order.
+    int shown = -1;
+    bool userCancelled = false;
+    const auto show = [&] {
+        const int last = begun.load();
+        if (last <= shown && !userCancelled && !m_progress.PagesDone(std::max(shown, 0)))
+            userCancelled = true;
+        for (; shown < last && !userCancelled;) {
+            ++shown;
+            if (!m_progress.PagesDone(shown))
+                userCancelled = true;
+        }
+        if (userCancelled)
+            stop.store(true);
+    };
+    const beside::Outcome run = work.Wait([&] {
+        bool ended = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ended = drawn && !decided;
+        }
+        show();
+        if (ended) {
+            // Every page is begun: the last ones are shown before the
+            // output is kept.
+            show();
+            const std::lock_guard<std::mutex> lock(mutex);
+            decided = true;
+            keep = !userCancelled && result != cancelled;
+            answered.notify_all();
+        }
+        return true;
+    });
+    if (run.failure)
+        std::rethrow_exception(run.failure);
+    return userCancelled ? cancelled : result;
+}
+
+} // namespace rpt
