@@ -38,6 +38,7 @@
 //   labels, note-details        bench/bench_winsel_drivers.h.
 //   export-xlsx, export-mdb     bench/bench_winsel_export.h.
 //   delete-country, attach-dealers   bench/bench_winsel_folders.h (on --road only).
+//   browser      bench/bench_winsel_browser.h (on --road only).
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -49,6 +50,7 @@
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/bench_winsel_add.h"
+#include "bench/bench_winsel_browser.h"
 #include "bench/bench_winsel_drivers.h"
 #include "bench/bench_winsel_export.h"
 #include "bench/bench_winsel_folders.h"
@@ -657,7 +659,7 @@ int main(int argc, char** argv)
     }
     for (const QString& road : roads) {
         if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselfolders::Roads().contains(road) &&
-            !winselmore::Roads().contains(road)) {
+            !winselmore::Roads().contains(road) && !winselbrowser::Roads().contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
                          qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
@@ -678,6 +680,8 @@ int main(int argc, char** argv)
             return winselfolders::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         if (winselmore::Roads().contains(childRoad))
             return winselmore::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselbrowser::Roads().contains(childRoad))
+            return winselbrowser::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);
