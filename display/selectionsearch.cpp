@@ -9,9 +9,11 @@
 #include "display/recordpage.h"
 #include "display/recordselection.h"
 #include "display/weblinks.h"
+#include "platform/core/beside.h"
 #include "platform/ui/besideprogress.h"
 #include "platform/ui/waitcursor.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <exception>
 #include <functional>
@@ -207,9 +209,17 @@ void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makeP
                 page->TakeBesideValues(values);
         });
     // The browser opens the pages once all are written, in the list's order;
-    // a cancelled or failed walk opens none.
+    // a cancelled or failed walk opens none. The window turns between the
+    // pages (input held): thousands of them take a while to hand over.
     if (!ok)
         return;
-    for (const QString& path : std::as_const(paths))
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    for (const QString& path : std::as_const(paths)) {
         weblinks::OpenLocalPath(path);
+        if (sinceTurn.elapsed() >= beside::kTurnMs) {
+            beside::TurnEvents(beside::Input::Held);
+            sinceTurn.restart();
+        }
+    }
 }

@@ -230,6 +230,26 @@ TEST_F(SelectionSearch, PagesOfTheSelectedRowsOpenAsLocalFiles)
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
+TEST_F(SelectionSearch, TheWindowTurnsBetweenThePagesItOpens)
+{
+    // Each page takes the opener a while (a browser starting); an event
+    // posted before the command runs between two of them.
+    m_selection.rows = {0, 1, 2};
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    QList<bool> turnedAtOpen;
+    weblinks::ScopedUrlOpener slow([&](const QUrl&) {
+        turnedAtOpen.append(turned);
+        QThread::msleep(40);
+        return true;
+    });
+    ViewSelectionInBrowser(m_selection,
+                           [&](CDisplayRecord& record, const PageLook&) -> std::unique_ptr<CRecordPage> {
+                               return std::make_unique<ProbePage>(record, m_pages.path());
+                           });
+    EXPECT_EQ(turnedAtOpen, (QList<bool>{false, true, true}));
+}
+
 TEST_F(SelectionSearch, AFailedWalkIsReportedAndOpensNothing)
 {
     // The second row is gone: the set cannot move there.
