@@ -24,6 +24,9 @@
 //   print        the preview's Print to a PDF file, for at most S seconds
 //                (--print-seconds, 60 by default; 0 prints every page): the
 //                figures run from the press of Print to the job's end.
+//                MARROWDALE_BENCH_PRINT_LAYOUT=catalog answers the dialog
+//                with the catalogue layout instead (the bare side still draws
+//                the two columns).
 //   file-print   File/Print (Ctrl+P): Output Options with the same two
 //                columns, totals and "Print selected items only", then its
 //                Print with the PDF target in the printing options, for at
@@ -241,7 +244,11 @@ private:
             move->GetCopyBox()->setChecked(copy);
             move->GetOkButton()->click();
         } else if (auto* options = qobject_cast<COVPrintDlg*>(modal)) {
-            options->m_pTableFormat->setChecked(true);
+            // MARROWDALE_BENCH_PRINT_LAYOUT=catalog prints the catalogue layout.
+            (qEnvironmentVariable("MARROWDALE_BENCH_PRINT_LAYOUT") == QLatin1String("catalog")
+                 ? options->m_pCatalog
+                 : options->m_pTableFormat)
+                ->setChecked(true);
             options->m_pShowTotals->setChecked(true);
             options->m_pSelectedOnly->setChecked(true);
             options->m_pTitle->setText(QStringLiteral("Half"));

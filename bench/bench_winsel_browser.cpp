@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace winselbrowser {
@@ -62,8 +64,11 @@ private:
 };
 
 // The bare side: the rows read in one transaction on a fresh copy, then the
-// pages' bytes written to as many new files. Milliseconds, -1 on an error.
-double BarePages(const QString& source, const std::vector<qint64>& keys, const QList<QByteArray>& pages)
+// pages' bytes written to as many new files (each page read beforehand,
+// out of the time), each synced to the disk with its folder when synced is
+// set. Milliseconds, -1 on an error.
+double BarePages(const QString& source, const std::vector<qint64>& keys, const QStringList& pages,
+                 bool synced)
 {
     QTemporaryDir scratch;
     const QString copy = QDir(scratch.path()).filePath(QStringLiteral("bare.mdb"));
@@ -82,13 +87,30 @@ double BarePages(const QString& source, const std::vector<qint64>& keys, const Q
         return -1;
     const QString folder = QDir(scratch.path()).filePath(QStringLiteral("pages"));
     QDir().mkpath(folder);
-    const auto t0 = Clock::now();
+    const QByteArray folderName = QFile::encodeName(folder);
+    double written = 0;
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        QFile file(QDir(folder).filePath(QStringLiteral("Coin_%1.htm").arg(i)));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(pages[i]) != pages[i].size())
+        QFile page(pages[i]);
+        if (!page.open(QIODevice::ReadOnly))
             return -1;
+        const QByteArray bytes = page.readAll();
+        const auto t0 = Clock::now();
+        QFile file(QDir(folder).filePath(QStringLiteral("Coin_%1.htm").arg(i)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size())
+            return -1;
+        if (synced) {
+            // As a whole file is written: the file, then its folder, on the disk.
+            file.flush();
+            ::fsync(file.handle());
+            if (const int dir = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+                ::fsync(dir);
+                ::close(dir);
+            }
+        }
+        file.close();
+        written += Millis(Clock::now() - t0);
     }
-    return read + Millis(Clock::now() - t0);
+    return read + written;
 }
 
 } // namespace
@@ -153,20 +175,16 @@ int RunRoad(const QString& road, const QString& source)
 
     // The pages opened are the half's, in the list's order.
     qint64 inOrder = 0;
-    QList<QByteArray> pages;
-    pages.reserve(opened.size());
+    qint64 bytes = 0;
     for (qsizetype i = 0; i < opened.size(); ++i) {
         if (size_t(i) < ordered.size() &&
             QFileInfo(opened[i]).fileName() == notepage::PageFileName(qint32(ordered[size_t(i)])))
             ++inOrder;
-        QFile file(opened[i]);
-        if (file.open(QIODevice::ReadOnly))
-            pages << file.readAll();
+        bytes += QFileInfo(opened[i]).size();
     }
-    qint64 bytes = 0;
-    for (const QByteArray& page : std::as_const(pages))
-        bytes += page.size();
-    const double bareMs = BarePages(source, keys, pages);
+    const double bareMs = BarePages(source, keys, opened, false);
+    // The same with every file synced as the program writes its own.
+    PrintFigure("bare_synced_ms", BarePages(source, keys, opened, true));
     PrintFigure("page_bytes", double(bytes));
     PrintFigure("stall_ms", stall);
     PrintFigure("whole_ms", whole);

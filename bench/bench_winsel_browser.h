@@ -7,7 +7,8 @@
 //                of the half selected.
 // The bare side: the chosen notes' rows, attachments and notebook rows read
 // in one transaction on a fresh copy of the file, and the same pages' bytes
-// written to as many new files.
+// written to as many new files; bare_synced_ms the same with each file and
+// its folder synced to the disk, as the program writes a file of its own.
 #pragma once
 
 #include <QString>
