@@ -601,6 +601,10 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
                     v("road_ms"), v("selected_after"), v("list_rows_after"), v("moved"));
     if (road == QLatin1String("preview"))
         std::printf("  %-34s %.0f pages; the bare side reads and draws the first page\n", "", v("pages"));
+    if (road == QLatin1String("browser"))
+        std::printf("  %-34s %.0f MB of pages; the bare side with every file synced %.1f ms (%.2fx)\n", "",
+                    v("page_bytes") / 1e6, v("bare_synced_ms"),
+                    v("bare_synced_ms") > 0 ? whole / v("bare_synced_ms") : 0.0);
     if (road == QLatin1String("file-print")) {
         if (v("boxed") > 0)
             std::printf(
