@@ -24,6 +24,9 @@
 //   print        the preview's Print to a PDF file, for at most S seconds
 //                (--print-seconds, 60 by default; 0 prints every page): the
 //                figures run from the press of Print to the job's end.
+//                MARROWDALE_BENCH_PRINT_LAYOUT=catalog answers the dialog
+//                with the catalogue layout instead (the bare side still draws
+//                the two columns).
 //   file-print   File/Print (Ctrl+P): Output Options with the same two
 //                columns, totals and "Print selected items only", then its
 //                Print with the PDF target in the printing options, for at
@@ -40,6 +43,7 @@
 //   delete-country, attach-dealers   bench/bench_winsel_folders.h (on --road only).
 //   ebay-current, ebay-completed, ebay-both, marketplace, quick-add,
 //   export-html, delete-dealers   bench/bench_winsel_measure.h (on --road only).
+//   browser      bench/bench_winsel_browser.h (on --road only).
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -51,6 +55,7 @@
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/bench_winsel_add.h"
+#include "bench/bench_winsel_browser.h"
 #include "bench/bench_winsel_drivers.h"
 #include "bench/bench_winsel_export.h"
 #include "bench/bench_winsel_folders.h"
@@ -242,7 +247,11 @@ private:
             move->GetCopyBox()->setChecked(copy);
             move->GetOkButton()->click();
         } else if (auto* options = qobject_cast<COVPrintDlg*>(modal)) {
-            options->m_pTableFormat->setChecked(true);
+            // MARROWDALE_BENCH_PRINT_LAYOUT=catalog prints the catalogue layout.
+            (qEnvironmentVariable("MARROWDALE_BENCH_PRINT_LAYOUT") == QLatin1String("catalog")
+                 ? options->m_pCatalog
+                 : options->m_pTableFormat)
+                ->setChecked(true);
             options->m_pShowTotals->setChecked(true);
             options->m_pSelectedOnly->setChecked(true);
             options->m_pTitle->setText(QStringLiteral("Half"));
@@ -595,6 +604,10 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
                     v("road_ms"), v("selected_after"), v("list_rows_after"), v("moved"));
     if (road == QLatin1String("preview"))
         std::printf("  %-34s %.0f pages; the bare side reads and draws the first page\n", "", v("pages"));
+    if (road == QLatin1String("browser"))
+        std::printf("  %-34s %.0f MB of pages; the bare side with every file synced %.1f ms (%.2fx)\n", "",
+                    v("page_bytes") / 1e6, v("bare_synced_ms"),
+                    v("bare_synced_ms") > 0 ? whole / v("bare_synced_ms") : 0.0);
     if (road == QLatin1String("file-print")) {
         if (v("boxed") > 0)
             std::printf(
@@ -660,7 +673,8 @@ int main(int argc, char** argv)
     }
     for (const QString& road : roads) {
         if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselfolders::Roads().contains(road) &&
-            !winselmore::Roads().contains(road) && !winselmeasure::Roads().contains(road)) {
+            !winselmore::Roads().contains(road) && !winselmeasure::Roads().contains(road) &&
+            !winselbrowser::Roads().contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
                          qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
@@ -683,6 +697,8 @@ int main(int argc, char** argv)
             return winselmore::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         if (winselmeasure::Roads().contains(childRoad))
             return winselmeasure::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselbrowser::Roads().contains(childRoad))
+            return winselbrowser::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);

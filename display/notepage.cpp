@@ -7,14 +7,17 @@
 
 #include "data/context/appcontext.h"
 #include "data/context/referencelists.h"
+#include "data/pictures/picturepathcache.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/shownvalues.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/appsettings.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
+#include "data/session/referencetables.h"
 #include "data/session/runstate.h"
 #include "data/statements/childrowstatements.h"
+#include "data/statements/referencestatements.h"
 #include "data/values/formatting.h"
 #include "data/values/money.h"
 #include "data/values/nullnumbers.h"
@@ -151,8 +154,9 @@ QString CNotePage::GetNotebookRowHtml(const COleDateTime& itemDate, const QStrin
     row += QStringLiteral("<td>") + recordhtml::ValueRun(Look(), Escape(type)) + QStringLiteral("</td>\r\n");
     row += QStringLiteral("<td>") +
            recordhtml::ValueRun(
-               Look(), Escape(Money(cost).ShownConverted(m_note.Context().Settings().GetMoneySettings(),
-                                                         Money::NullAsDashes))) +
+               Look(), Escape(Money(cost).ShownConverted(
+                           Beside() ? *Beside()->money : m_note.Context().Settings().GetMoneySettings(),
+                           Money::NullAsDashes))) +
            QStringLiteral("</td>\r\n");
     row += QLatin1String("</tr>\r\n");
     return row;
@@ -170,7 +174,7 @@ QString CNotePage::GetNotebookHtml(bool& bFound)
                             "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"15%\">Cost</td>"
                             "</b></font></tr>");
     // The page goes on without its notebook after a reported failure.
-    const bool bRead = RunReported(DaoReport::Own, [&] {
+    const bool bRead = GuardedRead([&] {
         CDaoRecordset items(Database());
         items.OpenWithValues(dbOpenDynaset, childrowstatements::NotebookItemsOfSql(), {m_note.m_ID});
         if (!items.IsEOF())
@@ -393,11 +397,11 @@ void CNotePage::GetHtmlPage(IHtmlView* pView)
     pair("User Field 1", m_note.m_UDF1);
     pair("User Field 2", m_note.m_UDF2);
     if (m_note.HasSet1())
-        pair("Set 1", m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, m_note.m_SetId));
+        pair("Set 1", SetName(m_note.m_SetId));
     if (m_note.HasSet2())
-        pair("Set 2", m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, m_note.m_SetId2));
+        pair("Set 2", SetName(m_note.m_SetId2));
     if (m_note.HasSet3())
-        pair("Set 3", m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, m_note.m_SetId3));
+        pair("Set 3", SetName(m_note.m_SetId3));
     for (const auto& [caption, value] : MarkedFields())
         page += AddValuePair(nPairs, caption, value);
 
@@ -416,9 +420,33 @@ void CNotePage::GetHtmlPage(IHtmlView* pView)
         pView->ShowHtml(page);
 }
 
+QString CNotePage::SetName(qint32 setId)
+{
+    if (Beside())
+        return referencestatements::Name(*Database(), Describe(ReferenceTable::Sets), setId);
+    return m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, setId);
+}
+
+void CNotePage::TakeBesideValues(BesideValues& values)
+{
+    CAppSettings& settings = m_note.Context().Settings();
+    values.money = std::make_unique<MoneySettings>(settings.GetMoneySettings());
+    values.pictureSettings = std::make_unique<CAppSettings>();
+    values.pictureSettings->UseImagesDirectory(settings.GetImagesDirectory());
+    values.pictureSettings->UseCatalogImagesDirectory(settings.GetCatalogImagesFolder());
+    values.picturePaths = std::make_unique<CPicturePathCache>();
+}
+
+void CNotePage::UseBesideValues(const BesideValues& values)
+{
+    CRecordPage::UseBesideValues(values);
+    if (values.pictureSettings && values.picturePaths)
+        m_note.UsePictureSources(*values.pictureSettings, *values.picturePaths);
+}
+
 QString CNotePage::WriteHtmlFile(QString& html)
 {
-    return ReportFailures(DaoReport::Own, QString(), [&]() -> QString {
+    const auto write = [&]() -> QString {
         const QString folder = PageFolder();
         // The folder is made on first use: a fresh installation has none.
         if (!QDir().mkpath(folder))
@@ -436,13 +464,12 @@ QString CNotePage::WriteHtmlFile(QString& html)
         const QString purchasing = GetPurchasingInfoHtml(bPurchasing);
         const QString selling = GetSellingInfoHtml(bSelling);
 
-        CReferenceLists& lists = m_note.Context().ReferenceLists();
         const QString currentValue = IsAmountPresent(m_note.m_Current_Value)
                                          ? Money(m_note.m_Current_Value).Shown(Money::NullAsZero)
                                          : QString();
-        const QString set1 = m_note.HasSet1() ? lists.Name(ReferenceTable::Sets, m_note.m_SetId) : QString();
-        const QString set2 = m_note.HasSet2() ? lists.Name(ReferenceTable::Sets, m_note.m_SetId2) : QString();
-        const QString set3 = m_note.HasSet3() ? lists.Name(ReferenceTable::Sets, m_note.m_SetId3) : QString();
+        const QString set1 = m_note.HasSet1() ? SetName(m_note.m_SetId) : QString();
+        const QString set2 = m_note.HasSet2() ? SetName(m_note.m_SetId2) : QString();
+        const QString set3 = m_note.HasSet3() ? SetName(m_note.m_SetId3) : QString();
         struct Row
         {
             const char* caption1;
@@ -502,5 +529,9 @@ QString CNotePage::WriteHtmlFile(QString& html)
             return QString();
         html = page;
         return path;
-    });
+    };
+    // Beside the window the caller tells a failure once, on the window.
+    if (Beside())
+        return write();
+    return ReportFailures(DaoReport::Own, QString(), write);
 }

@@ -45,6 +45,12 @@ public:
     // The page file "Coin_<id>.htm" in Documents/Marrowdale/HTML.
     QString WriteHtmlFile(QString& html) override;
     QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
+    // The notebook's money settings and a copy of the picture folders, from
+    // the note's context.
+    void TakeBesideValues(BesideValues& values) override;
+    // The row finds its pictures through the values' own settings and cache;
+    // the set names are read on the row's own connection.
+    void UseBesideValues(const BesideValues& values) override;
 
     // ---- building blocks of the note's pages
     QString GetPictureStripHtml();
@@ -69,6 +75,8 @@ private:
     // The captions and texts of the fields the rows mark for the details
     // page, in table order.
     QList<std::pair<QString, QString>> MarkedFields();
+    // The name of one of the note's sets.
+    QString SetName(qint32 setId);
 
     CCollectionItemsSet& m_note;
     std::span<const NoteColumnDef> m_rows;

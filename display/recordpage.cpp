@@ -1,9 +1,13 @@
 #include "display/recordpage.h"
 
+#include "data/pictures/picturepathcache.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/contactsets.h"
 #include "data/records/namedlistsets.h"
 #include "data/records/querydisplayset.h"
+#include "data/session/appsettings.h"
+#include "data/session/guarded.h"
+#include "data/values/money.h"
 #include "display/notepage.h"
 #include "display/querypage.h"
 #include "display/referencepage.h"
@@ -51,6 +55,10 @@ QString PageLook::TableStartHtml() const
         ScaleTableMetric(cellPadding), ScaleTableMetric(cellSpacing), ScaleTableMetric(border));
 }
 
+BesideValues::BesideValues() = default;
+
+BesideValues::~BesideValues() = default;
+
 CRecordPage::CRecordPage(CDisplayRecord& record, const PageLook& look) : m_record(record), m_look(look) {}
 
 CRecordPage::~CRecordPage() = default;
@@ -58,6 +66,15 @@ CRecordPage::~CRecordPage() = default;
 CDaoDatabase* CRecordPage::Database() const
 {
     return m_record.OwnOrContextDatabase();
+}
+
+bool CRecordPage::GuardedRead(const std::function<void()>& read) const
+{
+    if (m_pBeside) {
+        read();
+        return true;
+    }
+    return RunReported(DaoReport::Own, read);
 }
 
 std::unique_ptr<CRecordPage> MakeRecordPage(CDisplayRecord& record, const PageLook& look)

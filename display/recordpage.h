@@ -14,7 +14,10 @@
 #include <functional>
 #include <memory>
 
+class CAppSettings;
 class CDaoDatabase;
+class CPicturePathCache;
+struct MoneySettings;
 
 // The look every record page shares: the metrics of its tables, the
 // caption and value fonts and their text and background colours.
@@ -38,6 +41,25 @@ struct PageLook
     // (cellpadding 2, cellspacing 0, border 1 by default).
     QString TableStartHtml() const;
     static int ScaleTableMetric(int metric) { return static_cast<int>(metric * 0.209973); }
+};
+
+// What a page written beside the window takes from the window: values read
+// on the window's thread before the worker starts (CRecordPage::
+// TakeBesideValues), and parts made there for the worker alone. The page
+// then reads its row and the row's own connection and nothing else.
+struct BesideValues
+{
+    BesideValues();
+    ~BesideValues();
+    BesideValues(const BesideValues&) = delete;
+    BesideValues& operator=(const BesideValues&) = delete;
+
+    // What the notebook's amounts are shown with.
+    std::unique_ptr<MoneySettings> money;
+    // A copy of the window's picture folders and a cache of its own: where
+    // the row finds its pictures.
+    std::unique_ptr<CAppSettings> pictureSettings;
+    std::unique_ptr<CPicturePathCache> picturePaths;
 };
 
 // Where a record's details page goes: the details view implements it.
@@ -78,6 +100,15 @@ public:
     // A whole page listing a record's attachments.
     QString GetAttachmentsPage(bool& bFound, qint32 attachmentType, qint32 parentId);
 
+    // ---- pages written beside the window
+    // Fills what pages of this kind take from the window (on the window's
+    // thread; a page of the list's own set answers for its rows' pages).
+    virtual void TakeBesideValues(BesideValues& values) {}
+    // From now on the page reads its row and the row's own connection alone,
+    // with values taken on the window (they outlive the page), and a
+    // failure is thrown to the caller instead of reported.
+    virtual void UseBesideValues(const BesideValues& values) { m_pBeside = &values; }
+
     // ---- builders (every record page is made of these, so all share one
     // look); texts are plain and escaped here
     void AddValueRow(QString& page, const QString& caption, const QString& value, bool bOwnRow);
@@ -98,10 +129,17 @@ public:
 protected:
     // The database the record reads; its attachments come from there.
     CDaoDatabase* Database() const;
+    // The values of a page written beside the window; null on the window.
+    const BesideValues* Beside() const { return m_pBeside; }
+    // Runs one of the page's reads: on the window a failure is reported and
+    // answered false (the page goes on without that part); beside the
+    // window it is thrown on.
+    bool GuardedRead(const std::function<void()>& read) const;
 
 private:
     CDisplayRecord& m_record;
     const PageLook m_look;
+    const BesideValues* m_pBeside = nullptr;
 };
 
 // The page of a record set: the notes', the reference lists', a saved

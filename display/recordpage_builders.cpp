@@ -117,10 +117,11 @@ QString AttachmentLink(const QString& description, const QString& path, const QS
 // Walks the record's attachments in description order, four to a table row.
 // cell writes one attachment. False after a reported database error.
 template <class Cell>
-bool AppendAttachmentRows(CDaoDatabase* pDatabase, qint32 attachmentType, qint32 parentId, QString& rows,
+bool AppendAttachmentRows(const std::function<bool(const std::function<void()>&)>& guarded,
+                          CDaoDatabase* pDatabase, qint32 attachmentType, qint32 parentId, QString& rows,
                           bool& bFound, Cell&& cell)
 {
-    return RunReported(DaoReport::Own, [&] {
+    return guarded([&] {
         CDaoRecordset set(pDatabase);
         set.OpenWithValues(dbOpenDynaset, childrowstatements::AttachmentsOfSql(), {parentId, attachmentType});
         if (!set.IsEOF()) {
@@ -278,7 +279,8 @@ QString CRecordPage::GetAttachmentsTable(const QString& title, const QString& he
     QString rows;
     bool found = false;
     const bool ok =
-        AppendAttachmentRows(Database(), attachmentType, parentId, rows, found,
+        AppendAttachmentRows([this](const std::function<void()>& read) { return GuardedRead(read); },
+                             Database(), attachmentType, parentId, rows, found,
                              [&](const QString& description, const QString& path, const QString& notes) {
                                  AddAttachmentCell(rows, description, path, notes, bLink);
                              });
@@ -297,7 +299,8 @@ QString CRecordPage::GetAttachmentsPage(bool& bFound, qint32 attachmentType, qin
     QString rows;
     bool found = false;
     const bool ok =
-        AppendAttachmentRows(Database(), attachmentType, parentId, rows, found,
+        AppendAttachmentRows([this](const std::function<void()>& read) { return GuardedRead(read); },
+                             Database(), attachmentType, parentId, rows, found,
                              [&](const QString& description, const QString& path, const QString& notes) {
                                  AddAttachmentCells(rows, description, path, notes, false);
                              });

@@ -1,6 +1,7 @@
 // The commands that act on the selected rows of a list: auction and
 // marketplace searches, and the rows' pages in the browser. Each walks the
-// selection the same way: redrawing off, the set moved to each selected row
+// selection the same way: redrawing off, the rows read beside the window
+// where the list allows it, else the list's set moved to each selected row
 // (told its record id) and put back where it stood afterwards.
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
@@ -8,10 +9,15 @@
 #include "display/recordpage.h"
 #include "display/recordselection.h"
 #include "display/weblinks.h"
+#include "platform/core/beside.h"
 #include "platform/ui/besideprogress.h"
 #include "platform/ui/waitcursor.h"
 
+#include <QElapsedTimer>
+#include <QStringList>
 #include <exception>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -22,10 +28,15 @@ constexpr int kQuietMs = 150;
 // it, or through the list's own set on the window's thread.
 enum class Road { Beside, Window };
 
+// Called on the window's thread with the list's set and the road the rows
+// will be read on, before the first row.
+using BeforeRows = std::function<void(CDisplayRecord& listSet, Road taken)>;
+
 // Calls perRow(set, index, count) on every selected row, in list order;
 // false when reading the rows failed (reported) or was cancelled. The list
 // draws again in every case.
-template <class PerRow> bool WalkSelection(IRecordSelection& list, Road road, PerRow&& perRow)
+template <class PerRow>
+bool WalkSelection(IRecordSelection& list, Road road, PerRow&& perRow, const BeforeRows& before = {})
 {
     list.SetSelectionRedraw(false);
     bool whole = true;
@@ -36,6 +47,8 @@ template <class PerRow> bool WalkSelection(IRecordSelection& list, Road road, Pe
             return;
         CCollectionFile* pFile = list.SelectionFile();
         if (road == Road::Beside && pFile && besiderows::CanRead(*pSet)) {
+            if (before)
+                before(*pSet, Road::Beside);
             // The rows are read on a connection of their own beside the
             // window; perRow runs there.
             const QList<qint32> ids = besiderows::RowIds(*pSet, rows);
@@ -52,6 +65,8 @@ template <class PerRow> bool WalkSelection(IRecordSelection& list, Road road, Pe
             whole = !read.cancelled;
             return;
         }
+        if (before)
+            before(*pSet, Road::Window);
         CWaitCursor wait;
         const qint32 position = pSet->GetAbsolutePosition();
         for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -76,17 +91,6 @@ void AppendSeveral(QString& query, CDisplayRecord& set, qsizetype index)
         query += set.GetQuotedSearchText(true) + QStringLiteral(" %2B(");
     query += set.GetCatalogNumber();
     query.remove(u'*');
-}
-
-void OpenPage(CDisplayRecord& set, const RecordPageMaker& makePage)
-{
-    const std::unique_ptr<CRecordPage> page = makePage(set, PageLook());
-    if (!page)
-        return;
-    QString html;
-    const QString path = page->WriteHtmlFile(html);
-    if (!path.isEmpty())
-        weblinks::OpenLocalPath(path);
 }
 
 } // namespace
@@ -176,10 +180,46 @@ void SearchMarketplaceForSelection(IRecordSelection& list)
 
 void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makePage)
 {
-    // TODO: the rows' pages are still made through the list's set on the
-    // window's thread: a note's page reads the window's reference lists and
-    // value tables and reports its own failures, none of which may run on a
-    // worker.
-    WalkSelection(list, Road::Window,
-                  [&](CDisplayRecord& set, qsizetype, qsizetype) { OpenPage(set, makePage); });
+    // What the pages take from the window is taken on its thread before the
+    // rows are read: beside the window each row's page then reads its row
+    // and the row's own connection alone and throws a failure, which the
+    // walk tells once.
+    const PageLook look;
+    BesideValues values;
+    bool beside = false;
+    QStringList paths;
+    const bool ok = WalkSelection(
+        list, Road::Beside,
+        [&](CDisplayRecord& set, qsizetype, qsizetype) {
+            const std::unique_ptr<CRecordPage> page = makePage(set, look);
+            if (!page)
+                return;
+            if (beside)
+                page->UseBesideValues(values);
+            QString html;
+            const QString path = page->WriteHtmlFile(html);
+            if (!path.isEmpty())
+                paths.append(path);
+        },
+        [&](CDisplayRecord& listSet, Road taken) {
+            beside = taken == Road::Beside;
+            if (!beside)
+                return;
+            if (const std::unique_ptr<CRecordPage> page = makePage(listSet, look))
+                page->TakeBesideValues(values);
+        });
+    // The browser opens the pages once all are written, in the list's order;
+    // a cancelled or failed walk opens none. The window turns between the
+    // pages (input held): thousands of them take a while to hand over.
+    if (!ok)
+        return;
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    for (const QString& path : std::as_const(paths)) {
+        weblinks::OpenLocalPath(path);
+        if (sinceTurn.elapsed() >= beside::kTurnMs) {
+            beside::TurnEvents(beside::Input::Held);
+            sinceTurn.restart();
+        }
+    }
 }

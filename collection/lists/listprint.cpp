@@ -134,13 +134,22 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         DaoReport::Numbered, false,
         [&] {
             PreparePrintJob(pDC, pInfo);
-            // TODO: the catalogue and record layouts print pictures and record
-            // tables through the list's set, a few records a page; they stay here.
+            // TODO: the catalogue and record layouts still paint here through
+            // the list's set: their record printers (display/noteprinter.*)
+            // read set names through the window's reference lists and the
+            // catalogue picture through the window's picture cache, and the
+            // pictures are loaded into the list's set. Painting them beside
+            // needs a page painter whose reader stands a set of the list's
+            // class on each row on the paint thread, printers that take the
+            // window's values first as the browser pages do (BesideValues),
+            // and the totals slot of the last page taken from the sums first.
             if (pInfo->m_bAbort || !m_bTableLayout || !m_pPrintEngine || !m_pRecordSet ||
                 !m_pRecordSet->IsOpen())
                 return true;
             // The table's rows are read on a connection of their own and its
-            // pages painted beside the window; the totals page stays here.
+            // pages painted beside the window. The totals page stays here: its
+            // sums run beside the window already (totalsrun, with progress
+            // and Cancel) and the page is a table of four rows.
             QList<listprint::CellField> fields;
             for (const int code : PrintedCodes(*this, PrintableColumns())) {
                 const CListCells::CellColumn& column = m_cells.CellColumnOf(*m_pRecordSet, code);

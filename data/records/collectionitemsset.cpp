@@ -261,8 +261,8 @@ QString CCollectionItemsSet::GetNoImageName(bool& bFound, const QString& text, b
 {
     FillFields({&m_UseGraphic, &m_TypeID, &m_Country});
     // Lists ask this for every painted note without a picture of its own.
-    CAppSettings& settings = m_context.Settings();
-    CPicturePathCache& paths = m_context.PictureChanges().PicturePaths();
+    CAppSettings& settings = PictureSettings();
+    CPicturePathCache& paths = PicturePaths();
     if (m_UseGraphic.isEmpty())
         return paths.CatalogImagePath(settings, bFound, m_TypeID, bReverse, m_Country);
     const QString path = paths.CatalogImagePathByName(settings, bFound, m_Country, m_UseGraphic, bReverse);
@@ -333,11 +333,27 @@ QString CCollectionItemsSet::GetImagePath(int slot)
     if (slot < 1 || slot > kImageSlots)
         return {};
     FillFields({&m_ID});
-    CAppSettings& settings = m_context.Settings();
+    CAppSettings& settings = PictureSettings();
     const QString folder = PicturesFolderOrDefault(settings.GetImagesDirectory());
     if (folder.isEmpty())
         return {};
     return notepicture::PathIn(folder, m_ID, slot);
+}
+
+void CCollectionItemsSet::UsePictureSources(CAppSettings& settings, CPicturePathCache& paths)
+{
+    m_pPictureSettings = &settings;
+    m_pPicturePaths = &paths;
+}
+
+CAppSettings& CCollectionItemsSet::PictureSettings() const
+{
+    return m_pPictureSettings ? *m_pPictureSettings : m_context.Settings();
+}
+
+CPicturePathCache& CCollectionItemsSet::PicturePaths() const
+{
+    return m_pPicturePaths ? *m_pPicturePaths : m_context.PictureChanges().PicturePaths();
 }
 
 QByteArray CCollectionItemsSet::GetBitmapCopy(bool bFront)

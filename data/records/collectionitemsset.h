@@ -14,6 +14,8 @@
 #include <map>
 
 class CAppContext;
+class CAppSettings;
+class CPicturePathCache;
 namespace childrowstatements {
 enum class ChildTable;
 }
@@ -61,6 +63,10 @@ public:
     void EditRecord() override;
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
     QString GetImagePath(int slot) override;
+    // Where GetNoImageName and GetImagePath look from now on instead of the
+    // context's settings and picture cache: a set read beside the window
+    // gets a copy of the settings and a cache of its own (both outlive it).
+    void UsePictureSources(CAppSettings& settings, CPicturePathCache& paths);
 
     // A copy of the front ([Bitmap]) or back ([Bitmap2]) picture block kept
     // in the row; empty when the field holds nothing.
@@ -195,7 +201,12 @@ public:
     QString m_IssueDate;
 
 private:
+    CAppSettings& PictureSettings() const;
+    CPicturePathCache& PicturePaths() const;
+
     CAppContext& m_context;
+    CAppSettings* m_pPictureSettings = nullptr;
+    CPicturePathCache* m_pPicturePaths = nullptr;
 
     bool CloneRows(childrowstatements::ChildTable table, qint32 newParentId);
 };

@@ -73,6 +73,7 @@ public:
     void UseImagesDirectory(const QString& folder) { m_strImagesDir = folder; }
     void UseReportsDirectory(const QString& folder) { m_strReportsDir = folder; }
     void UseBackupDirectory(const QString& folder) { m_strBackupDir = folder; }
+    void UseCatalogImagesDirectory(const QString& folder) { m_strCatalogImagesDir = folder; }
     QString GetDataDirectory() const { return m_strDataDir; }
     QString GetImagesDirectory() const { return m_strImagesDir; }
     QString GetReportsDirectory() const { return m_strReportsDir; }

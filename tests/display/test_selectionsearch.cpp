@@ -70,12 +70,14 @@ private:
 class ProbePage : public CRecordPage
 {
 public:
-    ProbePage(CDisplayRecord& record, const QString& folder)
-        : CRecordPage(record, PageLook()), m_folder(folder)
+    ProbePage(CDisplayRecord& record, const QString& folder, std::atomic<int>* pWrittenOnWindow = nullptr)
+        : CRecordPage(record, PageLook()), m_folder(folder), m_pWrittenOnWindow(pWrittenOnWindow)
     {
     }
     QString WriteHtmlFile(QString& html) override
     {
+        if (m_pWrittenOnWindow && QThread::currentThread() == qApp->thread())
+            ++*m_pWrittenOnWindow;
         html = QStringLiteral("<p>%1</p>").arg(Record().GetRecordID());
         const QString path =
             QDir(m_folder).filePath(QStringLiteral("note%1.html").arg(Record().GetRecordID()));
@@ -88,6 +90,7 @@ public:
 
 private:
     QString m_folder;
+    std::atomic<int>* m_pWrittenOnWindow;
 };
 
 class FakeSelection : public IRecordSelection
@@ -227,6 +230,26 @@ TEST_F(SelectionSearch, PagesOfTheSelectedRowsOpenAsLocalFiles)
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
+TEST_F(SelectionSearch, TheWindowTurnsBetweenThePagesItOpens)
+{
+    // Each page takes the opener a while (a browser starting); an event
+    // posted before the command runs between two of them.
+    m_selection.rows = {0, 1, 2};
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    QList<bool> turnedAtOpen;
+    weblinks::ScopedUrlOpener slow([&](const QUrl&) {
+        turnedAtOpen.append(turned);
+        QThread::msleep(40);
+        return true;
+    });
+    ViewSelectionInBrowser(m_selection,
+                           [&](CDisplayRecord& record, const PageLook&) -> std::unique_ptr<CRecordPage> {
+                               return std::make_unique<ProbePage>(record, m_pages.path());
+                           });
+    EXPECT_EQ(turnedAtOpen, (QList<bool>{false, true, true}));
+}
+
 TEST_F(SelectionSearch, AFailedWalkIsReportedAndOpensNothing)
 {
     // The second row is gone: the set cannot move there.
@@ -322,6 +345,61 @@ TEST_F(LargeSelection, ACancelOpensNothing)
     readings = 1;
     SearchMarketplaceForSelection(m_selection);
     EXPECT_EQ(presses, 2);
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_TRUE(m_selection.redraws.last());
+}
+
+TEST_F(LargeSelection, ThePagesAreWrittenBesideTheWindowAndOpenInTheListsOrderAfterwards)
+{
+    std::atomic<int> writtenOnWindow{0};
+    // Nothing opens while the pages are written.
+    std::atomic<int> openedMeanwhile{0};
+    ViewSelectionInBrowser(m_selection,
+                           [&](CDisplayRecord& record, const PageLook&) -> std::unique_ptr<CRecordPage> {
+                               if (!m_opened.isEmpty())
+                                   ++openedMeanwhile;
+                               return std::make_unique<ProbePage>(record, m_pages.path(), &writtenOnWindow);
+                           });
+    EXPECT_EQ(writtenOnWindow, 0);
+    EXPECT_EQ(openedMeanwhile, 0);
+    ASSERT_EQ(m_opened.size(), 2502);
+    for (int i = 0; i < 2502; ++i) {
+        // Ids 2,561 down to 60.
+        ASSERT_EQ(QFileInfo(m_opened[i].toLocalFile()).fileName(),
+                  QStringLiteral("note%1.html").arg(2561 - i))
+            << i;
+    }
+    EXPECT_TRUE(m_selection.redraws.last());
+}
+
+TEST_F(LargeSelection, ACancelledViewInBrowserOpensNothing)
+{
+    std::atomic<int> presses{0};
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CProgressDlg*>(w);
+            if (dlg && dlg->isVisible() && presses == 0) {
+                dlg->GetCancelButton()->click();
+                ++presses;
+            }
+        }
+    });
+    watch.start();
+    int pages = 0;
+    ViewSelectionInBrowser(m_selection,
+                           [&](CDisplayRecord& record, const PageLook&) -> std::unique_ptr<CRecordPage> {
+                               // The first page beside the window waits for the press.
+                               if (QThread::currentThread() != qApp->thread()) {
+                                   while (presses == 0)
+                                       QThread::yieldCurrentThread();
+                               }
+                               ++pages;
+                               return std::make_unique<ProbePage>(record, m_pages.path());
+                           });
+    EXPECT_EQ(presses, 1);
+    EXPECT_GT(pages, 0);
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_TRUE(m_selection.redraws.last());
 }

@@ -1,0 +1,201 @@
+// View in Browser of real notes: the pages written beside the window, from
+// rows read on a connection of their own, are the very bytes the window's
+// own walk writes (set names, notebook amounts in the money settings,
+// attachments, the catalogue picture from the chosen folder); their reads
+// never reach the window's connection; a failure beside the window is told
+// once and opens nothing.
+#include "data/context/appcontext.h"
+#include "data/file/collectionfile.h"
+#include "data/records/collectionitemsset.h"
+#include "data/session/appsettings.h"
+#include "display/notepage.h"
+#include "display/recordpage.h"
+#include "display/recordselection.h"
+#include "display/weblinks.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
+#include "platform/ui/scriptedprompts.h"
+#include "support/fixtures.h"
+#include "support/statementtrace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMap>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class NotesSelection : public IRecordSelection
+{
+public:
+    CDisplayRecord* GetSelectionRecordSet() override { return set; }
+    QList<int> GetSelectedRowsInOrder() override { return rows; }
+    void SetSelectionRedraw(bool bRedraw) override { redraws.append(bRedraw); }
+    CCollectionFile* SelectionFile() override { return file; }
+
+    CDisplayRecord* set = nullptr;
+    CCollectionFile* file = nullptr;
+    QList<int> rows;
+    QList<bool> redraws;
+};
+
+class BrowserPages : public testsupport::AppDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
+        m_locale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        testsupport::FailOnUnscripted(m_prompts);
+        m_previousReporter =
+            SetDaoErrorReporter([](const QString& text, unsigned type) { return AfxMessageBox(text, type); });
+        const char* rows[] = {
+            "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) "
+            "VALUES (1, 'Ireland', '$1', 'Silver Certificate')",
+            "INSERT INTO [Types] ([TypeID], [Country], [Denomination], [Description]) "
+            "VALUES (2, 'Canada', '$2', 'Dominion Note')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (10, 1, '1934')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [Series]) VALUES (20, 2, '1923')",
+            "INSERT INTO [Sets] ([NameId], [Name], [Description]) VALUES (1, 'Star Notes', '')",
+            "INSERT INTO [Sets] ([NameId], [Name], [Description]) VALUES (2, 'Replacement <R>', '')",
+            "INSERT INTO [Sets] ([NameId], [Name], [Description]) VALUES (3, 'Mules', '')",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [SetId], "
+            "[SetId2], [SetId3], [Amount Paid], [Sold For], [Profit], [Current Value], [Comments]) "
+            "VALUES (1, 1, 10, 1, 2, 1, 2, 3, 12.5, 30, 17.5, 40, 'From the estate')",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], [SetId], "
+            "[Current Value]) VALUES (2, 2, 20, 1, 1, 1, 8.25)",
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity]) "
+            "VALUES (3, 1, 10, 1, 1)",
+            "INSERT INTO [NotebookItems] (ParentItemID, Description, Type, Cost) "
+            "VALUES (1, 'Graded', 'Service', 10)",
+            "INSERT INTO [NotebookItems] (ParentItemID, Description, Type, Cost) "
+            "VALUES (3, 'Holder', 'Supply', 4)",
+            "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], [Notes]) "
+            "VALUES ('Receipt', 1, '/tmp/receipt 1.pdf', 0, 'paid')",
+            "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], [Notes]) "
+            "VALUES ('Auction lot', 1, 'https://lots.example/7?a=1&b=2', 0, '')",
+            "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], [Notes]) "
+            "VALUES ('Scan', 2, '/tmp/scan.png', 0, '')",
+        };
+        ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
+        // Amounts of the notebook are converted; the catalogue pictures live
+        // in a folder of the user's choice, with one for the first type.
+        CAppSettings& settings = theSession().Context().Settings();
+        settings.SetCurrencyConversion(2.5);
+        m_catalogue = home().home() + QStringLiteral("/catpics/");
+        ASSERT_TRUE(QDir().mkpath(m_catalogue + QStringLiteral("Ireland")));
+        QFile picture(m_catalogue + QStringLiteral("Ireland/1.jpg"));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write("jpeg");
+        picture.close();
+        settings.UseCatalogImagesDirectory(m_catalogue);
+
+        m_set = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
+        m_set->Open(dbOpenDynaset,
+                    m_set->GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID] DESC"));
+        // The list shows notes 3, 2, 1; all three are selected.
+        m_selection.set = m_set.get();
+        m_selection.rows = {0, 1, 2};
+    }
+    void TearDown() override
+    {
+        if (m_set && m_set->IsOpen())
+            m_set->Close();
+        m_set.reset();
+        SetDaoErrorReporter(m_previousReporter);
+        EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+        QLocale::setDefault(m_locale);
+        AppDatabaseTest::TearDown();
+    }
+
+    // View in Browser of the selection: the pages opened, in order, with
+    // their bytes; the page folder is emptied afterwards.
+    QList<std::pair<QString, QByteArray>> View()
+    {
+        m_opened.clear();
+        ViewSelectionInBrowser(m_selection, MakeRecordPage);
+        QList<std::pair<QString, QByteArray>> pages;
+        for (const QUrl& url : std::as_const(m_opened)) {
+            QFile file(url.toLocalFile());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << url.toLocalFile().toStdString();
+            pages.append({QFileInfo(file).fileName(), file.readAll()});
+        }
+        QDir(notepage::PageFolder()).removeRecursively();
+        return pages;
+    }
+
+    ScopedScriptedPrompts m_prompts;
+    DaoErrorReporter m_previousReporter;
+    QLocale m_locale;
+    QString m_catalogue;
+    std::unique_ptr<CCollectionItemsSet> m_set;
+    NotesSelection m_selection;
+    QList<QUrl> m_opened;
+    weblinks::ScopedUrlOpener m_opener{[this](const QUrl& url) {
+        m_opened.append(url);
+        return true;
+    }};
+};
+
+TEST_F(BrowserPages, ThePagesWrittenBesideTheWindowAreTheWindowsOwnByteForByte)
+{
+    // The window's walk: the list's own set moved row by row.
+    m_selection.file = nullptr;
+    const QList<std::pair<QString, QByteArray>> onWindow = View();
+
+    // Beside the window: the rows read on a connection of their own, while
+    // the window's connection is watched.
+    m_selection.file = &theSession().File();
+    QList<std::pair<QString, QByteArray>> beside;
+    QStringList windowStatements;
+    {
+        testsupport::StatementTrace trace(Db()->connection()->handle());
+        beside = View();
+        windowStatements = trace.Statements();
+    }
+
+    const QStringList names{QStringLiteral("Coin_3.htm"), QStringLiteral("Coin_2.htm"),
+                            QStringLiteral("Coin_1.htm")};
+    ASSERT_EQ(beside.size(), 3);
+    ASSERT_EQ(onWindow.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(beside[i].first, names[i]);
+        EXPECT_EQ(onWindow[i].first, names[i]);
+        EXPECT_EQ(beside[i].second.toStdString(), onWindow[i].second.toStdString());
+    }
+    // What the pages had to take from elsewhere is there.
+    const QByteArray& first = beside[2].second;
+    for (const char* part : {"Star Notes", "Replacement &lt;R&gt;", "Mules", "Receipt", "Auction lot",
+                             "Graded", "$25.00", "From the estate", "$12.50", "$30.00", "$40.00"})
+        EXPECT_TRUE(first.contains(part)) << part;
+    EXPECT_TRUE(first.contains((m_catalogue + QStringLiteral("Ireland/1.jpg")).toUtf8()));
+    EXPECT_TRUE(beside[1].second.contains((m_catalogue + QStringLiteral("ImageNotAvailable.jpg")).toUtf8()));
+    EXPECT_TRUE(beside[0].second.contains("$10.00")) << "the holder's cost, converted";
+
+    // None of the pages' reads ran on the window's connection.
+    for (const QString& sql : std::as_const(windowStatements)) {
+        for (const char* table : {"Sets", "NotebookItems", "Attachments", "My Collection"})
+            EXPECT_FALSE(sql.contains(QLatin1String(table))) << sql.toStdString();
+    }
+    EXPECT_TRUE(m_selection.redraws.last());
+}
+
+TEST_F(BrowserPages, AFailureBesideTheWindowIsToldOnceAndOpensNothing)
+{
+    // Every page reads its notebook, and the table is gone.
+    Exec(QStringLiteral("DROP TABLE [NotebookItems]"));
+    m_selection.file = &theSession().File();
+    m_prompts.AnswerMessage(IDOK);
+    EXPECT_TRUE(View().isEmpty());
+    EXPECT_EQ(testsupport::MessageTexts(m_prompts).size(), 1);
+    EXPECT_TRUE(m_selection.redraws.last());
+}
+
+} // namespace
