@@ -468,9 +468,10 @@ constexpr bool OwnRowsFit()
 static_assert(OwnRowsFit(),
               "a row over a stored column reads it, names its report field, and is its only row");
 
-// A row on the pages has a text; a box has a group, and no two boxes share a
-// group's place. A box over a stored text takes no more than the column holds
-// (0: the box sets no limit of its own), and a box of "More Fields" as much.
+// A row on the pages has a text, and no two rows share a place on the pages;
+// a box has a group, and no two boxes share a place in it. A box over a
+// stored text takes no more than the column holds (0: the box sets no limit
+// of its own), and a box of "More Fields" as much.
 constexpr bool ShownRowsFit()
 {
     for (const NoteColumnDef& row : kRows) {
@@ -495,7 +496,8 @@ constexpr bool ShownRowsFit()
     }
     return true;
 }
-static_assert(ShownRowsFit(), "a row on the pages has a text, a box its group, place and length");
+static_assert(ShownRowsFit(),
+              "a row on the pages has a text and a place of its own; a box a group, a place and a length");
 
 constexpr std::array<const NoteColumnDef*, kCodeLimit> kByCode = [] {
     std::array<const NoteColumnDef*, kCodeLimit> index{};

@@ -138,6 +138,30 @@ TEST_F(MarkedFields, ShowOnTheDetailsPageAfterThePagesOwnFieldsInTableOrder)
     EXPECT_EQ(page.count(C(QStringLiteral("Imprint"))), 1);
 }
 
+TEST_F(MarkedFields, AFieldThePageWritesAfterARowOffThePageStillShowsAfterThePlacedOnes)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenNote(true, 3));
+    FillNote();
+    set->m_Series_Letters = QStringLiteral("AB");
+    // Series Letters follows Bar Code and Variety ID follows Signatures.
+    std::vector<NoteColumnDef> rows = kRows;
+    for (NoteColumnDef& row : rows) {
+        if (row.code == NoteColumn::BarCode || row.code == NoteColumn::Signatures)
+            row.shown = OffPages();
+    }
+    const QString page = DetailsPage(rows);
+
+    const qsizetype lastPlaced = page.indexOf(Half(QStringLiteral("User Field 2"), QStringLiteral("second")));
+    const qsizetype letters = page.indexOf(Half(QStringLiteral("Series Letters"), QStringLiteral("AB")));
+    const qsizetype varietyId = page.indexOf(Half(QStringLiteral("Variety ID"), QStringLiteral("10")));
+    const qsizetype graphic = page.indexOf(Half(QStringLiteral("Graphic File"), QStringLiteral("front.jpg")));
+    ASSERT_GE(lastPlaced, 0);
+    EXPECT_GT(letters, lastPlaced);
+    EXPECT_GT(varietyId, letters);
+    EXPECT_GT(graphic, varietyId);
+    EXPECT_FALSE(page.contains(C(QStringLiteral("Bar Code"))));
+}
+
 TEST_F(MarkedFields, ShowInThePageFileTwoToALineAfterItsOwnRows)
 {
     ASSERT_NO_FATAL_FAILURE(OpenNote(true, 3));
