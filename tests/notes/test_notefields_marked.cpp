@@ -58,8 +58,8 @@ std::vector<NoteColumnDef> Rows()
         } else if (row.code == NoteColumn::GraphicFile) {
             row.shown = OnPages(0);
         } else if (row.code == NoteColumn::Path) {
-            row.text = Added<"Appraiser">;
-            row.shown = OnPageAndSheet(AddedEdited<"Appraiser">, 40);
+            row.text = Added<"Surveyor">;
+            row.shown = OnPageAndSheet(AddedEdited<"Surveyor">, 40);
         }
     }
     return rows;
@@ -72,7 +72,7 @@ class MarkedFields : public NotePagesDb
 protected:
     void FillNote()
     {
-        set->m_AddedTexts[QStringLiteral("Appraiser")] = QStringLiteral("<Hale> & Co");
+        set->m_AddedTexts[QStringLiteral("Surveyor")] = QStringLiteral("<Hale> & Co");
         set->m_UseGraphic = QStringLiteral("front.jpg");
         set->m_Imprint = QStringLiteral("Imprinted");
         set->m_UDF2 = QStringLiteral("second");
@@ -215,7 +215,7 @@ TEST_F(MarkedFields, GetABoxOnTheSheetThatShowsAndWritesTheirText)
     path->setText(QStringLiteral("Ward"));
     imprint->setText(QStringLiteral("Overprint"));
     ASSERT_TRUE(page->DoDataExchange(true));
-    EXPECT_EQ(set->AddedText("Appraiser"), QStringLiteral("Ward"));
+    EXPECT_EQ(set->AddedText("Surveyor"), QStringLiteral("Ward"));
     EXPECT_EQ(set->m_Imprint, QStringLiteral("Overprint"));
 }
 
