@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,26 +26,97 @@ using notepagestest::NotePagesDb;
 using testsupport::pagehtml::Half;
 using testsupport::pagehtml::V;
 
-struct Pair
-{
-    const char* caption;
-    QString valueHtml;
-};
-
 const QString kStripe = QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
 const QString kFieldTable =
     QStringLiteral("<TABLE cellpadding=\"1\" cellspacing=\"1\" border=\"0\" width=\"100%\">\r\n");
 const QString kTableEnd = QStringLiteral("</TABLE>\r\n<br>");
 
-// The pairs two to a line, as the field table lays them out.
-QString Lines(std::initializer_list<Pair> pairs)
+// Every field of the filled note in order: its caption on the details page
+// and in the page file (nullptr: not there), and its value as HTML. The
+// details page shows the location's own name, the id and the status as a
+// link; the page file the note's own location text, the type's description
+// and the series twice.
+struct Shown
+{
+    const char* details;
+    const char* file;
+    QString valueHtml;
+};
+
+std::vector<Shown> FilledFields()
+{
+    return {
+        {"Country", "Country", QStringLiteral("Canada")},
+        {"Denomination", "Denomination", QStringLiteral("5 Dollars")},
+        {"Friedberg #", "Friedberg #", QStringLiteral("FR-1")},
+        {"Krause-Lemke#", "Krause-Lemke#", QStringLiteral("KL-2")},
+        {"Pick #", "Pick #", QStringLiteral("P-3")},
+        {"Cat Num.", "Cat Num.", QStringLiteral("CAT-4")},
+        {"Serial #", "Serial #", QStringLiteral("SN-5")},
+        {"Note Type", "Note Type", QStringLiteral("Silver &lt;Note&gt;")},
+        {"Bar Code", "Bar Code", QStringLiteral("BC-6")},
+        {"Series Letters", "Series Letters", QStringLiteral("AB")},
+        {"Grading Service", "Grading Service", QStringLiteral("PMG")},
+        {"Back Design", "Back Design", QStringLiteral("Eagle")},
+        {"Qty. Printed", "Qty Printed", QStringLiteral("1000")},
+        {"Rarity", "Rarity", QStringLiteral("R7")},
+        {"Years Printed", "Years Printed", QStringLiteral("1930-34")},
+        {"Date", "Date", QStringLiteral("1934")},
+        {"Quantity", "Quantity", QStringLiteral("2")},
+        {"Charter Num.", "Charter Num.", QStringLiteral("1234")},
+        {"My Cat#", "Catalog #", QStringLiteral("MC-7")},
+        {"State", "State", QStringLiteral("Ohio")},
+        {"National City", "National City", QStringLiteral("Akron")},
+        {"National State", "National State", QStringLiteral("OH")},
+        {"National Bank", "National Bank", QStringLiteral("First NB")},
+        {"Series", "Series", QStringLiteral("1934A")},
+        {"Issue Date", "Issue Date", QStringLiteral("May 1")},
+        {"Location", nullptr, QStringLiteral("Bank's Safe")},
+        {"Marrowdale ID", nullptr, QStringLiteral("3")},
+        {nullptr, "Location", QStringLiteral("Vault")},
+        {"Face Design", "Face Design", QStringLiteral("Portrait")},
+        {"Imprint", "Imprint", QStringLiteral("Red")},
+        {"Printer", "Printer", QStringLiteral("BEP")},
+        {"City", "City", QStringLiteral("Cleveland")},
+        {"Status", nullptr,
+         V(QStringLiteral("<a  TITLE=\"For sale\" href=\"notestatuslink:3\">For sale</a>"))},
+        {"Designer", "Designer", QStringLiteral("Smith")},
+        {"Defects", "Defects", QStringLiteral("Tear")},
+        {nullptr, "Description", QStringLiteral("Silver &lt;Note&gt;")},
+        {"Color", "Color", QStringLiteral("Green")},
+        {"Grade", "Grade", QStringLiteral("VF")},
+        {"Var. Denomination", "Var. Denomination", QStringLiteral("Five")},
+        {"Seal", "Seal", QStringLiteral("Blue")},
+        {"Variety", "Variety", QStringLiteral("Star")},
+        {"Bank", "Bank", QStringLiteral("Ohio Bank")},
+        {"Bank Signatures", "Bank Signatures", QStringLiteral("B-sig")},
+        {"Govt. Signatures", "Govt. Signatures", QStringLiteral("G-sig")},
+        {"Signatures", "Signatures", QStringLiteral("Sigs")},
+        {"Variety ID", nullptr, QStringLiteral("10")},
+        {"Current Value", "Current Value", QStringLiteral("$12.50")},
+        {"Serial #2", "Serial #2", QStringLiteral("SN-8")},
+        {"Signature 1", "Signature 1", QStringLiteral("S1")},
+        {"Signature 2", "Signature 2", QStringLiteral("S2")},
+        {"User Field 1", "User Field 1", QStringLiteral("U1")},
+        {"User Field 2", "User Field 2", QStringLiteral("U2")},
+        {"Set 1", "Set1", QStringLiteral("Star Notes")},
+        {nullptr, "Series", QStringLiteral("1934A")},
+        {"Set 2", "Set 2", QStringLiteral("Trash Only")},
+        {"Set 3", "Set 3", QStringLiteral("Free Set")},
+    };
+}
+
+// The fields of one page two to a line, as its field table lays them out.
+QString Lines(const char* Shown::*caption)
 {
     QString html;
     int n = 0;
-    for (const Pair& pair : pairs) {
+    for (const Shown& field : FilledFields()) {
+        if (!(field.*caption))
+            continue;
         if (n % 2 == 0)
             html += kStripe;
-        html += Half(QString::fromUtf8(pair.caption), pair.valueHtml);
+        html += Half(QString::fromUtf8(field.*caption), field.valueHtml);
         if (++n % 2 == 0)
             html += QStringLiteral("</TR>");
     }
@@ -195,68 +267,8 @@ TEST_F(FieldPlaces, TheDetailsPageShowsEveryFieldInItsPlaceUnderItsCaption)
     page.GetHtmlPage(&view);
     ASSERT_EQ(view.pages.size(), 1);
 
-    const QString status = V(QStringLiteral("<a  TITLE=\"For sale\" href=\"notestatuslink:3\">For sale</a>"));
-    const QString expected = kFieldTable +
-                             Lines({
-                                 {"Country", QStringLiteral("Canada")},
-                                 {"Denomination", QStringLiteral("5 Dollars")},
-                                 {"Friedberg #", QStringLiteral("FR-1")},
-                                 {"Krause-Lemke#", QStringLiteral("KL-2")},
-                                 {"Pick #", QStringLiteral("P-3")},
-                                 {"Cat Num.", QStringLiteral("CAT-4")},
-                                 {"Serial #", QStringLiteral("SN-5")},
-                                 {"Note Type", QStringLiteral("Silver &lt;Note&gt;")},
-                                 {"Bar Code", QStringLiteral("BC-6")},
-                                 {"Series Letters", QStringLiteral("AB")},
-                                 {"Grading Service", QStringLiteral("PMG")},
-                                 {"Back Design", QStringLiteral("Eagle")},
-                                 {"Qty. Printed", QStringLiteral("1000")},
-                                 {"Rarity", QStringLiteral("R7")},
-                                 {"Years Printed", QStringLiteral("1930-34")},
-                                 {"Date", QStringLiteral("1934")},
-                                 {"Quantity", QStringLiteral("2")},
-                                 {"Charter Num.", QStringLiteral("1234")},
-                                 {"My Cat#", QStringLiteral("MC-7")},
-                                 {"State", QStringLiteral("Ohio")},
-                                 {"National City", QStringLiteral("Akron")},
-                                 {"National State", QStringLiteral("OH")},
-                                 {"National Bank", QStringLiteral("First NB")},
-                                 {"Series", QStringLiteral("1934A")},
-                                 {"Issue Date", QStringLiteral("May 1")},
-                                 // The location's own name, not the note's text.
-                                 {"Location", QStringLiteral("Bank's Safe")},
-                                 {"Marrowdale ID", QStringLiteral("3")},
-                                 {"Face Design", QStringLiteral("Portrait")},
-                                 {"Imprint", QStringLiteral("Red")},
-                                 {"Printer", QStringLiteral("BEP")},
-                                 {"City", QStringLiteral("Cleveland")},
-                                 {"Status", status},
-                                 {"Designer", QStringLiteral("Smith")},
-                                 {"Defects", QStringLiteral("Tear")},
-                                 {"Color", QStringLiteral("Green")},
-                                 {"Grade", QStringLiteral("VF")},
-                                 {"Var. Denomination", QStringLiteral("Five")},
-                                 {"Seal", QStringLiteral("Blue")},
-                                 {"Variety", QStringLiteral("Star")},
-                                 {"Bank", QStringLiteral("Ohio Bank")},
-                                 {"Bank Signatures", QStringLiteral("B-sig")},
-                                 {"Govt. Signatures", QStringLiteral("G-sig")},
-                                 {"Signatures", QStringLiteral("Sigs")},
-                                 {"Variety ID", QStringLiteral("10")},
-                                 {"Current Value", QStringLiteral("$12.50")},
-                                 {"Serial #2", QStringLiteral("SN-8")},
-                                 {"Signature 1", QStringLiteral("S1")},
-                                 {"Signature 2", QStringLiteral("S2")},
-                                 {"User Field 1", QStringLiteral("U1")},
-                                 {"User Field 2", QStringLiteral("U2")},
-                                 {"Set 1", QStringLiteral("Star Notes")},
-                                 {"Set 2", QStringLiteral("Trash Only")},
-                                 {"Set 3", QStringLiteral("Free Set")},
-                             }) +
-                             kTableEnd;
-    // The status pair is a link, whole as it stands.
-    QString shown = FieldTable(view.pages.value(0));
-    EXPECT_EQ(shown.toStdString(), expected.toStdString());
+    const QString expected = kFieldTable + Lines(&Shown::details) + kTableEnd;
+    EXPECT_EQ(FieldTable(view.pages.value(0)).toStdString(), expected.toStdString());
 }
 
 TEST_F(FieldPlaces, ThePageFileShowsEveryFieldTwoToALineUnderItsCaption)
@@ -266,64 +278,9 @@ TEST_F(FieldPlaces, ThePageFileShowsEveryFieldTwoToALineUnderItsCaption)
     QString html;
     ASSERT_FALSE(page.WriteHtmlFile(html).isEmpty());
 
-    // Empty values keep their place; the location is the note's own text;
-    // the type's description and the series stand twice.
-    const QString expected = kFieldTable +
-                             Lines({
-                                 {"Country", QStringLiteral("Canada")},
-                                 {"Denomination", QStringLiteral("5 Dollars")},
-                                 {"Friedberg #", QStringLiteral("FR-1")},
-                                 {"Krause-Lemke#", QStringLiteral("KL-2")},
-                                 {"Pick #", QStringLiteral("P-3")},
-                                 {"Cat Num.", QStringLiteral("CAT-4")},
-                                 {"Serial #", QStringLiteral("SN-5")},
-                                 {"Note Type", QStringLiteral("Silver &lt;Note&gt;")},
-                                 {"Bar Code", QStringLiteral("BC-6")},
-                                 {"Series Letters", QStringLiteral("AB")},
-                                 {"Grading Service", QStringLiteral("PMG")},
-                                 {"Back Design", QStringLiteral("Eagle")},
-                                 {"Qty Printed", QStringLiteral("1000")},
-                                 {"Rarity", QStringLiteral("R7")},
-                                 {"Years Printed", QStringLiteral("1930-34")},
-                                 {"Date", QStringLiteral("1934")},
-                                 {"Quantity", QStringLiteral("2")},
-                                 {"Charter Num.", QStringLiteral("1234")},
-                                 {"Catalog #", QStringLiteral("MC-7")},
-                                 {"State", QStringLiteral("Ohio")},
-                                 {"National City", QStringLiteral("Akron")},
-                                 {"National State", QStringLiteral("OH")},
-                                 {"National Bank", QStringLiteral("First NB")},
-                                 {"Series", QStringLiteral("1934A")},
-                                 {"Issue Date", QStringLiteral("May 1")},
-                                 {"Location", QStringLiteral("Vault")},
-                                 {"Face Design", QStringLiteral("Portrait")},
-                                 {"Imprint", QStringLiteral("Red")},
-                                 {"Printer", QStringLiteral("BEP")},
-                                 {"City", QStringLiteral("Cleveland")},
-                                 {"Designer", QStringLiteral("Smith")},
-                                 {"Defects", QStringLiteral("Tear")},
-                                 {"Description", QStringLiteral("Silver &lt;Note&gt;")},
-                                 {"Color", QStringLiteral("Green")},
-                                 {"Grade", QStringLiteral("VF")},
-                                 {"Var. Denomination", QStringLiteral("Five")},
-                                 {"Seal", QStringLiteral("Blue")},
-                                 {"Variety", QStringLiteral("Star")},
-                                 {"Bank", QStringLiteral("Ohio Bank")},
-                                 {"Bank Signatures", QStringLiteral("B-sig")},
-                                 {"Govt. Signatures", QStringLiteral("G-sig")},
-                                 {"Signatures", QStringLiteral("Sigs")},
-                                 {"Current Value", QStringLiteral("$12.50")},
-                                 {"Serial #2", QStringLiteral("SN-8")},
-                                 {"Signature 1", QStringLiteral("S1")},
-                                 {"Signature 2", QStringLiteral("S2")},
-                                 {"User Field 1", QStringLiteral("U1")},
-                                 {"User Field 2", QStringLiteral("U2")},
-                                 {"Set1", QStringLiteral("Star Notes")},
-                                 {"Series", QStringLiteral("1934A")},
-                                 {"Set 2", QStringLiteral("Trash Only")},
-                                 {"Set 3", QStringLiteral("Free Set")},
-                             }) +
-                             kStripe + QStringLiteral("</TR>") + kTableEnd;
+    // After the fields, an empty line.
+    const QString expected =
+        kFieldTable + Lines(&Shown::file) + kStripe + QStringLiteral("</TR>") + kTableEnd;
     EXPECT_EQ(FieldTable(html).toStdString(), expected.toStdString());
 }
 
