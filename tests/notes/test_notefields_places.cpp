@@ -106,7 +106,8 @@ std::vector<Shown> FilledFields()
     };
 }
 
-// The fields of one page two to a line, as its field table lays them out.
+// The fields of one page two to a line, as its field table lays them out:
+// the page file closes a last line of one field, the details page leaves it.
 QString Lines(const char* Shown::*caption)
 {
     QString html;
@@ -120,6 +121,8 @@ QString Lines(const char* Shown::*caption)
         if (++n % 2 == 0)
             html += QStringLiteral("</TR>");
     }
+    if (n % 2 == 1 && caption == &Shown::file)
+        html += QStringLiteral("</TR>");
     return html;
 }
 
