@@ -20,7 +20,6 @@
 #include "data/statements/referencestatements.h"
 #include "data/values/formatting.h"
 #include "data/values/money.h"
-#include "data/values/nullnumbers.h"
 #include "data/values/webaddresses.h"
 #include "display/pagefile.h"
 #include "display/recordhtml.h"
@@ -34,8 +33,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <vector>
 
 using recordhtml::Escape;
 using recordhtml::LinkTarget;
@@ -288,13 +289,70 @@ CNotePage::CNotePage(CCollectionItemsSet& note, const PageLook& look, std::span<
 {
 }
 
-QList<std::pair<QString, QString>> CNotePage::MarkedFields()
+QList<CNotePage::Field> CNotePage::Fields(bool bFile)
 {
-    QList<std::pair<QString, QString>> fields;
-    for (const NoteColumnDef& row : m_rows) {
-        if (row.shown.onDetails)
-            fields.append({LoadString(row.titleId), row.text(m_note)});
+    // The fields no row holds as the pages show them, each after the row it
+    // follows: the type's and the variety's texts no list column shows, the
+    // location's name and the sets' looked up by the note's ids, the status
+    // as a link, and the page file's repeats of the description and series.
+    struct Own
+    {
+        NoteColumn after;
+        Field field;
+    };
+    QList<Own> own;
+    own.append({NoteColumn::BarCode, {QStringLiteral("Series Letters"), m_note.m_Series_Letters}});
+    own.append({NoteColumn::DateIssued, {QStringLiteral("Date"), m_note.m_Date}});
+    own.append({NoteColumn::Series, {QStringLiteral("Issue Date"), m_note.m_IssueDate}});
+    if (!bFile && m_note.m_LocationId != 0) {
+        own.append({NoteColumn::Series,
+                    {QStringLiteral("Location"), m_note.Context().ReferenceLists().Name(
+                                                     ReferenceTable::Locations, m_note.m_LocationId)}});
     }
+    if (!bFile && !m_note.m_Status.isEmpty()) {
+        own.append({NoteColumn::City,
+                    {QStringLiteral("Status"),
+                     recordhtml::StatusLink(Look(), m_note.m_Status, m_note.m_ID, true), true}});
+    }
+    own.append({NoteColumn::City, {QStringLiteral("Designer"), m_note.m_Designer}});
+    if (bFile)
+        own.append({NoteColumn::Defects, {QStringLiteral("Description"), m_note.m_Description}});
+    if (!bFile)
+        own.append(
+            {NoteColumn::Signatures, {QStringLiteral("Variety ID"), QString::number(m_note.m_VarietyID)}});
+    if (bFile)
+        own.append({NoteColumn::Set1, {QStringLiteral("Series"), m_note.m_Series}});
+
+    std::vector<const NoteColumnDef*> placed;
+    std::vector<const NoteColumnDef*> unplaced;
+    for (const NoteColumnDef& row : m_rows) {
+        if (!(bFile ? row.shown.inFile : row.shown.onDetails))
+            continue;
+        (row.shown.pagePlace != 0 ? placed : unplaced).push_back(&row);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const NoteColumnDef* a, const NoteColumnDef* b) {
+        return a->shown.pagePlace < b->shown.pagePlace;
+    });
+    QList<Field> fields;
+    const auto addRow = [&](const NoteColumnDef& row) {
+        const NoteColumnShown& shown = row.shown;
+        const char* caption = bFile && shown.fileCaption ? shown.fileCaption : shown.pageCaption;
+        fields.append({caption ? QString::fromUtf8(caption) : LoadString(row.titleId), RowText(row)});
+    };
+    for (const NoteColumnDef* row : placed) {
+        addRow(*row);
+        for (qsizetype i = 0; i < own.size();) {
+            if (own[i].after == row->code)
+                fields.append(own.takeAt(i).field);
+            else
+                ++i;
+        }
+    }
+    // A field whose row these rows do not place still shows.
+    for (const Own& rest : own)
+        fields.append(rest.field);
+    for (const NoteColumnDef* row : unplaced)
+        addRow(*row);
     return fields;
 }
 
@@ -336,80 +394,16 @@ void CNotePage::GetHtmlPage(IHtmlView* pView)
 
     page += QLatin1String(kFieldTableStart);
     int nPairs = 0;
-    const auto pair = [&](const char* caption, const QString& value) {
-        page += AddValuePair(nPairs, QString::fromUtf8(caption), value);
-    };
-    CRunState& run = m_note.Context().Run();
-    pair("Country", m_note.m_Country);
-    pair("Denomination", m_note.m_Denomination);
-    pair("Friedberg #", m_note.m_FRNum);
-    pair("Krause-Lemke#", m_note.m_KLNum);
-    pair("Pick #", m_note.m_PickNum);
-    pair("Cat Num.", m_note.m_CatNum);
-    pair("Serial #", m_note.m_Serial_Number);
-    pair("Note Type", m_note.m_Description);
-    pair("Bar Code", m_note.m_BarCode);
-    pair("Series Letters", m_note.m_Series_Letters);
-    pair("Grading Service", m_note.m_Grading_Service);
-    pair("Back Design", m_note.m_BackDesign);
-    pair("Qty. Printed", m_note.m_QtyPrinted);
-    pair("Rarity", m_note.m_Rarity);
-    pair("Years Printed", m_note.m_YearsPrinted);
-    pair("Date", m_note.m_Date);
-    pair("Quantity", nullnumbers::Text(m_note.m_Quantity));
-    pair("Charter Num.", m_note.m_CharterNumber);
-    pair("My Cat#", m_note.m_CatalogNumber);
-    pair("State", m_note.m_State);
-    pair("National City", m_note.m_NationalCity);
-    pair("National State", m_note.m_NationalState);
-    pair("National Bank", m_note.m_NationalBank);
-    pair("Series", m_note.m_Series);
-    pair("Issue Date", m_note.m_IssueDate);
-    if (m_note.m_LocationId != 0)
-        pair("Location",
-             m_note.Context().ReferenceLists().Name(ReferenceTable::Locations, m_note.m_LocationId));
-    pair("Marrowdale ID", QString::number(m_note.m_ID));
-    pair("Face Design", m_note.m_FaceDesign);
-    pair("Imprint", m_note.m_Imprint);
-    pair("Printer", m_note.m_Printer);
-    pair("City", m_note.m_City);
-    if (!m_note.m_Status.isEmpty())
-        page += recordhtml::ValuePair(Look(), nPairs, QStringLiteral("Status"),
-                                      recordhtml::StatusLink(Look(), m_note.m_Status, m_note.m_ID, true));
-    pair("Designer", m_note.m_Designer);
-    pair("Defects", m_note.m_Defects);
-    pair("Color", m_note.m_Color);
-    pair("Grade", m_note.m_Grade);
-    pair("Var. Denomination", m_note.m_VarietyDenomination);
-    pair("Seal", m_note.m_Seal);
-    pair("Variety", m_note.m_Variety);
-    pair("Bank", m_note.m_Bank);
-    pair("Bank Signatures", m_note.m_BankSignatures);
-    pair("Govt. Signatures", m_note.m_GovtSignatures);
-    pair("Signatures", m_note.m_Signatures);
-    pair("Variety ID", QString::number(m_note.m_VarietyID));
-    pair("Current Value", IsAmountPresent(m_note.m_Current_Value)
-                              ? Money(m_note.m_Current_Value).Shown(Money::NullAsZero)
-                              : QString());
-    pair("Serial #2", m_note.m_SerialNumber2);
-    pair("Signature 1", m_note.m_Signature1);
-    pair("Signature 2", m_note.m_Signature2);
-    pair("User Field 1", m_note.m_UDF1);
-    pair("User Field 2", m_note.m_UDF2);
-    if (m_note.HasSet1())
-        pair("Set 1", SetName(m_note.m_SetId));
-    if (m_note.HasSet2())
-        pair("Set 2", SetName(m_note.m_SetId2));
-    if (m_note.HasSet3())
-        pair("Set 3", SetName(m_note.m_SetId3));
-    for (const auto& [caption, value] : MarkedFields())
-        page += AddValuePair(nPairs, caption, value);
+    for (const Field& field : Fields(false)) {
+        page += field.html ? recordhtml::ValuePair(Look(), nPairs, Escape(field.caption), field.text)
+                           : AddValuePair(nPairs, field.caption, field.text);
+    }
 
     page += ClosingSections(purchasing, bPurchasing, selling, bSelling);
     // The prices of the note's variety in the current value table.
     if (m_valuesBlock) {
         page += *m_valuesBlock;
-    } else if (IValueTables* pTables = run.GetValueTables()) {
+    } else if (IValueTables* pTables = m_note.Context().Run().GetValueTables()) {
         QString values;
         if (pTables->AppendVarietyValuesHtml(m_note.m_VarietyID, values))
             page += values;
@@ -418,6 +412,21 @@ void CNotePage::GetHtmlPage(IHtmlView* pView)
 
     if (pView)
         pView->ShowHtml(page);
+}
+
+QString CNotePage::RowText(const NoteColumnDef& row)
+{
+    // Beside the window a set's name is read on the row's own connection,
+    // never from the window's reference lists.
+    if (Beside()) {
+        if (row.code == NoteColumn::Set1)
+            return m_note.HasSet1() ? SetName(m_note.m_SetId) : QString();
+        if (row.code == NoteColumn::Set2)
+            return m_note.HasSet2() ? SetName(m_note.m_SetId2) : QString();
+        if (row.code == NoteColumn::Set3)
+            return m_note.HasSet3() ? SetName(m_note.m_SetId3) : QString();
+    }
+    return row.shown.pageText ? row.shown.pageText(m_note) : row.text(m_note);
 }
 
 QString CNotePage::SetName(qint32 setId)
@@ -464,61 +473,14 @@ QString CNotePage::WriteHtmlFile(QString& html)
         const QString purchasing = GetPurchasingInfoHtml(bPurchasing);
         const QString selling = GetSellingInfoHtml(bSelling);
 
-        const QString currentValue = IsAmountPresent(m_note.m_Current_Value)
-                                         ? Money(m_note.m_Current_Value).Shown(Money::NullAsZero)
-                                         : QString();
-        const QString set1 = m_note.HasSet1() ? SetName(m_note.m_SetId) : QString();
-        const QString set2 = m_note.HasSet2() ? SetName(m_note.m_SetId2) : QString();
-        const QString set3 = m_note.HasSet3() ? SetName(m_note.m_SetId3) : QString();
-        struct Row
-        {
-            const char* caption1;
-            QString value1;
-            const char* caption2;
-            QString value2;
-        };
-        const Row rows[] = {
-            {"Country", m_note.m_Country, "Denomination", m_note.m_Denomination},
-            {"Friedberg #", m_note.m_FRNum, "Krause-Lemke#", m_note.m_KLNum},
-            {"Pick #", m_note.m_PickNum, "Cat Num.", m_note.m_CatNum},
-            {"Serial #", m_note.m_Serial_Number, "Note Type", m_note.m_Description},
-            {"Bar Code", m_note.m_BarCode, "Series Letters", m_note.m_Series_Letters},
-            {"Grading Service", m_note.m_Grading_Service, "Back Design", m_note.m_BackDesign},
-            {"Qty Printed", m_note.m_QtyPrinted, "Rarity", m_note.m_Rarity},
-            {"Years Printed", m_note.m_YearsPrinted, "Date", m_note.m_Date},
-            {"Quantity", nullnumbers::Text(m_note.m_Quantity), "Charter Num.", m_note.m_CharterNumber},
-            {"Catalog #", m_note.m_CatalogNumber, "State", m_note.m_State},
-            {"National City", m_note.m_NationalCity, "National State", m_note.m_NationalState},
-            {"National Bank", m_note.m_NationalBank, "Series", m_note.m_Series},
-            {"Issue Date", m_note.m_IssueDate, "Location", m_note.m_Location},
-            {"Face Design", m_note.m_FaceDesign, "Imprint", m_note.m_Imprint},
-            {"Printer", m_note.m_Printer, "City", m_note.m_City},
-            {"Designer", m_note.m_Designer, "Defects", m_note.m_Defects},
-            {"Description", m_note.m_Description, "Color", m_note.m_Color},
-            {"Grade", m_note.m_Grade, "Var. Denomination", m_note.m_VarietyDenomination},
-            {"Seal", m_note.m_Seal, "Variety", m_note.m_Variety},
-            {"Bank", m_note.m_Bank, "Bank Signatures", m_note.m_BankSignatures},
-            {"Govt. Signatures", m_note.m_GovtSignatures, "Signatures", m_note.m_Signatures},
-            {"Current Value", currentValue, "Serial #2", m_note.m_SerialNumber2},
-            {"Signature 1", m_note.m_Signature1, "Signature 2", m_note.m_Signature2},
-            {"User Field 1", m_note.m_UDF1, "User Field 2", m_note.m_UDF2},
-            {"Set1", set1, "Series", m_note.m_Series},
-            {"Set 2", set2, "Set 3", set3},
-        };
+        // Two fields to a line, an empty one keeping its place.
+        const QList<Field> fields = Fields(true);
         page += QLatin1String(kFieldTableStart);
-        for (const Row& row : rows) {
+        for (qsizetype i = 0; i < fields.size(); i += 2) {
             page += QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
-            AddValueRow(page, QString::fromUtf8(row.caption1), row.value1, false);
-            AddValueRow(page, QString::fromUtf8(row.caption2), row.value2, false);
-            page += QStringLiteral("</TR>");
-        }
-        // The rows' further fields, two to a line as well.
-        const QList<std::pair<QString, QString>> marked = MarkedFields();
-        for (qsizetype i = 0; i < marked.size(); i += 2) {
-            page += QStringLiteral("<TR BGCOLOR=\"#D3DFED\">");
-            AddValueRow(page, marked[i].first, marked[i].second, false);
-            if (i + 1 < marked.size())
-                AddValueRow(page, marked[i + 1].first, marked[i + 1].second, false);
+            AddValueRow(page, fields[i].caption, fields[i].text, false);
+            if (i + 1 < fields.size())
+                AddValueRow(page, fields[i + 1].caption, fields[i + 1].text, false);
             page += QStringLiteral("</TR>");
         }
         page += QStringLiteral("<TR BGCOLOR=\"#D3DFED\"></TR>");

@@ -32,8 +32,7 @@ inline constexpr const char* kPageFileStart = "<HTML><HEAD><meta charset=\"utf-8
 class CNotePage : public CRecordPage
 {
 public:
-    // The fields the rows mark for the details page follow the page's own
-    // (a test lays them out from rows of its own).
+    // The rows lay the pages' fields out (a test gives rows of its own).
     CNotePage(CCollectionItemsSet& note, const PageLook& look,
               std::span<const NoteColumnDef> rows = NoteColumnDefs());
 
@@ -72,9 +71,20 @@ private:
     QString ClosingSections(const QString& purchasing, bool bPurchasing, const QString& selling,
                             bool bSelling);
     QString AttachmentsSection();
-    // The captions and texts of the fields the rows mark for the details
-    // page, in table order.
-    QList<std::pair<QString, QString>> MarkedFields();
+    // A field of the field table: its caption and text, or for the status
+    // its link.
+    struct Field
+    {
+        QString caption;
+        QString text;
+        bool html = false;
+    };
+    // The field table of the details page (bFile false) or of the page file,
+    // in order: the rows by their place, each followed by the fields the page
+    // writes itself after it, then the rows without a place.
+    QList<Field> Fields(bool bFile);
+    // A row's text on the pages.
+    QString RowText(const NoteColumnDef& row);
     // The name of one of the note's sets.
     QString SetName(qint32 setId);
 

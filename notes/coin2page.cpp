@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSize>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +47,13 @@ QComboBox* NamesCombo(QWidget* parent, int limit)
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(14);
     return combo;
+}
+
+// A box's label: the row's own, or its column's title.
+QString BoxLabel(const NoteColumnDef& row)
+{
+    return row.shown.sheetLabel ? QString::fromUtf8(row.shown.sheetLabel)
+                                : LoadString(row.titleId) + QLatin1Char(':');
 }
 
 QLineEdit* LimitedEdit(QWidget* parent, int limit)
@@ -137,6 +145,9 @@ QSize CCoin2Page::minimumSizeHint() const
     return size;
 }
 
+// The rows give the text boxes; the page's own controls are those that are
+// not one stored text: the dates, the amounts, the reference lists' combo
+// boxes, the comments with their line ends, the check boxes.
 void CCoin2Page::BuildControls()
 {
     auto* purchase = new QGroupBox(QStringLiteral("Purchase and Sale"), this);
@@ -164,35 +175,20 @@ void CCoin2Page::BuildControls()
     m_pGradedBy = NamesCombo(details, 31);
     m_pStatus = NamesCombo(details, 255);
     m_pLocation = NamesCombo(details, 63);
-    m_pDefects = LimitedEdit(details, 255);
-    m_pBarCode = LimitedEdit(details, kBarCodeLength);
-    m_pUdf1 = LimitedEdit(details, 100);
-    m_pUdf2 = LimitedEdit(details, 100);
     detailsForm->addRow(QStringLiteral("Gra&ded by:"), m_pGradedBy);
     detailsForm->addRow(QStringLiteral("&Status:"), m_pStatus);
     detailsForm->addRow(QStringLiteral("Lo&cation:"), m_pLocation);
-    detailsForm->addRow(QStringLiteral("De&fects:"), m_pDefects);
-    detailsForm->addRow(QStringLiteral("&Bar Code:"), m_pBarCode);
-    detailsForm->addRow(QStringLiteral("Field &1:"), m_pUdf1);
-    detailsForm->addRow(QStringLiteral("Field &2:"), m_pUdf2);
+    for (const auto& [row, edit] : MakeBoxes(SheetGroup::Details, details))
+        detailsForm->addRow(BoxLabel(*row), edit);
 
     auto* serials = new QGroupBox(QStringLiteral("Serial Number Info"), this);
     auto* serialsLayout = new QVBoxLayout(serials);
-    m_pSerial1 = LimitedEdit(serials, 28);
-    m_pSerial2 = LimitedEdit(serials, 0);
-    serialsLayout->addWidget(m_pSerial1);
-    serialsLayout->addWidget(m_pSerial2);
+    for (const auto& [row, edit] : MakeBoxes(SheetGroup::Serials, serials))
+        serialsLayout->addWidget(edit);
     auto* signatures = new QGroupBox(QStringLiteral("Signature Info"), this);
     auto* signaturesLayout = new QVBoxLayout(signatures);
-    m_pSignature1 = LimitedEdit(signatures, 0);
-    m_pSignature2 = LimitedEdit(signatures, 0);
-    signaturesLayout->addWidget(m_pSignature1);
-    signaturesLayout->addWidget(m_pSignature2);
-    // Each group names two fields: each field gets a name of its own.
-    m_pSerial1->setAccessibleName(QStringLiteral("Serial Number"));
-    m_pSerial2->setAccessibleName(QStringLiteral("Second Serial Number"));
-    m_pSignature1->setAccessibleName(QStringLiteral("Signature 1"));
-    m_pSignature2->setAccessibleName(QStringLiteral("Signature 2"));
+    for (const auto& [row, edit] : MakeBoxes(SheetGroup::Signatures, signatures))
+        signaturesLayout->addWidget(edit);
 
     auto* sets = new QGroupBox(QStringLiteral("This note belongs to the following sets:"), this);
     auto* setsLayout = new QHBoxLayout(sets);
@@ -202,30 +198,7 @@ void CCoin2Page::BuildControls()
         setsLayout->addWidget(combo);
     }
 
-    auto* national = new QGroupBox(QStringLiteral("National Bank Note"), this);
-    auto* nationalLayout = new QGridLayout(national);
-    m_pCharter = LimitedEdit(national, 19);
-    m_pLookup = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("Look&up Info"),
-                                national);
-    m_pCity = LimitedEdit(national, 49);
-    m_pState = LimitedEdit(national, 35);
-    m_pBank = LimitedEdit(national, 49);
-    m_pLookupResult = new QLabel(national);
-    auto label = [national](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, national);
-        l->setBuddy(buddy);
-        return l;
-    };
-    nationalLayout->addWidget(label(QStringLiteral("Cha&rter Number:"), m_pCharter), 0, 0);
-    nationalLayout->addWidget(m_pCharter, 0, 1);
-    nationalLayout->addWidget(m_pLookup, 0, 2);
-    nationalLayout->addWidget(m_pLookupResult, 0, 3);
-    nationalLayout->addWidget(label(QStringLiteral("Cit&y:"), m_pCity), 1, 0);
-    nationalLayout->addWidget(m_pCity, 1, 1);
-    nationalLayout->addWidget(label(QStringLiteral("St&ate:"), m_pState), 1, 2);
-    nationalLayout->addWidget(m_pState, 1, 3);
-    nationalLayout->addWidget(label(QStringLiteral("Ban&k:"), m_pBank), 2, 0);
-    nationalLayout->addWidget(m_pBank, 2, 1, 1, 3);
+    QGroupBox* national = BuildNationalGroup();
 
     auto* comments = new QGroupBox(QStringLiteral("Co&mments:"), this);
     auto* commentsLayout = new QVBoxLayout(comments);
@@ -247,13 +220,15 @@ void CCoin2Page::BuildControls()
     grid->addWidget(m_pSell, 5, 0);
     grid->addWidget(m_pWant, 5, 1);
     int stretchRow = 6;
-    if (QGroupBox* marked = BuildMarkedFields())
-        grid->addWidget(marked, stretchRow++, 0, 1, 2);
+    if (QGroupBox* more = BuildMoreFields())
+        grid->addWidget(more, stretchRow++, 0, 1, 2);
     grid->setRowStretch(stretchRow, 1);
 
     m_pLookup->setEnabled(false);
-    connect(m_pCharter, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_pLookup->setEnabled(!text.isEmpty()); });
+    if (QLineEdit* charter = BuiltBox(NoteColumn::CharterNumber)) {
+        connect(charter, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_pLookup->setEnabled(!text.isEmpty()); });
+    }
     connect(m_pLookup, &QPushButton::clicked, this, [this] { OnLookupInfo(); });
     connect(m_pSellingPrice, &QLineEdit::editingFinished, this, [this] { ShowProfit(); });
     connect(m_pWant, &QCheckBox::clicked, this, [this](bool checked) {
@@ -266,22 +241,90 @@ void CCoin2Page::BuildControls()
     });
 }
 
-QGroupBox* CCoin2Page::BuildMarkedFields()
+QLineEdit* CCoin2Page::BuiltBox(NoteColumn code)
 {
-    QGroupBox* group = nullptr;
-    QFormLayout* form = nullptr;
+    EnsureControls();
+    for (const auto& [row, edit] : m_boxes) {
+        if (row->code == code)
+            return edit;
+    }
+    return nullptr;
+}
+
+std::vector<std::pair<const NoteColumnDef*, QLineEdit*>> CCoin2Page::MakeBoxes(SheetGroup group,
+                                                                               QWidget* parent)
+{
+    std::vector<const NoteColumnDef*> rows;
     for (const NoteColumnDef& row : m_rows) {
-        if (!row.shown.edited)
+        if (row.shown.edited && row.shown.group == group)
+            rows.push_back(&row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const NoteColumnDef* a, const NoteColumnDef* b) {
+        return a->shown.sheetPlace < b->shown.sheetPlace;
+    });
+    std::vector<std::pair<const NoteColumnDef*, QLineEdit*>> boxes;
+    for (const NoteColumnDef* row : rows) {
+        QLineEdit* edit = LimitedEdit(parent, row->shown.length);
+        // A box its group does not label has a name of its own; a box of
+        // "More Fields" is named by its column's title.
+        if (row->shown.sheetName)
+            edit->setAccessibleName(QString::fromUtf8(row->shown.sheetName));
+        else if (group == SheetGroup::More)
+            edit->setAccessibleName(LoadString(row->titleId));
+        boxes.emplace_back(row, edit);
+    }
+    m_boxes.insert(m_boxes.end(), boxes.begin(), boxes.end());
+    return boxes;
+}
+
+QGroupBox* CCoin2Page::BuildNationalGroup()
+{
+    auto* national = new QGroupBox(QStringLiteral("National Bank Note"), this);
+    auto* layout = new QGridLayout(national);
+    const auto boxes = MakeBoxes(SheetGroup::National, national);
+    m_pLookup = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("Look&up Info"),
+                                national);
+    m_pLookupResult = new QLabel(national);
+    auto label = [national](const NoteColumnDef& row, QWidget* buddy) {
+        auto* l = new QLabel(BoxLabel(row), national);
+        l->setBuddy(buddy);
+        return l;
+    };
+    // The first box is the charter number's: the look-up that fills the
+    // others reads it and stands beside it (and after it for Tab); the
+    // others go two to a line, one alone taking the line.
+    int line = 0;
+    int column = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const auto& [row, edit] = boxes[i];
+        if (i == 0) {
+            layout->addWidget(label(*row, edit), 0, 0);
+            layout->addWidget(edit, 0, 1);
+            layout->addWidget(m_pLookup, 0, 2);
+            layout->addWidget(m_pLookupResult, 0, 3);
+            QWidget::setTabOrder(edit, m_pLookup);
+            line = 1;
             continue;
-        if (!group) {
-            group = new QGroupBox(QStringLiteral("More Fields"), this);
-            form = new QFormLayout(group);
         }
-        const QString title = LoadString(row.titleId);
-        QLineEdit* edit = LimitedEdit(group, row.shown.length);
-        edit->setAccessibleName(title);
-        form->addRow(title + QLatin1Char(':'), edit);
-        m_marked.emplace_back(&row, edit);
+        const bool alone = column == 0 && i + 1 == boxes.size();
+        layout->addWidget(label(*row, edit), line, column);
+        layout->addWidget(edit, line, column + 1, 1, alone ? 3 : 1);
+        column = column == 0 && !alone ? 2 : 0;
+        if (column == 0)
+            ++line;
+    }
+    return national;
+}
+
+QGroupBox* CCoin2Page::BuildMoreFields()
+{
+    QGroupBox* group = new QGroupBox(QStringLiteral("More Fields"), this);
+    auto* form = new QFormLayout(group);
+    for (const auto& [row, edit] : MakeBoxes(SheetGroup::More, group))
+        form->addRow(BoxLabel(*row), edit);
+    if (form->rowCount() == 0) {
+        delete group;
+        return nullptr;
     }
     return group;
 }
@@ -381,24 +424,13 @@ bool CCoin2Page::DoDataExchange(bool bSave)
         m_pGradedBy->setEditText(set.m_Grading_Service);
         m_pLocation->setEditText(set.m_Location);
         m_pStatus->setEditText(set.m_Status);
-        m_pSerial1->setText(set.m_Serial_Number);
-        m_pSerial2->setText(set.m_SerialNumber2);
-        m_pSignature1->setText(set.m_Signature1);
-        m_pSignature2->setText(set.m_Signature2);
-        m_pDefects->setText(set.m_Defects);
         m_pComments->SetText(set.m_Comments);
         m_pWant->setChecked(set.m_Want);
         m_pSell->setChecked(set.m_Sell);
-        m_pCharter->setText(set.m_CharterNumber);
-        m_pCity->setText(set.m_NationalCity);
-        m_pState->setText(set.m_NationalState);
-        m_pBank->setText(set.m_NationalBank);
-        m_pBarCode->setText(set.m_BarCode);
-        m_pUdf1->setText(set.m_UDF1);
-        m_pUdf2->setText(set.m_UDF2);
-        for (const auto& [row, edit] : m_marked)
+        for (const auto& [row, edit] : m_boxes)
             edit->setText(row->shown.edited(set));
-        m_pLookup->setEnabled(!m_pCharter->text().isEmpty());
+        const QLineEdit* charter = BuiltBox(NoteColumn::CharterNumber);
+        m_pLookup->setEnabled(charter && !charter->text().isEmpty());
         return true;
     }
     if (!m_pDateBought->TakeTypedDate() || !m_pDateSold->TakeTypedDate())
@@ -420,11 +452,6 @@ bool CCoin2Page::DoDataExchange(bool bSave)
     set.m_Grading_Service = m_pGradedBy->currentText();
     set.m_Location = m_pLocation->currentText();
     set.m_Status = m_pStatus->currentText();
-    set.m_Serial_Number = m_pSerial1->text();
-    set.m_SerialNumber2 = m_pSerial2->text();
-    set.m_Signature1 = m_pSignature1->text();
-    set.m_Signature2 = m_pSignature2->text();
-    set.m_Defects = m_pDefects->text();
     // The box shows line ends as '\n'; comments left as they were keep
     // the line ends they were stored with.
     const QString comments = m_pComments->Text();
@@ -432,14 +459,7 @@ bool CCoin2Page::DoDataExchange(bool bSave)
         set.m_Comments = comments;
     set.m_Want = m_pWant->isChecked();
     set.m_Sell = m_pSell->isChecked();
-    set.m_CharterNumber = m_pCharter->text();
-    set.m_NationalCity = m_pCity->text();
-    set.m_NationalState = m_pState->text();
-    set.m_NationalBank = m_pBank->text();
-    set.m_BarCode = m_pBarCode->text();
-    set.m_UDF1 = m_pUdf1->text();
-    set.m_UDF2 = m_pUdf2->text();
-    for (const auto& [row, edit] : m_marked)
+    for (const auto& [row, edit] : m_boxes)
         row->shown.edited(set) = edit->text();
     return true;
 }
@@ -550,15 +570,21 @@ void CCoin2Page::ShowProfit()
 
 void CCoin2Page::OnLookupInfo()
 {
-    EnsureControls();
-    const CharterLookup lookup = LookupCharter(m_host.Context(), m_pCharter->text().trimmed().toInt());
+    QLineEdit* charter = BuiltBox(NoteColumn::CharterNumber);
+    if (!charter)
+        return;
+    const CharterLookup lookup = LookupCharter(m_host.Context(), charter->text().trimmed().toInt());
     if (lookup.looked) {
-        m_pCity->setText(lookup.city);
-        m_pState->setText(lookup.state);
-        m_pBank->setText(lookup.bank);
+        const std::pair<NoteColumn, const QString*> filled[] = {{NoteColumn::NationalCity, &lookup.city},
+                                                                {NoteColumn::NationalState, &lookup.state},
+                                                                {NoteColumn::NationalBank, &lookup.bank}};
+        for (const auto& [code, text] : filled) {
+            if (QLineEdit* edit = BuiltBox(code))
+                edit->setText(*text);
+        }
         if (!lookup.organized.isEmpty())
             m_pLookupResult->setText(lookup.organized);
     }
-    m_pCharter->setFocus();
-    m_pCharter->selectAll();
+    charter->setFocus();
+    charter->selectAll();
 }

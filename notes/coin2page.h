@@ -10,6 +10,7 @@
 #include "notes/notesheetpages.h"
 #include "platform/ui/propertysheet.h"
 #include "platform/values/olecurrency.h"
+#include "res/schema/storedfieldrows.h"
 
 #include <QString>
 #include <span>
@@ -30,10 +31,10 @@ class CCoin2Page : public COVPropertyPage, public INoteSheetPage
     Q_OBJECT
 public:
     // The width of a note's [BarCode].
-    static constexpr int kBarCodeLength = 50;
+    static constexpr int kBarCodeLength = storedfields::rows::FindNoteField("BarCode")->size;
 
-    // A box for every field the rows give one follows the page's own boxes
-    // (a test lays them out from rows of its own).
+    // The rows give the page's text boxes: each in its group by its place
+    // (a test gives rows of its own).
     explicit CCoin2Page(ICoinSheetHost& host, QWidget* parent = nullptr,
                         std::span<const NoteColumnDef> rows = NoteColumnDefs());
     ~CCoin2Page() override;
@@ -85,17 +86,23 @@ public:
     QLineEdit* GetSellingPriceEdit() { return Built(m_pSellingPrice); }
     QLabel* GetProfitText() { return Built(m_pProfit); }
     QLabel* GetProfitPercentText() { return Built(m_pProfitPercent); }
-    QLineEdit* GetSerialEdit(int index) { return Built(index == 0 ? m_pSerial1 : m_pSerial2); }
+    QLineEdit* GetSerialEdit(int index)
+    {
+        return BuiltBox(index == 0 ? NoteColumn::SerialNumber1 : NoteColumn::SerialNumber2);
+    }
     CLimitedTextEdit* GetCommentsEdit() { return Built(m_pComments); }
     QCheckBox* GetWantCheck() { return Built(m_pWant); }
     QCheckBox* GetSellCheck() { return Built(m_pSell); }
-    QLineEdit* GetCharterEdit() { return Built(m_pCharter); }
+    QLineEdit* GetCharterEdit() { return BuiltBox(NoteColumn::CharterNumber); }
     QPushButton* GetLookupButton() { return Built(m_pLookup); }
-    QLineEdit* GetCityEdit() { return Built(m_pCity); }
-    QLineEdit* GetBankEdit() { return Built(m_pBank); }
+    QLineEdit* GetCityEdit() { return BuiltBox(NoteColumn::NationalCity); }
+    QLineEdit* GetBankEdit() { return BuiltBox(NoteColumn::NationalBank); }
     QLabel* GetLookupResult() { return Built(m_pLookupResult); }
-    QLineEdit* GetBarCodeEdit() { return Built(m_pBarCode); }
-    QLineEdit* GetUserFieldEdit(int index) { return Built(index == 0 ? m_pUdf1 : m_pUdf2); }
+    QLineEdit* GetBarCodeEdit() { return BuiltBox(NoteColumn::BarCode); }
+    QLineEdit* GetUserFieldEdit(int index)
+    {
+        return BuiltBox(index == 0 ? NoteColumn::UserField1 : NoteColumn::UserField2);
+    }
 
     // Shown for the first time: the controls are built first.
     void setVisible(bool visible) override;
@@ -110,9 +117,17 @@ private:
         EnsureControls();
         return control;
     }
+    // The box of a row's code once the controls are built; nullptr for none.
+    QLineEdit* BuiltBox(NoteColumn code);
     void BuildControls();
-    // The group of the boxes the rows add; nullptr when they add none.
-    QGroupBox* BuildMarkedFields();
+    // The boxes the rows put in group, by their place, made in that order
+    // (Tab's) with their limits and names.
+    std::vector<std::pair<const NoteColumnDef*, QLineEdit*>> MakeBoxes(SheetGroup group, QWidget* parent);
+    // The "National Bank Note" group: the look-up beside the first box.
+    QGroupBox* BuildNationalGroup();
+    // The group of the boxes the rows add after the page's own; nullptr
+    // when they add none.
+    QGroupBox* BuildMoreFields();
     void FillCombos();
     // Each combo shows the record's entry (or, for an id no entry has, the
     // record's own text).
@@ -140,25 +155,13 @@ private:
     QLineEdit* m_pSellingPrice = nullptr;
     QLabel* m_pProfit = nullptr;
     QLabel* m_pProfitPercent = nullptr;
-    QLineEdit* m_pSerial1 = nullptr;
-    QLineEdit* m_pSerial2 = nullptr;
-    QLineEdit* m_pSignature1 = nullptr;
-    QLineEdit* m_pSignature2 = nullptr;
-    QLineEdit* m_pDefects = nullptr;
     CLimitedTextEdit* m_pComments = nullptr;
     QCheckBox* m_pWant = nullptr;
     QCheckBox* m_pSell = nullptr;
-    QLineEdit* m_pCharter = nullptr;
     QPushButton* m_pLookup = nullptr;
-    QLineEdit* m_pCity = nullptr;
-    QLineEdit* m_pState = nullptr;
-    QLineEdit* m_pBank = nullptr;
     QLabel* m_pLookupResult = nullptr;
-    QLineEdit* m_pBarCode = nullptr;
-    QLineEdit* m_pUdf1 = nullptr;
-    QLineEdit* m_pUdf2 = nullptr;
     std::span<const NoteColumnDef> m_rows;
-    // The boxes the rows add, each with its row, in table order.
-    std::vector<std::pair<const NoteColumnDef*, QLineEdit*>> m_marked;
+    // Every text box the rows give, each with its row.
+    std::vector<std::pair<const NoteColumnDef*, QLineEdit*>> m_boxes;
     bool m_bControlsBuilt = false;
 };

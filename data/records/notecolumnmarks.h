@@ -41,11 +41,45 @@ template <QString CCollectionItemsSet::*Member> QString& MemberEdited(CCollectio
     return note.*Member;
 }
 
-// Shown on the details page and typed into a box of the sheet, of the stored
-// text's length.
+// On the details page and in the page file at place (0: after the placed
+// fields, in table order), under caption (nullptr: the column's title).
+constexpr NoteColumnShown OnPages(quint16 place, const char* caption = nullptr)
+{
+    NoteColumnShown shown;
+    shown.onDetails = true;
+    shown.inFile = true;
+    shown.pagePlace = place;
+    shown.pageCaption = caption;
+    return shown;
+}
+
+// On the details page only.
+constexpr NoteColumnShown OnDetailsPage(quint16 place, const char* caption = nullptr)
+{
+    NoteColumnShown shown = OnPages(place, caption);
+    shown.inFile = false;
+    return shown;
+}
+
+// In the page file only.
+constexpr NoteColumnShown InPageFile(quint16 place, const char* caption = nullptr)
+{
+    NoteColumnShown shown = OnPages(place, caption);
+    shown.onDetails = false;
+    return shown;
+}
+
+// Neither page shows it.
+constexpr NoteColumnShown OffPages()
+{
+    return {};
+}
+
+// A new field: on both pages after the placed fields, and a box of the
+// stored text's length in the sheet's "More Fields" group, in table order.
 constexpr NoteColumnShown OnPageAndSheet(NoteColumnShown::Edited edited, quint16 length)
 {
-    return {true, edited, length};
+    return OnPages(0).Box(SheetGroup::More, 0, edited, length, nullptr);
 }
 
 } // namespace notecolumnmarks

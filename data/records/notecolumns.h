@@ -111,19 +111,70 @@ struct NoteColumnStored
     const char* reportField = nullptr;
 };
 
-// Where a note's field shows besides the lists: the details page (with the
-// page file the browser commands open) and the note sheet's Additional Info
-// page. The fields those pages have always shown keep their own places and
-// captions there; a row marked here is laid out after them, in table order,
-// under the column's title.
+// The group of the note sheet's Additional Info page a box stands in.
+enum class SheetGroup : quint8 {
+    None,
+    Details,    // "Details": a labelled box a line, after the group's lists
+    Serials,    // "Serial Number Info": a box a line, named but not labelled
+    Signatures, // "Signature Info": the same
+    National,   // "National Bank Note": laid out around the look-up by charter number
+    More,       // "More Fields": a labelled box a line, after every other group
+};
+
+// Where a note's field shows besides the lists: the details page under the
+// notes list, the page file the browser commands open, and a box of the
+// note sheet's Additional Info page. The pages lay the marked rows out by
+// their place (the fields no row holds stand between them, written by the
+// page), then the rows without a place in table order; the sheet puts a box
+// in its group by its place.
 struct NoteColumnShown
 {
     // The stored text the sheet's box reads and writes.
     using Edited = QString& (*)(CCollectionItemsSet& note);
+    // The text the pages show where it is not the list's.
+    using Text = QString (*)(CCollectionItemsSet& note);
 
-    bool onDetails = false;  // the details page shows the row's text
+    bool onDetails = false;            // the details page shows it (an empty text is left out)
+    bool inFile = false;               // the page file shows it (an empty text too)
+    quint16 pagePlace = 0;             // its place on the pages; 0: after the placed ones
+    const char* pageCaption = nullptr; // nullptr: the column's title
+    const char* fileCaption = nullptr; // the page file's, where it differs from the details page's
+    Text pageText = nullptr;           // nullptr: the row's text
+
     Edited edited = nullptr; // nullptr: no box on the sheet
-    quint16 length = 0;      // the box's limit: the stored text's length
+    quint16 length = 0;      // the box's limit (0: none of its own)
+    SheetGroup group = SheetGroup::None;
+    quint8 sheetPlace = 0;            // its place in the group
+    const char* sheetLabel = nullptr; // the label, with its mnemonic; nullptr: the title and ':'; "": none
+    const char* sheetName = nullptr;  // the box's accessible name where it has no label
+
+    // The page file's caption, where it differs.
+    constexpr NoteColumnShown FileCaption(const char* caption) const
+    {
+        NoteColumnShown shown = *this;
+        shown.fileCaption = caption;
+        return shown;
+    }
+    // The pages' text, where it differs from the list's.
+    constexpr NoteColumnShown PageText(Text text) const
+    {
+        NoteColumnShown shown = *this;
+        shown.pageText = text;
+        return shown;
+    }
+    // A box of the sheet in group at place, writing edited.
+    constexpr NoteColumnShown Box(SheetGroup inGroup, quint8 place, Edited text, quint16 limit,
+                                  const char* label, const char* name = nullptr) const
+    {
+        NoteColumnShown shown = *this;
+        shown.group = inGroup;
+        shown.sheetPlace = place;
+        shown.edited = text;
+        shown.length = limit;
+        shown.sheetLabel = label;
+        shown.sheetName = name;
+        return shown;
+    }
 };
 
 struct NoteColumnDef

@@ -1,6 +1,6 @@
 // A field a row of the column table marks reaches the details page, the page
-// file and a box of the note sheet's Additional Info page, laid out from rows
-// of the test's own after the pages' own fields.
+// file and a box of the note sheet's Additional Info page: a row without a
+// place after the placed fields, in table order.
 #include "data/records/notecolumnmarks.h"
 #include "data/records/notecolumns.h"
 #include "display/notepage.h"
@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -44,49 +45,34 @@ QWidget* NextTabStop(QWidget* widget)
     return nullptr;
 }
 
-QString GraphicText(S& note)
+// The program's rows with three marked by the test: "Path" (a text with no
+// member of its own) shows on the pages and has a box; "Graphic File" shows
+// only on the pages; "Imprint", which the pages show in its place, also gets
+// a box.
+std::vector<NoteColumnDef> Rows()
 {
-    return note.m_UseGraphic;
-}
-QString ImprintText(S& note)
-{
-    return note.m_Imprint;
+    std::vector<NoteColumnDef> rows(NoteColumnDefs().begin(), NoteColumnDefs().end());
+    for (NoteColumnDef& row : rows) {
+        if (row.code == NoteColumn::Imprint) {
+            row.shown = row.shown.Box(SheetGroup::More, 0, MemberEdited<&S::m_Imprint>, 30, nullptr);
+        } else if (row.code == NoteColumn::GraphicFile) {
+            row.shown = OnPages(0);
+        } else if (row.code == NoteColumn::Path) {
+            row.text = Added<"Surveyor">;
+            row.shown = OnPageAndSheet(AddedEdited<"Surveyor">, 40);
+        }
+    }
+    return rows;
 }
 
-// Country is not marked; "Path" (a text with no member of its own) shows on
-// the details page and has a box; "Graphic File" shows only on the page;
-// "Imprint", which the page shows in its own place, gets only a box.
-const NoteColumnDef kRows[] = {
-    {NoteColumn::Country, str::kTitleCountry, 85, "Country", "", false, nullptr, nullptr},
-    {NoteColumn::Imprint,
-     str::kTitleImprint,
-     125,
-     "Imprint",
-     "",
-     false,
-     ImprintText,
-     nullptr,
-     {},
-     {false, MemberEdited<&S::m_Imprint>, 30}},
-    {NoteColumn::GraphicFile, str::kTitleGraphicFile, 105, "", "", false, GraphicText, nullptr, {}, {true}},
-    {NoteColumn::Path,
-     str::kTitlePath,
-     275,
-     "",
-     "",
-     false,
-     Added<"Appraiser">,
-     nullptr,
-     {},
-     OnPageAndSheet(AddedEdited<"Appraiser">, 40)},
-};
+const std::vector<NoteColumnDef> kRows = Rows();
 
 class MarkedFields : public NotePagesDb
 {
 protected:
     void FillNote()
     {
-        set->m_AddedTexts[QStringLiteral("Appraiser")] = QStringLiteral("<Hale> & Co");
+        set->m_AddedTexts[QStringLiteral("Surveyor")] = QStringLiteral("<Hale> & Co");
         set->m_UseGraphic = QStringLiteral("front.jpg");
         set->m_Imprint = QStringLiteral("Imprinted");
         set->m_UDF2 = QStringLiteral("second");
@@ -148,8 +134,32 @@ TEST_F(MarkedFields, ShowOnTheDetailsPageAfterThePagesOwnFieldsInTableOrder)
     EXPECT_GT(page.indexOf(graphic), lastOwn);
     EXPECT_GT(page.indexOf(path), page.indexOf(graphic));
     EXPECT_LT(page.indexOf(path), end);
-    // A row marked only for the sheet adds nothing to the page.
+    // A row's box adds nothing to the page.
     EXPECT_EQ(page.count(C(QStringLiteral("Imprint"))), 1);
+}
+
+TEST_F(MarkedFields, AFieldThePageWritesAfterARowOffThePageStillShowsAfterThePlacedOnes)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenNote(true, 3));
+    FillNote();
+    set->m_Series_Letters = QStringLiteral("AB");
+    // Series Letters follows Bar Code and Variety ID follows Signatures.
+    std::vector<NoteColumnDef> rows = kRows;
+    for (NoteColumnDef& row : rows) {
+        if (row.code == NoteColumn::BarCode || row.code == NoteColumn::Signatures)
+            row.shown = OffPages();
+    }
+    const QString page = DetailsPage(rows);
+
+    const qsizetype lastPlaced = page.indexOf(Half(QStringLiteral("User Field 2"), QStringLiteral("second")));
+    const qsizetype letters = page.indexOf(Half(QStringLiteral("Series Letters"), QStringLiteral("AB")));
+    const qsizetype varietyId = page.indexOf(Half(QStringLiteral("Variety ID"), QStringLiteral("10")));
+    const qsizetype graphic = page.indexOf(Half(QStringLiteral("Graphic File"), QStringLiteral("front.jpg")));
+    ASSERT_GE(lastPlaced, 0);
+    EXPECT_GT(letters, lastPlaced);
+    EXPECT_GT(varietyId, letters);
+    EXPECT_GT(graphic, varietyId);
+    EXPECT_FALSE(page.contains(C(QStringLiteral("Bar Code"))));
 }
 
 TEST_F(MarkedFields, ShowInThePageFileTwoToALineAfterItsOwnRows)
@@ -205,7 +215,7 @@ TEST_F(MarkedFields, GetABoxOnTheSheetThatShowsAndWritesTheirText)
     path->setText(QStringLiteral("Ward"));
     imprint->setText(QStringLiteral("Overprint"));
     ASSERT_TRUE(page->DoDataExchange(true));
-    EXPECT_EQ(set->AddedText("Appraiser"), QStringLiteral("Ward"));
+    EXPECT_EQ(set->AddedText("Surveyor"), QStringLiteral("Ward"));
     EXPECT_EQ(set->m_Imprint, QStringLiteral("Overprint"));
 }
 
