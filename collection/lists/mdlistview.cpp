@@ -118,15 +118,6 @@ void CMDListView::ShowStatusText(const QString& text)
     }
 }
 
-void CMDListView::ClearTotals()
-{
-    m_curTotalCost = COleCurrency();
-    m_curTotalCost.SetStatus(COleCurrency::null);
-    m_curTotalValue = COleCurrency();
-    m_curTotalValue.SetStatus(COleCurrency::null);
-    m_nTotalQuantity = 0;
-}
-
 // ------------------------------------------------------------- framework
 
 void CMDListView::OnInitialUpdate()

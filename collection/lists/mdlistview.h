@@ -7,6 +7,7 @@
 
 #include "collection/lists/listcells.h"
 #include "collection/lists/listmodel.h"
+#include "collection/lists/listtotals.h"
 #include "collection/lists/notetotals.h"
 #include "collection/lists/rowcache.h"
 #include "collection/lists/selectioncommands.h"
@@ -288,20 +289,9 @@ public:
     bool OnSelectionCommand(int id, CCmdUI* pCmdUI);
     // The bulk change of the selected notes.
     void ChangeSelectedProperties();
-    // Sums of the notes' [Quantity], [Amount Paid], [Current Value] x
-    // [Quantity] and [Sold For], over all rows or the selected ones: the
-    // database sums the list's statement where it can, else the rows are
-    // read one by one (the sets' positions are kept). An empty quantity
-    // counts nothing and gives no value. A failure is reported (zeros).
-    // ComputeTotals keeps the count, cost and value for the status bar.
-    COleCurrency ComputeTotals();
-    qint32 GetTotalQuantity();
-    COleCurrency GetTotalValue();
-    COleCurrency GetTotalSales();
-    qint32 GetSelectedQuantity();
-    COleCurrency GetSelectedValue();
-    COleCurrency GetSelectedCost();
-    COleCurrency GetSelectedSales();
+    // The sums of the list's notes and the status bar's count, cost and
+    // value (made when first used, for this list).
+    CListTotals& Totals();
     // The tool id of a cell: distinct and non-zero for rows and columns
     // below 1024.
     static int CellToolId(int row, int column) { return ((row << 10) | (column & 0x3FF)) + 1; }
@@ -380,15 +370,6 @@ public:
     // data of another process's drag, of another list's or of an ended one
     // is not.
     bool IsOwnDrag(const QMimeData* data) const;
-
-    // ---- totals of the last computation (null when the list is empty)
-    COleCurrency m_curTotalCost;
-    COleCurrency m_curTotalValue;
-    qint32 m_nTotalQuantity = 0;
-    void ClearTotals();
-    // Sums every row into the three members above; false after a reported
-    // failure (they keep their last values).
-    bool StoreTotals();
 
     // ---- CView
     void OnInitialUpdate() override;
@@ -501,14 +482,12 @@ private:
     int m_nScrollWhenKnown = -1;
     void SelectFirstRow();
 
-    // ---- sums (mdlistview_commands.cpp)
-    // Every row, and the selected rows, of a notes list (zeros for another
-    // list); they throw what the database throws. None when the user
-    // cancelled the wait for the rows still coming.
-    std::optional<NoteTotals> SumAllRows();
-    NoteTotals SumSelectedRows();
-    // The same, a failure reported (zeros then).
-    NoteTotals ReportedSums(bool bSelected);
+    // ---- sums (CListTotals, given this list in mdlistview_commands.cpp)
+    class TotalsOfList;
+    std::shared_ptr<TotalsOfList> m_pTotals;
+    // The printed totals' sums when they cannot be taken beside the window.
+    std::optional<NoteTotals> SumAllRows() { return Totals().SumAll(); }
+    NoteTotals SumSelectedRows() { return Totals().SumSelected(); }
 
     // ---- printing
     // False when the user cancelled the sums it shows (the block is drawn
