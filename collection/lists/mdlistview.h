@@ -281,14 +281,13 @@ public:
 
     // ---- more commands on the selected rows (mdlistview_commands.cpp)
     // Cloning, Quick Add, a picture or an attachment for the selected
-    // records: the part that runs them, given this list.
+    // records, the bulk change of the selected notes: the part that runs
+    // them, given this list.
     CSelectionCommands& SelectionCommands();
     // Clone, Add an Image and Add an Attachment (cmd::ID_CLONE, ID_ADD_IMAGE, ID_ADD_ATTACHMENT) as the
     // document routes them: the active list enables (with pCmdUI) or runs
     // them on its selection. False for any other command.
     bool OnSelectionCommand(int id, CCmdUI* pCmdUI);
-    // The bulk change of the selected notes.
-    void ChangeSelectedProperties();
     // The sums of the list's notes and the status bar's count, cost and
     // value (made when first used, for this list).
     CListTotals& Totals();

@@ -1,9 +1,9 @@
 // The commands of a list on its selected rows: cloning notes, quick adding a
-// value row's variety, a picture or an attachment for many records (their
-// part: collection/lists/selectioncommands, given the list through
-// SelectionCommandsOfList), and the sums over all or the selected rows
-// (collection/lists/listtotals, given the list through TotalsOfList). A walk
-// puts the set it moves back where it stood, on every path.
+// value row's variety, a picture or an attachment for many records, the bulk
+// change (their part: collection/lists/selectioncommands, given the list
+// through SelectionCommandsOfList), and the sums over all or the selected
+// rows (collection/lists/listtotals, given the list through TotalsOfList).
+// A walk puts the set it moves back where it stood, on every path.
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
 #include "collection/lists/selectioncommands.h"
@@ -86,7 +86,8 @@ class CMDListView::SelectionCommandsOfList : public ISelectedRecords
 {
 public:
     explicit SelectionCommandsOfList(CMDListView& list)
-        : commands(list.m_context, *this, list.m_commands.chooseAttachment), m_list(list)
+        : commands(list.m_context, *this, list.m_commands.chooseAttachment, ChangePropertiesOf(list)),
+          m_list(list)
     {
     }
     CDisplayRecord* RowsSet() const override { return m_list.m_pRecordSet; }
@@ -123,6 +124,13 @@ public:
     CSelectionCommands commands;
 
 private:
+    static CSelectionCommands::ChangeProperties ChangePropertiesOf(CMDListView& list)
+    {
+        if (!list.m_commands.changeProperties)
+            return {};
+        return [&list] { list.m_commands.changeProperties(list); };
+    }
+
     CMDListView& m_list;
 };
 
@@ -165,14 +173,6 @@ bool CMDListView::OnSelectionCommand(int id, CCmdUI* pCmdUI)
         break;
     }
     return true;
-}
-
-// ------------------------------------------------------------ bulk change
-
-void CMDListView::ChangeSelectedProperties()
-{
-    if (GetSelectedCount() > 0 && m_commands.changeProperties)
-        m_commands.changeProperties(*this);
 }
 
 // ------------------------------------------------------- pictures, attachments
