@@ -5,6 +5,7 @@
 // so painting never moves the record the details view and commands use.
 #pragma once
 
+#include "collection/lists/keptselection.h"
 #include "collection/lists/listcells.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/listtotals.h"
@@ -41,7 +42,6 @@ class CColumnInfo;
 class CDaoException;
 class CDocument;
 class CHeaderMgr;
-class CKeptRowsFinder;
 class CListPaintDelegate;
 namespace totalsrun {
 class Run;
@@ -163,20 +163,9 @@ public:
     // by note (RequeryKeepingSelection); a failure is reported.
     void RefreshAfterEdit(CDisplayRecord* pEditedSet);
 
-    // ---- the selection by record across a reload (mdlistview_selection.cpp)
-    // The records of the selected rows and of the current row: by the rows'
-    // lead keys (a note's [ID]) where the sets have them, which costs no
-    // read of a row, else by the records' ids (a snapshot's rows are in
-    // memory).
-    struct KeptSelection
-    {
-        // Ascending.
-        std::vector<qint64> keys;
-        std::optional<qint64> currentKey;
-        QList<qint32> ids;
-        qint32 currentId = 0;
-        bool IsEmpty() const { return keys.empty() && ids.isEmpty(); }
-    };
+    // ---- the selection by record across a reload (mdlistview_selection.cpp;
+    // what is kept: collection/lists/keptselection)
+    using KeptSelection = ::KeptSelection;
     // What is selected now, with what an earlier reload has still to select.
     KeptSelection KeepSelection();
     // Selects the rows of the kept records alone, the current row on the
@@ -451,23 +440,18 @@ private:
     // row, scrolled into view.
     void SelectFoundRow(bool bClear);
     // The records a reload keeps selected whose rows are still being read
-    // or found.
-    KeptSelection m_pendingSelection;
+    // or found on a worker (in a long list).
+    CKeptSelection m_kept;
     // Takes the rest of the keys: waiting for them (and for the rows of the
     // kept notes) when wait, else as the reader hands them over, the kept
     // notes' rows then found on a worker in a long list.
     void TakeAllRows(bool wait);
-    // The rows of the kept notes among every row, found on a worker.
-    std::unique_ptr<CKeptRowsFinder> m_pKeptRows;
-    bool IsFindingKeptRows() const;
-    void StopFindingKeptRows();
     // Selects what the worker found (waiting for it when it has not done),
-    // and scrolls back to m_nScrollWhenFound.
+    // and scrolls back to where the list stood.
     void SelectFoundKeptRows();
     // The same before a key or click of the user's, the list left scrolled
     // where the user sees it.
     void SelectFoundKeptRowsInPlace();
-    int m_nScrollWhenFound = -1;
     // After a Ctrl+click, the notes kept before it (pending) whose rows are
     // still to come stay kept, with the clicked row's note as it left it.
     void KeepPendingThroughToggle(KeptSelection pending);
