@@ -127,7 +127,7 @@ void CMainFrame::OnUpdateItemCountPane()
     // Nothing listed (a page whose tree has no folder chosen) reads as an
     // empty list: the count of the list shown before must not stay.
     if (!pList->GetRecordSet()) {
-        pList->ClearTotals();
+        pList->Totals().Clear();
         SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(0));
         return;
     }
@@ -135,7 +135,7 @@ void CMainFrame::OnUpdateItemCountPane()
     // database where its statement can be, not row by row.
     if (pList->UpdateTotals() == 0)
         return;
-    SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(pList->m_nTotalQuantity));
+    SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(pList->Totals().Quantity()));
 }
 
 notetotals::SumsStatements CMainFrame::NoteTotalsSql(CMDListView* pList)
@@ -235,10 +235,8 @@ void CMainFrame::OnNoteTotalsDone(quint64 ticket, int outcome, const StatusSums&
         ++m_nTotalsShown;
         return;
     }
-    pList->m_nTotalQuantity = static_cast<qint32>(totals.quantity);
-    pList->m_curTotalCost = totals.cost;
-    pList->m_curTotalValue = totals.value;
-    SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(pList->m_nTotalQuantity));
+    pList->Totals().Show(totals.quantity, totals.cost, totals.value);
+    SetPaneText(cmd::ID_INDICATOR_ITEMS, ItemCountText(pList->Totals().Quantity()));
     OnUpdateTotalCostPane();
     OnUpdateTotalValuePane();
     ++m_nTotalsShown;
@@ -249,7 +247,7 @@ void CMainFrame::OnUpdateTotalCostPane()
     CMDListView* pList = GetActiveListView();
     if (!pList)
         return;
-    const COleCurrency cost = pList->m_curTotalCost;
+    const COleCurrency cost = pList->Totals().Cost();
     QString text;
     if (cost.GetStatus() != COleCurrency::valid) {
         text = QStringLiteral("---");
@@ -265,7 +263,7 @@ void CMainFrame::OnUpdateTotalValuePane()
     CMDListView* pList = GetActiveListView();
     if (!pList)
         return;
-    const COleCurrency value = pList->m_curTotalValue;
+    const COleCurrency value = pList->Totals().Value();
     QString text;
     if (value.GetStatus() != COleCurrency::valid) {
         text = QStringLiteral("---");

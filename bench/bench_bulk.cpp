@@ -4,7 +4,7 @@
 // on a generated collection file (100,000 notes by default) with every note
 // of the list selected: the bulk property change against one bare UPDATE of
 // the same rows, and the Totals against bare SUM aggregates of the same rows,
-// each with its ratio; then the list's own sums of every row (ComputeTotals)
+// each with its ratio; then the list's own sums of every row (CListTotals::Compute)
 // against the same bare sums and against a walk over the list's rows; last
 // the list read again keeping one or every note selected by note, against
 // the same reload alone. Last the roads that keep a scattered half of the
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
             const double totals = Millis(Clock::now() - t0);
             rows.Close();
 
-            // The list's own sums of every row (ComputeTotals), against the
+            // The list's own sums of every row (CListTotals::Compute), against the
             // walk over its rows that summed them before.
             CCoinListView list(theApp().Context());
             auto display = std::make_unique<CCollectionItemsSet>(theApp().Context(), &again);
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
             list.SetRecordSets(display.release(), sel.release(), query);
             list.SetItemCount(count);
             t0 = Clock::now();
-            list.ComputeTotals();
+            list.Totals().Compute();
             const double listSums = Millis(Clock::now() - t0);
             t0 = Clock::now();
             qint64 walkedQuantity = 0;
@@ -396,7 +396,7 @@ int main(int argc, char** argv)
                         static_cast<long long>(halfTotals.quantity), static_cast<long long>(bareQuantity),
                         updated);
             std::printf("the list's sums: %lld pieces, the walk's: %lld\n",
-                        static_cast<long long>(list.m_nTotalQuantity),
+                        static_cast<long long>(list.Totals().Quantity()),
                         static_cast<long long>(walkedQuantity));
             return 0;
         });

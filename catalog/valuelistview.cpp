@@ -50,9 +50,7 @@ int CValueListView::UpdateTotals()
 {
     // Rows of a value table have no cost or value: the panes show the
     // list's own count (none before a folder is listed) and no amounts.
-    m_nTotalQuantity = m_pRecordSet ? GetItemCount() : 0;
-    m_curTotalCost.SetStatus(COleCurrency::null);
-    m_curTotalValue.SetStatus(COleCurrency::null);
+    Totals().ShowCount(m_pRecordSet ? GetItemCount() : 0);
     return 1;
 }
 

@@ -133,7 +133,7 @@ int CCoinListView::UpdateTotals()
 {
     if (!dynamic_cast<CCollectionItemsSet*>(m_pRecordSet))
         return 0;
-    return StoreTotals() ? 1 : 0;
+    return Totals().Store() ? 1 : 0;
 }
 
 // ------------------------------------------------------------ trash a node

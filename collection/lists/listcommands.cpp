@@ -194,7 +194,7 @@ void CMDListView::EditSelectedRecords()
         // Several notes change together; several records of another kind
         // have no common dialog.
         if (IsNotesKind(m_nListKind))
-            ChangeSelectedProperties();
+            SelectionCommands().ChangeSelectedProperties();
         return;
     }
     if (!CanEditSelectedRecords())

@@ -118,15 +118,6 @@ void CMDListView::ShowStatusText(const QString& text)
     }
 }
 
-void CMDListView::ClearTotals()
-{
-    m_curTotalCost = COleCurrency();
-    m_curTotalCost.SetStatus(COleCurrency::null);
-    m_curTotalValue = COleCurrency();
-    m_curTotalValue.SetStatus(COleCurrency::null);
-    m_nTotalQuantity = 0;
-}
-
 // ------------------------------------------------------------- framework
 
 void CMDListView::OnInitialUpdate()
@@ -181,7 +172,7 @@ void CMDListView::SelectFoundKeptRowsInPlace()
 {
     // What the user does next acts on the kept notes selected, as found,
     // and on the rows under the pointer as the user saw them.
-    if (!IsFindingKeptRows())
+    if (!m_kept.IsFinding())
         return;
     const int scrolled = verticalScrollBar()->value();
     SelectFoundKeptRows();
@@ -204,14 +195,14 @@ void CMDListView::mousePressEvent(QMouseEvent* event)
     SelectFoundKeptRowsInPlace();
     // The notes a reload kept whose rows are still to come stay kept through
     // a Ctrl+click, which changes only the clicked row.
-    KeptSelection pending = TogglesOneRow(event) ? m_pendingSelection : KeptSelection();
+    KeptSelection pending = TogglesOneRow(event) ? m_kept.Pending() : KeptSelection();
     OnLButtonDown(event);
     KeepPendingThroughToggle(std::move(pending));
 }
 
 void CMDListView::mouseReleaseEvent(QMouseEvent* event)
 {
-    KeptSelection pending = TogglesOneRow(event) ? m_pendingSelection : KeptSelection();
+    KeptSelection pending = TogglesOneRow(event) ? m_kept.Pending() : KeptSelection();
     QTableView::mouseReleaseEvent(event);
     SyncSelRecordSet();
     KeepPendingThroughToggle(std::move(pending));
@@ -219,25 +210,17 @@ void CMDListView::mouseReleaseEvent(QMouseEvent* event)
 
 void CMDListView::KeepPendingThroughToggle(KeptSelection pending)
 {
-    if (pending.IsEmpty() || !m_pendingSelection.IsEmpty() || HasAllRows() || !m_pRecordSet ||
+    if (pending.IsEmpty() || !m_kept.Pending().IsEmpty() || HasAllRows() || !m_pRecordSet ||
         !m_pRecordSet->HasLeadKeys())
         return;
     // The clicked row's note is kept as the click left it, and is current.
     const QModelIndex current = currentIndex();
     if (current.isValid()) {
         const std::vector<qint64> key = m_pRecordSet->LeadKeysAt({current.row()});
-        if (!key.empty()) {
-            const auto at = std::lower_bound(pending.keys.begin(), pending.keys.end(), key.front());
-            const bool kept = at != pending.keys.end() && *at == key.front();
-            if (IsRowSelected(current.row()) && !kept)
-                pending.keys.insert(at, key.front());
-            else if (!IsRowSelected(current.row()) && kept)
-                pending.keys.erase(at);
-            if (IsRowSelected(current.row()))
-                pending.currentKey = key.front();
-        }
+        if (!key.empty())
+            pending.Toggle(key.front(), IsRowSelected(current.row()));
     }
-    m_pendingSelection = std::move(pending);
+    m_kept.SetPending(std::move(pending));
 }
 
 void CMDListView::focusInEvent(QFocusEvent* event)

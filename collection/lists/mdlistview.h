@@ -5,8 +5,10 @@
 // so painting never moves the record the details view and commands use.
 #pragma once
 
+#include "collection/lists/keptselection.h"
 #include "collection/lists/listcells.h"
 #include "collection/lists/listmodel.h"
+#include "collection/lists/listtotals.h"
 #include "collection/lists/notetotals.h"
 #include "collection/lists/rowcache.h"
 #include "collection/lists/selectioncommands.h"
@@ -40,7 +42,6 @@ class CColumnInfo;
 class CDaoException;
 class CDocument;
 class CHeaderMgr;
-class CKeptRowsFinder;
 class CListPaintDelegate;
 namespace totalsrun {
 class Run;
@@ -162,20 +163,9 @@ public:
     // by note (RequeryKeepingSelection); a failure is reported.
     void RefreshAfterEdit(CDisplayRecord* pEditedSet);
 
-    // ---- the selection by record across a reload (mdlistview_selection.cpp)
-    // The records of the selected rows and of the current row: by the rows'
-    // lead keys (a note's [ID]) where the sets have them, which costs no
-    // read of a row, else by the records' ids (a snapshot's rows are in
-    // memory).
-    struct KeptSelection
-    {
-        // Ascending.
-        std::vector<qint64> keys;
-        std::optional<qint64> currentKey;
-        QList<qint32> ids;
-        qint32 currentId = 0;
-        bool IsEmpty() const { return keys.empty() && ids.isEmpty(); }
-    };
+    // ---- the selection by record across a reload (mdlistview_selection.cpp;
+    // what is kept: collection/lists/keptselection)
+    using KeptSelection = ::KeptSelection;
     // What is selected now, with what an earlier reload has still to select.
     KeptSelection KeepSelection();
     // Selects the rows of the kept records alone, the current row on the
@@ -280,28 +270,16 @@ public:
 
     // ---- more commands on the selected rows (mdlistview_commands.cpp)
     // Cloning, Quick Add, a picture or an attachment for the selected
-    // records: the part that runs them, given this list.
+    // records, the bulk change of the selected notes: the part that runs
+    // them, given this list.
     CSelectionCommands& SelectionCommands();
     // Clone, Add an Image and Add an Attachment (cmd::ID_CLONE, ID_ADD_IMAGE, ID_ADD_ATTACHMENT) as the
     // document routes them: the active list enables (with pCmdUI) or runs
     // them on its selection. False for any other command.
     bool OnSelectionCommand(int id, CCmdUI* pCmdUI);
-    // The bulk change of the selected notes.
-    void ChangeSelectedProperties();
-    // Sums of the notes' [Quantity], [Amount Paid], [Current Value] x
-    // [Quantity] and [Sold For], over all rows or the selected ones: the
-    // database sums the list's statement where it can, else the rows are
-    // read one by one (the sets' positions are kept). An empty quantity
-    // counts nothing and gives no value. A failure is reported (zeros).
-    // ComputeTotals keeps the count, cost and value for the status bar.
-    COleCurrency ComputeTotals();
-    qint32 GetTotalQuantity();
-    COleCurrency GetTotalValue();
-    COleCurrency GetTotalSales();
-    qint32 GetSelectedQuantity();
-    COleCurrency GetSelectedValue();
-    COleCurrency GetSelectedCost();
-    COleCurrency GetSelectedSales();
+    // The sums of the list's notes and the status bar's count, cost and
+    // value (made when first used, for this list).
+    CListTotals& Totals();
     // The tool id of a cell: distinct and non-zero for rows and columns
     // below 1024.
     static int CellToolId(int row, int column) { return ((row << 10) | (column & 0x3FF)) + 1; }
@@ -380,15 +358,6 @@ public:
     // data of another process's drag, of another list's or of an ended one
     // is not.
     bool IsOwnDrag(const QMimeData* data) const;
-
-    // ---- totals of the last computation (null when the list is empty)
-    COleCurrency m_curTotalCost;
-    COleCurrency m_curTotalValue;
-    qint32 m_nTotalQuantity = 0;
-    void ClearTotals();
-    // Sums every row into the three members above; false after a reported
-    // failure (they keep their last values).
-    bool StoreTotals();
 
     // ---- CView
     void OnInitialUpdate() override;
@@ -471,23 +440,18 @@ private:
     // row, scrolled into view.
     void SelectFoundRow(bool bClear);
     // The records a reload keeps selected whose rows are still being read
-    // or found.
-    KeptSelection m_pendingSelection;
+    // or found on a worker (in a long list).
+    CKeptSelection m_kept;
     // Takes the rest of the keys: waiting for them (and for the rows of the
     // kept notes) when wait, else as the reader hands them over, the kept
     // notes' rows then found on a worker in a long list.
     void TakeAllRows(bool wait);
-    // The rows of the kept notes among every row, found on a worker.
-    std::unique_ptr<CKeptRowsFinder> m_pKeptRows;
-    bool IsFindingKeptRows() const;
-    void StopFindingKeptRows();
     // Selects what the worker found (waiting for it when it has not done),
-    // and scrolls back to m_nScrollWhenFound.
+    // and scrolls back to where the list stood.
     void SelectFoundKeptRows();
     // The same before a key or click of the user's, the list left scrolled
     // where the user sees it.
     void SelectFoundKeptRowsInPlace();
-    int m_nScrollWhenFound = -1;
     // After a Ctrl+click, the notes kept before it (pending) whose rows are
     // still to come stay kept, with the clicked row's note as it left it.
     void KeepPendingThroughToggle(KeptSelection pending);
@@ -501,14 +465,12 @@ private:
     int m_nScrollWhenKnown = -1;
     void SelectFirstRow();
 
-    // ---- sums (mdlistview_commands.cpp)
-    // Every row, and the selected rows, of a notes list (zeros for another
-    // list); they throw what the database throws. None when the user
-    // cancelled the wait for the rows still coming.
-    std::optional<NoteTotals> SumAllRows();
-    NoteTotals SumSelectedRows();
-    // The same, a failure reported (zeros then).
-    NoteTotals ReportedSums(bool bSelected);
+    // ---- sums (CListTotals, given this list in mdlistview_commands.cpp)
+    class TotalsOfList;
+    std::shared_ptr<TotalsOfList> m_pTotals;
+    // The printed totals' sums when they cannot be taken beside the window.
+    std::optional<NoteTotals> SumAllRows() { return Totals().SumAll(); }
+    NoteTotals SumSelectedRows() { return Totals().SumSelected(); }
 
     // ---- printing
     // False when the user cancelled the sums it shows (the block is drawn

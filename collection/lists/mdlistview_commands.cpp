@@ -1,9 +1,9 @@
 // The commands of a list on its selected rows: cloning notes, quick adding a
-// value row's variety, a picture or an attachment for many records (their
-// part: collection/lists/selectioncommands, given the list through
-// SelectionCommandsOfList), and the sums over all or the selected rows
-// (collection/lists/notetotals). A walk puts the set it moves back where it
-// stood, on every path.
+// value row's variety, a picture or an attachment for many records, the bulk
+// change (their part: collection/lists/selectioncommands, given the list
+// through SelectionCommandsOfList), and the sums over all or the selected
+// rows (collection/lists/listtotals, given the list through TotalsOfList).
+// A walk puts the set it moves back where it stood, on every path.
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
 #include "collection/lists/selectioncommands.h"
@@ -56,100 +56,27 @@ private:
 
 // ------------------------------------------------------------------ sums
 
-std::optional<NoteTotals> CMDListView::SumAllRows()
+// The list as its sums see it.
+class CMDListView::TotalsOfList : public IListRowsToSum
 {
-    CDaoDatabase* pDatabase = m_context.Database();
-    NoteSelection list = NoteSelection::FromList(*this);
-    if (!pDatabase || !list.pRows)
-        return NoteTotals();
-    // Summed row by row, every row's key is needed: those still coming are
-    // waited for with the window's events turning.
-    if (!list.HasRowStatement() && !HasAllRows()) {
-        if (!WaitForAllRows(QStringLiteral("Totals")))
-            return std::nullopt;
-        // The events turned: the rows, and the list's sets, may be others.
-        list = NoteSelection::FromList(*this);
-        if (!list.pRows)
-            return NoteTotals();
-    }
-    return notetotals::SumList(*pDatabase, list);
-}
+public:
+    explicit TotalsOfList(CMDListView& list) : totals(list.m_context, *this), m_list(list) {}
+    NoteSelection Notes() override { return NoteSelection::FromList(m_list); }
+    int ItemCount() const override { return m_list.GetItemCount(); }
+    bool HasAllRows() const override { return m_list.HasAllRows(); }
+    bool WaitForAllRows(const QString& title) override { return m_list.WaitForAllRows(title); }
 
-NoteTotals CMDListView::SumSelectedRows()
-{
-    CDaoDatabase* pDatabase = m_context.Database();
-    const NoteSelection selection = NoteSelection::FromList(*this);
-    if (!pDatabase || !selection.pRows)
-        return {};
-    return notetotals::SumSelected(*pDatabase, selection);
-}
+    CListTotals totals;
 
-NoteTotals CMDListView::ReportedSums(bool bSelected)
-{
-    return ReportFailures(DaoReport::Own, NoteTotals(), [&] {
-        return bSelected ? SumSelectedRows() : SumAllRows().value_or(NoteTotals());
-    });
-}
+private:
+    CMDListView& m_list;
+};
 
-bool CMDListView::StoreTotals()
+CListTotals& CMDListView::Totals()
 {
-    // No rows yet while a sort's keys are read is not an empty list.
-    if (GetItemCount() == 0 && HasAllRows()) {
-        ClearTotals();
-        return true;
-    }
-    return ReportFailures(DaoReport::Own, false, [&] {
-        // Cancelled: the totals stay as they were.
-        const std::optional<NoteTotals> totals = SumAllRows();
-        if (!totals)
-            return false;
-        m_nTotalQuantity = qint32(totals->quantity);
-        m_curTotalCost = totals->cost;
-        m_curTotalValue = totals->value;
-        return true;
-    });
-}
-
-COleCurrency CMDListView::ComputeTotals()
-{
-    if (!StoreTotals() || m_curTotalCost.GetStatus() == COleCurrency::null)
-        return COleCurrency(0, 0);
-    return m_curTotalCost;
-}
-
-qint32 CMDListView::GetTotalQuantity()
-{
-    return qint32(ReportedSums(false).quantity);
-}
-
-COleCurrency CMDListView::GetTotalValue()
-{
-    return ReportedSums(false).value;
-}
-
-COleCurrency CMDListView::GetTotalSales()
-{
-    return ReportedSums(false).sales;
-}
-
-qint32 CMDListView::GetSelectedQuantity()
-{
-    return qint32(ReportedSums(true).quantity);
-}
-
-COleCurrency CMDListView::GetSelectedValue()
-{
-    return ReportedSums(true).value;
-}
-
-COleCurrency CMDListView::GetSelectedCost()
-{
-    return ReportedSums(true).cost;
-}
-
-COleCurrency CMDListView::GetSelectedSales()
-{
-    return ReportedSums(true).sales;
+    if (!m_pTotals)
+        m_pTotals = std::make_shared<TotalsOfList>(*this);
+    return m_pTotals->totals;
 }
 
 // --------------------------------------- the commands that add rows, glued
@@ -159,7 +86,8 @@ class CMDListView::SelectionCommandsOfList : public ISelectedRecords
 {
 public:
     explicit SelectionCommandsOfList(CMDListView& list)
-        : commands(list.m_context, *this, list.m_commands.chooseAttachment), m_list(list)
+        : commands(list.m_context, *this, list.m_commands.chooseAttachment, ChangePropertiesOf(list)),
+          m_list(list)
     {
     }
     CDisplayRecord* RowsSet() const override { return m_list.m_pRecordSet; }
@@ -196,6 +124,13 @@ public:
     CSelectionCommands commands;
 
 private:
+    static CSelectionCommands::ChangeProperties ChangePropertiesOf(CMDListView& list)
+    {
+        if (!list.m_commands.changeProperties)
+            return {};
+        return [&list] { list.m_commands.changeProperties(list); };
+    }
+
     CMDListView& m_list;
 };
 
@@ -238,14 +173,6 @@ bool CMDListView::OnSelectionCommand(int id, CCmdUI* pCmdUI)
         break;
     }
     return true;
-}
-
-// ------------------------------------------------------------ bulk change
-
-void CMDListView::ChangeSelectedProperties()
-{
-    if (GetSelectedCount() > 0 && m_commands.changeProperties)
-        m_commands.changeProperties(*this);
 }
 
 // ------------------------------------------------------- pictures, attachments

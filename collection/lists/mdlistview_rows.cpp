@@ -70,9 +70,7 @@ void CMDListView::SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSe
     m_pSelRecordSet = pSelSet;
     m_query = std::move(query);
     // What a reload kept selected belongs to the rows that went.
-    m_pendingSelection = {};
-    StopFindingKeptRows();
-    m_nScrollWhenFound = -1;
+    m_kept.Forget();
 
     m_bSelectFirstWhenKnown = false;
     m_cells.ForgetSet();
@@ -113,8 +111,8 @@ void CMDListView::ShowFirstRows()
         m_pModel->AppendRows(m_pRecordSet->GetRecordCount());
     }
     // The notes a reload keeps are selected as far as their rows came.
-    if (!m_pendingSelection.IsEmpty())
-        RestoreSelection(KeptSelection(m_pendingSelection));
+    if (!m_kept.Pending().IsEmpty())
+        RestoreSelection(KeptSelection(m_kept.Pending()));
     else if (std::exchange(m_bSelectFirstWhenKnown, false) && GetSelectedCount() == 0)
         SelectFirstRow();
 }
@@ -124,18 +122,7 @@ bool CMDListView::HasAllRows() const
     const auto complete = [](const CDisplayRecord* set) {
         return !set || !set->IsOpen() || set->IsKeysetComplete();
     };
-    return complete(m_pRecordSet) && complete(m_pSelRecordSet) && !IsFindingKeptRows();
-}
-
-bool CMDListView::IsFindingKeptRows() const
-{
-    return m_pKeptRows && m_pKeptRows->IsRunning();
-}
-
-void CMDListView::StopFindingKeptRows()
-{
-    if (m_pKeptRows)
-        m_pKeptRows->Stop();
+    return complete(m_pRecordSet) && complete(m_pSelRecordSet) && !m_kept.IsFinding();
 }
 
 void CMDListView::EnsureAllRows()
@@ -145,7 +132,7 @@ void CMDListView::EnsureAllRows()
 
 void CMDListView::TakeAllRows(bool wait)
 {
-    if (IsFindingKeptRows()) {
+    if (m_kept.IsFinding()) {
         if (wait)
             SelectFoundKeptRows();
         return;
@@ -158,9 +145,9 @@ void CMDListView::TakeAllRows(bool wait)
     // and merged on the window's thread for nothing.
     KeptSelection selected;
     if (GetSelectedCount() > 0) {
-        KeptSelection pending = std::exchange(m_pendingSelection, {});
+        KeptSelection pending = m_kept.TakePending();
         selected = KeepSelection();
-        m_pendingSelection = std::move(pending);
+        m_kept.SetPending(std::move(pending));
     }
     bool kept = true;
     const bool taken = RunReported(DaoReport::Own, [&] {
@@ -179,27 +166,18 @@ void CMDListView::TakeAllRows(bool wait)
         // The notes a reload kept have their rows now, and the rows the
         // user looked at are shown again unless another row was chosen.
         const int scrolled = std::exchange(m_nScrollWhenKnown, -1);
-        if (m_pendingSelection.keys.size() > kKeptFoundAtOnce && !wait && count > kRowsReadAtOnce &&
+        if (m_kept.Pending().keys.size() > kKeptFoundAtOnce && !wait && count > kRowsReadAtOnce &&
             m_pRecordSet->HasLeadKeys()) {
             // The rows are shown now; their selection follows from the
             // worker, which looks every row's note up among the kept ones.
             std::vector<qint64> rowKeys = LeadKeysOfAllRows(*m_pRecordSet, count);
             if (int(rowKeys.size()) == count) {
-                m_nScrollWhenFound = scrolled;
-                if (!m_pKeptRows)
-                    m_pKeptRows = std::make_unique<CKeptRowsFinder>();
-                // The kept notes stay pending while the worker looks (a
-                // reload meanwhile keeps them): it looks in a copy.
-                std::vector<qint64> keptKeys;
-                dao::ReserveKeys(keptKeys, m_pendingSelection.keys.size());
-                keptKeys.assign(m_pendingSelection.keys.begin(), m_pendingSelection.keys.end());
-                m_pKeptRows->Start(std::move(rowKeys), std::move(keptKeys), m_pendingSelection.currentKey,
-                                   this, [this] { SelectFoundKeptRows(); });
+                m_kept.StartFinding(std::move(rowKeys), scrolled, this, [this] { SelectFoundKeptRows(); });
                 return;
             }
         }
-        if (!m_pendingSelection.IsEmpty()) {
-            RestoreSelection(KeptSelection(m_pendingSelection));
+        if (!m_kept.Pending().IsEmpty()) {
+            RestoreSelection(KeptSelection(m_kept.Pending()));
             if (scrolled >= 0)
                 verticalScrollBar()->setValue(scrolled);
         } else if (std::exchange(m_bSelectFirstWhenKnown, false) && count > 0 && GetSelectedCount() == 0) {
@@ -212,20 +190,7 @@ void CMDListView::TakeAllRows(bool wait)
     // The rows shown came back in another order (rows that sort equal):
     // the list is read again, on the notes it had selected and those it had
     // still to select (their current one first).
-    if (!m_pendingSelection.IsEmpty()) {
-        const KeptSelection& pending = m_pendingSelection;
-        std::vector<qint64> keys;
-        keys.reserve(selected.keys.size() + pending.keys.size());
-        std::merge(selected.keys.begin(), selected.keys.end(), pending.keys.begin(), pending.keys.end(),
-                   std::back_inserter(keys));
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        selected.keys = std::move(keys);
-        selected.ids += pending.ids;
-        if (pending.currentKey)
-            selected.currentKey = pending.currentKey;
-        if (pending.currentId != 0)
-            selected.currentId = pending.currentId;
-    }
+    selected.Add(m_kept.Pending());
     m_lCrntRecord = -1;
     m_lCrntSelRecord = -1;
     SetItemCount(count);
@@ -297,8 +262,7 @@ int CMDListView::ReopenSets(const QString& sql, const QList<QVariant>& values, b
     const bool inBackground = !HasAllRows() || GetItemCount() > kRowsReadAtOnce;
     // A search for the rows of kept notes belongs to the keys that go; the
     // notes stay pending, for whoever keeps the selection now.
-    StopFindingKeptRows();
-    m_nScrollWhenFound = -1;
+    m_kept.StopFinding();
     for (CDisplayRecord* set : {m_pRecordSet, m_pSelRecordSet}) {
         if (!set)
             continue;

@@ -72,9 +72,7 @@ void CMDListView::SyncSelRecordSet()
         row = current.row();
     // A selection made since wins over the notes a reload was to select,
     // and a row chosen over the first row.
-    m_pendingSelection = {};
-    StopFindingKeptRows();
-    m_nScrollWhenFound = -1;
+    m_kept.Forget();
     if (row >= 0)
         m_bSelectFirstWhenKnown = false;
     if (row == m_lCrntSelRecord)
@@ -224,58 +222,27 @@ CMDListView::KeptSelection CMDListView::KeepSelection()
         }
     }
     // Records an earlier reload has still to select stay kept; its current
-    // record stays the current one. Its keys are in order already: they
-    // are merged, not sorted again.
+    // record stays the current one.
     std::sort(kept.keys.begin(), kept.keys.end());
-    const auto own = std::ptrdiff_t(kept.keys.size());
-    kept.keys.insert(kept.keys.end(), m_pendingSelection.keys.begin(), m_pendingSelection.keys.end());
-    std::inplace_merge(kept.keys.begin(), kept.keys.begin() + own, kept.keys.end());
-    kept.ids += m_pendingSelection.ids;
-    if (m_pendingSelection.currentKey)
-        kept.currentKey = m_pendingSelection.currentKey;
-    if (m_pendingSelection.currentId != 0)
-        kept.currentId = m_pendingSelection.currentId;
     kept.keys.erase(std::unique(kept.keys.begin(), kept.keys.end()), kept.keys.end());
+    kept.Add(m_kept.Pending());
     return kept;
 }
 
 void CMDListView::RestoreSelection(const KeptSelection& kept)
 {
-    m_pendingSelection = {};
+    m_kept.SetPending({});
     if (kept.IsEmpty())
         return;
     m_bSelectFirstWhenKnown = false;
-    const int count = GetItemCount();
-    QList<int> rows;
-    int current = -1;
-    if (m_pRecordSet && m_pRecordSet->HasLeadKeys()) {
-        // One pass over the keys in memory, the rows known so far.
-        rows = m_pRecordSet->PositionsOfLeadKeys(kept.keys);
-        while (!rows.isEmpty() && rows.last() >= count)
-            rows.removeLast();
-        if (kept.currentKey) {
-            const std::vector<qint64> keys = m_pRecordSet->LeadKeysAt(rows);
-            const auto at = std::find(keys.begin(), keys.end(), *kept.currentKey);
-            if (at != keys.end())
-                current = rows.at(at - keys.begin());
-        }
-    } else if (m_pRecordSet && m_pSelRecordSet && !kept.ids.isEmpty()) {
-        const QString field = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ");
-        for (const qint32 id : kept.ids) {
-            if (!m_pSelRecordSet->FindAmongKnown(AFX_DAO_FIRST, field + QString::number(id)))
-                continue;
-            const int row = m_pSelRecordSet->GetAbsolutePosition();
-            if (row >= count)
-                continue;
-            rows.append(row);
-            if (id == kept.currentId)
-                current = row;
-        }
-        std::sort(rows.begin(), rows.end());
-        m_lCrntSelRecord = -1;
+    KeptRows rows;
+    if (m_pRecordSet) {
+        rows = keptselection::RowsOf(*m_pRecordSet, m_pSelRecordSet, kept, GetItemCount());
+        // The selection set was moved to find them by id.
+        if (!m_pRecordSet->HasLeadKeys() && m_pSelRecordSet && !kept.ids.isEmpty())
+            m_lCrntSelRecord = -1;
     }
-    // The rows in ranges, in one pass over them in order.
-    SelectKeptRows(RowRanges::FromSortedRows(rows), current, kept);
+    SelectKeptRows(rows.rows, rows.current, kept);
 }
 
 void CMDListView::SelectKeptRows(const RowRanges& rows, int current, const KeptSelection& kept)
@@ -286,7 +253,7 @@ void CMDListView::SelectKeptRows(const RowRanges& rows, int current, const KeptS
     if (currentToCome) {
         SilentSelection silent(m_bInSync);
         m_pRowSelection->SetRows(rows);
-        m_pendingSelection = kept;
+        m_kept.SetPending(kept);
         return;
     }
     if (current < 0 && !rows.IsEmpty())
@@ -304,7 +271,7 @@ void CMDListView::SelectKeptRows(const RowRanges& rows, int current, const KeptS
         scrollTo(m_pModel->index(current, 0), QAbstractItemView::EnsureVisible);
     if (!HasAllRows()) {
         // The rest are selected when their rows come, unless the user chooses first.
-        m_pendingSelection = kept;
+        m_kept.SetPending(kept);
     } else if (rows.IsEmpty()) {
         // None of the records stayed: nothing may go on showing one.
         SendHint(kHintClear, CHintObject());
@@ -313,18 +280,11 @@ void CMDListView::SelectKeptRows(const RowRanges& rows, int current, const KeptS
 
 void CMDListView::SelectFoundKeptRows()
 {
-    if (!IsFindingKeptRows())
+    if (!m_kept.IsFinding())
         return;
-    KeptRows found = m_pKeptRows->Take();
-    const KeptSelection kept = std::exchange(m_pendingSelection, {});
-    const int scrolled = std::exchange(m_nScrollWhenFound, -1);
-    // Rows past the list's count came after it was read (none: the worker
-    // read the keys the list shows).
-    const int count = GetItemCount();
-    if (found.rows.Last() >= count)
-        found.rows = found.rows.Without(RowRanges::FromRanges({{count, found.rows.Last()}}));
-    if (found.current >= count)
-        found.current = -1;
+    KeptSelection kept;
+    int scrolled = -1;
+    const KeptRows found = m_kept.TakeFound(GetItemCount(), kept, scrolled);
     SelectKeptRows(found.rows, found.current, kept);
     if (scrolled >= 0)
         verticalScrollBar()->setValue(scrolled);

@@ -40,7 +40,7 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
             // The selected notes (and those an earlier sort is still to
             // select) stay selected in the new order.
             const KeptSelection kept = bReselect ? KeepSelection() : KeptSelection();
-            m_pendingSelection = {};
+            m_kept.SetPending({});
             CCoinCollObject* node = GetSelectedNode();
             CListHeaders headers(*mgr);
             auto* type = dynamic_cast<CType*>(node);

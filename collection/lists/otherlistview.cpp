@@ -168,7 +168,7 @@ void COtherListView::SetListMode(int mode)
     if (mode == m_nListKind && GetListModel()->columnCount() > 0)
         return;
     ClearList();
-    ClearTotals();
+    Totals().Clear();
     if (const ModeKinds* kinds = FindMode(mode); kinds && kinds->header) {
         if (CHeaderMgr* pMgr = CCollectionModels::Of(m_context).Columns())
             CListHeaders(*pMgr).BuildHeader(kinds->header, GetListModel(), true, IsNotesMode(mode), 0, -1);
@@ -185,12 +185,11 @@ int COtherListView::UpdateTotals()
     if (!IsNotesMode(m_nListKind)) {
         // The records of a reference list have no amounts: the item count
         // is the number of records listed.
-        ClearTotals();
-        m_nTotalQuantity = GetItemCount();
+        Totals().ShowCount(GetItemCount());
         return 1;
     }
     // A failure is reported by the sum; the totals keep their last values.
-    ComputeTotals();
+    Totals().Store();
     return 1;
 }
 

@@ -59,8 +59,9 @@ notebatchwork::Outcome RunSelectionJob(CAppContext& context, const notebatchwork
 } // namespace
 
 CSelectionCommands::CSelectionCommands(CAppContext& context, ISelectedRecords& list,
-                                       ChooseAttachment chooseAttachment)
-    : m_context(context), m_list(list), m_chooseAttachment(std::move(chooseAttachment))
+                                       ChooseAttachment chooseAttachment, ChangeProperties changeProperties)
+    : m_context(context), m_list(list), m_chooseAttachment(std::move(chooseAttachment)),
+      m_changeProperties(std::move(changeProperties))
 {
 }
 
@@ -207,4 +208,12 @@ void CSelectionCommands::AddAttachment()
     m_list.RowsChanged();
     if (added)
         m_list.Tell(kHintRedrawDetails, CHintObject());
+}
+
+// ------------------------------------------------------------ bulk change
+
+void CSelectionCommands::ChangeSelectedProperties()
+{
+    if (m_list.SelectedCount() > 0 && m_changeProperties)
+        m_changeProperties();
 }

@@ -1,7 +1,7 @@
-// The commands on a list's selected records that add rows to the file:
-// cloning notes, a note of each selected value row's variety in the
-// collection for new notes (Quick Add), a picture or an attachment for many
-// records. Each runs as one job beside the window
+// The commands on a list's selected records: cloning notes, a note of each
+// selected value row's variety in the collection for new notes (Quick Add),
+// a picture or an attachment for many records, the bulk change of the
+// selected notes' properties. Each runs as one job beside the window
 // (collection/model/notebatchwork): its progress, its Cancel, its failure
 // reported by the command's one guard; the list is then told what changed.
 #pragma once
@@ -50,8 +50,12 @@ public:
     // The attachment dialog for a new attachment: the record to copy into
     // each row, or null after Cancel (none: not offered).
     using ChooseAttachment = std::function<std::unique_ptr<CAttachmentsSet>(QWidget* parent)>;
+    // The bulk change's dialog and change on the list's selected notes
+    // (none: not offered).
+    using ChangeProperties = std::function<void()>;
 
-    CSelectionCommands(CAppContext& context, ISelectedRecords& list, ChooseAttachment chooseAttachment);
+    CSelectionCommands(CAppContext& context, ISelectedRecords& list, ChooseAttachment chooseAttachment,
+                       ChangeProperties changeProperties = {});
 
     // One more note with the same fields, pictures, notebook items and
     // attachments per selected note of a notes list; the clones join the
@@ -69,9 +73,12 @@ public:
     // One attachment, as the dialog fills it, for every selected row.
     bool CanAddAttachment() const;
     void AddAttachment();
+    // The bulk change, once something is selected.
+    void ChangeSelectedProperties();
 
 private:
     CAppContext& m_context;
     ISelectedRecords& m_list;
     ChooseAttachment m_chooseAttachment;
+    ChangeProperties m_changeProperties;
 };

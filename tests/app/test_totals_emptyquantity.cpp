@@ -168,11 +168,12 @@ TEST_F(EmptyQuantity, CountsNothingAndAddsNoValueWhereverTheListIsSummed)
     const char* const kAllMembers = "7|40000|350000|50000";
     const char* const kAllShown = "7|$4.00|$35.00|$5.00";
 
-    const COleCurrency cost = list->ComputeTotals();
-    EXPECT_EQ(
-        Figures(list->m_nTotalQuantity, list->m_curTotalCost, list->m_curTotalValue, list->GetTotalSales()),
-        std::string(kAllMembers));
-    EXPECT_EQ(Figures(list->GetTotalQuantity(), cost, list->GetTotalValue(), list->GetTotalSales()),
+    const COleCurrency cost = list->Totals().Compute();
+    EXPECT_EQ(Figures(list->Totals().Quantity(), list->Totals().Cost(), list->Totals().Value(),
+                      list->Totals().Reported(false).sales),
+              std::string(kAllMembers));
+    EXPECT_EQ(Figures(list->Totals().Reported(false).quantity, cost, list->Totals().Reported(false).value,
+                      list->Totals().Reported(false).sales),
               std::string(kAllMembers));
     EXPECT_EQ(PrintedTotals(*list, false).toStdString(), kAllShown);
 
@@ -182,8 +183,8 @@ TEST_F(EmptyQuantity, CountsNothingAndAddsNoValueWhereverTheListIsSummed)
         for (int row : RowsOf(*list, c.selected))
             list->SelectRow(row);
         ASSERT_EQ(list->GetSelectedCount(), c.selected.size());
-        EXPECT_EQ(Figures(list->GetSelectedQuantity(), list->GetSelectedCost(), list->GetSelectedValue(),
-                          list->GetSelectedSales()),
+        EXPECT_EQ(Figures(list->Totals().Reported(true).quantity, list->Totals().Reported(true).cost,
+                          list->Totals().Reported(true).value, list->Totals().Reported(true).sales),
                   std::string(c.members));
         EXPECT_EQ(PrintedTotals(*list, true).toStdString(), c.shown);
         frame->UpdateCommandUI();

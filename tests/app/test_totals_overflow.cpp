@@ -153,8 +153,8 @@ TEST_F(TotalsOverflow, TheStatusBarKeepsTheCountAndTheCost)
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_VALUE), QStringLiteral("---"));
     CMDListView* list = frame->GetActiveListView();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->m_curTotalValue.GetStatus(), COleCurrency::invalid);
-    EXPECT_EQ(list->m_curTotalCost, COleCurrency(14, 7500));
+    EXPECT_EQ(list->Totals().Value().GetStatus(), COleCurrency::invalid);
+    EXPECT_EQ(list->Totals().Cost(), COleCurrency(14, 7500));
 }
 
 // The sums are read as the amounts they are, never through a double.
@@ -167,9 +167,9 @@ TEST_F(TotalsOverflow, TheStatusBarsSumsAreExact)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(frame->GetPaneText(cmd::ID_INDICATOR_ITEMS), QStringLiteral("8 Items"));
     // 100 + 900719925474099.3
-    EXPECT_EQ(list->m_curTotalCost.GetStatus(), COleCurrency::valid);
-    EXPECT_EQ(list->m_curTotalCost.m_cur, 9007199254741993000);
-    EXPECT_EQ(list->m_curTotalValue, COleCurrency(700, 0));
+    EXPECT_EQ(list->Totals().Cost().GetStatus(), COleCurrency::valid);
+    EXPECT_EQ(list->Totals().Cost().m_cur, 9007199254741993000);
+    EXPECT_EQ(list->Totals().Value(), COleCurrency(700, 0));
 }
 
 } // namespace

@@ -352,11 +352,11 @@ TEST_F(ViewByListTest, TotalsOfNotesSkipNullAmountsAndRecordModesClearThem)
         SCOPED_TRACE(c.label);
         ASSERT_NO_FATAL_FAILURE(Select(c.branch, QString::fromUtf8(c.child)));
         EXPECT_EQ(list->UpdateTotals(), 1);
-        EXPECT_EQ(list->m_nTotalQuantity, c.quantity);
-        EXPECT_EQ(list->m_curTotalCost.GetStatus() == COleCurrency::valid, c.valid);
+        EXPECT_EQ(list->Totals().Quantity(), c.quantity);
+        EXPECT_EQ(list->Totals().Cost().GetStatus() == COleCurrency::valid, c.valid);
         if (c.valid) {
-            EXPECT_DOUBLE_EQ(double(list->m_curTotalCost.m_cur) / 10000.0, c.cost);
-            EXPECT_DOUBLE_EQ(double(list->m_curTotalValue.m_cur) / 10000.0, c.value);
+            EXPECT_DOUBLE_EQ(double(list->Totals().Cost().m_cur) / 10000.0, c.cost);
+            EXPECT_DOUBLE_EQ(double(list->Totals().Value().m_cur) / 10000.0, c.value);
         }
     }
 }

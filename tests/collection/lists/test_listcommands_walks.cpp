@@ -93,17 +93,17 @@ TEST_F(ListWalks, SumsOfTheSelectionKeepThePaintingPosition)
     qint32 expected = 0;
     for (int row : {0, 2, 5})
         expected += BulkQuantity(kBulkFirst + row);
-    EXPECT_EQ(view->GetSelectedQuantity(), expected);
+    EXPECT_EQ(view->Totals().Reported(true).quantity, expected);
     EXPECT_EQ(pSet->GetAbsolutePosition(), 7);
     qint32 all = 0;
     for (int id = kBulkFirst; id < kBulkFirst + kBulkCount; ++id)
         all += BulkQuantity(id);
-    EXPECT_EQ(view->GetTotalQuantity(), all);
+    EXPECT_EQ(view->Totals().Reported(false).quantity, all);
     EXPECT_EQ(pSet->GetAbsolutePosition(), 7);
-    view->ComputeTotals();
-    EXPECT_EQ(view->m_nTotalQuantity, all);
+    view->Totals().Compute();
+    EXPECT_EQ(view->Totals().Quantity(), all);
     // No amounts at all: the sums are a valid zero.
-    EXPECT_EQ(view->m_curTotalCost.GetStatus(), COleCurrency::valid);
+    EXPECT_EQ(view->Totals().Cost().GetStatus(), COleCurrency::valid);
 }
 
 TEST_F(ListWalks, CloneAddsACopyOfEachSelectedNote)

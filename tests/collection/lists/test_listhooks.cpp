@@ -95,3 +95,33 @@ TEST_F(ListHooksTest, EachListRunsTheCommandHooksItWasMadeWith)
     none.DoContextCommand(cmd::ID_VIEW_IN_BROWSER);
     EXPECT_TRUE(ran.isEmpty());
 }
+
+namespace {
+
+class BulkChangeHooks : public ListFixture
+{
+protected:
+    void CompleteHooks() override
+    {
+        hooks.commands.changeProperties = [this](CMDListView& list) { changed << &list; };
+    }
+    QList<CMDListView*> changed;
+};
+
+} // namespace
+
+// Properties with several notes selected runs the bulk change the list was
+// made with, on that list; with none selected it runs nothing.
+TEST_F(BulkChangeHooks, PropertiesOfSeveralNotesRunTheListsBulkChange)
+{
+    BuildHeader();
+    ShowCollection(1);
+    view->DeselectAll();
+    view->EditSelectedRecords();
+    EXPECT_TRUE(changed.isEmpty());
+    view->SelectRow(0);
+    view->SelectRow(2);
+    ASSERT_EQ(view->GetSelectedCount(), 2);
+    view->EditSelectedRecords();
+    EXPECT_EQ(changed, QList<CMDListView*>{view.get()});
+}

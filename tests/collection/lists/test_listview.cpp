@@ -478,16 +478,16 @@ TEST_F(ListFixture, TotalsAddCostOnceAndValueTimesQuantity)
     ShowCollection(1);
     Cell(2, 18);
     ASSERT_EQ(view->UpdateTotals(), 1);
-    EXPECT_EQ(view->m_nTotalQuantity, 6);
-    EXPECT_EQ(view->m_curTotalCost.m_cur, 112500);  // 10.00 + 1.25
-    EXPECT_EQ(view->m_curTotalValue.m_cur, 650000); // 20.00 * 3 + 5.00 * 1
+    EXPECT_EQ(view->Totals().Quantity(), 6);
+    EXPECT_EQ(view->Totals().Cost().m_cur, 112500);  // 10.00 + 1.25
+    EXPECT_EQ(view->Totals().Value().m_cur, 650000); // 20.00 * 3 + 5.00 * 1
     // The painting cursor is still right after the walk.
     EXPECT_EQ(Cell(3, 18), QStringLiteral("0"));
 
     ShowCollection(12345);
     ASSERT_EQ(view->UpdateTotals(), 1);
-    EXPECT_EQ(view->m_nTotalQuantity, 0);
-    EXPECT_EQ(view->m_curTotalCost.GetStatus(), COleCurrency::null);
+    EXPECT_EQ(view->Totals().Quantity(), 0);
+    EXPECT_EQ(view->Totals().Cost().GetStatus(), COleCurrency::null);
 }
 
 TEST_F(ListFixture, TrashingACollectionOrATypeFolderMovesOnlyItsNotes)

@@ -100,7 +100,7 @@ TEST_F(WaitRows, TheSumsRowByRowTakeEveryRowOnceTheKeysCame)
         ShowWhileKeysCome(true);
         ASSERT_TRUE(view->GetQuery().IsStatement());
         ASSERT_FALSE(view->HasAllRows());
-        view->m_nTotalQuantity = -7;
+        view->Totals().ShowCount(-7);
         int updated = -1;
         {
             WaitWatch watch(keys.state(), c.cancel);
@@ -110,7 +110,7 @@ TEST_F(WaitRows, TheSumsRowByRowTakeEveryRowOnceTheKeysCame)
         }
         EXPECT_EQ(ShownProgress(), nullptr);
         EXPECT_EQ(updated, c.updated);
-        EXPECT_EQ(view->m_nTotalQuantity, c.quantity);
+        EXPECT_EQ(view->Totals().Quantity(), c.quantity);
     }
 }
 

@@ -103,12 +103,12 @@ TEST_F(ListFixture, MostRowsSelectedAfterANoteAddedBehindSumOnlyTheirOwnRows)
     qint64 quantity = 0;
     for (int id = kBulkFirst + 2; id < kBulkFirst + kBulkCount; ++id)
         quantity += BulkQuantity(id);
-    EXPECT_EQ(view->GetSelectedQuantity(), quantity);
+    EXPECT_EQ(view->Totals().Reported(true).quantity, quantity);
 
     Exec(QStringLiteral(
         "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity]) "
         "VALUES (5000, 1, 10, 3, 1000)"));
     ASSERT_EQ(view->GetItemCount(), kBulkCount);
     ASSERT_EQ(view->GetSelectedCount(), kBulkCount - 2);
-    EXPECT_EQ(view->GetSelectedQuantity(), quantity);
+    EXPECT_EQ(view->Totals().Reported(true).quantity, quantity);
 }

@@ -124,4 +124,27 @@ TEST_F(SelectionCommandsTest, AnAttachmentGoesToEachSelectedNoteAndCancelAddsNon
     EXPECT_FALSE(CSelectionCommands(theSession().Context(), list, nullptr).CanAddAttachment());
 }
 
+// The bulk change opens on the list's selection once something is
+// selected, and not at all for an empty selection; without a bulk change
+// given, the command does nothing.
+TEST_F(SelectionCommandsTest, TheBulkChangeRunsOnlyOnASelection)
+{
+    struct Case
+    {
+        QList<qint32> selected;
+        int changes;
+    } cases[] = {{{}, 0}, {{2}, 1}, {{1, 5, 6}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected.size());
+        ListInMemory list(Db(), c.selected);
+        QList<int> seen;
+        CSelectionCommands commands(theSession().Context(), list, nullptr,
+                                    [&] { seen << list.SelectedCount(); });
+        commands.ChangeSelectedProperties();
+        EXPECT_EQ(seen, QList<int>(c.changes, int(c.selected.size())));
+        // Nothing given to change with: nothing runs.
+        EXPECT_NO_THROW(CSelectionCommands(theSession().Context(), list, nullptr).ChangeSelectedProperties());
+    }
+}
+
 } // namespace
