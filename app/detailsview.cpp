@@ -237,7 +237,7 @@ void CDetailsView::WritePendingPage()
         }
         // Drawn again, a record gone keeps its page; but a change read from
         // the file, or a page of another record, may not stay.
-        if (!fromFile && m_nPageId == m_nShownId)
+        if (!fromFile && m_nPageId == m_nShownId && m_pageKind == m_shownKind)
             return;
         ClearRecord();
         if (CDocument* pDoc = GetDocument())
@@ -277,6 +277,7 @@ void CDetailsView::ClearRecord()
     m_bReadFromFile = false;
     ShowHtml(QString());
     m_nPageId = -1;
+    m_pageKind = std::type_index(typeid(void));
     m_nShownId = -1;
     m_pShownRecord = nullptr;
     m_shownKind = std::type_index(typeid(void));
@@ -299,6 +300,7 @@ void CDetailsView::ShowPageOf(CDisplayRecord& record)
 {
     ++m_nPageWrites;
     m_nPageId = m_nShownId;
+    m_pageKind = m_shownKind;
     const std::unique_ptr<CRecordPage> page = m_makePage(record, m_look);
     if (!page)
         return;

@@ -183,8 +183,10 @@ private:
     // the document was replaced (and for the tests).
     QString m_strPage;
     int m_nPageWrites = 0;
-    // The id of the record the page was written of; -1 for none.
+    // The record the page was written of, kind and id (ids of two kinds
+    // meet: a note and a dealer may both be 1); -1 for none.
     qint32 m_nPageId = -1;
+    std::type_index m_pageKind = std::type_index(typeid(void));
     // A write asked for and not yet made; whether it must read the file.
     bool m_bWritePending = false;
     bool m_bReadFromFile = false;

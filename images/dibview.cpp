@@ -1,6 +1,7 @@
 #include "images/dibview.h"
 
 #include "data/file/outputtarget.h"
+#include "data/pictures/image.h"
 #include "data/pictures/pictures.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+#include <algorithm>
 #include <qdrawutil.h>
 
 namespace {
@@ -235,19 +237,31 @@ void CDibView::LoadRecord()
 {
     CDisplayRecord* record = m_pRecord;
     const bool loaded = ReportFailures(false, [&] {
-        record->ReloadImages();
-        m_nRecordId = record->GetID();
-        m_nCells = record->GetImageCount();
         bool found = false;
         const QString front = record->GetNoImageName(found, m_strCaption, false);
         const QString back = record->GetNoImageName(found, m_strCaption, true);
+        QStringList paths;
+        for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot)
+            paths << record->GetImagePath(slot);
+        // The placeholder only stands for a record without pictures.
+        const bool anyPicture = std::any_of(paths.cbegin(), paths.cend(), [](const QString& path) {
+            return !path.isEmpty() && QFileInfo::exists(path);
+        });
+        if (!anyPicture)
+            paths << front << back;
+        const QList<std::shared_ptr<CImage>> pictures = m_heldPictures.Read(paths);
+        // The record's slots take the pictures as read from its files, as
+        // ReloadImages would give them.
+        for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot)
+            record->SetImage(slot, pictures.at(slot - 1), false);
+        m_nRecordId = record->GetID();
+        m_nCells = record->GetImageCount();
         if (m_nCells == 0 && !front.isEmpty()) {
-            m_pFrontImage->Destroy();
-            m_pFrontImage->Load(front);
+            const std::shared_ptr<CImage>& frontPicture = pictures.at(CDisplayRecord::kImageSlots);
+            const std::shared_ptr<CImage>& backPicture = pictures.at(CDisplayRecord::kImageSlots + 1);
+            *m_pFrontImage = frontPicture ? *frontPicture : CImage();
             m_pShownImage = m_pFrontImage.get();
-            m_pBackImage->Destroy();
-            if (!back.isEmpty())
-                m_pBackImage->Load(back);
+            *m_pBackImage = backPicture ? *backPicture : CImage();
         } else {
             m_pShownImage->Destroy();
         }

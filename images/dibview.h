@@ -8,6 +8,7 @@
 
 #include "data/session/view.h"
 #include "display/recordprinter.h"
+#include "images/heldpictures.h"
 #include "res/commands.h"
 
 #include <QFrame>
@@ -98,6 +99,10 @@ public:
     unsigned GetPrintPageCount() const;
     void PrintNumberedPage(IPrintPage* pPage, CPrintInfo* pInfo);
 
+    // Turns a picture file's bytes into its picture (tests count the
+    // decodes); an empty decoder restores the plain one.
+    void SetPictureDecoder(CHeldPictures::Decoder decode) { m_heldPictures.SetDecoder(std::move(decode)); }
+
     // Told of the picture under the mouse (null when it leaves).
     void SetHoverHandler(std::function<void(CImage*)> handler) { m_onHover = std::move(handler); }
 
@@ -139,6 +144,9 @@ private:
     QString m_strCaption;
     CDisplayRecord* m_pRecord = nullptr;
     qint32 m_nRecordId = 0;
+    // The pictures last read for the record and its placeholder, decoded
+    // again only when a file changed.
+    CHeldPictures m_heldPictures;
     std::array<std::shared_ptr<CImage>, kCells> m_pCellImage;
     std::array<int, kCells> m_nCellNumber{0, 0, 0, 0};
     std::array<QRect, kCells> m_rcCell;

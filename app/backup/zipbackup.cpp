@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -116,10 +118,13 @@ void WriteArchive(const ArchiveSources& sources, const QString& archivePath, con
     }
     if (!zip.AppendOneFileOrDir(copy, false) || !zip.WriteZipAndClose())
         KitError(zip.LastErrorText());
-    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(archivePath).constData()) != 0)
+    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(archivePath).constData()) != 0) {
+        const int cause = errno;
         throw BackupFailure{
-            QStringLiteral("The backup could not be saved as %1.").arg(QDir::toNativeSeparators(archivePath)),
+            QStringLiteral("The backup could not be saved as %1: %2.")
+                .arg(QDir::toNativeSeparators(archivePath), QString::fromLocal8Bit(std::strerror(cause))),
             MB_OK | MB_ICONEXCLAMATION};
+    }
 }
 
 } // namespace

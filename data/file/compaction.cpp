@@ -5,6 +5,7 @@
 #include "data/file/collectionfile.h"
 #include "data/file/collectionfilehost.h"
 #include "data/file/writerlock.h"
+#include "data/file/writerlocktexts.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
@@ -13,6 +14,7 @@
 #include "data/work/fileworker.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/daodatabase.h"
+#include "platform/dao/daoerrors.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
 #include "platform/ui/prompt.h"
@@ -22,6 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -40,9 +45,24 @@ QString DatedCopyName(const QString& folder)
     return name;
 }
 
+// The system's words for the last failed call.
+QString SystemCause(int cause)
+{
+    return QString::fromLocal8Bit(std::strerror(cause));
+}
+
+bool Rename(const QString& from, const QString& to, int* cause)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *cause = errno;
+    return false;
+}
+
 // Writes the compacted copy of source as folder's QUILLDB.MDB; an earlier
 // copy there keeps a dated name. Touches no member of the file: it runs on
-// the worker.
+// the worker. Whatever fails, the collection file and an earlier copy stay
+// as they were.
 void CompactInto(const QString& source, const QString& folder, const QString& password)
 {
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
@@ -53,7 +73,10 @@ void CompactInto(const QString& source, const QString& folder, const QString& pa
     // half-written QUILLDB.MDB, and a killed run's copy goes at the next start.
     CWorkFolder stage(folder, QStringLiteral("compact"));
     if (!stage.isValid())
-        dao::ThrowDaoError(3044, QStringList{QDir::toNativeSeparators(folder)});
+        dao::ThrowDaoError(dao::kDiskOrNetworkError,
+                           QStringLiteral("The compacted copy cannot be written in %1: %2. The collection "
+                                          "file is as it was.")
+                               .arg(QDir::toNativeSeparators(folder), stage.failure()));
     const QString temporary = stage.filePath(kDatabaseFileName);
 
     CDaoWorkspace::CompactDatabase(source, temporary, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 0,
@@ -61,18 +84,33 @@ void CompactInto(const QString& source, const QString& folder, const QString& pa
                                                       : QStringLiteral(";PWD=") + password);
 
     // An earlier copy in the folder keeps a dated name; the new copy takes
-    // the plain name the backups archive.
+    // the plain name the backups archive. Only a file is an earlier copy: a
+    // folder of that name is the user's and stays where it is.
     const QString target = folder + kDatabaseFileName;
+    const QString shownTarget = QDir::toNativeSeparators(target);
     QString dated;
-    if (QFileInfo::exists(target)) {
+    int cause = 0;
+    if (QFileInfo(target).isFile()) {
         dated = DatedCopyName(folder);
-        if (!QFile::rename(target, dated))
-            dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
+        if (!Rename(target, dated, &cause))
+            dao::ThrowDaoError(dao::kDiskOrNetworkError,
+                               QStringLiteral("The compacted copy cannot take the place of %1: that file "
+                                              "cannot be renamed to %2 (%3). The collection file and %1 "
+                                              "are as they were.")
+                                   .arg(shownTarget, QDir::toNativeSeparators(dated), SystemCause(cause)));
     }
-    if (!QFile::rename(temporary, target)) {
-        if (!dated.isEmpty())
-            QFile::rename(dated, target);
-        dao::ThrowDaoError(3051, QStringList{QDir::toNativeSeparators(target)});
+    if (!Rename(temporary, target, &cause)) {
+        QString kept = QStringLiteral("The collection file is as it was.");
+        if (!dated.isEmpty()) {
+            int putBack = 0;
+            kept = Rename(dated, target, &putBack)
+                       ? QStringLiteral("The collection file and the earlier copy are as they were.")
+                       : QStringLiteral("The collection file is as it was; the earlier copy is kept as %1.")
+                             .arg(QDir::toNativeSeparators(dated));
+        }
+        dao::ThrowDaoError(dao::kDiskOrNetworkError,
+                           QStringLiteral("The compacted copy cannot take the place of %1: %2. %3")
+                               .arg(shownTarget, SystemCause(cause), kept));
     }
 }
 
@@ -105,7 +143,7 @@ bool CCollectionFile::CompactDatabase(const QString& targetFolder, bool bKeepClo
             AfxMessageBox(QStringLiteral("%1 is open in %2, and the compacted copy would take its place. "
                                          "Nothing was compacted; close it in the other program first, or "
                                          "compact into another folder.")
-                              .arg(QDir::toNativeSeparators(target), CWriterLock::HolderName(holder)),
+                              .arg(QDir::toNativeSeparators(target), writerlocktexts::HolderName(holder)),
                           MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
@@ -171,7 +209,7 @@ bool CCollectionFile::RepairDatabase()
         if (outcome == CWriterLock::Outcome::HeldElsewhere) {
             AfxMessageBox(QStringLiteral("%1 is open in %2, and the repair would put it aside. Nothing was "
                                          "repaired; close it in the other program first.")
-                              .arg(QDir::toNativeSeparators(path), CWriterLock::HolderName(holder)),
+                              .arg(QDir::toNativeSeparators(path), writerlocktexts::HolderName(holder)),
                           MB_OK | MB_ICONEXCLAMATION);
             return false;
         }

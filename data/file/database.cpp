@@ -213,7 +213,7 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
         if (!HoldsWriterLockOf(path) && !(taken && taken->Covers(path))) {
             CWriterLock::Outcome outcome = CWriterLock::Outcome::Unlockable;
             qint64 holder = 0;
-            QString why;
+            CWriterLock::Finding why;
             taken = CWriterLock::Take(path, &outcome, &holder, &why);
             if (outcome == CWriterLock::Outcome::HeldElsewhere) {
                 m_bHeldElsewhere = true;
@@ -224,8 +224,9 @@ bool CCollectionFile::OpenDatabase(bool bCreate, const schemacompare::FileCheck*
             // A file this program could write is written unlocked only when
             // the user agrees, told why.
             if (outcome == CWriterLock::Outcome::Unlockable &&
-                AfxMessageBox(writerlocktexts::UnlockableQuestion(path, why),
-                              MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+                AfxMessageBox(
+                    writerlocktexts::UnlockableQuestion(path, writerlocktexts::UnlockableReason(why)),
+                    MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
                 m_bHeldElsewhere = true;
                 return false;
             }

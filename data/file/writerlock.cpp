@@ -1,7 +1,5 @@
 #include "data/file/writerlock.h"
 
-#include "data/file/writerlocktexts.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -194,7 +192,7 @@ bool CWriterLock::Covers(const QString& collectionPath) const
 }
 
 std::unique_ptr<CWriterLock> CWriterLock::Take(const QString& collectionPath, Outcome* outcome,
-                                               qint64* holderPid, QString* why)
+                                               qint64* holderPid, Finding* why)
 {
     const QString lockPath = LockPathOf(collectionPath);
     const QByteArray path = QFile::encodeName(lockPath);
@@ -203,12 +201,11 @@ std::unique_ptr<CWriterLock> CWriterLock::Take(const QString& collectionPath, Ou
     *outcome = Outcome::Unlockable;
     // Unlockable only where this program could write the file; elsewhere
     // it writes nothing, and nothing needs the lock.
-    using writerlocktexts::Unlockable;
     const auto unlockable = [&](Unlockable reason, const QString& detail = {}) {
         if (!CanWrite(collectionPath, lockPath))
             *outcome = Outcome::ReadOnly;
         else if (why)
-            *why = writerlocktexts::UnlockableReason(reason, lockPath, detail);
+            *why = Finding{reason, lockPath, detail};
         return nullptr;
     };
     // A few rounds: the file may go or come between the open and the lock.

@@ -7,10 +7,9 @@
 // made is shared; the program's pid is written into it where it can be.
 // The collection file itself carries a second lock (a byte range far past
 // SQLite's), which every other name of the file (a hard link) meets.
-// The texts the user reads about it are in writerlocktexts.h.
+// The lock only says what it found; the texts the user reads about it are in
+// writerlocktexts.h.
 #pragma once
-
-#include "data/file/writerlocktexts.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -26,20 +25,35 @@ public:
         Unlockable,    // the file can be written here, but not locked
         ReadOnly       // neither the file nor its folder can be written here
     };
+    // Why a lock file cannot serve as the lock.
+    enum class Unlockable {
+        SymbolicLink,
+        CannotOpen, // detail: the system's error
+        Folder,
+        HardLink,
+        NotPlainFile,
+        NoFileLocks, // detail: the system's error
+        KeptChanging
+    };
+    // What Take found when the outcome is Unlockable.
+    struct Finding
+    {
+        Unlockable reason = Unlockable::KeptChanging;
+        QString lockPath;
+        QString detail;
+    };
 
     // Takes the lock of the collection file at collectionPath; null unless
     // the outcome is Held. holderPid: the pid the holder wrote, 0 unknown
-    // (or no longer running). why: for Unlockable, the reason.
+    // (or no longer running). why: for Unlockable, what was found.
     static std::unique_ptr<CWriterLock> Take(const QString& collectionPath, Outcome* outcome,
-                                             qint64* holderPid = nullptr, QString* why = nullptr);
+                                             qint64* holderPid = nullptr, Finding* why = nullptr);
     // Whether another program holds the lock of that file now; makes no
     // lock file and takes no lock of its own.
     static bool HeldElsewhere(const QString& collectionPath, qint64* holderPid = nullptr);
     // The lock file of a collection file: beside the file it names, links
     // followed, so that every road to one file meets one lock.
     static QString LockPathOf(const QString& collectionPath);
-    // The holder as the user reads it; the texts are writerlocktexts'.
-    static QString HolderName(qint64 holderPid) { return writerlocktexts::HolderName(holderPid); }
 
     ~CWriterLock();
     CWriterLock(const CWriterLock&) = delete;

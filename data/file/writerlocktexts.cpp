@@ -4,10 +4,12 @@
 
 namespace writerlocktexts {
 
-QString UnlockableReason(Unlockable why, const QString& lockPath, const QString& detail)
+QString UnlockableReason(const CWriterLock::Finding& found)
 {
-    const QString shown = QDir::toNativeSeparators(lockPath);
-    switch (why) {
+    using Unlockable = CWriterLock::Unlockable;
+    const QString shown = QDir::toNativeSeparators(found.lockPath);
+    const QString& detail = found.detail;
+    switch (found.reason) {
     case Unlockable::SymbolicLink:
         return QStringLiteral("the lock file %1 is a symbolic link").arg(shown);
     case Unlockable::CannotOpen:

@@ -3,24 +3,16 @@
 // be locked. The lock itself (writerlock.h) only says what it found.
 #pragma once
 
+#include "data/file/writerlock.h"
+
 #include <QString>
 #include <QtGlobal>
 
 namespace writerlocktexts {
 
-// Why a lock file cannot serve as the lock, for the question below.
-enum class Unlockable {
-    SymbolicLink,
-    CannotOpen, // detail: the system's error
-    Folder,
-    HardLink,
-    NotPlainFile,
-    NoFileLocks, // detail: the system's error
-    KeptChanging
-};
-
-// The reason shown for the lock file at lockPath (native separators).
-QString UnlockableReason(Unlockable why, const QString& lockPath, const QString& detail = {});
+// Why the lock file cannot serve as the lock, for the question below (its
+// path with native separators).
+QString UnlockableReason(const CWriterLock::Finding& found);
 // The user's message for a file another program holds.
 QString HeldElsewhereMessage(const QString& collectionPath, qint64 holderPid);
 // "another Marrowdale program (process N)", without the number when unknown.

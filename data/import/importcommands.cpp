@@ -6,6 +6,7 @@
 #include "data/file/idmarks.h"
 #include "data/file/specialcollections.h"
 #include "data/file/writerlock.h"
+#include "data/file/writerlocktexts.h"
 #include "data/import/collectionimport.h"
 #include "data/import/importsource.h"
 #include "data/import/importworker.h"
@@ -132,7 +133,7 @@ bool CCollectionFile::ScanImportFolder(bool bAfterUpgrade)
     const std::unique_ptr<CWriterLock> held = CWriterLock::Take(path, &outcome, &holder);
     if (outcome == CWriterLock::Outcome::HeldElsewhere) {
         AfxMessageBox(QStringLiteral("%1 in the import folder is open in %2, so it was not merged.")
-                          .arg(QDir::toNativeSeparators(path), CWriterLock::HolderName(holder)),
+                          .arg(QDir::toNativeSeparators(path), writerlocktexts::HolderName(holder)),
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

@@ -18,12 +18,17 @@ bool CImage::Load(const QString& path)
 {
     // A picture's path may name a pipe or a device: only a plain file of
     // bounded size is read.
-    const std::optional<QByteArray> bytes = regularfile::ReadAll(path, kMaxPictureFile);
+    const std::optional<QByteArray> bytes = ReadFile(path);
     if (!bytes) {
         Destroy();
         return false;
     }
     return LoadData(*bytes);
+}
+
+std::optional<QByteArray> CImage::ReadFile(const QString& path)
+{
+    return regularfile::ReadAll(path, kMaxPictureFile);
 }
 
 bool CImage::LoadData(const QByteArray& bytes)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 // A picture held in memory: a record's picture slot over QImage. Files are
 // read and written by extension (JPEG, PNG, BMP).
@@ -21,6 +22,9 @@ public:
     bool Load(const QString& path);
     // The same for the bytes of a picture file.
     bool LoadData(const QByteArray& bytes);
+    // The bytes Load decodes: the whole of a plain file of bounded size;
+    // none for anything else.
+    static std::optional<QByteArray> ReadFile(const QString& path);
     // Writes the picture: an unedited picture from a file as that file's own
     // bytes when the file name calls for the file's format, anything else in
     // the format the file name names (high quality where the format loses

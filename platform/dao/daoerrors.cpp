@@ -203,7 +203,7 @@ MappedError MapSqliteError(int extendedCode, const QString& message, jet::Statem
 
     // An amount beyond Currency's range, in the layer's functions or in a
     // sum of counts.
-    if (message == QLatin1String(jet::detail::kNumericOverflowError) ||
+    if (message == QLatin1String(jet::kNumericOverflowError) ||
         message.compare(QLatin1String("integer overflow"), Qt::CaseInsensitive) == 0) {
         e.code = kNumericFieldOverflow;
         return e;

@@ -1,6 +1,8 @@
 // Mapping of SQLite result codes and messages to DAO error numbers.
 #pragma once
 
+#include "platform/jetsql/jetsql.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,7 @@ namespace dao {
 class Connection;
 
 // A value past its field's or Currency's range.
-inline constexpr int kNumericFieldOverflow = 3349;
+inline constexpr int kNumericFieldOverflow = jet::kNumericOverflowCode;
 // A read or write of a file the system refused (a failing or pulled disk, a
 // file-size limit, a used-up quota); its text names the cause.
 inline constexpr int kDiskOrNetworkError = 3043;

@@ -100,7 +100,7 @@ const QHash<int, QString>& Messages()
         {3307,
          QStringLiteral("The number of columns in the two selected tables or queries of a union query do not "
                         "match.")},
-        {dao::kNumericFieldOverflow, QString::fromLatin1(jet::detail::kNumericOverflowError)},
+        {dao::kNumericFieldOverflow, QString::fromLatin1(jet::kNumericOverflowError)},
         {3354, QStringLiteral("At most one record can be returned by this subquery.")},
         {3360, QStringLiteral("Query is too complex.")},
         {3372, QStringLiteral("No such index '|' on table '|'.")},

@@ -2,7 +2,7 @@
 // a 64-bit integer, as CURRENCY columns store it; these functions convert
 // to and from it and compute with it exactly, rounding half to even at the
 // fourth decimal where a result has more. A result out of Currency's range
-// is the error kNumericOverflowError (DAO 3349), never a wrapped value.
+// is the error kNumericOverflowError (kNumericOverflowCode), never a wrapped value.
 #include "platform/jetsql/jetfunctions.h"
 #include "platform/jetsql/jetsqlite.h"
 #include "platform/jetsql/jettranslator.h"

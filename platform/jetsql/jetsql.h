@@ -35,6 +35,11 @@ private:
     QString m_message;
 };
 
+// A number past Currency's range or its field's: its error number and its
+// text, as the translator and the Jet functions raise it.
+inline constexpr int kNumericOverflowCode = 3349;
+inline constexpr const char* kNumericOverflowError = "Numeric field overflow.";
+
 enum class StatementKind {
     Select,     // SELECT (a plain query, read-only)
     SelectInto, // SELECT ... INTO target [IN 'file'] FROM ...

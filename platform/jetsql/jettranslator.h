@@ -40,8 +40,6 @@ inline constexpr const char* kManyFields =
 inline constexpr const char* kConversionError = "Data type conversion error.";
 inline constexpr const char* kTooLongError = "The field is too small to accept the amount of data you "
                                              "attempted to add. Try inserting or pasting less data.";
-// A number past Currency's range or its field's (DAO 3349).
-inline constexpr const char* kNumericOverflowError = "Numeric field overflow.";
 
 // SQLite binding strength of a printed expression.
 enum Prec {

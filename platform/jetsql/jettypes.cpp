@@ -90,7 +90,7 @@ Expr Translator::asCurrency(const Expr& e) const
         }
         double ignored = 0;
         if (e.numberLiteral || parseNumber(e.literal, &ignored))
-            throw SqlError(3349, QLatin1String(kNumericOverflowError));
+            throw SqlError(kNumericOverflowCode, QLatin1String(kNumericOverflowError));
     }
     return call("jet_cy", e.sql, Currency);
 }

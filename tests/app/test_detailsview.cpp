@@ -11,6 +11,7 @@
 #include "data/file/collectionfile.h"
 #include "data/records/attachmentsset.h"
 #include "data/records/collectionitemsset.h"
+#include "data/records/contactsets.h"
 #include "display/notepage.h"
 #include "display/recordhtml.h"
 #include "platform/ui/scriptedprompts.h"
@@ -219,6 +220,38 @@ TEST_F(DetailsViewTest, ANoteGoneBeforeTheTurnEndsLeavesNoPage)
         EXPECT_TRUE(view.GetPageText().isEmpty());
         EXPECT_TRUE(view.toPlainText().isEmpty());
     }
+}
+
+// A dealer is not the note of the same number: when the dealer shown next
+// is gone before its page is written, the note's page does not stay.
+TEST_F(DetailsViewTest, ARecordOfAnotherKindWithTheSameIdIsAnotherPage)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowNote(1));
+    const QString notePage = view.GetPageText();
+    ASSERT_FALSE(notePage.isEmpty());
+    Exec(QStringLiteral("INSERT INTO [Dealers] ([DealerId], [DealerName]) VALUES (1, 'Joe''s Notes')"));
+
+    // Shown while it stands: the dealer's page, not the note's.
+    std::unique_ptr<CDealersSet> pDealer = CDealersSet::OpenRecord(theApp().Context(), 1);
+    ASSERT_NE(pDealer, nullptr);
+    view.OnUpdate(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(pDealer.get())));
+    pDealer.reset();
+    EXPECT_EQ(view.GetShownId(), 1);
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Joe's Notes")));
+    EXPECT_NE(view.GetPageText(), notePage);
+
+    // The note again, then the dealer, gone within the same turn.
+    ASSERT_NO_FATAL_FAILURE(ShowNote(1));
+    ASSERT_EQ(view.GetPageText(), notePage);
+    pDealer = CDealersSet::OpenRecord(theApp().Context(), 1);
+    ASSERT_NE(pDealer, nullptr);
+    view.OnUpdate(nullptr, kHintShowRecord, CHintObject(static_cast<CDaoRecordset*>(pDealer.get())));
+    pDealer.reset();
+    Exec(QStringLiteral("DELETE * FROM [Dealers] WHERE [DealerId] = 1"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.HasRecord());
+    EXPECT_TRUE(view.GetPageText().isEmpty());
+    EXPECT_FALSE(view.toPlainText().contains(QStringLiteral("Collector's Pick")));
 }
 
 TEST_F(DetailsViewTest, SelectingAFolderShowsItsFirstNoteAndReleasingClears)

@@ -410,6 +410,63 @@ TEST_F(Compaction, TargetThatCannotBeWrittenIsReportedAndTheLiveFileReopened)
     EXPECT_TRUE(m_views->calls.last().databaseOpen);
 }
 
+// A folder of the user's stands at the copy's name: it is neither renamed
+// nor replaced; the message names the place and the system's cause, no copy
+// is left behind and the program goes on with the live file.
+TEST_F(Compaction, ACopyThatCannotTakeItsPlaceSaysWhereAndWhy)
+{
+    ASSERT_TRUE(QDir().mkpath(Target() + QStringLiteral("/inside")));
+    const qint32 notes = NoteCount(Db());
+    const QString expected =
+        QStringLiteral(
+            "The compacted copy cannot take the place of %1: Is a directory. The collection file is "
+            "as it was. (3043)")
+            .arg(Target());
+    m_prompts.AnswerMessage(IDOK, expected);
+
+    EXPECT_FALSE(App().File().CompactDatabase(m_target, false, false));
+
+    EXPECT_TRUE(m_prompts.Satisfied());
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(MessageTexts().first().startsWith(expected)) << qPrintable(MessageTexts().first());
+    EXPECT_TRUE(QFileInfo(Target() + QStringLiteral("/inside")).isDir());
+    EXPECT_TRUE(Files(m_target).isEmpty()) << qPrintable(Files(m_target).join(u' '));
+    EXPECT_EQ(QDir(m_target).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("QUILLDB.MDB")});
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(NoteCount(Db()), notes);
+}
+
+// A folder in which no work folder can be made (here: its path leaves no
+// room for one's name): the message names the folder and the system's
+// cause, not a path that is not valid.
+TEST_F(Compaction, AFolderThatTakesNoCopySaysWhereAndWhy)
+{
+    // Made level by level; the last is as long as leaves the copy's plain
+    // name room, but not a work folder's.
+    QString folder = m_target;
+    const int longest = 4095 - 12;
+    while (folder.size() < longest)
+        folder += u'/' + QString(qMin(200, longest - int(folder.size()) - 1), u'd');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    const qint32 notes = NoteCount(Db());
+    const QString expected = QStringLiteral("The compacted copy cannot be written in %1/: ").arg(folder);
+    m_prompts.AnswerMessage(IDOK, expected);
+
+    EXPECT_FALSE(App().File().CompactDatabase(folder, false, false));
+
+    EXPECT_TRUE(m_prompts.Satisfied());
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(
+        MessageTexts().first().startsWith(expected + QStringLiteral("File name too long. The collection "
+                                                                    "file is as it was. (3043)")))
+        << qPrintable(MessageTexts().first().right(200));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(NoteCount(Db()), notes);
+}
+
 TEST_F(Compaction, SourceThatCannotBeReadIsReportedAndTheLiveFileReopened)
 {
     // Someone changed the file's password behind the program's back: the

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -177,6 +178,94 @@ TEST_F(DibViewTest, PlaceholderTurnsOverAndHints2And10DropIt)
         EXPECT_FALSE(m_view.CanTurnOver());
         m_view.OnUpdateHint(11, nullptr, false);
         EXPECT_NE(Shot().pixel(100, 75), qRgb(200, 0, 0)) << hint;
+    }
+}
+
+// A picture is decoded when its record or its file changed: a hint that
+// changes neither (drawn again, the record shown again, the list's sets
+// rebuilt, the pane cleared and the record shown again) decodes nothing.
+TEST_F(DibViewTest, DecodesOnlyWhenTheRecordOrItsPicturesChanged)
+{
+    int decodes = 0;
+    m_view.SetPictureDecoder([&decodes](CImage& picture, const QByteArray& bytes) {
+        ++decodes;
+        picture.LoadData(bytes);
+    });
+    const QRgb red = qRgb(250, 0, 0);
+    const QRgb green = qRgb(0, 250, 0);
+    const QRgb blue = qRgb(0, 0, 250);
+    Picture(7, 1, red);
+    Picture(7, 2, green);
+    FakeRecord seven(m_dir.path(), 7);
+    FakeRecord eight(m_dir.path(), 8);
+    eight.front = m_dir.filePath(QStringLiteral("front.png"));
+    eight.back = m_dir.filePath(QStringLiteral("back.png"));
+    ASSERT_TRUE(Solid(60, 30, red).save(eight.front));
+    ASSERT_TRUE(Solid(60, 30, blue).save(eight.back));
+
+    const auto show = [this](FakeRecord& record) { m_view.OnUpdateHint(1, &record, false); };
+    const auto redraw = [this] { m_view.OnUpdateHint(8, nullptr, false); };
+    const struct Step
+    {
+        const char* name;
+        std::function<void()> run;
+        int decodes;
+        int cells;
+        QRgb left;  // the pixel in the middle of the left half
+        QRgb right; // and of the right half
+    } steps[] = {
+        {"the record shown", [&] { show(seven); }, 2, 2, red, green},
+        {"drawn again", redraw, 0, 2, red, green},
+        {"shown again", [&] { show(seven); }, 0, 2, red, green},
+        {"the list's sets rebuilt",
+         [&] {
+             m_view.OnUpdateHint(10, nullptr, false);
+             m_view.OnUpdateHint(11, nullptr, false);
+             show(seven);
+         },
+         0, 2, red, green},
+        {"cleared and shown again",
+         [&] {
+             m_view.OnUpdateHint(2, nullptr, false);
+             show(seven);
+         },
+         0, 2, red, green},
+        {"picture 2 replaced by one of the same size",
+         [&] {
+             Picture(7, 2, blue);
+             redraw();
+         },
+         1, 2, red, blue},
+        {"picture 3 added",
+         [&] {
+             Picture(7, 3, green);
+             redraw();
+         },
+         1, 3, red, blue},
+        {"picture 1 deleted",
+         [&] {
+             QFile::remove(seven.GetImagePath(1));
+             redraw();
+         },
+         0, 2, blue, green},
+        {"another record, without pictures: its placeholder's two sides", [&] { show(eight); }, 2, 0, red,
+         red},
+        {"the placeholder drawn again", redraw, 0, 0, red, red},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        decodes = 0;
+        step.run();
+        const QImage shot = Shot();
+        EXPECT_EQ(decodes, step.decodes);
+        EXPECT_EQ(m_view.GetCellCount(), step.cells);
+        if (step.cells == 3) {
+            EXPECT_EQ(shot.pixel(50, 37), step.left);
+            EXPECT_EQ(shot.pixel(150, 37), step.right);
+        } else {
+            EXPECT_EQ(shot.pixel(50, 75), step.left);
+            EXPECT_EQ(shot.pixel(150, 75), step.right);
+        }
     }
 }
 

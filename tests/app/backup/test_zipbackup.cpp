@@ -147,6 +147,13 @@ TEST_F(ZipBackupTest, FailuresAreReportedAndLeaveNothingBehind)
              prompts.AnswerMessage(IDOK, QStringLiteral("b.zip"));
          },
          true, "\r\n"},
+        {"a folder of the user's stands at the archive's name",
+         [](TestHost&, const QString& home, ScriptedPrompts& prompts) {
+             QDir().mkpath(home + QStringLiteral("/taken.zip/inside"));
+             prompts.AnswerSaveFile(home + QStringLiteral("/taken.zip"));
+             prompts.AnswerMessage(IDOK, QStringLiteral("taken.zip"));
+         },
+         true, "The backup could not be saved as "},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,8 +161,10 @@ TEST_F(ZipBackupTest, FailuresAreReportedAndLeaveNothingBehind)
         const QString previousSetting = m_host.backupSetting;
         const qsizetype asked = m_prompts.Questions().size();
         c.arrange(m_host, home().home(), m_prompts);
+        const Snapshot before = Take();
         EXPECT_FALSE(m_backup->BackupToZip(c.ask));
         EXPECT_EQ(m_prompts.PendingAnswers(), 0);
+        EXPECT_TRUE(Take() == before) << "the collection and its pictures stay as they were";
         const QStringList shown = Messages();
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_TRUE(shown.last().contains(QLatin1String(c.message))) << shown.last().toStdString();
@@ -167,6 +176,11 @@ TEST_F(ZipBackupTest, FailuresAreReportedAndLeaveNothingBehind)
         m_host.backupSetting = previousSetting;
     }
     EXPECT_FALSE(QFileInfo::exists(home().home() + QStringLiteral("/no")));
+    // The folder in the archive's place keeps what it held.
+    EXPECT_TRUE(QFileInfo(home().home() + QStringLiteral("/taken.zip/inside")).isDir());
+    const QString refused = Messages().last();
+    EXPECT_EQ(refused, QStringLiteral("The backup could not be saved as %1: Is a directory.")
+                           .arg(home().home() + QStringLiteral("/taken.zip")));
 }
 
 TEST_F(ZipBackupTest, AutomaticBackupWorksOnAClosedFileAndStartsTheCountAnewOnlyOnSuccess)
