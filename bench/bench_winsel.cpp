@@ -38,6 +38,8 @@
 //   labels, note-details        bench/bench_winsel_drivers.h.
 //   export-xlsx, export-mdb     bench/bench_winsel_export.h.
 //   delete-country, attach-dealers   bench/bench_winsel_folders.h (on --road only).
+//   ebay-current, ebay-completed, ebay-both, marketplace, quick-add,
+//   export-html, delete-dealers   bench/bench_winsel_measure.h (on --road only).
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -52,6 +54,7 @@
 #include "bench/bench_winsel_drivers.h"
 #include "bench/bench_winsel_export.h"
 #include "bench/bench_winsel_folders.h"
+#include "bench/bench_winsel_measure.h"
 #include "bench/bench_winsel_more.h"
 #include "bench/bench_winsel_print.h"
 #include "bench/bench_winsel_sweeps.h"
@@ -657,7 +660,7 @@ int main(int argc, char** argv)
     }
     for (const QString& road : roads) {
         if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselfolders::Roads().contains(road) &&
-            !winselmore::Roads().contains(road)) {
+            !winselmore::Roads().contains(road) && !winselmeasure::Roads().contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
                          qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
@@ -678,6 +681,8 @@ int main(int argc, char** argv)
             return winselfolders::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         if (winselmore::Roads().contains(childRoad))
             return winselmore::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselmeasure::Roads().contains(childRoad))
+            return winselmeasure::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);
@@ -700,8 +705,11 @@ int main(int argc, char** argv)
             bench::ChildRun run;
             run.file = winselfolders::Roads().contains(road)
                            ? winselfolders::PreparedSource(road, file, folder)
-                           : winselprint::PreparedSource(road, sweeproads::PreparedSource(road, file, folder),
-                                                         folder);
+                           : winselprint::PreparedSource(
+                                 road,
+                                 sweeproads::PreparedSource(
+                                     road, winselmeasure::PreparedSource(road, file, folder), folder),
+                                 folder);
             if (run.file.isEmpty())
                 return 1;
             run.arguments = {QStringLiteral("--child"), road, QStringLiteral("--print-seconds"),

@@ -7,6 +7,7 @@
 #include "bench/support/benchfixture.h"
 #include "bench/support/peakresident.h"
 #include "bench/support/stallmeter.h"
+#include "bench/support/windowroads.h"
 #include "bench/support/windowstart.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
@@ -18,19 +19,15 @@
 #include "res/schema/storedfields.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QItemSelection>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace winseladd {
@@ -42,53 +39,6 @@ using bench::Millis;
 using bench::PrintFigure;
 
 const QString kAttachmentPath = QStringLiteral("/tmp/bench-receipt.pdf");
-
-// Answers the dialogs of these roads as a user does, a few milliseconds
-// after each shows: the attachment's description and path, then OK; the
-// picture's file in the open dialog; OK to a message. The figures start at
-// the answer.
-class Answerer : public QObject
-{
-public:
-    Answerer(QString picture, std::function<void()> answered)
-        : m_picture(std::move(picture)), m_answered(std::move(answered))
-    {
-        m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
-        m_timer.start();
-    }
-    QStringList messages;
-
-private:
-    void Look()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages << box->text();
-            std::printf("  message: %s\n", qPrintable(box->text().simplified()));
-            QAbstractButton* ok = box->button(QMessageBox::Ok);
-            if (ok)
-                ok->click();
-            else
-                box->reject();
-        } else if (auto* attachment = qobject_cast<CAttachmentPropertiesDlg*>(modal)) {
-            attachment->GetDescriptionEdit()->setText(QStringLiteral("Receipt"));
-            attachment->GetPathEdit()->setText(kAttachmentPath);
-            m_answered();
-            attachment->GetOkButton()->click();
-        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-            files->selectFile(m_picture);
-            m_answered();
-            static_cast<QDialog*>(files)->accept();
-        }
-    }
-
-    QString m_picture;
-    std::function<void()> m_answered;
-    QTimer m_timer;
-};
 
 // The files of the pictures folder named as first pictures of notes.
 qint64 FirstPictures(const QString& folder)
@@ -116,20 +66,6 @@ QStringList BareAttachmentStatements()
     return {QStringLiteral("INSERT INTO Attachments (ParentItemID, Description, Path, Notes, AttachmentType) "
                            "SELECT id, 'Receipt', '%1', '', 0 FROM chosen")
                 .arg(kAttachmentPath)};
-}
-
-// The change on a fresh copy of the source as it was: milliseconds, -1 on
-// an error.
-double BareChangeOnCopy(const QString& source, const std::vector<qint64>& keys, const QStringList& statements)
-{
-    QTemporaryDir scratch;
-    const QString copy = QDir(scratch.path()).filePath(QStringLiteral("bare.mdb"));
-    if (!QFile::copy(source, copy))
-        return -1;
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
-    if (!bench::SyncAndRead(copy))
-        return -1;
-    return bench::BareChange(copy, keys, statements);
 }
 
 // The bare copy of the picture: its bytes written to count new files.
@@ -212,7 +148,19 @@ int RunRoad(const QString& road, const QString& source)
         meter.Start();
         start = Clock::now();
     };
-    Answerer answerer(picture, begin);
+    // The figures start at the answer.
+    bench::ModalAnswerer answerer(bench::Questions::Refused);
+    answerer.On<CAttachmentPropertiesDlg>([&](CAttachmentPropertiesDlg* attachment) {
+        attachment->GetDescriptionEdit()->setText(QStringLiteral("Receipt"));
+        attachment->GetPathEdit()->setText(kAttachmentPath);
+        begin();
+        attachment->GetOkButton()->click();
+    });
+    answerer.On<QFileDialog>([&](QFileDialog* files) {
+        files->selectFile(picture);
+        begin();
+        static_cast<QDialog*>(files)->accept();
+    });
     const int command = road == QLatin1String("clone")        ? cmd::ID_CLONE
                         : road == QLatin1String("attachment") ? cmd::ID_ADD_ATTACHMENT
                                                               : cmd::ID_ADD_IMAGE;
@@ -248,12 +196,12 @@ int RunRoad(const QString& road, const QString& source)
             return bench::Scalar(file, QStringLiteral("SELECT Count(*) FROM ") + bench::QuotedNotes());
         };
         did = notes(path) - notes(source);
-        bareMs = BareChangeOnCopy(source, keys, BareCloneStatements());
+        bareMs = bench::BareChangeOnCopy(source, keys, BareCloneStatements());
         PrintFigure("list_rows_after", list->GetItemCount());
         PrintFigure("selected_after", list->GetSelectedCount());
     } else if (road == QLatin1String("attachment")) {
         did = bench::Scalar(path, attachmentsSql) - attachmentsBefore;
-        bareMs = BareChangeOnCopy(source, keys, BareAttachmentStatements());
+        bareMs = bench::BareChangeOnCopy(source, keys, BareAttachmentStatements());
     } else {
         did = FirstPictures(pictures) - picturesBefore;
         bareMs = BarePictureCopies(pictureBytes, qint64(keys.size()));

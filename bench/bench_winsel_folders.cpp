@@ -8,6 +8,7 @@
 #include "bench/support/peakresident.h"
 #include "bench/support/scatteredhalf.h"
 #include "bench/support/stallmeter.h"
+#include "bench/support/windowroads.h"
 #include "bench/support/windowstart.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/model/collection.h"
@@ -22,18 +23,9 @@
 #include "platform/dao/daodatabase.h"
 #include "res/commands.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace winselfolders {
@@ -47,47 +39,6 @@ using bench::PrintFigure;
 const QString kDeleteCountry = QStringLiteral("delete-country");
 const QString kAttachDealers = QStringLiteral("attach-dealers");
 const QString kAttachmentPath = QStringLiteral("/tmp/bench-dealer-invoice.pdf");
-
-// Answers the dialogs as a user does, a few milliseconds after each shows:
-// Yes to a question, OK to a message, the attachment's description and path
-// then OK (answered runs first).
-class Answerer : public QObject
-{
-public:
-    explicit Answerer(std::function<void()> answered) : m_answered(std::move(answered))
-    {
-        m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
-        m_timer.start();
-    }
-    QStringList messages;
-
-private:
-    void Look()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
-                yes->click();
-                return;
-            }
-            messages << box->text();
-            std::printf("  message: %s\n", qPrintable(box->text().simplified()));
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->reject();
-        } else if (auto* attachment = qobject_cast<CAttachmentPropertiesDlg*>(modal)) {
-            attachment->GetDescriptionEdit()->setText(QStringLiteral("Invoice"));
-            attachment->GetPathEdit()->setText(kAttachmentPath);
-            m_answered();
-            attachment->GetOkButton()->click();
-        }
-    }
-
-    std::function<void()> m_answered;
-    QTimer m_timer;
-};
 
 qint64 CollectionNamed(const QString& path, const QString& name)
 {
@@ -130,18 +81,6 @@ QString QuotedText(QString text)
     return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
-double BareChangeOnCopy(const QString& source, const std::vector<qint64>& keys, const QStringList& statements)
-{
-    QTemporaryDir scratch;
-    const QString copy = QDir(scratch.path()).filePath(QStringLiteral("bare.mdb"));
-    if (!QFile::copy(source, copy))
-        return -1;
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
-    if (!bench::SyncAndRead(copy))
-        return -1;
-    return bench::BareChange(copy, keys, statements);
-}
-
 // Turns the loop until no progress window shows and the command is over.
 void UntilNoProgress()
 {
@@ -165,34 +104,17 @@ QString PreparedSource(const QString& road, const QString& file, const QString& 
 {
     if (road != kAttachDealers)
         return file;
-    const QString prepared =
-        QDir(folder).filePath(QFileInfo(file).completeBaseName() + QStringLiteral("-dealers.mdb"));
-    if (QFileInfo::exists(prepared))
-        return prepared;
-    const QString work = prepared + QStringLiteral(".part");
-    QFile::remove(work);
-    if (!QFile::copy(file, work)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
-        return QString();
-    }
-    QFile::setPermissions(work, QFile::permissions(work) | QFileDevice::WriteOwner);
     const qint64 notes = bench::Scalar(file, QStringLiteral("SELECT Count(*) FROM ") + bench::QuotedNotes());
     const qint64 first =
         bench::Scalar(file, QStringLiteral("SELECT Coalesce(Max(DealerId), 0) FROM Dealers"));
-    if (bench::BareChange(
-            work, {},
-            {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                            "%1) INSERT INTO Dealers (DealerId, DealerName) SELECT %2 + i, "
-                            "printf('Dealer %08d', (i * 7919) % %1) FROM n")
-                 .arg(notes)
-                 .arg(first)}) < 0 ||
-        !QFile::rename(work, prepared)) {
-        std::fprintf(stderr, "cannot prepare %s\n", qPrintable(prepared));
-        QFile::remove(work);
-        return QString();
-    }
-    std::printf("prepared %s: %lld dealers more\n", qPrintable(prepared), notes);
-    return prepared;
+    return bench::PreparedCopy(
+        file, folder, QStringLiteral("-dealers.mdb"),
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "%1) INSERT INTO Dealers (DealerId, DealerName) SELECT %2 + i, "
+                        "printf('Dealer %08d', (i * 7919) % %1) FROM n")
+             .arg(notes)
+             .arg(first)},
+        QStringLiteral("%1 dealers more").arg(notes));
 }
 
 int RunRoad(const QString& road, const QString& source)
@@ -218,7 +140,14 @@ int RunRoad(const QString& road, const QString& source)
         meter.Start();
         start = Clock::now();
     };
-    Answerer answerer(begin);
+    // Yes to the road's question; the figures start at the attachment's OK.
+    bench::ModalAnswerer answerer(bench::Questions::YesUnnoted);
+    answerer.On<CAttachmentPropertiesDlg>([&](CAttachmentPropertiesDlg* attachment) {
+        attachment->GetDescriptionEdit()->setText(QStringLiteral("Invoice"));
+        attachment->GetPathEdit()->setText(kAttachmentPath);
+        begin();
+        attachment->GetOkButton()->click();
+    });
     qint64 expected = -1;
     qint64 did = -1;
     double bareMs = -1;
@@ -257,7 +186,7 @@ int RunRoad(const QString& road, const QString& source)
                                   .arg(bench::QuotedNotes())
                                   .arg(trash);
         did = bench::Scalar(path, moved) - bench::Scalar(source, moved);
-        bareMs = BareChangeOnCopy(
+        bareMs = bench::BareChangeOnCopy(
             source, {},
             {QStringLiteral("UPDATE %1 SET CollectionId = %2 WHERE CollectionId = %3 AND TypeID IN (SELECT "
                             "TypeID FROM Types WHERE Country = %4)")
@@ -292,7 +221,7 @@ int RunRoad(const QString& road, const QString& source)
         stall = meter.Stop();
         peak = bench::PeakResidentMb();
         did = bench::Scalar(path, attachments) - before;
-        bareMs = BareChangeOnCopy(
+        bareMs = bench::BareChangeOnCopy(
             source, keys,
             {QStringLiteral(
                  "INSERT INTO Attachments (ParentItemID, Description, Path, Notes, AttachmentType) "

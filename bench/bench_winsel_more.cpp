@@ -7,6 +7,7 @@
 #include "bench/support/benchfixture.h"
 #include "bench/support/peakresident.h"
 #include "bench/support/stallmeter.h"
+#include "bench/support/windowroads.h"
 #include "bench/support/windowstart.h"
 #include "catalog/valueapplydlg.h"
 #include "catalog/valuesmgr.h"
@@ -16,18 +17,12 @@
 #include "res/commands.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace winselmore {
@@ -39,71 +34,6 @@ using bench::Millis;
 using bench::PrintFigure;
 
 const QString kFieldText = QStringLiteral("Bench");
-
-// Answers the dialogs of these roads as a user does, a few milliseconds
-// after each shows; the figures start at the press of OK.
-class Answerer : public QObject
-{
-public:
-    explicit Answerer(std::function<void()> answered) : m_answered(std::move(answered))
-    {
-        m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
-        m_timer.start();
-    }
-    QStringList messages;
-    // Apply Values: the table and the collections chosen.
-    QString table;
-    QList<qint64> collections;
-
-private:
-    void Look()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages << box->text();
-            std::printf("  message: %s\n", qPrintable(box->text().simplified()));
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            QAbstractButton* ok = box->button(QMessageBox::Ok);
-            if (yes)
-                yes->click();
-            else if (ok)
-                ok->click();
-            else
-                box->reject();
-        } else if (auto* properties = qobject_cast<CPropertiesDlg*>(modal)) {
-            properties->GetField1()->setText(kFieldText);
-            m_answered();
-            properties->GetOkButton()->click();
-        } else if (auto* apply = qobject_cast<CApplyValuesDlg*>(modal)) {
-            apply->GetCollectionList()->selectAll();
-            for (QCheckBox* box : apply->findChildren<QCheckBox*>())
-                box->setChecked(true);
-            m_answered();
-            apply->GetOkButton()->click();
-            if (apply->GetTable())
-                table = apply->GetTable()->GetTableName();
-            for (const CCoinCollObject* pCollection : apply->GetCollections())
-                collections << pCollection->GetID();
-        }
-    }
-
-    std::function<void()> m_answered;
-    QTimer m_timer;
-};
-
-// A fresh copy of the source, synced and read: its path in scratch, empty
-// when it cannot be made.
-QString FreshCopy(const QString& source, const QTemporaryDir& scratch)
-{
-    const QString copy = QDir(scratch.path()).filePath(QStringLiteral("bare.mdb"));
-    if (!QFile::copy(source, copy))
-        return {};
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
-    return bench::SyncAndRead(copy) ? copy : QString();
-}
 
 // The notes' current values as one number, to compare two files.
 qint64 ValuesSum(const QString& path)
@@ -148,7 +78,27 @@ int RunRoad(const QString& road, const QString& source)
         meter.Start();
         start = Clock::now();
     };
-    Answerer answerer(begin);
+    // The figures start at the press of OK.
+    bench::ModalAnswerer answerer(bench::Questions::Yes);
+    // Apply Values: the table and the collections chosen.
+    QString table;
+    QList<qint64> collections;
+    answerer.On<CPropertiesDlg>([&](CPropertiesDlg* dialog) {
+        dialog->GetField1()->setText(kFieldText);
+        begin();
+        dialog->GetOkButton()->click();
+    });
+    answerer.On<CApplyValuesDlg>([&](CApplyValuesDlg* apply) {
+        apply->GetCollectionList()->selectAll();
+        for (QCheckBox* box : apply->findChildren<QCheckBox*>())
+            box->setChecked(true);
+        begin();
+        apply->GetOkButton()->click();
+        if (apply->GetTable())
+            table = apply->GetTable()->GetTableName();
+        for (const CCoinCollObject* pCollection : apply->GetCollections())
+            collections << pCollection->GetID();
+    });
     const int command = properties ? cmd::ID_PROPERTIES : cmd::ID_APPLY_VALUES;
     begin();
     frame->UpdateCommandUI();
@@ -177,7 +127,7 @@ int RunRoad(const QString& road, const QString& source)
     qint64 did = -1;
     qint64 expected = -1;
     QTemporaryDir scratch;
-    const QString copy = FreshCopy(source, scratch);
+    const QString copy = bench::FreshCopy(source, scratch);
     if (properties) {
         did = bench::Scalar(path, fieldSql);
         expected = shown.half;
@@ -188,9 +138,9 @@ int RunRoad(const QString& road, const QString& source)
                 {QStringLiteral("UPDATE ") + bench::QuotedNotes() +
                  QStringLiteral(" SET UDF1 = 'Bench' WHERE ID IN (SELECT id FROM chosen)")});
     } else {
-        PrintFigure("collections", answerer.collections.size());
-        if (!copy.isEmpty() && !answerer.table.isEmpty())
-            bareMs = bench::BareApplyValues(copy, answerer.table, answerer.collections);
+        PrintFigure("collections", collections.size());
+        if (!copy.isEmpty() && !table.isEmpty())
+            bareMs = bench::BareApplyValues(copy, table, collections);
         // The program's values are the bare statement's, and it changed some.
         did = ValuesSum(path);
         expected = copy.isEmpty() ? -2 : ValuesSum(copy);

@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/benchfixture.h"
+#include "bench/support/windowroads.h"
 #include "bench/support/windowstart.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmgr.h"
@@ -13,10 +14,6 @@
 #include "res/schema/storedfields.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
@@ -158,13 +155,7 @@ Checked Check(const QString& road, const Files& files)
                            ? NotesIn(files.path, files.trash) - NotesIn(files.source, files.trash)
                            : -1;
     }
-    QTemporaryDir scratch;
-    const QString copy = QDir(scratch.path()).filePath(QStringLiteral("bare.mdb"));
-    if (QFile::copy(files.source, copy)) {
-        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
-        if (bench::SyncAndRead(copy))
-            checked.bareMs = bench::BareChange(copy, {}, BareStatements(road, files, deleted));
-    }
+    checked.bareMs = bench::BareChangeOnCopy(files.source, {}, BareStatements(road, files, deleted));
     return checked;
 }
 
@@ -174,35 +165,17 @@ QString PreparedSource(const QString& road, const QString& file, const QString& 
         return file;
     // Half of "My Collection" deleted into the trash can first, as the
     // scattered half's Delete leaves it.
-    const QString prepared =
-        QDir(folder).filePath(QFileInfo(file).completeBaseName() + QStringLiteral("-trash.mdb"));
-    if (QFileInfo::exists(prepared))
-        return prepared;
-    const QString work = prepared + QStringLiteral(".part");
-    QFile::remove(work);
-    if (!QFile::copy(file, work)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
-        return QString();
-    }
-    QFile::setPermissions(work, QFile::permissions(work) | QFileDevice::WriteOwner);
     const qint64 trash =
         bench::Scalar(file, QStringLiteral("SELECT CollectionID FROM Collections WHERE Type = 666"));
     const qint64 mine = bench::Scalar(
         file, QStringLiteral("SELECT CollectionID FROM Collections WHERE Name = 'My Collection'"));
-    if (bench::BareChange(
-            work, {},
-            {QStringLiteral("UPDATE %1 SET CollectionId = %2 WHERE CollectionId = %3 AND ID % 2 = 0")
-                 .arg(Notes())
-                 .arg(trash)
-                 .arg(mine)}) < 0 ||
-        !QFile::rename(work, prepared)) {
-        std::fprintf(stderr, "cannot prepare %s\n", qPrintable(prepared));
-        QFile::remove(work);
-        return QString();
-    }
-    std::printf("prepared %s: every other note of \"My Collection\" in the trash can\n",
-                qPrintable(prepared));
-    return prepared;
+    return bench::PreparedCopy(
+        file, folder, QStringLiteral("-trash.mdb"),
+        {QStringLiteral("UPDATE %1 SET CollectionId = %2 WHERE CollectionId = %3 AND ID % 2 = 0")
+             .arg(Notes())
+             .arg(trash)
+             .arg(mine)},
+        QStringLiteral("every other note of \"My Collection\" in the trash can"));
 }
 
 } // namespace sweeproads
