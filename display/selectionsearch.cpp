@@ -8,15 +8,20 @@
 #include "display/recordpage.h"
 #include "display/recordselection.h"
 #include "display/weblinks.h"
+#include "platform/core/beside.h"
 #include "platform/ui/besideprogress.h"
 #include "platform/ui/waitcursor.h"
 
+#include <QElapsedTimer>
 #include <exception>
 
 namespace {
 
 // How long the window waits before the progress window shows.
 constexpr int kQuietMs = 150;
+
+// The most addresses opened between two turns of the window.
+constexpr int kOpensPerTurn = 500;
 
 // Where a walk may read the rows: beside the window when the list allows
 // it, or through the list's own set on the window's thread.
@@ -70,12 +75,10 @@ template <class PerRow> bool WalkSelection(IRecordSelection& list, Road road, Pe
 // catalogue numbers in brackets, every "*" taken out.
 void AppendSeveral(QString& query, CDisplayRecord& set, qsizetype index)
 {
-    if (index > 0)
-        query += u',';
-    else
-        query += set.GetQuotedSearchText(true) + QStringLiteral(" %2B(");
-    query += set.GetCatalogNumber();
-    query.remove(u'*');
+    // Only the new piece is cleaned: the text before it holds no "*" already.
+    QString piece = index > 0 ? QStringLiteral(",") : set.GetQuotedSearchText(true) + QStringLiteral(" %2B(");
+    piece += set.GetCatalogNumber();
+    query += piece.remove(u'*');
 }
 
 void OpenPage(CDisplayRecord& set, const RecordPageMaker& makePage)
@@ -170,8 +173,19 @@ void SearchMarketplaceForSelection(IRecordSelection& list)
     // A failed walk opens none of the numbers collected before it failed.
     if (!ok)
         return;
-    for (const QString& number : std::as_const(numbers))
+    // Opened in batches in the list's order, the window turning between
+    // them: a large selection holds hundreds of thousands of numbers.
+    QElapsedTimer batch;
+    batch.start();
+    int inBatch = 0;
+    for (const QString& number : std::as_const(numbers)) {
+        if (++inBatch > kOpensPerTurn || batch.elapsed() >= beside::kTurnMs) {
+            beside::TurnEvents(beside::Input::Held);
+            batch.restart();
+            inBatch = 1;
+        }
         weblinks::OpenMarketplaceSearch(number);
+    }
 }
 
 void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makePage)
