@@ -24,6 +24,9 @@ namespace {
 // How long the window waits before the progress window shows.
 constexpr int kQuietMs = 150;
 
+// The most addresses opened between two turns of the window.
+constexpr int kOpensPerTurn = 500;
+
 // Where a walk may read the rows: beside the window when the list allows
 // it, or through the list's own set on the window's thread.
 enum class Road { Beside, Window };
@@ -85,12 +88,10 @@ bool WalkSelection(IRecordSelection& list, Road road, PerRow&& perRow, const Bef
 // catalogue numbers in brackets, every "*" taken out.
 void AppendSeveral(QString& query, CDisplayRecord& set, qsizetype index)
 {
-    if (index > 0)
-        query += u',';
-    else
-        query += set.GetQuotedSearchText(true) + QStringLiteral(" %2B(");
-    query += set.GetCatalogNumber();
-    query.remove(u'*');
+    // Only the new piece is cleaned: the text before it holds no "*" already.
+    QString piece = index > 0 ? QStringLiteral(",") : set.GetQuotedSearchText(true) + QStringLiteral(" %2B(");
+    piece += set.GetCatalogNumber();
+    query += piece.remove(u'*');
 }
 
 } // namespace
@@ -174,8 +175,19 @@ void SearchMarketplaceForSelection(IRecordSelection& list)
     // A failed walk opens none of the numbers collected before it failed.
     if (!ok)
         return;
-    for (const QString& number : std::as_const(numbers))
+    // Opened in batches in the list's order, the window turning between
+    // them: a large selection holds hundreds of thousands of numbers.
+    QElapsedTimer batch;
+    batch.start();
+    int inBatch = 0;
+    for (const QString& number : std::as_const(numbers)) {
+        if (++inBatch > kOpensPerTurn || batch.elapsed() >= beside::kTurnMs) {
+            beside::TurnEvents(beside::Input::Held);
+            batch.restart();
+            inBatch = 1;
+        }
         weblinks::OpenMarketplaceSearch(number);
+    }
 }
 
 void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makePage)

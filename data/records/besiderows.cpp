@@ -85,15 +85,20 @@ void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
         return;
     CDisplayRecord* const set = reading.set.get();
     const QString& sql = reading.sql;
-    set->SetFillOnDemand(fill == Fill::OnDemand && set->FillsOnDemand());
+    const bool onDemand = fill == Fill::OnDemand && set->FillsOnDemand();
     QHash<qint32, qint32> positions;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerChunk) {
-        set->OpenWithValues(dbOpenDynaset, sql, slices::ChunkValues(ids, from, kIdsPerChunk));
+        // A snapshot reads the chunk's rows in one pass of its statement; a
+        // dynaset would read each row again by its key at every move.
+        set->OpenWithValues(dbOpenSnapshot, sql, slices::ChunkValues(ids, from, kIdsPerChunk));
         // The statement's own order is not the list's: the rows are found by
-        // their ids.
+        // their ids, read without filling the other members where the set can.
+        set->SetFillOnDemand(set->FillsOnDemand());
         positions.clear();
         for (qint32 position = 0; !set->IsEOF(); ++position, set->MoveNext())
             positions.insert(set->GetID(), position);
+        // (An open set takes the fill; a closed one forgets it.)
+        set->SetFillOnDemand(onDemand);
         const qsizetype end = std::min<qsizetype>(ids.size(), from + kIdsPerChunk);
         for (qsizetype i = from; i < end; ++i) {
             const auto it = positions.constFind(ids.at(i));

@@ -109,6 +109,55 @@ TEST_F(BesideRows, AWholeRowFillsTheMembersTheSearchWordsRead)
     EXPECT_EQ(words, QStringList(10, QStringLiteral("Fr+1620 star +1934")));
 }
 
+// A row is read with its chunk, not again as the set moves to it: what
+// changes while a chunk is visited shows from the next chunk on.
+TEST_F(BesideRows, EachChunksRowsAreReadOnceAsTheChunkOpens)
+{
+    QList<Visited> visited;
+    besiderows::ReadSteps(
+        *Db(), Notes(), m_ids,
+        [&](CDisplayRecord& row, qsizetype index) {
+            Recorder(visited)(row, index);
+            if (index == 0)
+                Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = 7"));
+        },
+        [](qint64) { return true; });
+    ASSERT_EQ(visited.size(), 2501);
+    // The first chunk as it stood, the two after it changed.
+    QList<Visited> expected = Expected(m_ids, 1000);
+    for (qsizetype i = 1000; i < 2501; ++i)
+        expected.append({i, m_ids.at(i), QStringLiteral("7")});
+    EXPECT_EQ(visited, expected);
+}
+
+// Filled on demand, the set fills what is read as each row is visited; whole,
+// every member stands filled.
+TEST_F(BesideRows, TheFillAskedForHoldsOnEveryRow)
+{
+    const QList<qint32> ids = m_ids.mid(990, 20);
+    for (const auto fill : {besiderows::Fill::OnDemand, besiderows::Fill::Whole}) {
+        SCOPED_TRACE(int(fill));
+        QList<Visited> visited;
+        QList<bool> onDemand;
+        QList<qint32> quantities;
+        besiderows::ReadSteps(
+            *Db(), Notes(), ids,
+            [&](CDisplayRecord& row, qsizetype index) {
+                onDemand.append(row.IsFillOnDemand());
+                Recorder(visited)(row, index);
+                quantities.append(static_cast<CCollectionItemsSet&>(row).m_Quantity);
+            },
+            [](qint64) { return true; }, fill);
+        EXPECT_EQ(visited, Expected(ids, 20));
+        EXPECT_EQ(onDemand, QList<bool>(20, fill == besiderows::Fill::OnDemand));
+        // Read after the cell text, the member is the row's own either way.
+        QList<qint32> expected;
+        for (const qint32 id : ids)
+            expected.append(id * 3);
+        EXPECT_EQ(quantities, expected);
+    }
+}
+
 TEST_F(BesideRows, AnIdWithoutARowIsSkippedAndTheOthersKeepTheirPlaces)
 {
     const QList<qint32> ids{m_ids.at(7), 999999, m_ids.at(3), m_ids.at(7)};
@@ -208,16 +257,22 @@ TEST_F(BesideRows, TheListsOwnSetIsAskedOnlyOnTheWindowsThread)
 TEST_F(BesideRows, ACancelStopsTheReadingBeforeTheNextChunk)
 {
     QList<Visited> visited;
+    std::atomic<bool> reached{false};
     std::atomic<bool> turned{false};
     const besiderows::Outcome outcome = besiderows::ReadBeside(
         theSession().File(), Notes(), m_ids,
         [&](CDisplayRecord& row, qsizetype index) {
-            // The first row waits for the window's first turn, which cancels.
+            // The first row waits for the window's next turn, which cancels.
+            if (index == 0)
+                reached = true;
             while (index == 0 && !turned)
                 QThread::yieldCurrentThread();
             Recorder(visited)(row, index);
         },
         [&](qint64) {
+            // Turns before the first chunk stands (a slow open) go on.
+            if (!reached)
+                return true;
             turned = true;
             return false;
         });

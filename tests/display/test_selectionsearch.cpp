@@ -171,6 +171,8 @@ TEST_F(SelectionSearch, AuctionSearchTextsFollowTheSelection)
         // every "*" gone; rows of one series end with it on a variety list.
         {{0, 1}, "3411", "%22red+seal%22 %2B(10,20)", "%22red+seal%22 %2B(10,20) 1934"},
         {{1, 2}, "3413", "%22blue+seal%22 %2B(20,30)", "%22blue+seal%22 %2B(20,30)"},
+        // A "*" in a later row's number goes as well.
+        {{2, 0}, "3412", "%22gold%22 %2B(30,10)", "%22gold%22 %2B(30,10)"},
         // Nothing selected: an empty search.
         {{}, "", "", ""},
     };
@@ -312,6 +314,29 @@ TEST_F(LargeSelection, TheSearchesReadEveryRowBesideTheWindowInTheListsOrder)
     EXPECT_EQ(m_opened, (QList<QUrl>{weblinks::MarketplaceSearchUrl(QStringLiteral("c2000")),
                                      weblinks::MarketplaceSearchUrl(QStringLiteral("c1000"))}));
     EXPECT_EQ(m_onWindow, 0);
+}
+
+TEST_F(LargeSelection, TheMarketplaceOpensEveryAddressInOrderWithTheWindowTurningBetween)
+{
+    Exec(QStringLiteral("UPDATE [Probe] SET [FR] = '1'"));
+    QList<QUrl> expected;
+    for (int id = 2561; id >= 60; --id)
+        expected.append(weblinks::MarketplaceSearchUrl(QStringLiteral("c%1").arg(id)));
+    // Posted as the first address opens: it runs at the window's first turn.
+    qsizetype openedAtTurn = -1;
+    QObject context;
+    weblinks::ScopedUrlOpener opener([&](const QUrl& url) {
+        if (m_opened.isEmpty())
+            QMetaObject::invokeMethod(
+                &context, [&] { openedAtTurn = m_opened.size(); }, Qt::QueuedConnection);
+        m_opened.append(url);
+        return true;
+    });
+    SearchMarketplaceForSelection(m_selection);
+    EXPECT_EQ(m_opened.size(), 2502);
+    EXPECT_EQ(m_opened, expected);
+    EXPECT_GT(openedAtTurn, 0);
+    EXPECT_LT(openedAtTurn, 2502);
 }
 
 TEST_F(LargeSelection, ACancelOpensNothing)
