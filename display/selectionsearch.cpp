@@ -94,6 +94,24 @@ void AppendSeveral(QString& query, CDisplayRecord& set, qsizetype index)
     query += piece.remove(u'*');
 }
 
+// Opens each of the texts in the list's order, in batches with the window
+// turning between them (input held): a large selection holds hundreds of
+// thousands of them.
+void OpenInTurns(const QStringList& texts, const std::function<void(const QString&)>& open)
+{
+    QElapsedTimer batch;
+    batch.start();
+    int inBatch = 0;
+    for (const QString& text : texts) {
+        if (++inBatch > kOpensPerTurn || batch.elapsed() >= beside::kTurnMs) {
+            beside::TurnEvents(beside::Input::Held);
+            batch.restart();
+            inBatch = 1;
+        }
+        open(text);
+    }
+}
+
 } // namespace
 
 bool BuildSelectionAuctionSearch(IRecordSelection& list, AuctionSearch& search)
@@ -175,19 +193,7 @@ void SearchMarketplaceForSelection(IRecordSelection& list)
     // A failed walk opens none of the numbers collected before it failed.
     if (!ok)
         return;
-    // Opened in batches in the list's order, the window turning between
-    // them: a large selection holds hundreds of thousands of numbers.
-    QElapsedTimer batch;
-    batch.start();
-    int inBatch = 0;
-    for (const QString& number : std::as_const(numbers)) {
-        if (++inBatch > kOpensPerTurn || batch.elapsed() >= beside::kTurnMs) {
-            beside::TurnEvents(beside::Input::Held);
-            batch.restart();
-            inBatch = 1;
-        }
-        weblinks::OpenMarketplaceSearch(number);
-    }
+    OpenInTurns(numbers, [](const QString& number) { weblinks::OpenMarketplaceSearch(number); });
 }
 
 void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makePage)
@@ -225,13 +231,5 @@ void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makeP
     // pages (input held): thousands of them take a while to hand over.
     if (!ok)
         return;
-    QElapsedTimer sinceTurn;
-    sinceTurn.start();
-    for (const QString& path : std::as_const(paths)) {
-        weblinks::OpenLocalPath(path);
-        if (sinceTurn.elapsed() >= beside::kTurnMs) {
-            beside::TurnEvents(beside::Input::Held);
-            sinceTurn.restart();
-        }
-    }
+    OpenInTurns(paths, [](const QString& path) { weblinks::OpenLocalPath(path); });
 }
