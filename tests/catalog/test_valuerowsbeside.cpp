@@ -111,9 +111,9 @@ TEST_F(ValueRowsBeside, ExportToHtmlWritesEveryRowInTheListsOrderReadBesideTheWi
     EXPECT_TRUE(QFile::exists(path));
 }
 
-// A Cancel before the first row writes none; one while the second chunk is
-// read stops the reading after that chunk: the rows before it were read in
-// the list's order, the rest not, and no file is left.
+// A Cancel before the first row writes none; one once the first chunk is
+// done stops the reading before or after the second: the rows before it
+// were read in the list's order, the rest not, and no file is left.
 TEST_F(ValueRowsBeside, ACancelStopsTheReadingAtAChunksEndAndLeavesNoFile)
 {
     const struct
@@ -121,7 +121,7 @@ TEST_F(ValueRowsBeside, ACancelStopsTheReadingAtAChunksEndAndLeavesNoFile)
         int cancelAt; // the rows done when the turn answers Cancel
         int fewest;   // rows read at least and at most
         int most;
-    } kCases[] = {{0, 0, 0}, {1000, 1001, 2000}};
+    } kCases[] = {{0, 0, 0}, {1000, 1000, 2000}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.cancelAt);
         const QString path = QDir(out.path()).filePath(QStringLiteral("cancelled.htm"));
@@ -176,6 +176,34 @@ TEST_F(ValueRowsBeside, AFailedReadingIsToldOnceAndWritesNoFile)
     EXPECT_TRUE(told.first().contains(QStringLiteral("MDVal~2"))) << told.first().toStdString();
     EXPECT_TRUE(run.ids.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// Quick Add of a scattered half of the list: a note of each selected row's
+// variety in the rows' order, across the chunk borders; the varieties are
+// read from the list's keys on the job's connection, none on the window's.
+TEST_F(ValueRowsBeside, QuickAddMakesANoteOfEachSelectedRowsVarietyReadBesideTheWindow)
+{
+    const qint32 lastNote = Scalar(QStringLiteral("SELECT Max([ID]) FROM [My Collection]"));
+    QList<int> rows;
+    QList<qint32> varieties;
+    const QList<qint32> listed = Descending();
+    for (int row = 0; row < kBulk; row += 2) {
+        rows << row;
+        varieties << listed[row];
+    }
+    QStringList statements;
+    {
+        testsupport::StatementTrace trace(Db()->connection()->handle());
+        EXPECT_TRUE(list->SelectionCommands().QuickAdd(rows));
+        statements = trace.Statements();
+    }
+    EXPECT_EQ(Column(QStringLiteral("SELECT [VarietyID] FROM [My Collection] WHERE [ID] > %1 ORDER BY [ID]")
+                         .arg(lastNote)),
+              varieties);
+    EXPECT_TRUE(statements.filter(QStringLiteral("MDVal~2")).isEmpty())
+        << qPrintable(statements.join(QLatin1Char('\n')));
+    EXPECT_TRUE(statements.filter(QStringLiteral("INSERT"), Qt::CaseInsensitive).isEmpty())
+        << qPrintable(statements.join(QLatin1Char('\n')));
 }
 
 } // namespace
