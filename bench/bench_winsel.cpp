@@ -63,6 +63,7 @@
 #include "bench/bench_winsel_more.h"
 #include "bench/bench_winsel_print.h"
 #include "bench/bench_winsel_sweeps.h"
+#include "bench/bench_winsel_values.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
@@ -674,7 +675,7 @@ int main(int argc, char** argv)
     for (const QString& road : roads) {
         if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselfolders::Roads().contains(road) &&
             !winselmore::Roads().contains(road) && !winselmeasure::Roads().contains(road) &&
-            !winselbrowser::Roads().contains(road)) {
+            !winselbrowser::Roads().contains(road) && !winselvalues::Roads().contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
                          qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
@@ -699,6 +700,8 @@ int main(int argc, char** argv)
             return winselmeasure::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         if (winselbrowser::Roads().contains(childRoad))
             return winselbrowser::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselvalues::Roads().contains(childRoad))
+            return winselvalues::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);

@@ -3,6 +3,7 @@
 #include "catalog/valueitemsset.h"
 
 #include "catalog/valuesmgr.h"
+#include "catalog/valuestatements.h"
 #include "catalog/varietysheet.h"
 #include "collection/columns/headermgr.h"
 #include "collection/model/catalognodes.h"
@@ -173,20 +174,37 @@ NotesQuery CValueItemsSet::VarietyPricesQuery(const QString& tableName, qint32 v
     return VarietyQuery(tableName, varietyId).WithSelectList(columns.join(QStringLiteral(", ")));
 }
 
+QString CValueItemsSet::ListedTable() const
+{
+    CValuesMgr* pMgr = CValuesMgr::Of(m_context);
+    CCoinCollObject* pNode = pMgr && pMgr->GetSelectedNode()
+                                 ? pMgr->GetSelectedNode()
+                                 : CCollectionModels::Of(m_context).SelectedNode();
+    return TableForNode(m_context, pNode);
+}
+
 QString CValueItemsSet::GetSelectSQL(const QString& tableName)
 {
-    QString table = tableName;
-    if (table.isEmpty()) {
-        CCoinCollObject* pNode = CCollectionModels::Of(m_context).SelectedNode();
-        CCoinCollObject* pTop = pNode ? pNode->GetCollection() : nullptr;
-        if (pTop)
-            table = pTop->GetTableName();
-    }
-    if (table.isEmpty()) {
-        if (const IValueTables* pTables = m_context.Run().GetValueTables())
-            table = pTables->GetCurrentTableName();
-    }
+    // The keys and ids read beside the window name the same table.
+    const QString table = tableName.isEmpty() ? ListedTable() : tableName;
     return NotesQuery(SelectList(table), FromTables(table)).ToSql();
+}
+
+std::unique_ptr<CDisplayRecord> CValueItemsSet::NewOfKindOn(CDaoDatabase& db)
+{
+    return std::make_unique<CValueItemsSet>(m_context, &db);
+}
+
+QString CValueItemsSet::GetKeyColumnSQL()
+{
+    const QString table = ListedTable();
+    return table.isEmpty() ? QString() : jet::quoteName(table) + QStringLiteral(".[VarietyID]");
+}
+
+QString CValueItemsSet::GetIdsOfLeadKeysSQL(int count)
+{
+    const QString table = ListedTable();
+    return table.isEmpty() ? QString() : valuestatements::VarietiesOfRowsSql(table, count);
 }
 
 QString CValueItemsSet::TableForNode(const CAppContext& context, CCoinCollObject* pNode)
@@ -259,11 +277,7 @@ QString CValueItemsSet::GetFieldName(int columnCode)
     if (columnCode == -1) {
         // The value list's rows come from the table of the value tree's
         // folder, not from the collection tree's selection.
-        CValuesMgr* pMgr = CValuesMgr::Of(m_context);
-        CCoinCollObject* pNode = pMgr && pMgr->GetSelectedNode()
-                                     ? pMgr->GetSelectedNode()
-                                     : CCollectionModels::Of(m_context).SelectedNode();
-        const QString table = TableForNode(m_context, pNode);
+        const QString table = ListedTable();
         if (table.isEmpty())
             return QStringLiteral("[VarietyID]");
         return jet::quoteName(table) + QStringLiteral(".[VarietyID]");

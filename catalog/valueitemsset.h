@@ -49,6 +49,12 @@ public:
     qint32 GetVarietyID() override { return m_VarietyID; }
     void EditRecord() override;
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
+    // Read beside the window: a set of this class on db, without the hooks
+    // (it never opens a sheet); the rows chosen by variety, read from the
+    // listed table's rows (the keys the list holds).
+    std::unique_ptr<CDisplayRecord> NewOfKindOn(CDaoDatabase& db) override;
+    QString GetKeyColumnSQL() override;
+    QString GetIdsOfLeadKeysSQL(int count) override;
 
     // ---- own operations
     // The list kind of a whole table.
@@ -143,6 +149,9 @@ public:
 
 private:
     const QString* TextOfCode(quint16 columnCode) const;
+    // The table the value list lists: the value tree's folder's, else the
+    // collection tree's selection's (TableForNode).
+    QString ListedTable() const;
 
     CAppContext& m_context;
     CatalogHooks m_hooks;

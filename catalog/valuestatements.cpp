@@ -1,5 +1,6 @@
 #include "catalog/valuestatements.h"
 
+#include "data/statements/boundsql.h"
 #include "data/work/keyslices.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
@@ -54,6 +55,14 @@ void ProbeLayout(CDaoDatabase& db, const QString& tableName)
 QString NodeSelect(const QString& tableName)
 {
     return QStringLiteral("SELECT * FROM ") + jet::quoteName(tableName) + QStringLiteral(", [Varieties]");
+}
+
+QString VarietiesOfRowsSql(const QString& tableName, int count)
+{
+    const QString table = jet::quoteName(tableName);
+    return QStringLiteral("SELECT ") + table + QStringLiteral(".rowid, ") + table +
+           QStringLiteral(".[VarietyID] FROM ") + table + QStringLiteral(" WHERE ") + table +
+           QStringLiteral(".rowid In (") + boundsql::Placeholders(count) + u')';
 }
 
 } // namespace valuestatements

@@ -35,4 +35,8 @@ void ProbeLayout(CDaoDatabase& db, const QString& tableName);
 // The statement a table node keeps with itself in the archive.
 QString NodeSelect(const QString& tableName);
 
+// Each row's key (SQLite's rowid, what a dynaset keeps of it) and variety,
+// for the rows whose keys are bound to its count '?'.
+QString VarietiesOfRowsSql(const QString& tableName, int count);
+
 } // namespace valuestatements

@@ -151,8 +151,8 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
             return false;
     } else {
         // TODO: a list whose set's class is not made on another connection
-        // (the value lists) is still walked through its own set here, a
-        // turn's time at a time.
+        // (the variety lists; the saved queries, a few rows in memory) is
+        // still walked through its own set here, a turn's time at a time.
         QElapsedTimer slice;
         slice.start();
         for (int row = 0; row < count; ++row) {

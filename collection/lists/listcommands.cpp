@@ -277,7 +277,7 @@ void CMDListView::DoContextCommand(int id)
         SelectionCommands().Clone();
         break;
     case cmd::ID_QUICK_ADD:
-        SelectionCommands().QuickAdd();
+        SelectionCommands().QuickAdd(GetSelectedRows());
         break;
     default:
         if (IsListReportCommand(id)) {

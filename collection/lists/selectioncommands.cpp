@@ -9,6 +9,7 @@
 #include "data/pictures/notepicturename.h"
 #include "data/pictures/pictures.h"
 #include "data/records/attachmentsset.h"
+#include "data/records/besiderows.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appsettings.h"
@@ -107,9 +108,10 @@ void CSelectionCommands::Clone()
 
 // ------------------------------------------------------------------ quick add
 
-bool CSelectionCommands::QuickAdd()
+bool CSelectionCommands::QuickAdd(const QList<int>& rows)
 {
-    if (!m_list.RowsSet() || m_list.SelectedCount() == 0)
+    CDisplayRecord* pSet = m_list.RowsSet();
+    if (!pSet || rows.isEmpty())
         return false;
     notebatchwork::Job job;
     job.change = notebatchwork::Change::QuickAdd;
@@ -118,10 +120,12 @@ bool CSelectionCommands::QuickAdd()
         return false;
     notebatchwork::Outcome outcome;
     const bool added = ReportFailures(DaoReport::Numbered, false, [&] {
-        // A value row's record id is its variety's.
-        // TODO: read on the window's thread, a row at a time: the value
-        // list's keys in memory are its value table's rows, not varieties.
-        job.ids = m_list.SelectedIds();
+        // A value list's keys in memory are its value table's rows: the job
+        // reads their varieties on its own connection. Another list's record
+        // id is its variety's.
+        job.idsOfKeys =
+            pSet->HasLeadKeys() ? pSet->GetIdsOfLeadKeysSQL(notebatchwork::kIdsPerStep) : QString();
+        job.ids = job.idsOfKeys.isEmpty() ? m_list.SelectedIds() : besiderows::RowIds(*pSet, rows);
         // "Record n of m".
         outcome = RunSelectionJob(m_context, job, 0, str::kAttachmentRecordOf);
         return !outcome.cancelled;

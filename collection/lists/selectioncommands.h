@@ -62,10 +62,11 @@ public:
     // list and the notes cloned stay selected.
     bool CanClone() const;
     void Clone();
-    // One note of quantity 1 of each selected value row's variety in the
-    // collection for new notes; false when none could be added (no such
-    // collection, a failure, a Cancel).
-    bool QuickAdd();
+    // One note of quantity 1 of the variety of each of the rows (the
+    // selected rows, in their order) in the collection for new notes; false
+    // when none could be added (no such collection, a failure, a Cancel).
+    // A value list's varieties are read from its keys beside the window.
+    bool QuickAdd(const QList<int>& rows);
     // A chosen picture into the first free picture slot of each selected
     // note (a note with four pictures is skipped).
     bool CanAddImage() const;

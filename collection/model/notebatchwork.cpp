@@ -18,6 +18,7 @@
 #include "platform/dao/daoworkspace.h"
 
 #include <QFile>
+#include <QHash>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -128,6 +129,7 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
     std::unique_ptr<slices::Query> attach;
     std::unique_ptr<slices::Query> quickAdd;
     std::unique_ptr<slices::Query> varietyTypes;
+    std::unique_ptr<slices::Query> varietiesOfKeys;
     switch (job.change) {
     case Change::Move:
         moves = std::make_unique<slices::Query>(db, notestatements::MoveNotesSql(kIdsPerStep));
@@ -159,6 +161,8 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
         quickAdd = std::make_unique<slices::Query>(db, notebatchstatements::QuickAddNoteSql());
         varietyTypes =
             std::make_unique<slices::Query>(db, notebatchstatements::TypesOfVarietiesSql(kIdsPerStep));
+        if (!job.idsOfKeys.isEmpty())
+            varietiesOfKeys = std::make_unique<slices::Query>(db, job.idsOfKeys);
         break;
     }
     // An attachment's parents need not be notes; a picture's notes keep
@@ -254,14 +258,28 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
                     ++outcome.done;
             });
             break;
-        case Change::QuickAdd:
-            // A statement per id: the notes take their keys in the ids' order.
-            varietyTypes->Each(values, [&](const dao::Statement& row) {
+        case Change::QuickAdd: {
+            // The chunk's varieties, in the ids' order.
+            QList<qint32> varieties = ids.mid(from, count);
+            if (varietiesOfKeys) {
+                QHash<qint32, qint32> varietyOfKey;
+                varietiesOfKeys->Each(
+                    values, [&](const dao::Statement& row) { varietyOfKey.insert(row.Int(0), row.Int(1)); });
+                varieties.clear();
+                for (qsizetype i = from; i < from + count; ++i)
+                    if (const auto it = varietyOfKey.constFind(ids.at(i)); it != varietyOfKey.cend())
+                        varieties.append(*it);
+            }
+            if (varieties.isEmpty())
+                break;
+            varietyTypes->Each(ChunkValues(varieties, 0), [&](const dao::Statement& row) {
                 outcome.types.insert(row.IsNull(0) ? 0 : row.Int(0));
             });
-            for (qsizetype i = from; i < from + count; ++i)
-                outcome.done += quickAdd->Run({job.target, ids.at(i)});
+            // A statement per id: the notes take their keys in the ids' order.
+            for (const qint32 variety : std::as_const(varieties))
+                outcome.done += quickAdd->Run({job.target, variety});
             break;
+        }
         }
         walked += count;
         if (!step(job.change == Change::AddPicture ? qint32(walked) : outcome.done))

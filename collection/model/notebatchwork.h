@@ -63,8 +63,13 @@ struct Job
     // The collection moved or copied into.
     qint32 target = 0;
     // The notes, in any order; an id no note has is passed over. QuickAdd:
-    // the varieties.
+    // the varieties, or the rows that name them (idsOfKeys).
     QList<qint32> ids;
+    // QuickAdd: when given, ids are rows of a list whose keys are not its
+    // varieties (a value list's), and this statement reads each row's key
+    // and variety for kIdsPerStep of them, chunk by chunk in the job's
+    // transaction; a row gone meanwhile gets no note.
+    QString idsOfKeys;
     // The folder the note pictures lie in: a copy's or a clone's pictures
     // (empty: none copied), AddPicture's files.
     QString picturesFolder;

@@ -7,6 +7,7 @@
 #include "data/statements/boundsql.h"
 #include "data/work/keyslices.h"
 #include "data/work/writeworker.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daoworkspace.h"
@@ -23,7 +24,9 @@ QList<qint32> RowIds(CDisplayRecord& set, const QList<int>& positions)
     ids.reserve(positions.size());
     // A note's row key is its [ID], a reference record's its AutoNumber key.
     const bool keyedById = dynamic_cast<CCollectionItemsSet*>(&set) || dynamic_cast<CReferenceSet*>(&set);
-    if (keyedById && set.HasLeadKeys()) {
+    // A reading takes the keys of a set that reads its ids from them.
+    const bool idsFromKeys = !set.GetIdsOfLeadKeysSQL(1).isEmpty();
+    if ((keyedById || idsFromKeys) && set.HasLeadKeys()) {
         for (const qint64 key : set.LeadKeysAt(positions))
             ids.append(qint32(key));
         return ids;
@@ -66,6 +69,7 @@ Reading Prepare(CDaoDatabase& db, CDisplayRecord& kind)
     if (!reading.set || key.isEmpty())
         throw std::logic_error("The rows of this list cannot be read on another connection.");
     reading.sql = boundsql::SelectWithKeyIn(kind.GetSelectSQL(), key, kIdsPerChunk);
+    reading.idsOfKeys = kind.GetIdsOfLeadKeysSQL(kIdsPerChunk);
     return reading;
 }
 
@@ -86,29 +90,51 @@ void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
     CDisplayRecord* const set = reading.set.get();
     const QString& sql = reading.sql;
     const bool onDemand = fill == Fill::OnDemand && set->FillsOnDemand();
+    std::unique_ptr<slices::Query> idsOfKeys;
+    if (!reading.idsOfKeys.isEmpty())
+        idsOfKeys = std::make_unique<slices::Query>(*set->m_pDatabase, reading.idsOfKeys);
     QHash<qint32, qint32> positions;
+    QHash<qint32, qint32> idOfKey;
+    QList<qint32> chunkIds;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerChunk) {
-        // A snapshot reads the chunk's rows in one pass of its statement; a
-        // dynaset would read each row again by its key at every move.
-        set->OpenWithValues(dbOpenSnapshot, sql, slices::ChunkValues(ids, from, kIdsPerChunk));
-        // The statement's own order is not the list's: the rows are found by
-        // their ids, read without filling the other members where the set can.
-        set->SetFillOnDemand(set->FillsOnDemand());
-        positions.clear();
-        for (qint32 position = 0; !set->IsEOF(); ++position, set->MoveNext())
-            positions.insert(set->GetID(), position);
-        // (An open set takes the fill; a closed one forgets it.)
-        set->SetFillOnDemand(onDemand);
         const qsizetype end = std::min<qsizetype>(ids.size(), from + kIdsPerChunk);
+        // The record id a row is visited with: its own, or the one read for
+        // its lead key.
+        const auto idAt = [&](qsizetype i) { return idsOfKeys ? idOfKey.value(ids.at(i), -1) : ids.at(i); };
+        if (idsOfKeys) {
+            idOfKey.clear();
+            idsOfKeys->Each(slices::ChunkValues(ids, from, kIdsPerChunk),
+                            [&](const dao::Statement& row) { idOfKey.insert(row.Int(0), row.Int(1)); });
+            chunkIds.clear();
+            for (const qint32 id : std::as_const(idOfKey))
+                chunkIds.append(id);
+        }
+        positions.clear();
+        if (!idsOfKeys || !chunkIds.isEmpty()) {
+            // A snapshot reads the chunk's rows in one pass of its statement;
+            // a dynaset would read each row again by its key at every move.
+            set->OpenWithValues(dbOpenSnapshot, sql,
+                                idsOfKeys ? slices::ChunkValues(chunkIds, 0, kIdsPerChunk)
+                                          : slices::ChunkValues(ids, from, kIdsPerChunk));
+            // The statement's own order is not the list's: the rows are found
+            // by their ids, read without filling the other members where the
+            // set can.
+            set->SetFillOnDemand(set->FillsOnDemand());
+            for (qint32 position = 0; !set->IsEOF(); ++position, set->MoveNext())
+                positions.insert(set->GetID(), position);
+            // (An open set takes the fill; a closed one forgets it.)
+            set->SetFillOnDemand(onDemand);
+        }
         for (qsizetype i = from; i < end; ++i) {
-            const auto it = positions.constFind(ids.at(i));
+            const auto it = positions.constFind(idAt(i));
             if (it == positions.constEnd())
                 continue;
             set->SetAbsolutePosition(*it);
-            set->SetRecordID(ids.at(i));
+            set->SetRecordID(idAt(i));
             visit(*set, i);
         }
-        set->Close();
+        if (set->IsOpen())
+            set->Close();
         if (!step(end))
             throw Stopped();
     }

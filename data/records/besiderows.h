@@ -29,10 +29,12 @@ struct Stopped
 // through it the set's own connection) and its own state only.
 using Visit = std::function<void(CDisplayRecord& row, qsizetype index)>;
 
-// The ids of a list's rows at positions (in their order) in the list's set:
-// from the keys in memory where the set's rows are keyed by their ids (a
-// notes set, a reference list's), else read row by row, the set put back on
-// the row it stood on. Throws what the set throws.
+// What a reading takes for a list's rows at positions (in their order) in
+// the list's set: their keys in memory where the set's rows are keyed by
+// their ids (a notes set, a reference list's) or their ids are read from
+// those keys (a value list's: GetIdsOfLeadKeysSQL), else their ids read row
+// by row, the set put back on the row it stood on. Throws what the set
+// throws.
 QList<qint32> RowIds(CDisplayRecord& set, const QList<int>& positions);
 
 // What a row's set fills as it moves: every member (what the search words
@@ -49,14 +51,18 @@ struct Reading
 {
     std::unique_ptr<CDisplayRecord> set;
     QString sql;
+    // For a set whose rows are given by their lead keys: the statement of a
+    // chunk's ids (kind's GetIdsOfLeadKeysSQL); empty when given by ids.
+    QString idsOfKeys;
 };
 // Throws std::logic_error when kind's rows cannot be read so.
 Reading Prepare(CDaoDatabase& db, CDisplayRecord& kind);
 
 // Opens the reading's set a chunk of ids at a time and visits the rows of
 // ids in the order given; an id that names no row (deleted meanwhile) is
-// skipped. After each chunk step(ids done so far) answering false stops the
-// reading: Stopped is thrown. Throws what the sets throw.
+// skipped. With idsOfKeys the ids are the rows' lead keys (RowIds): each
+// chunk's record ids are read from them first, on the set's connection. After each chunk step(ids done so
+// far) answering false stops the reading: Stopped is thrown. Throws what the sets throw.
 void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
                const std::function<bool(qint64 done)>& step, Fill fill = Fill::Whole);
 // Prepare and ReadSteps on the caller's thread.

@@ -100,6 +100,11 @@ public:
     // The key column as the set's statement names it in a condition (the
     // column of GetFieldName(-1), bracketed); empty without one.
     virtual QString GetKeyColumnSQL();
+    // Where a row's lead key (the key a dynaset holds in memory) is not its
+    // record id: the statement that reads, for the rows whose lead keys are
+    // bound to its count '?', each row's lead key and its record id. Empty
+    // where the lead key is the record id (a note's, a reference record's).
+    virtual QString GetIdsOfLeadKeysSQL(int count) { return {}; }
 
     // The set's own database, else its context's; null without either.
     CDaoDatabase* OwnOrContextDatabase() const;

@@ -515,7 +515,7 @@ TEST_F(ValueList, QuickAddPutsOneNoteOfEachSelectedRowIntoTheCollection)
         for (const int row : c.selected)
             list->SelectRow(row);
         pSet->SetAbsolutePosition(1);
-        EXPECT_EQ(list->SelectionCommands().QuickAdd(), c.result);
+        EXPECT_EQ(list->SelectionCommands().QuickAdd(list->GetSelectedRows()), c.result);
         // One note of quantity 1 per selected row, in row order, in the
         // collection for new notes; the painting row is kept.
         for (const int row : list->GetSelectedRows()) {
@@ -546,7 +546,7 @@ TEST_F(ValueList, QuickAddWritesItsNotesOnAConnectionOfItsOwn)
     QStringList statements;
     {
         testsupport::StatementTrace trace(Db()->connection()->handle());
-        EXPECT_TRUE(list->SelectionCommands().QuickAdd());
+        EXPECT_TRUE(list->SelectionCommands().QuickAdd(list->GetSelectedRows()));
         statements = trace.Statements();
     }
     EXPECT_TRUE(statements.filter(QStringLiteral("INSERT"), Qt::CaseInsensitive).isEmpty())

@@ -11,7 +11,10 @@
 #include "tests/data/referencefixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -259,6 +262,9 @@ TEST_F(BesideRows, ACancelStopsTheReadingBeforeTheNextChunk)
     QList<Visited> visited;
     std::atomic<bool> reached{false};
     std::atomic<bool> turned{false};
+    std::atomic<bool> answered{false};
+    // Ends the timer below with the test, should it not have run.
+    QObject alive;
     const besiderows::Outcome outcome = besiderows::ReadBeside(
         theSession().File(), Notes(), m_ids,
         [&](CDisplayRecord& row, qsizetype index) {
@@ -267,12 +273,21 @@ TEST_F(BesideRows, ACancelStopsTheReadingBeforeTheNextChunk)
                 reached = true;
             while (index == 0 && !turned)
                 QThread::yieldCurrentThread();
+            // The chunk's last row waits until the window has taken that
+            // answer (its next event runs after the turn returned), or a
+            // while on a window that turns no events until the reading ends.
+            QElapsedTimer waited;
+            waited.start();
+            while (index == 999 && !answered && waited.elapsed() < 3000)
+                QThread::yieldCurrentThread();
             Recorder(visited)(row, index);
         },
         [&](qint64) {
             // Turns before the first chunk stands (a slow open) go on.
             if (!reached)
                 return true;
+            if (!turned)
+                QTimer::singleShot(0, &alive, [&] { answered = true; });
             turned = true;
             return false;
         });
