@@ -8,6 +8,7 @@
 #include "data/file/collectionfile.h"
 #include "platform/dao/daoconnection.h"
 #include "tests/data/referencefixture.h"
+#include "tests/support/holdinside.h"
 #include "tests/support/statementtrace.h"
 
 #include <optional>
@@ -86,9 +87,20 @@ TEST_F(ReferenceDeletion, ACancelAtAnyStepKeepsEveryRecord)
         EXPECT_EQ(calls, stopAt);
         EXPECT_EQ(LocationCount(), 3072);
     }
-    // Beside the window: the first turn cancels.
-    const referencedeletion::Outcome outcome = referencedeletion::RunBeside(
-        theSession().File(), *Db(), m_locations, m_keys, [](qint32) { return false; });
+    // Beside the window: the first delete waits inside its run (the whole
+    // work is quicker than a turn) until a turn cancelled and the next let
+    // it go on to meet the interrupt.
+    testsupport::HoldInsideStatement hold("Locations", true, 1);
+    bool cancelled = false;
+    const referencedeletion::Outcome outcome =
+        referencedeletion::RunBeside(theSession().File(), *Db(), m_locations, m_keys, [&](qint32) {
+            if (cancelled)
+                hold.Release(false);
+            else
+                cancelled = hold.Inside();
+            return !cancelled;
+        });
+    EXPECT_TRUE(hold.Held());
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_FALSE(outcome.failure);
     EXPECT_EQ(outcome.deleted, 0);
