@@ -8,6 +8,7 @@
 #include "bench/support/benchfixture.h"
 #include "bench/support/peakresident.h"
 #include "bench/support/stallmeter.h"
+#include "bench/support/windowroads.h"
 #include "bench/support/windowstart.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
@@ -20,9 +21,12 @@
 #include "collection/model/collectionmodels.h"
 #include "data/context/appcontext.h"
 #include "data/context/dataservices.h"
+#include "notes/attachmentpropertiesdlg.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -38,6 +42,8 @@ using bench::PrintFigure;
 
 const QString kHtml = QStringLiteral("values-html");
 const QString kQuickAdd = QStringLiteral("values-quick-add");
+const QString kAttach = QStringLiteral("values-attach");
+const QString kAttachmentPath = QStringLiteral("/tmp/bench-price-list.pdf");
 constexpr qint32 kTable = 2;
 
 // Lists the whole value table as the document lists a node; the rows.
@@ -127,11 +133,46 @@ double BareQuickAdd(const QString& source, const QString& copy, qint32 target, c
     return ok ? ms : -1;
 }
 
+// The bare attachments: one for each of the varieties, as a value row's,
+// on a fresh copy of the source in one transaction. Milliseconds, -1 on an
+// error.
+double BareAttach(const QString& source, const QString& copy, const QList<qint32>& varieties)
+{
+    QFile::remove(copy);
+    if (!QFile::copy(source, copy))
+        return -1;
+    QStringList ids;
+    for (const qint32 id : varieties)
+        ids << QString::number(id);
+    const QString sql =
+        QStringLiteral(
+            "BEGIN; INSERT INTO Attachments (ParentItemID, Description, Path, Notes, AttachmentType) "
+            "SELECT VarietyID, 'Price list', '%1', '', %2 FROM Varieties WHERE VarietyID IN (%3); "
+            "COMMIT;")
+            .arg(kAttachmentPath)
+            .arg(CMDListView::kKindValues)
+            .arg(ids.join(u','));
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(copy).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    const auto t0 = Clock::now();
+    char* error = nullptr;
+    const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    const double ms = Millis(Clock::now() - t0);
+    if (!ok)
+        std::fprintf(stderr, "bare attach: %s\n", error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return ok ? ms : -1;
+}
+
 } // namespace
 
 QStringList Roads()
 {
-    return {kHtml, kQuickAdd};
+    return {kHtml, kQuickAdd, kAttach};
 }
 
 int RunRoad(const QString& road, const QString& source)
@@ -176,15 +217,33 @@ int RunRoad(const QString& road, const QString& source)
             options.columns << pColumn;
     options.showInBrowser = false;
 
+    const QString attachmentsSql =
+        QStringLiteral("SELECT Count(*) FROM Attachments WHERE Path = '%1'").arg(kAttachmentPath);
+    const qint64 attachmentsBefore = bench::Scalar(source, attachmentsSql);
+
     bench::StallMeter meter;
-    bench::ResetPeakResident();
-    meter.Start();
-    const auto start = Clock::now();
-    bool ran = false;
+    Clock::time_point start;
+    const auto begin = [&] {
+        bench::ResetPeakResident();
+        meter.Start();
+        start = Clock::now();
+    };
+    // Add an Attachment's figures start at the dialog's OK.
+    bench::ModalAnswerer answerer(bench::Questions::Refused);
+    answerer.On<CAttachmentPropertiesDlg>([&](CAttachmentPropertiesDlg* attachment) {
+        attachment->GetDescriptionEdit()->setText(QStringLiteral("Price list"));
+        attachment->GetPathEdit()->setText(kAttachmentPath);
+        begin();
+        attachment->GetOkButton()->click();
+    });
+    begin();
+    bool ran = true;
     if (road == kHtml)
         ran = htmlexport::WriteList(*list, target, options);
-    else
+    else if (road == kQuickAdd)
         ran = list->SelectionCommands().QuickAdd(half);
+    else
+        list->SelectionCommands().AddAttachment();
     const double whole = Millis(Clock::now() - start);
     const double stall = meter.Stop();
     const double peak = bench::PeakResidentMb();
@@ -212,6 +271,16 @@ int RunRoad(const QString& road, const QString& source)
                    [&](sqlite3_stmt* st) { varieties << sqlite3_column_int(st, 0); });
         bareMs = BareQuickAdd(source, QDir(scratch.path()).filePath(QStringLiteral("bare.mdb")), collection,
                               varieties);
+    } else if (ran && road == kAttach) {
+        const QString path = theApp().File().GetDatabasePath();
+        did = double(bench::Scalar(path, attachmentsSql) - attachmentsBefore);
+        expected = double(half.size());
+        QList<qint32> varieties;
+        bench::BareDb added(path);
+        added.Each(
+            QStringLiteral("SELECT ParentItemID FROM Attachments WHERE Path = '%1'").arg(kAttachmentPath),
+            [&](sqlite3_stmt* st) { varieties << sqlite3_column_int(st, 0); });
+        bareMs = BareAttach(source, QDir(scratch.path()).filePath(QStringLiteral("bare.mdb")), varieties);
     }
     PrintFigure("stall_ms", stall);
     PrintFigure("whole_ms", whole);
@@ -220,7 +289,7 @@ int RunRoad(const QString& road, const QString& source)
     PrintFigure("load1", load);
     PrintFigure("done", did);
     PrintFigure("expected", expected);
-    PrintFigure("ok", did == expected ? 1 : 0);
+    PrintFigure("ok", did == expected && answerer.messages.isEmpty() ? 1 : 0);
     shell.ExitInstance();
     return 0;
 }
