@@ -133,41 +133,6 @@ double BareQuickAdd(const QString& source, const QString& copy, qint32 target, c
     return ok ? ms : -1;
 }
 
-// The bare attachments: one for each of the varieties, as a value row's,
-// on a fresh copy of the source in one transaction. Milliseconds, -1 on an
-// error.
-double BareAttach(const QString& source, const QString& copy, const QList<qint32>& varieties)
-{
-    QFile::remove(copy);
-    if (!QFile::copy(source, copy))
-        return -1;
-    QStringList ids;
-    for (const qint32 id : varieties)
-        ids << QString::number(id);
-    const QString sql =
-        QStringLiteral(
-            "BEGIN; INSERT INTO Attachments (ParentItemID, Description, Path, Notes, AttachmentType) "
-            "SELECT VarietyID, 'Price list', '%1', '', %2 FROM Varieties WHERE VarietyID IN (%3); "
-            "COMMIT;")
-            .arg(kAttachmentPath)
-            .arg(CMDListView::kKindValues)
-            .arg(ids.join(u','));
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(copy).constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
-    const auto t0 = Clock::now();
-    char* error = nullptr;
-    const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
-    const double ms = Millis(Clock::now() - t0);
-    if (!ok)
-        std::fprintf(stderr, "bare attach: %s\n", error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return ok ? ms : -1;
-}
-
 } // namespace
 
 QStringList Roads()
@@ -206,6 +171,8 @@ int RunRoad(const QString& road, const QString& source)
             .filePath(road == kHtml ? QStringLiteral("values.htm") : QStringLiteral("values.pdf"));
     const qint32 collection = theApp().Context().DataServices().GetCollectionForNewNotes();
     PrintFigure("selected", list->GetSelectedCount());
+    // The selected rows' keys: the value table's rows.
+    const std::vector<qint64> keys = list->KeepSelection().keys;
     const qint64 notesBefore =
         bench::Scalar(source, QStringLiteral("SELECT Count(*) FROM %1").arg(bench::QuotedNotes()));
 
@@ -275,12 +242,17 @@ int RunRoad(const QString& road, const QString& source)
         const QString path = theApp().File().GetDatabasePath();
         did = double(bench::Scalar(path, attachmentsSql) - attachmentsBefore);
         expected = double(half.size());
-        QList<qint32> varieties;
-        bench::BareDb added(path);
-        added.Each(
-            QStringLiteral("SELECT ParentItemID FROM Attachments WHERE Path = '%1'").arg(kAttachmentPath),
-            [&](sqlite3_stmt* st) { varieties << sqlite3_column_int(st, 0); });
-        bareMs = BareAttach(source, QDir(scratch.path()).filePath(QStringLiteral("bare.mdb")), varieties);
+        // The same work bare: each selected row's variety read by its key,
+        // an attachment of the value list's kind inserted for it.
+        bareMs = bench::BareChangeOnCopy(
+            source, keys,
+            {QStringLiteral(
+                 "INSERT INTO Attachments (ParentItemID, Description, Path, Notes, AttachmentType) "
+                 "SELECT t.VarietyID, 'Price list', '%1', '', %2 FROM chosen INNER JOIN \"%3\" t "
+                 "ON t.rowid = chosen.id ORDER BY t.VarietyID")
+                 .arg(kAttachmentPath)
+                 .arg(CMDListView::kKindValues)
+                 .arg(pTable->GetTableName())});
     }
     PrintFigure("stall_ms", stall);
     PrintFigure("whole_ms", whole);
