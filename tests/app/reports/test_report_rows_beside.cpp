@@ -13,6 +13,7 @@
 #include "reports/drivers/reportreader.h"
 #include "reports/drivers/reportrowfeed.h"
 #include "reports/engine/reportdata.h"
+#include "rowthreads.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,36 +37,6 @@ namespace {
 // Notes added in bulk: keys from kFirstBulk, serial "S" and the key.
 constexpr qint32 kFirstBulk = 5000;
 constexpr int kBulk = 2100;
-
-// A notes list that gives the keys of its notes, as the program's lists do.
-class KeyedRows : public NoteRows
-{
-public:
-    using NoteRows::NoteRows;
-    bool NoteIds(bool selectedOnly, QList<qint32>& out) override
-    {
-        Q_UNUSED(selectedOnly);
-        out = ids;
-        return true;
-    }
-    QList<qint32> ids;
-};
-
-// The rows a connection steps onto, by the thread that reads them.
-struct RowThreads
-{
-    std::thread::id window = std::this_thread::get_id();
-    std::atomic<int> onWindow{0};
-    std::atomic<int> beside{0};
-
-    void Watch(sqlite3* db) { sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &Row, this); }
-    static int Row(unsigned, void* context, void*, void*)
-    {
-        auto* self = static_cast<RowThreads*>(context);
-        ++(std::this_thread::get_id() == self->window ? self->onWindow : self->beside);
-        return 0;
-    }
-};
 
 // The serials of the data lines "Row S..." in the order printed.
 QStringList PrintedSerials(const QString& pdf)
