@@ -8,6 +8,7 @@
 #include "collection/model/notesquery.h"
 #include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
+#include "data/records/besiderows.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/guarded.h"
@@ -503,12 +504,20 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CCollectionItemsSet notes(m_host.Context(), reader.Database());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
-                      NoteIdChunks(*reader.Database(), notes, ids, titled), RecordedRows(job, false));
+                      IdChunks(*reader.Database(), notes, ids, titled), RecordedRows(job, false));
         return PrintFedRows(job, feed, 0, ids.size());
     }
-    // TODO: a value list's rows are read through its own set on the window's
-    // thread; its statement has no keys of notes to read them by beside it.
-    // The list gets its row and its painting back on every way out, the
+    if (rows.IsValuesList() && besiderows::CanRead(*pSet)) {
+        // A value list's rows by their keys, read as the notes are: sets of
+        // the list's class on the report's own connection, beside the window.
+        const QList<qint32> keys = besiderows::RowIds(*pSet, positions);
+        CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
+        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
+                      IdChunks(*reader.Database(), *pSet, keys, titled), RecordedRows(job, false));
+        return PrintFedRows(job, feed, 0, keys.size());
+    }
+    // A list whose rows are read through its own set here (a variety
+    // list's) gets its row and its painting back on every way out, the
     // abort too.
     RowsGuard guard(rows, pSet, false);
     CRowFeed feed(HereRunner(), PositionChunks(*pSet, positions, titled, false), RecordedRows(job, false));
@@ -568,11 +577,11 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CCollectionItemsSet notes(m_host.Context(), reader.Database());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
-                      NoteIdChunks(*reader.Database(), notes, ids,
-                                   [&define](IReportDefiner& out, CDisplayRecord& set) {
-                                       set.ReloadImages();
-                                       define(out, set);
-                                   }),
+                      IdChunks(*reader.Database(), notes, ids,
+                               [&define](IReportDefiner& out, CDisplayRecord& set) {
+                                   set.ReloadImages();
+                                   define(out, set);
+                               }),
                       RecordedRows(job, true));
         return PrintFedCards(job, feed, 0, ids.size(), false);
     }

@@ -128,9 +128,11 @@ CRowFeed::ChunkReader SetChunks(CDisplayRecord& set,
 // Chunks of the rows of ids, in the order of ids, read on db through sets
 // of kind's class (besiderows::Prepare), a thousand ids a statement: each
 // statement's rows read forward once, in its own order, and handed out in
-// the order of ids. An id of no row gives no row.
-CRowFeed::ChunkReader NoteIdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
-                                   std::function<void(IReportDefiner&, CDisplayRecord&)> define);
+// the order of ids. Where kind's rows are given by their lead keys (a value
+// list's: besiderows::RowIds), ids are those keys and each chunk's record
+// ids are read from them first. An id of no row gives no row.
+CRowFeed::ChunkReader IdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
+                               std::function<void(IReportDefiner&, CDisplayRecord&)> define);
 
 // Chunks of the rows of a list's own set at positions, in their order, read
 // where the list lives; the set is moved to each (its pictures loaded again
