@@ -138,6 +138,8 @@ TEST_F(RowsBeside, ASelectionPrintsItsNotesInTheListsOrderAcrossChunkBorders)
         {"a few, out of key order", {120, 100, 144, 101}, {120, 100, 144, 101}},
         {"exactly a chunk", BulkDescending().mid(0, 1000), BulkDescending().mid(0, 1000)},
         {"two chunk borders and a key of no note", across, BulkDescending()},
+        // (Rows whose notes went since they were selected.)
+        {"no key at all", {}, {}},
     };
     CReportDrivers drivers(m_host);
     for (const auto& c : kCases) {
