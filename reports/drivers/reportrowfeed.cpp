@@ -43,6 +43,16 @@ void CRecordedRow::DefineAmount(const QString& name, const QString& text)
     m_values.push_back({Kind::Amount, 0, name, text});
 }
 
+const std::vector<CRecordedRow>* CRecordedRow::ChildRows(const QString& table, const QString& sort) const
+{
+    if (!children)
+        return nullptr;
+    for (const Child& child : *children)
+        if (child.table == table && child.sort == sort)
+            return &child.rows;
+    return nullptr;
+}
+
 void CRecordedRow::ReplayInto(IReportDefiner& out) const
 {
     for (const Value& v : m_values) {

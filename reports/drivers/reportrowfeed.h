@@ -43,6 +43,17 @@ public:
     QString caption;
     // The row's key, where a loop reads the rows of its child tables by it.
     qint32 key = 0;
+    // The rows of child tables read with the row, by table and sort order.
+    struct Child
+    {
+        QString table;
+        QString sort;
+        std::vector<CRecordedRow> rows;
+    };
+    std::shared_ptr<std::vector<Child>> children;
+    // The rows read of table in sort order with the row; null when they
+    // were not read with it.
+    const std::vector<CRecordedRow>* ChildRows(const QString& table, const QString& sort) const;
 
 private:
     enum class Kind : quint8 { Plain, Typed, Amount };
@@ -90,6 +101,8 @@ public:
     const CRecordedRow* Current();
     // The row was printed: the next one becomes current.
     void Advance();
+    // The rows of the chunk in hand from the current one on.
+    qsizetype Left() const { return qsizetype(m_rows.size() - m_next); }
     bool Cancelled() const { return m_cancelled; }
 
 private:

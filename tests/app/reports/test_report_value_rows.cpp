@@ -9,6 +9,7 @@
 #include "report_fixture.h"
 #include "reports/drivers/reportreader.h"
 #include "rowthreads.h"
+#include "stoppedreading.h"
 
 #include <QApplication>
 #include <QFile>
@@ -152,16 +153,7 @@ TEST_F(ValueRowsBeside, NoRowIsReadOnTheWindowsConnection)
     job.CloseJob();
 }
 
-// Holds the reading's thread until Cancel was pressed on the progress
-// window (a minute at most, should it never show).
-void UntilPressed(const std::atomic<bool>& pressed)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!pressed && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
-// The second reading of rows cancelled by the user, or failing: no output,
+// The third reading of rows cancelled by the user, or failing: no output,
 // the job closed, and only the failure told, once.
 TEST_F(ValueRowsBeside, ACancelOrAFailureWhileTheRowsAreReadLeavesNoOutput)
 {
@@ -173,7 +165,7 @@ TEST_F(ValueRowsBeside, ACancelOrAFailureWhileTheRowsAreReadLeavesNoOutput)
         const char* name;
         bool fails;
         QStringList told;
-    } kCases[] = {{"cancelled", false, {}}, {"failed", true, {"the disk went away"}}};
+    } kCases[] = {{"cancelled", false, {}}, {"failed", true, {kReadingFailure}}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         QFile::remove(m_host.output);
@@ -181,30 +173,9 @@ TEST_F(ValueRowsBeside, ACancelOrAFailureWhileTheRowsAreReadLeavesNoOutput)
         rpt::CReportJob job;
         rtest::StartJob(job, m_path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
         ASSERT_FALSE(HasFatalFailure());
-        std::atomic<bool> pressed{false};
-        std::atomic<int> works{0};
-        CReportReader::SetWorkStartsForTests([&] {
-            if (++works != 3)
-                return;
-            if (c.fails)
-                throw std::runtime_error("the disk went away");
-            UntilPressed(pressed);
-        });
-        QTimer presser;
-        presser.setInterval(10);
-        QObject::connect(&presser, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dlg = qobject_cast<CProgressDlg*>(w);
-                if (!c.fails && !pressed && works >= 3 && dlg && dlg->isVisible() && dlg->GetCancelButton()) {
-                    dlg->GetCancelButton()->click();
-                    pressed = true;
-                }
-            }
-        });
-        presser.start();
-        EXPECT_EQ(Print(job, every), LoopEnd::Aborted);
-        presser.stop();
-        CReportReader::SetWorkStartsForTests({});
+        LoopEnd end = LoopEnd::Done;
+        const int works = StopThirdReading(c.fails, [&] { end = Print(job, every); });
+        EXPECT_EQ(end, LoopEnd::Aborted);
         EXPECT_GE(works, 3);
         EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
         job.EndPrinting(0);
