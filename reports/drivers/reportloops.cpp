@@ -233,9 +233,10 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
                       IdChunks(*reader.Database(), notes, ids, titled), RecordedRows(job, false));
         return PrintFedRows(job, feed, 0, ids.size());
     }
-    if (rows.IsValuesList() && besiderows::CanRead(*pSet)) {
-        // A value list's rows by their keys, read as the notes are: sets of
-        // the list's class on the report's own connection, beside the window.
+    if (rows.IsValuesList() && pSet->HasLeadKeys() && besiderows::CanRead(*pSet)) {
+        // A value list's rows by their keys (its value table's rows), read
+        // as the notes are: sets of the list's class on the report's own
+        // connection, beside the window.
         const QList<qint32> keys = besiderows::RowIds(*pSet, positions);
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
