@@ -71,9 +71,15 @@ protected:
 
     // The rows of the value list (by variety, as the fixture lists them)
     // the report prints: the dynamic report over the selected rows.
-    LoopEnd Print(rpt::CReportJob& job, const QList<int>& selected)
+    // keyed false: the list's set holds no keys of its rows (a snapshot).
+    LoopEnd Print(rpt::CReportJob& job, const QList<int>& selected, bool keyed = true)
     {
         ValueRows rows(Db(), true);
+        if (!keyed) {
+            const QString sql = rows.set.GetSQL();
+            rows.set.Close();
+            rows.set.Open(dbOpenSnapshot, sql, dbReadOnly);
+        }
         rows.selected = selected;
         CReportDrivers drivers(m_host);
         return drivers.PrintSelectedRows(job, rows, true, ValueFields());
@@ -112,9 +118,11 @@ TEST_F(ValueRowsBeside, TheSelectedRowsPrintInTheListsOrderAcrossChunkBorders)
         const char* name;
         QList<int> selected;
         QStringList printed;
+        bool keyed = true;
     } kCases[] = {
         {"a few, out of the list's order", {2500, 3, 1700}, {"F32500", "F30003", "F31700"}},
         {"every row: two chunk borders", every, everyNumber},
+        {"a list without the keys of its rows", {2500, 3, 1700}, {"F32500", "F30003", "F31700"}, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +130,7 @@ TEST_F(ValueRowsBeside, TheSelectedRowsPrintInTheListsOrderAcrossChunkBorders)
         rpt::CReportJob job;
         rtest::StartJob(job, m_path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(Print(job, c.selected), LoopEnd::Done);
+        EXPECT_EQ(Print(job, c.selected, c.keyed), LoopEnd::Done);
         EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
         job.CloseJob();
         EXPECT_EQ(PrintedNumbers(m_host.output), c.printed);
