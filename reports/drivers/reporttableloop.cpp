@@ -258,7 +258,10 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
     const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
     int aborted = 0;
     // A root table's rows come read beside the window a chunk at a time, a
-    // child table's whole (pFed); the slices of a page range are read here.
+    // child table's whole (pFed).
+    // TODO: a page range's rows are still read here, a slice of keys at a
+    // time as its pages take them, through the report's connection: the
+    // slices stop at the range's last page, which only the layout knows.
     // The child tables the rows asked for so far: a root table's next
     // rows are read with theirs.
     ChildPlan plan;
