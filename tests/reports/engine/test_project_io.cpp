@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 
 using namespace rpt;
@@ -116,6 +120,40 @@ TEST(ProjectFiles, AFailedSaveLeavesTheOldFile)
     EXPECT_FALSE(p.Save(nowhere, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+TEST(ProjectFiles, TheWindowTurnsWhileAProjectIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dynamic.lst"));
+    CReportProject p;
+    p.description = QStringLiteral("written beside");
+    // The write waits until a timer of the window's thread has seen it under
+    // way; written on the window's thread it gives up after two seconds.
+    std::atomic<bool> writing{false};
+    std::atomic<bool> turned{false};
+    CReportProject::SetWriteHookForTests([&] {
+        writing = true;
+        for (int i = 0; i < 400 && !turned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    QTimer tick;
+    tick.setInterval(2);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (writing)
+            turned = true;
+    });
+    tick.start();
+    QString error;
+    const bool saved = p.Save(path, &error);
+    tick.stop();
+    CReportProject::SetWriteHookForTests({});
+
+    EXPECT_TRUE(saved) << error.toStdString();
+    EXPECT_TRUE(turned) << "the window's events waited for the write";
+    CReportProject back;
+    ASSERT_TRUE(CReportProject::Load(path, &back, &error)) << error.toStdString();
+    EXPECT_EQ(back.description, QStringLiteral("written beside"));
 }
 
 TEST(ProjectFiles, LabelGridsAreChecked)
