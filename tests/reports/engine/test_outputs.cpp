@@ -1111,8 +1111,9 @@ TEST_F(Outputs, AnOutputInAReadOnlyFolderNamesItsFileAndTheCause)
 }
 
 // The bytes of file cards drawn to a PDF stay as they are: four notes (a
-// comment far wider than its line, the first note again last), their
-// texts, bar codes and pictures; the file's creation date aside.
+// comment far wider than its line, a dealer's name wider than its single
+// line, the first note again last), their texts, bar codes and pictures;
+// the file's creation date aside.
 TEST_F(Outputs, FileCardPagesKeepTheirBytes)
 {
     // The PDF writer orders its fonts by hash: one seed, one order.
@@ -1123,6 +1124,11 @@ TEST_F(Outputs, FileCardPagesKeepTheirBytes)
     ASSERT_FALSE(HasFatalFailure());
     QList<Row> rows = NoteRows(3, WritePicture(m_dir.path(), QStringLiteral("n.png"), Qt::blue));
     rows[1].append({QStringLiteral("BankNote.Comments"), QStringLiteral("A long comment ").repeated(20), 0});
+    // A dealer's name wider than its single line: cut short with an ellipsis.
+    for (Def& field : rows[1]) {
+        if (field.name == QStringLiteral("BankNote.Dealer"))
+            field.text = QStringLiteral("A dealer of a long name ").repeated(8);
+    }
     rows.append(rows.first());
     PushCards(job, rows);
     const int ended = job.EndPrinting(0);
@@ -1137,7 +1143,7 @@ TEST_F(Outputs, FileCardPagesKeepTheirBytes)
     ASSERT_GE(at, 0);
     const qsizetype end = bytes.indexOf(')', at);
     bytes.replace(at, end - at, date);
-    EXPECT_EQ(bytes.size(), 31843);
+    EXPECT_EQ(bytes.size(), 31945);
     EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(),
-              "5e11956b0898da15a5b07ff454479c7ffa945e753433708c0f2ba953ef83db1d");
+              "33dbc4102720540b1921435c05c0cfb19c10a2b70f4fa253f1be86c6c684a740");
 }
