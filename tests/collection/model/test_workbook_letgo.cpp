@@ -5,13 +5,10 @@
 #include "collection/model/collectionexport.h"
 #include "platform/core/workfolder.h"
 #include "tests/collection/model/test_nodes_fixture.h"
+#include "tests/support/turnedwhileheld.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTimer>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -45,23 +42,8 @@ TEST_F(WorkbookLetGo, TheWindowTurnsWhileAStoppedWorkbookIsLetGo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The work folder's removal waits until a timer of the window's
-        // thread has seen it under way; on the window's thread it gives up
-        // after two seconds.
-        std::atomic<bool> removing{false};
-        std::atomic<bool> turned{false};
-        workfolder::SetRemovalHookForTests([&] {
-            removing = true;
-            for (int i = 0; i < 400 && !turned; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        });
-        QTimer tick;
-        tick.setInterval(2);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (removing)
-                turned = true;
-        });
-        tick.start();
+        testsupport::TurnedWhileHeld watch;
+        workfolder::SetRemovalHookForTests(watch.Hook());
         const QString path = QDir(Folder()).filePath(QLatin1String(c.name));
         CollectionExport choice;
         choice.path = path;
@@ -69,12 +51,11 @@ TEST_F(WorkbookLetGo, TheWindowTurnsWhileAStoppedWorkbookIsLetGo)
         const bool exported = ExportCollections(
             {theSession().File(), *Db(), [&](Stage stage, qint64, qint64) { return stage != c.stage; }},
             choice, {});
-        tick.stop();
         workfolder::SetRemovalHookForTests({});
 
         EXPECT_FALSE(exported);
-        EXPECT_TRUE(removing);
-        EXPECT_TRUE(turned) << "the window's events waited for the work folder's removal";
+        EXPECT_TRUE(watch.Held());
+        EXPECT_TRUE(watch.Turned()) << "the window's events waited for the work folder's removal";
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_EQ(QDir(Folder())
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)

@@ -6,16 +6,13 @@
 #include "reports/engine/engineui.h"
 #include "reports/engine/reportproject.h"
 #include "reports/engine/shippedprojects.h"
+#include "tests/support/turnedwhileheld.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <atomic>
-#include <chrono>
 #include <sys/stat.h>
-#include <thread>
 #include <utility>
 
 using namespace rpt;
@@ -128,29 +125,15 @@ TEST(ProjectFiles, TheWindowTurnsWhileAProjectIsWritten)
     const QString path = dir.filePath(QStringLiteral("dynamic.lst"));
     CReportProject p;
     p.description = QStringLiteral("written beside");
-    // The write waits until a timer of the window's thread has seen it under
-    // way; written on the window's thread it gives up after two seconds.
-    std::atomic<bool> writing{false};
-    std::atomic<bool> turned{false};
-    CReportProject::SetWriteHookForTests([&] {
-        writing = true;
-        for (int i = 0; i < 400 && !turned; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    QTimer tick;
-    tick.setInterval(2);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (writing)
-            turned = true;
-    });
-    tick.start();
+    testsupport::TurnedWhileHeld watch;
+    CReportProject::SetWriteHookForTests(watch.Hook());
     QString error;
     const bool saved = p.Save(path, &error);
-    tick.stop();
     CReportProject::SetWriteHookForTests({});
 
     EXPECT_TRUE(saved) << error.toStdString();
-    EXPECT_TRUE(turned) << "the window's events waited for the write";
+    EXPECT_TRUE(watch.Held());
+    EXPECT_TRUE(watch.Turned()) << "the window's events waited for the write";
     CReportProject back;
     ASSERT_TRUE(CReportProject::Load(path, &back, &error)) << error.toStdString();
     EXPECT_EQ(back.description, QStringLiteral("written beside"));
