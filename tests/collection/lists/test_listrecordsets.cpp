@@ -161,7 +161,8 @@ constexpr int kBulkCount = 300;
 
 // A collection of 300 notes (ids 100-399), more than a set reads at once
 // when its keys are read beside the window; each read beside it is held
-// where it starts until let go.
+// where it starts until let go. The opening thread reads the first keys
+// itself however slow the run (under a memory checker, say).
 class ListRecordSetsKeys : public nodetest::NodeDb
 {
 protected:
@@ -181,6 +182,7 @@ protected:
                                              .arg(kBulk)));
         }
         ws->CommitTrans();
+        m_limitBefore = CDaoRecordset::SetFirstKeysTimeLimit(3600 * 1000);
         dao::KeyReader::SetReadHook([held = m_held](const dao::KeyRead& read, dao::KeyReader::ReadPoint at) {
             QElapsedTimer waited;
             waited.start();
@@ -193,10 +195,12 @@ protected:
     {
         *m_held = false;
         dao::KeyReader::SetReadHook({});
+        CDaoRecordset::SetFirstKeysTimeLimit(m_limitBefore);
         NodeDb::TearDown();
     }
 
     std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(true);
+    int m_limitBefore = CDaoRecordset::kFirstKeysMillis;
 };
 
 // Both sets reopened on the bulk collection's notes: read at once they hold
