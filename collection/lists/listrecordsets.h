@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QtGlobal>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CDisplayRecord;
