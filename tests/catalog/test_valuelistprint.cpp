@@ -15,6 +15,7 @@
 #include "reports/viewprint.h"
 #include "support/fixtures.h"
 #include "support/statementtrace.h"
+#include "tests/reports/test_print_drawpage.h"
 #include "valuelist_fixture.h"
 
 #include <QDialog>
@@ -90,19 +91,6 @@ protected:
         ValueList::TearDown();
     }
 
-    static void Draw(CPreviewPage& picture, CPrintInfo& info, unsigned page,
-                     const std::function<void(CDC&, CPrintInfo&)>& paint)
-    {
-        QPainter painter(&picture);
-        CDC dc(&painter, true);
-        info.m_nCurPage = page;
-        info.m_rectDraw = QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        dc.SaveDC();
-        paint(dc, info);
-        dc.RestoreDC(-1);
-        dc.Detach();
-    }
-
     // File Print of the list to a PDF file.
     // then: the answers after the file's name.
     void PrintToPdf(const QString& path, const std::function<void()>& then = {})
@@ -139,7 +127,8 @@ TEST_F(ValueListPrint, ThePagesPaintedBesideTheWindowAreTheWindowsOwnByteForByte
     info.m_pLoop = &loop;
     ASSERT_TRUE(list->OnPreparePrinting(&info));
     CPreviewPage measure(loop.m_printer);
-    Draw(measure, info, 1, [&](CDC& dc, CPrintInfo& job) { list->OnBeginPrinting(&dc, &job); });
+    printtest::DrawPage(measure, info, 1,
+                        [&](CDC& dc, CPrintInfo& job) { list->OnBeginPrinting(&dc, &job); });
     ASSERT_NE(info.m_pBeside, nullptr);
     const unsigned pages = info.GetMaxPage();
     ASSERT_GT(pages, 3u);
@@ -149,13 +138,15 @@ TEST_F(ValueListPrint, ThePagesPaintedBesideTheWindowAreTheWindowsOwnByteForByte
     for (const unsigned page : {1u, 2u, pages - 1, pages}) {
         SCOPED_TRACE(page);
         CPreviewPage onWindow(loop.m_printer);
-        Draw(onWindow, info, page, [&](CDC& dc, CPrintInfo& job) { list->OnPrint(&dc, &job); });
+        printtest::DrawPage(onWindow, info, page,
+                            [&](CDC& dc, CPrintInfo& job) { list->OnPrint(&dc, &job); });
         CPreviewPage beside(loop.m_printer);
         QStringList windowStatements;
         {
             testsupport::StatementTrace trace(Db()->connection()->handle());
             std::thread worker([&] {
-                Draw(beside, info, page, [&](CDC& dc, CPrintInfo& job) { info.m_pBeside->Paint(&dc, &job); });
+                printtest::DrawPage(beside, info, page,
+                                    [&](CDC& dc, CPrintInfo& job) { info.m_pBeside->Paint(&dc, &job); });
             });
             worker.join();
             windowStatements = trace.Statements();
@@ -168,7 +159,7 @@ TEST_F(ValueListPrint, ThePagesPaintedBesideTheWindowAreTheWindowsOwnByteForByte
             EXPECT_FALSE(sql.contains(QLatin1String("Varieties"))) << sql.toStdString();
     }
     CPreviewPage end(loop.m_printer);
-    Draw(end, info, 1, [&](CDC& dc, CPrintInfo& job) { list->OnEndPrinting(&dc, &job); });
+    printtest::DrawPage(end, info, 1, [&](CDC& dc, CPrintInfo& job) { list->OnEndPrinting(&dc, &job); });
 }
 
 TEST_F(ValueListPrint, ThePrintedFileHoldsEveryRowInTheListsOrderWithItsPrice)

@@ -13,6 +13,7 @@
 #include "reports/previewview.h"
 #include "support/fixtures.h"
 #include "support/statementtrace.h"
+#include "test_print_drawpage.h"
 #include "test_print_listview_fixture.h"
 
 #include <QDir>
@@ -77,21 +78,6 @@ protected:
         Select(6);
     }
 
-    // A page drawn on a picture of the printer's page, as the preview and
-    // the printer draw it.
-    static void Draw(CPreviewPage& picture, CPrintInfo& info, unsigned page,
-                     const std::function<void(CDC&, CPrintInfo&)>& paint)
-    {
-        QPainter painter(&picture);
-        CDC dc(&painter, true);
-        info.m_nCurPage = page;
-        info.m_rectDraw = QRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        dc.SaveDC();
-        paint(dc, info);
-        dc.RestoreDC(-1);
-        dc.Detach();
-    }
-
     // The job laid out as the preview lays it out.
     void Begin(HandLoop& loop, CPrintInfo& info, Layout layout, bool totals)
     {
@@ -99,7 +85,8 @@ protected:
         ScopedModalDialogRunner runner(Confirm(layout, totals, true));
         ASSERT_TRUE(view->OnPreparePrinting(&info));
         CPreviewPage measure(loop.m_printer);
-        Draw(measure, info, 1, [&](CDC& dc, CPrintInfo& job) { view->OnBeginPrinting(&dc, &job); });
+        printtest::DrawPage(measure, info, 1,
+                            [&](CDC& dc, CPrintInfo& job) { view->OnBeginPrinting(&dc, &job); });
     }
 };
 
@@ -142,15 +129,16 @@ TEST_F(PrintLayoutsBeside, ThePagesPaintedBesideTheWindowAreTheWindowsOwnByteFor
             if (!expectBeside)
                 continue;
             CPreviewPage onWindow(loop.m_printer);
-            Draw(onWindow, info, unsigned(page), [&](CDC& dc, CPrintInfo& job) { view->OnPrint(&dc, &job); });
+            printtest::DrawPage(onWindow, info, unsigned(page),
+                                [&](CDC& dc, CPrintInfo& job) { view->OnPrint(&dc, &job); });
             // On a worker, while the window's connection is watched.
             CPreviewPage beside(loop.m_printer);
             QStringList windowStatements;
             {
                 testsupport::StatementTrace trace(Db()->connection()->handle());
                 std::thread worker([&] {
-                    Draw(beside, info, unsigned(page),
-                         [&](CDC& dc, CPrintInfo& job) { info.m_pBeside->Paint(&dc, &job); });
+                    printtest::DrawPage(beside, info, unsigned(page),
+                                        [&](CDC& dc, CPrintInfo& job) { info.m_pBeside->Paint(&dc, &job); });
                 });
                 worker.join();
                 windowStatements = trace.Statements();
@@ -183,7 +171,7 @@ TEST_F(PrintLayoutsBeside, ThePagesPaintedBesideTheWindowAreTheWindowsOwnByteFor
         }
         EXPECT_GE(paintedBeside, 1);
         CPreviewPage end(loop.m_printer);
-        Draw(end, info, 1, [&](CDC& dc, CPrintInfo& job) { view->OnEndPrinting(&dc, &job); });
+        printtest::DrawPage(end, info, 1, [&](CDC& dc, CPrintInfo& job) { view->OnEndPrinting(&dc, &job); });
     }
 }
 
