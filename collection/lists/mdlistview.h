@@ -201,10 +201,8 @@ public:
     void PreparePrintJob(CDC* pDC, CPrintInfo* pInfo);
     void PrintListPage(IPrintPage* pPage, CPrintInfo* pInfo);
     void PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo);
-    void PrintCatalogPage(IPrintPage* pPage, CPrintInfo* pInfo);
+    // The catalogue and record layouts' pages.
     void PrintRecordPage(IPrintPage* pPage, CPrintInfo* pInfo);
-    void PrintCatalogRecord(IPrintPage* pPage, double top, double height, double pageWidth,
-                            CDisplayRecord* pSet);
     // File Print and Print Preview of the list (through the installed page
     // engine); the preview answers false when it could not start.
     void PrintList();
