@@ -9,6 +9,7 @@
 #include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "display/notepage.h"
+#include "display/pagefile.h"
 #include "display/querypage.h"
 #include "display/referencepage.h"
 
@@ -75,6 +76,11 @@ bool CRecordPage::GuardedRead(const std::function<void()>& read) const
         return true;
     }
     return RunReported(DaoReport::Own, read);
+}
+
+bool CRecordPage::SavePageFile(const QString& path, const QString& page) const
+{
+    return m_pRun ? m_pRun->Save(path, page) : pagefile::Save(path, page);
 }
 
 std::unique_ptr<CRecordPage> MakeRecordPage(CDisplayRecord& record, const PageLook& look)
