@@ -176,7 +176,7 @@ QString CNotePage::GetNotebookHtml(bool& bFound)
     // The page goes on without its notebook after a reported failure.
     const bool bRead = GuardedRead([&] {
         CDaoRecordset items(Database());
-        items.OpenWithValues(dbOpenDynaset, childrowstatements::NotebookItemsOfSql(), {m_note.m_ID});
+        items.OpenWithValues(dbOpenForwardOnly, childrowstatements::NotebookItemsOfSql(), {m_note.m_ID});
         if (!items.IsEOF())
             bFound = true;
         for (; !items.IsEOF(); items.MoveNext()) {
