@@ -145,6 +145,11 @@ protected:
     // Writes a page file: through the run when one is given, else whole on
     // its own. False when it could not be written.
     bool SavePageFile(const QString& path, const QString& page) const;
+    // Builds the page and writes it to path (its folder made when missing);
+    // answers path with the page in html, or empty when nothing was
+    // written. On the window a failure in build is reported; beside the
+    // window it is thrown to the caller.
+    QString WritePageTo(const QString& path, const std::function<QString()>& build, QString& html);
 
 private:
     CDisplayRecord& m_record;
