@@ -6,8 +6,8 @@
 #include "catalog/catalogpictures.h"
 #include "catalog/varietiesset.h"
 #include "catalog/varietyhtml.h"
-#include "data/records/attachmentsset.h"
 #include "data/context/appcontext.h"
+#include "data/records/attachmentsset.h"
 #include "data/session/appsettings.h"
 #include "display/weblinks.h"
 
