@@ -3,6 +3,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/lists/notetotalsrun.h"
 #include "collection/lists/rowcelltexts.h"
+#include "data/pictures/image.h"
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
@@ -38,6 +39,20 @@ LogFont MakeFont(int tenths, int weight)
     font.lfClipPrecision = 1;
     font.lfFaceName = QStringLiteral("Times New Roman");
     return font;
+}
+
+// Which slots of the current record hold a picture file, without reading
+// the files: the strip and the archive name the files only. A slot counts
+// as its file exists, as a picture loaded from it would.
+void FindPictureFiles(CDisplayRecord& record)
+{
+    record.DropImages();
+    const auto unread = std::make_shared<CImage>();
+    for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot) {
+        const QString path = record.GetImagePath(slot);
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            record.SetImage(slot, unread, false);
+    }
 }
 
 // The picture files of the current record for the archive.
@@ -106,6 +121,18 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
 
     CDisplayRecord* pSet = rows.RecordSet();
     const int count = pSet && pSet->IsOpen() ? rows.ItemCount() : 0;
+    const bool beside = count > 0 && besiderows::CanRead(*pSet);
+    // What the pages take from the window (the look, money settings, picture
+    // folders) is taken on its thread as the export starts: beside it a
+    // row's page reads its row and the row's connection alone.
+    const PageLook pageLook;
+    BesideValues besideValues;
+    if (beside && options.picturesFirst) {
+        // The values are the window's for the set's kind, whoever makes the
+        // rows' pages.
+        if (const std::unique_ptr<CRecordPage> listPage = MakeRecordPage(*pSet, pageLook))
+            listPage->TakeBesideValues(besideValues);
+    }
     // A Cancel pressed before the first row is read, however short the list.
     if (!turn(0, count))
         return false;
@@ -120,8 +147,10 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
     const auto writeRow = [&](CDisplayRecord& record) {
         page.Append(rowStart);
         if (options.picturesFirst) {
-            record.ReloadImages();
-            const std::unique_ptr<CRecordPage> recordPage = options.makePage(record, PageLook());
+            const std::unique_ptr<CRecordPage> recordPage = options.makePage(record, pageLook);
+            if (recordPage && beside)
+                recordPage->UseBesideValues(besideValues);
+            FindPictureFiles(record);
             const QString strip =
                 recordPage ? recordPage->GetImagesHtml(50, 0, pictures, options.zip) : QString();
             page.Append(QStringLiteral("<td>") + strip + QStringLiteral("</td>"));
@@ -134,7 +163,7 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
                       QStringLiteral("</td>"));
         page.Line(QStringLiteral("</tr>"));
     };
-    if (count > 0 && besiderows::CanRead(*pSet)) {
+    if (beside) {
         // The rows are read and written on a connection of their own beside
         // the window, in the list's order; the window only shows how far.
         QList<int> positions(count);
@@ -164,6 +193,9 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
             pSet->SetAbsolutePosition(row);
             writeRow(*pSet);
         }
+        // The list's set reads its pictures again when asked for them.
+        if (options.picturesFirst)
+            pSet->DropImages();
     }
     page.Line(QStringLiteral("</table>"));
     // The last Cancel is read before the page takes its target's place.
