@@ -41,6 +41,24 @@ LogFont MakeFont(int tenths, int weight)
     return font;
 }
 
+// The markup of a cell around its escaped text: the same for every cell of
+// a font, so made once.
+struct CellMarkup
+{
+    QString start;
+    QString end;
+};
+CellMarkup MarkupOfCells(const QString& cellStart, const LogFont& font, const QColor& color,
+                         const QString& cellEnd)
+{
+    const QChar marker(0x1);
+    QString whole = cellStart;
+    AppendHtmlFontText(whole, QString(marker), font, color);
+    whole += cellEnd;
+    const qsizetype at = whole.indexOf(marker);
+    return {whole.left(at), whole.mid(at + 1)};
+}
+
 // Which slots of the current record hold a picture file, without reading
 // the files: the strip and the archive name the files only. A slot counts
 // as its file exists, as a picture loaded from it would.
@@ -144,6 +162,8 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
         cells.emplace(*pSet, rows.Columns(), codes);
     const QString rowStart =
         QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack));
+    const CellMarkup bodyCell = MarkupOfCells(QStringLiteral("<td bgcolor=\"#E3F0FF\">"), look.bodyFont,
+                                              look.bodyText, QStringLiteral("</td>"));
     const auto writeRow = [&](CDisplayRecord& record) {
         page.Append(rowStart);
         if (options.picturesFirst) {
@@ -157,10 +177,11 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
             if (options.zip && pPictures)
                 CollectPictures(record, pictures, *pPictures);
         }
-        for (const int code : std::as_const(codes))
-            page.Line(QStringLiteral("<td bgcolor=\"#E3F0FF\">") +
-                      FontText(cells->Text(record, code, kCellSize), look.bodyFont, look.bodyText) +
-                      QStringLiteral("</td>"));
+        for (const int code : std::as_const(codes)) {
+            page.Append(bodyCell.start);
+            page.AppendEscaped(cells->Text(record, code, kCellSize));
+            page.Line(bodyCell.end);
+        }
         page.Line(QStringLiteral("</tr>"));
     };
     if (beside) {
