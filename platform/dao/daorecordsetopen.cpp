@@ -316,6 +316,7 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
                 s.stream = std::move(st);
                 s.StepStream();
             } else {
+                s.HoldSnapshotColumns(m_snapshotColumns);
                 s.ReadSnapshot(st);
             }
             // Criteria are read against the columns as they came.
