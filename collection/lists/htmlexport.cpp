@@ -189,20 +189,29 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
         // the window, in the list's order; the window only shows how far.
         QList<int> positions(count);
         std::iota(positions.begin(), positions.end(), 0);
+        // Only the columns the cells and the picture strips read: the page
+        // of a note reads its picture files' columns alone; another page
+        // (a set filling its members whole) every column.
+        besiderows::Columns columns = cells->ColumnsRead(*pSet, codes);
+        if (options.picturesFirst && !columns.isEmpty()) {
+            const QStringList strip = pSet->ColumnsReadFor(CDisplayRecord::RowUse::PictureFiles);
+            columns = strip.isEmpty() ? QStringList() : columns + strip;
+        }
         const besiderows::Outcome read = besiderows::ReadBeside(
             rows.File(), *pSet, besiderows::RowIds(*pSet, positions),
             [&](CDisplayRecord& record, qsizetype) { writeRow(record); },
-            [&](qint64 done) { return turn(int(done), count); },
-            // A row's page reads the set's members; the cells only their columns.
-            options.picturesFirst ? besiderows::Fill::Whole : besiderows::Fill::OnDemand);
+            [&](qint64 done) { return turn(int(done), count); }, besiderows::Fill::OnDemand, columns);
         if (read.failure)
             std::rethrow_exception(read.failure);
         if (read.cancelled)
             return false;
     } else {
-        // TODO: a list whose set's class is not made on another connection
-        // (the variety lists; the saved queries, a few rows in memory) is
-        // still walked through its own set here, a turn's time at a time.
+        // TODO: variety lists are walked here, a turn's time at a time: their
+        // owned counts, search words and catalogue pictures are read through
+        // the context (the window's connection and settings), which a set on
+        // a worker must not reach. A saved-queries list holds a row per saved
+        // query, read by position from the file's query definitions, not
+        // rows of a table read by key.
         QElapsedTimer slice;
         slice.start();
         for (int row = 0; row < count; ++row) {

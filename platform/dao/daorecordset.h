@@ -225,7 +225,8 @@ public:
     // now on reads of each row; empty: every column. The values of the
     // others are not read: asking for one, a bound member's fill included,
     // fails with 3265. For a reader of a few columns of many rows. Names the
-    // statement has not are left out.
+    // statement has not are left out. Such a snapshot fills its bound members
+    // on demand (SetFillOnDemand) from its open on.
     void SetSnapshotColumns(QStringList names) { m_snapshotColumns = std::move(names); }
     bool IsFieldDirty(void* pv);
 
