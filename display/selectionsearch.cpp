@@ -21,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -41,9 +42,12 @@ using BeforeRows = std::function<void(CDisplayRecord& listSet, Road taken)>;
 
 // Calls perRow(set, index, count) on every selected row, in list order;
 // false when reading the rows failed (reported) or was cancelled. The list
-// draws again in every case.
+// draws again in every case. With a use, the rows read beside the window
+// hold only what perRow reads for it (the set's columns for it, filled on
+// demand); without, every member.
 template <class PerRow>
-bool WalkSelection(IRecordSelection& list, Road road, PerRow&& perRow, const BeforeRows& before = {})
+bool WalkSelection(IRecordSelection& list, Road road, PerRow&& perRow, const BeforeRows& before = {},
+                   std::optional<CDisplayRecord::RowUse> use = std::nullopt)
 {
     list.SetSelectionRedraw(false);
     bool whole = true;
@@ -66,7 +70,9 @@ bool WalkSelection(IRecordSelection& list, Road road, PerRow&& perRow, const Bef
                 [&](qint64 done) {
                     progress.SetDone(done, ids.size());
                     return progress.Turn();
-                });
+                },
+                use ? besiderows::Fill::OnDemand : besiderows::Fill::Whole,
+                use ? pSet->ColumnsReadFor(*use) : besiderows::Columns());
             if (read.failure)
                 std::rethrow_exception(read.failure);
             whole = !read.cancelled;
@@ -126,8 +132,9 @@ bool BuildSelectionAuctionSearch(IRecordSelection& list, AuctionSearch& search)
 {
     search = AuctionSearch();
     qsizetype selected = 0;
-    const bool ok =
-        WalkSelection(list, Road::Beside, [&](CDisplayRecord& set, qsizetype index, qsizetype count) {
+    const bool ok = WalkSelection(
+        list, Road::Beside,
+        [&](CDisplayRecord& set, qsizetype index, qsizetype count) {
             selected = count;
             search.category = set.GetSearchCategory();
             search.titlesOnly = set.SearchTitlesOnly();
@@ -135,7 +142,8 @@ bool BuildSelectionAuctionSearch(IRecordSelection& list, AuctionSearch& search)
                 search.query += set.GetSearchText(true);
             else
                 AppendSeveral(search.query, set, index);
-        });
+        },
+        {}, CDisplayRecord::RowUse::SearchWords);
     if (ok && selected > 1)
         search.query += u')';
     return ok;
@@ -147,8 +155,9 @@ bool BuildVarietyAuctionSearch(IRecordSelection& list, AuctionSearch& search)
     QString series;
     bool bSameSeries = true;
     qsizetype selected = 0;
-    const bool ok =
-        WalkSelection(list, Road::Beside, [&](CDisplayRecord& set, qsizetype index, qsizetype count) {
+    const bool ok = WalkSelection(
+        list, Road::Beside,
+        [&](CDisplayRecord& set, qsizetype index, qsizetype count) {
             selected = count;
             search.category = set.GetSearchCategory();
             const QString rowSeries = set.GetSeriesText();
@@ -160,7 +169,8 @@ bool BuildVarietyAuctionSearch(IRecordSelection& list, AuctionSearch& search)
                 search.query += set.GetQuotedSearchText(true) + u' ' + set.GetSearchText(true);
             else
                 AppendSeveral(search.query, set, index);
-        });
+        },
+        {}, CDisplayRecord::RowUse::SearchWords);
     if (ok && selected > 1) {
         search.query += u')';
         if (bSameSeries)
@@ -194,10 +204,13 @@ void SearchEbayForVarieties(IRecordSelection& list, bool bCompleted)
 void SearchMarketplaceForSelection(IRecordSelection& list)
 {
     QStringList numbers;
-    const bool ok = WalkSelection(list, Road::Beside, [&](CDisplayRecord& set, qsizetype, qsizetype) {
-        if (set.HasFRNumber())
-            numbers.append(set.GetCatalogNumber());
-    });
+    const bool ok = WalkSelection(
+        list, Road::Beside,
+        [&](CDisplayRecord& set, qsizetype, qsizetype) {
+            if (set.HasFRNumber())
+                numbers.append(set.GetCatalogNumber());
+        },
+        {}, CDisplayRecord::RowUse::SearchWords);
     // A failed walk opens none of the numbers collected before it failed.
     if (!ok)
         return;

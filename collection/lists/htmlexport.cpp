@@ -3,6 +3,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/lists/notetotalsrun.h"
 #include "collection/lists/rowcelltexts.h"
+#include "data/pictures/image.h"
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
@@ -38,6 +39,38 @@ LogFont MakeFont(int tenths, int weight)
     font.lfClipPrecision = 1;
     font.lfFaceName = QStringLiteral("Times New Roman");
     return font;
+}
+
+// The markup of a cell around its escaped text: the same for every cell of
+// a font, so made once.
+struct CellMarkup
+{
+    QString start;
+    QString end;
+};
+CellMarkup MarkupOfCells(const QString& cellStart, const LogFont& font, const QColor& color,
+                         const QString& cellEnd)
+{
+    const QChar marker(0x1);
+    QString whole = cellStart;
+    AppendHtmlFontText(whole, QString(marker), font, color);
+    whole += cellEnd;
+    const qsizetype at = whole.indexOf(marker);
+    return {whole.left(at), whole.mid(at + 1)};
+}
+
+// Which slots of the current record hold a picture file, without reading
+// the files: the strip and the archive name the files only. A slot counts
+// as its file exists, as a picture loaded from it would.
+void FindPictureFiles(CDisplayRecord& record)
+{
+    record.DropImages();
+    const auto unread = std::make_shared<CImage>();
+    for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot) {
+        const QString path = record.GetImagePath(slot);
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            record.SetImage(slot, unread, false);
+    }
 }
 
 // The picture files of the current record for the archive.
@@ -106,6 +139,18 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
 
     CDisplayRecord* pSet = rows.RecordSet();
     const int count = pSet && pSet->IsOpen() ? rows.ItemCount() : 0;
+    const bool beside = count > 0 && besiderows::CanRead(*pSet);
+    // What the pages take from the window (the look, money settings, picture
+    // folders) is taken on its thread as the export starts: beside it a
+    // row's page reads its row and the row's connection alone.
+    const PageLook pageLook;
+    BesideValues besideValues;
+    if (beside && options.picturesFirst) {
+        // The values are the window's for the set's kind, whoever makes the
+        // rows' pages.
+        if (const std::unique_ptr<CRecordPage> listPage = MakeRecordPage(*pSet, pageLook))
+            listPage->TakeBesideValues(besideValues);
+    }
     // A Cancel pressed before the first row is read, however short the list.
     if (!turn(0, count))
         return false;
@@ -117,42 +162,56 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
         cells.emplace(*pSet, rows.Columns(), codes);
     const QString rowStart =
         QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack));
+    const CellMarkup bodyCell = MarkupOfCells(QStringLiteral("<td bgcolor=\"#E3F0FF\">"), look.bodyFont,
+                                              look.bodyText, QStringLiteral("</td>"));
     const auto writeRow = [&](CDisplayRecord& record) {
         page.Append(rowStart);
         if (options.picturesFirst) {
-            record.ReloadImages();
-            const std::unique_ptr<CRecordPage> recordPage = options.makePage(record, PageLook());
+            const std::unique_ptr<CRecordPage> recordPage = options.makePage(record, pageLook);
+            if (recordPage && beside)
+                recordPage->UseBesideValues(besideValues);
+            FindPictureFiles(record);
             const QString strip =
                 recordPage ? recordPage->GetImagesHtml(50, 0, pictures, options.zip) : QString();
             page.Append(QStringLiteral("<td>") + strip + QStringLiteral("</td>"));
             if (options.zip && pPictures)
                 CollectPictures(record, pictures, *pPictures);
         }
-        for (const int code : std::as_const(codes))
-            page.Line(QStringLiteral("<td bgcolor=\"#E3F0FF\">") +
-                      FontText(cells->Text(record, code, kCellSize), look.bodyFont, look.bodyText) +
-                      QStringLiteral("</td>"));
+        for (const int code : std::as_const(codes)) {
+            page.Append(bodyCell.start);
+            page.AppendEscaped(cells->Text(record, code, kCellSize));
+            page.Line(bodyCell.end);
+        }
         page.Line(QStringLiteral("</tr>"));
     };
-    if (count > 0 && besiderows::CanRead(*pSet)) {
+    if (beside) {
         // The rows are read and written on a connection of their own beside
         // the window, in the list's order; the window only shows how far.
         QList<int> positions(count);
         std::iota(positions.begin(), positions.end(), 0);
+        // Only the columns the cells and the picture strips read: the page
+        // of a note reads its picture files' columns alone; another page
+        // (a set filling its members whole) every column.
+        besiderows::Columns columns = cells->ColumnsRead(*pSet, codes);
+        if (options.picturesFirst && !columns.isEmpty()) {
+            const QStringList strip = pSet->ColumnsReadFor(CDisplayRecord::RowUse::PictureFiles);
+            columns = strip.isEmpty() ? QStringList() : columns + strip;
+        }
         const besiderows::Outcome read = besiderows::ReadBeside(
             rows.File(), *pSet, besiderows::RowIds(*pSet, positions),
             [&](CDisplayRecord& record, qsizetype) { writeRow(record); },
-            [&](qint64 done) { return turn(int(done), count); },
-            // A row's page reads the set's members; the cells only their columns.
-            options.picturesFirst ? besiderows::Fill::Whole : besiderows::Fill::OnDemand);
+            [&](qint64 done) { return turn(int(done), count); }, besiderows::Fill::OnDemand, columns);
         if (read.failure)
             std::rethrow_exception(read.failure);
         if (read.cancelled)
             return false;
     } else {
-        // TODO: a list whose set's class is not made on another connection
-        // (the variety lists; the saved queries, a few rows in memory) is
-        // still walked through its own set here, a turn's time at a time.
+        // TODO: variety lists are walked here, a turn's time at a time: their
+        // owned counts, search words and catalogue pictures are read through
+        // the context (the window's connection and settings), which a set on
+        // a worker must not reach. A saved-queries list holds a row per saved
+        // query, read by position from the file's query definitions, not
+        // rows of a table read by key.
         QElapsedTimer slice;
         slice.start();
         for (int row = 0; row < count; ++row) {
@@ -164,6 +223,9 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
             pSet->SetAbsolutePosition(row);
             writeRow(*pSet);
         }
+        // The list's set reads its pictures again when asked for them.
+        if (options.picturesFirst)
+            pSet->DropImages();
     }
     page.Line(QStringLiteral("</table>"));
     // The last Cancel is read before the page takes its target's place.

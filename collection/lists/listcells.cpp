@@ -75,6 +75,19 @@ QString CListCells::Text(CDisplayRecord& set, int code, int size, QString* pFiel
     return VariantToText(value, size);
 }
 
+QStringList CListCells::ColumnsRead(CDisplayRecord& set, const QList<int>& codes) const
+{
+    QStringList names;
+    for (const int code : codes) {
+        const QString name = FieldNameOf(set, code);
+        if (!name.isEmpty())
+            names << name;
+        else if (code == 71 || code == 72 || code == 73)
+            return {};
+    }
+    return names;
+}
+
 QString CListCells::VariantToText(const COleVariant& value, int size)
 {
     QString text;

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -37,6 +38,9 @@ public:
     // user's notation, a zero as nothing (but column 22). A closed set shows
     // nothing. Throws what the set throws.
     QString Text(CDisplayRecord& set, int code, int size, QString* pFieldName = nullptr);
+    // The columns Text reads for codes, by the set's names; empty when a
+    // cell of them is made of the set's members (every column is read then).
+    QStringList ColumnsRead(CDisplayRecord& set, const QList<int>& codes) const;
     // The index in the open set of the field a column code reads; -1 when
     // the set has none (a text the set makes itself).
     int FieldIndexOf(CDisplayRecord& set, int code) { return CellColumnOf(set, code).index; }

@@ -28,6 +28,11 @@ public:
     // The text of code on the row set stands on, cut to size - 1
     // characters. Throws what the set throws.
     QString Text(CDisplayRecord& set, int code, int size) { return m_cells.Text(set, code, size); }
+    // The columns those texts read (CListCells::ColumnsRead).
+    QStringList ColumnsRead(CDisplayRecord& set, const QList<int>& codes) const
+    {
+        return m_cells.ColumnsRead(set, codes);
+    }
 
 private:
     const QHash<int, QString> m_expressions;

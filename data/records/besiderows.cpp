@@ -70,26 +70,31 @@ Reading Prepare(CDaoDatabase& db, CDisplayRecord& kind)
         throw std::logic_error("The rows of this list cannot be read on another connection.");
     reading.sql = boundsql::SelectWithKeyIn(kind.GetSelectSQL(), key, kIdsPerChunk);
     reading.idsOfKeys = kind.GetIdsOfLeadKeysSQL(kIdsPerChunk);
+    reading.key = key;
     return reading;
 }
 
 void ReadSteps(CDaoDatabase& db, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
-               const std::function<bool(qint64 done)>& step, Fill fill)
+               const std::function<bool(qint64 done)>& step, Fill fill, const Columns& columns)
 {
     if (ids.isEmpty())
         return;
     Reading reading = Prepare(db, kind);
-    ReadSteps(reading, ids, visit, step, fill);
+    ReadSteps(reading, ids, visit, step, fill, columns);
 }
 
 void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
-               const std::function<bool(qint64 done)>& step, Fill fill)
+               const std::function<bool(qint64 done)>& step, Fill fill, const Columns& columns)
 {
     if (ids.isEmpty())
         return;
     CDisplayRecord* const set = reading.set.get();
     const QString& sql = reading.sql;
     const bool onDemand = fill == Fill::OnDemand && set->FillsOnDemand();
+    // Each chunk's rows hold only the columns read: the others are neither
+    // converted nor kept. A set filling its members whole needs them all.
+    set->SetSnapshotColumns(onDemand && !columns.isEmpty() ? columns + QStringList{reading.key}
+                                                           : QStringList());
     std::unique_ptr<slices::Query> idsOfKeys;
     if (!reading.idsOfKeys.isEmpty())
         idsOfKeys = std::make_unique<slices::Query>(*set->m_pDatabase, reading.idsOfKeys);
@@ -141,7 +146,7 @@ void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
 }
 
 Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
-                   const std::function<bool(qint64 done)>& turn, Fill fill)
+                   const std::function<bool(qint64 done)>& turn, Fill fill, const Columns& columns)
 {
     CDaoWorkspace workspace;
     std::unique_ptr<CDaoDatabase> reader = writeworker::OpenWriter(file, workspace);
@@ -157,7 +162,9 @@ Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint
         if (!run.failure)
             run = writeworker::RunStepped(
                 *reader,
-                [&](const std::function<bool(qint64)>& step) { ReadSteps(reading, ids, visit, step, fill); },
+                [&](const std::function<bool(qint64)>& step) {
+                    ReadSteps(reading, ids, visit, step, fill, columns);
+                },
                 turn);
         reading.set.reset();
         reader->Close();
@@ -165,7 +172,7 @@ Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint
         // No second connection: the same steps on the file's own, the
         // progress turning the events between them.
         try {
-            ReadSteps(*pMain, kind, ids, visit, turn, fill);
+            ReadSteps(*pMain, kind, ids, visit, turn, fill, columns);
         } catch (...) {
             run.failure = std::current_exception();
         }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QtGlobal>
 #include <exception>
 #include <functional>
@@ -39,8 +40,14 @@ QList<qint32> RowIds(CDisplayRecord& set, const QList<int>& positions);
 
 // What a row's set fills as it moves: every member (what the search words
 // and the pages read), or only what is read (a set that fills on demand:
-// its ids, cell texts and picture paths).
+// its ids, cell texts, search words and picture paths).
 enum class Fill { Whole, OnDemand };
+
+// The columns a reading's visits read, by the set's names (its key column
+// is added): with Fill::OnDemand a set that fills on demand reads no other
+// column of its rows, and a visit that asks for another fails with 3265.
+// Empty, or a set that fills its members whole: every column.
+using Columns = QStringList;
 
 // Whether sets of kind's class can be made on another connection.
 bool CanRead(CDisplayRecord& kind);
@@ -54,6 +61,8 @@ struct Reading
     // For a set whose rows are given by their lead keys: the statement of a
     // chunk's ids (kind's GetIdsOfLeadKeysSQL); empty when given by ids.
     QString idsOfKeys;
+    // The key column (kind's GetKeyColumnSQL).
+    QString key;
 };
 // Throws std::logic_error when kind's rows cannot be read so.
 Reading Prepare(CDaoDatabase& db, CDisplayRecord& kind);
@@ -64,10 +73,12 @@ Reading Prepare(CDaoDatabase& db, CDisplayRecord& kind);
 // chunk's record ids are read from them first, on the set's connection. After each chunk step(ids done so
 // far) answering false stops the reading: Stopped is thrown. Throws what the sets throw.
 void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
-               const std::function<bool(qint64 done)>& step, Fill fill = Fill::Whole);
+               const std::function<bool(qint64 done)>& step, Fill fill = Fill::Whole,
+               const Columns& columns = {});
 // Prepare and ReadSteps on the caller's thread.
 void ReadSteps(CDaoDatabase& db, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
-               const std::function<bool(qint64 done)>& step, Fill fill = Fill::Whole);
+               const std::function<bool(qint64 done)>& step, Fill fill = Fill::Whole,
+               const Columns& columns = {});
 
 struct Outcome
 {
@@ -82,6 +93,7 @@ struct Outcome
 // cancel; on the file's own connection (with the same steps) where no
 // second connection can be opened.
 Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint32>& ids, const Visit& visit,
-                   const std::function<bool(qint64 done)>& turn, Fill fill = Fill::Whole);
+                   const std::function<bool(qint64 done)>& turn, Fill fill = Fill::Whole,
+                   const Columns& columns = {});
 
 } // namespace besiderows

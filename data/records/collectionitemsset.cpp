@@ -208,16 +208,19 @@ bool CCollectionItemsSet::OpenByID(qint32 id)
 
 QString CCollectionItemsSet::GetSearchCategory()
 {
+    FillFields({&m_eBayID});
     return m_eBayID;
 }
 
 bool CCollectionItemsSet::SearchTitlesOnly()
 {
+    FillFields({&m_SearchDescriptions});
     return !m_SearchDescriptions;
 }
 
 QString CCollectionItemsSet::GetSearchText(bool bEscapeQuotes)
 {
+    FillFields({&m_Keywords, &m_FRNum, &m_Series});
     // A copy: the keywords stay as the row holds them, so a later Update
     // cannot write the escaped form back to [Types].
     QString keywords = m_Keywords;
@@ -237,6 +240,7 @@ QString CCollectionItemsSet::GetSearchText(bool bEscapeQuotes)
 
 QString CCollectionItemsSet::GetQuotedSearchText(bool bEscapeQuotes)
 {
+    FillFields({&m_Keywords});
     QString keywords = m_Keywords;
     if (bEscapeQuotes)
         keywords.replace(u'"', QStringLiteral("%22"));
@@ -245,17 +249,49 @@ QString CCollectionItemsSet::GetQuotedSearchText(bool bEscapeQuotes)
 
 QString CCollectionItemsSet::GetCatalogNumber()
 {
+    FillFields({&m_FRNum, &m_PickNum, &m_CatNum});
     return CatalogNumberOf(m_FRNum, m_PickNum, m_CatNum);
 }
 
 bool CCollectionItemsSet::HasFRNumber()
 {
+    FillFields({&m_FRNum});
     return !m_FRNum.isEmpty();
 }
 
 QString CCollectionItemsSet::GetSeriesText()
 {
+    FillFields({&m_Series});
     return m_Series;
+}
+
+QStringList CCollectionItemsSet::ColumnsReadFor(RowUse use)
+{
+    // The bound names of the columns the members of a use come from.
+    const auto boundNamesOf = [](std::initializer_list<const char*> columns) {
+        QStringList names;
+        for (const QString& bound : BoundFieldNames()) {
+            for (const char* column : columns) {
+                const QString plain = QLatin1Char('[') + QLatin1String(column) + QLatin1Char(']');
+                if (bound.compare(plain, Qt::CaseInsensitive) == 0 ||
+                    bound.endsWith(u'.' + plain, Qt::CaseInsensitive))
+                    names << bound;
+            }
+        }
+        return names;
+    };
+    switch (use) {
+    case RowUse::SearchWords: {
+        static const QStringList search = boundNamesOf(
+            {"ID", "eBayID", "SearchDescriptions", "Keywords", "FRNum", "PickNum", "CatNum", "Series"});
+        return search;
+    }
+    case RowUse::PictureFiles: {
+        static const QStringList pictures = boundNamesOf({"ID", "UseGraphic", "TypeID", "Country"});
+        return pictures;
+    }
+    }
+    return {};
 }
 
 QString CCollectionItemsSet::GetNoImageName(bool& bFound, const QString& text, bool bReverse)

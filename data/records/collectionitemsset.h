@@ -54,6 +54,7 @@ public:
     QString GetReportOrderBy(const QString& sortText) override;
     qint32 GetID() override;
     bool FillsOnDemand() const override { return true; }
+    QStringList ColumnsReadFor(RowUse use) override;
     QString GetFieldText(quint16 columnCode) override;
     QString GetDisplayName() override;
     QString GetFieldName(int columnCode) override;

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <memory>
@@ -75,6 +76,13 @@ public:
     // they read themselves, so a list may move the set with its members
     // filled on demand (SetFillOnDemand).
     virtual bool FillsOnDemand() const { return false; }
+    // What a reader of many rows asks of each: the search words and
+    // catalogue numbers (the contract's search texts above), or the picture
+    // files (GetImagePath, GetNoImageName).
+    enum class RowUse { SearchWords, PictureFiles };
+    // The columns, by this set's names, what use reads fills its members
+    // from, where the set fills on demand; empty: not known (every column).
+    virtual QStringList ColumnsReadFor(RowUse use) { return {}; }
     virtual QString GetFieldText(quint16 columnCode) = 0;
     virtual QString GetDisplayName() = 0;
     // The SQL column behind a column code (-1 and -2: the key column).

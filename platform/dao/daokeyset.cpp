@@ -586,7 +586,23 @@ const COleVariant& CDaoRecordset::Impl::Value(int i)
     LoadCurrent();
     if (!currentHolds.empty() && !currentHolds[size_t(i)])
         ReadCurrentAlone();
+    if (!keyed && !snapshotHolds.empty() && !snapshotHolds[size_t(i)])
+        dao::ThrowDaoError(3265, dao::ErrorDescription(3265) + QLatin1String(" (") + columns.at(i).name +
+                                     QLatin1String(", a column not read)"));
     return current.at(i);
+}
+
+void CDaoRecordset::Impl::HoldSnapshotColumns(const QStringList& names)
+{
+    snapshotHolds.clear();
+    if (names.isEmpty())
+        return;
+    snapshotHolds.assign(size_t(columns.size()), 0);
+    for (const QString& name : names) {
+        const int i = FindColumn(name);
+        if (i >= 0)
+            snapshotHolds[size_t(i)] = 1;
+    }
 }
 
 void CDaoRecordset::Impl::ReadSnapshot(dao::Statement& st)
@@ -595,8 +611,12 @@ void CDaoRecordset::Impl::ReadSnapshot(dao::Statement& st)
     while (st.Step()) {
         QList<COleVariant> row;
         row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
-            row << dao::ReadColumn(st, i, columns.at(i).type.type);
+        for (int i = 0; i < columns.size(); ++i) {
+            if (snapshotHolds.empty() || snapshotHolds[size_t(i)])
+                row << dao::ReadColumn(st, i, columns.at(i).type.type);
+            else
+                row << COleVariant();
+        }
         rows << row;
     }
     slotCount = rows.size();

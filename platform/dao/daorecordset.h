@@ -221,6 +221,13 @@ public:
     // Indexes the set has not are left out; a closed set takes none.
     void SetBlockColumns(std::vector<int> columns);
     std::vector<int> GetBlockColumns() const;
+    // The columns (by the names GetFieldIndex finds) a snapshot opened from
+    // now on reads of each row; empty: every column. The values of the
+    // others are not read: asking for one, a bound member's fill included,
+    // fails with 3265. For a reader of a few columns of many rows. Names the
+    // statement has not are left out. Such a snapshot fills its bound members
+    // on demand (SetFillOnDemand) from its open on.
+    void SetSnapshotColumns(QStringList names) { m_snapshotColumns = std::move(names); }
     bool IsFieldDirty(void* pv);
 
     virtual QString GetDefaultDBName() { return {}; }
@@ -253,4 +260,5 @@ private:
     bool m_bOwnDatabase = false;
     const CDaoRecordset* m_pKeysetSource = nullptr;
     std::optional<QList<QVariant>> m_nextValues;
+    QStringList m_snapshotColumns;
 };

@@ -172,6 +172,12 @@ struct CDaoRecordset::Impl
     // Which columns current holds, when it came from a block of some of
     // them (RowBlock::SetColumns); empty: all of them.
     std::vector<char> currentHolds;
+    // Which columns a snapshot's rows hold (CDaoRecordset::SetSnapshotColumns);
+    // empty: all of them.
+    std::vector<char> snapshotHolds;
+    // The names of the snapshot's columns to read; the holds are worked out
+    // from them once the statement's columns are known.
+    void HoldSnapshotColumns(const QStringList& names);
 
     int editMode = dbEditNone;
     QList<COleVariant> edit;

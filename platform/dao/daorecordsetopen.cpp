@@ -316,6 +316,10 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
                 s.stream = std::move(st);
                 s.StepStream();
             } else {
+                s.HoldSnapshotColumns(m_snapshotColumns);
+                // Filled whole, the bound members would ask for every column.
+                if (!s.snapshotHolds.empty())
+                    s.fillOnDemand = true;
                 s.ReadSnapshot(st);
             }
             // Criteria are read against the columns as they came.

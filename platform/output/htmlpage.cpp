@@ -38,6 +38,35 @@ QString CHtmlPage::Finished() const
     return m_text + PageEnd();
 }
 
+void CHtmlPage::AppendEscapedText(QString& target, const QString& text)
+{
+    // Runs without a character to escape are appended whole.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QLatin1String entity;
+        switch (text.at(i).unicode()) {
+        case u'<':
+            entity = QLatin1String("&lt;");
+            break;
+        case u'>':
+            entity = QLatin1String("&gt;");
+            break;
+        case u'&':
+            entity = QLatin1String("&amp;");
+            break;
+        case u'"':
+            entity = QLatin1String("&quot;");
+            break;
+        default:
+            continue;
+        }
+        target.append(QStringView(text).mid(from, i - from));
+        target += entity;
+        from = i + 1;
+    }
+    target.append(QStringView(text).mid(from));
+}
+
 bool CHtmlPage::Save(const QString& path, QString* error) const
 {
     return SaveText(path, Finished(), error);

@@ -32,6 +32,12 @@ public:
         m_text += markup;
         WriteSlice();
     }
+    // Text escaped as Escape does, without a copy of its own.
+    void AppendEscaped(const QString& text)
+    {
+        AppendEscapedText(m_text, text);
+        WriteSlice();
+    }
     // Markup and a line end.
     void Line(const QString& markup)
     {
@@ -59,6 +65,8 @@ public:
     void Discard();
 
     static QString Escape(const QString& text) { return text.toHtmlEscaped(); }
+    // Appends text to target escaped as Escape does.
+    static void AppendEscapedText(QString& target, const QString& text);
     // Writes text to path whole, as UTF-8; false with the reason in *error.
     static bool SaveText(const QString& path, const QString& text, QString* error);
 

@@ -8,6 +8,7 @@
 #include "data/records/collectionitemsset.h"
 #include "data/records/namedlistsets.h"
 #include "data/records/notecolumns.h"
+#include "platform/dao/daoexception.h"
 #include "tests/data/referencefixture.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,62 @@ TEST_F(BesideRows, AWholeRowFillsTheMembersTheSearchWordsRead)
         expected.append(id * 3);
     EXPECT_EQ(quantities, expected);
     EXPECT_EQ(words, QStringList(10, QStringLiteral("Fr+1620 star +1934")));
+}
+
+// Read for the search words alone, each row's words, numbers and category
+// are its own as a whole row's are; a visit asking for a column left out
+// fails, and a set filled whole reads every column whatever is named.
+TEST_F(BesideRows, ARowReadForTheSearchWordsHoldsThemAndNoOtherColumn)
+{
+    Exec(QStringLiteral("UPDATE [Varieties] SET [FRNum] = '1620*' WHERE [VarietyID] = 10"));
+    Exec(QStringLiteral("UPDATE [Types] SET [eBayID] = '3441'"));
+    const QList<qint32> ids = m_ids.mid(995, 10);
+    const besiderows::Columns words = Notes().ColumnsReadFor(CDisplayRecord::RowUse::SearchWords);
+    ASSERT_FALSE(words.isEmpty());
+    QStringList texts;
+    QList<qint32> read;
+    besiderows::ReadSteps(
+        *Db(), Notes(), ids,
+        [&](CDisplayRecord& row, qsizetype) {
+            read.append(row.GetID());
+            // One at a time: each fills what it reads, whatever was asked before.
+            QString text = row.GetSearchText(true);
+            text += u'|' + row.GetCatalogNumber();
+            text += u'|' + row.GetSearchCategory();
+            text += row.HasFRNumber() ? QStringLiteral("|F|") : QStringLiteral("|-|");
+            text += row.GetSeriesText();
+            texts.append(text);
+        },
+        [](qint64) { return true; }, besiderows::Fill::OnDemand, words);
+    EXPECT_EQ(read, ids);
+    EXPECT_EQ(texts, QStringList(10, QStringLiteral("Fr+1620 star +1934|1620*|3441|F|1934")));
+
+    const struct
+    {
+        besiderows::Fill fill;
+        int code; // 0: the quantity read
+    } cases[] = {{besiderows::Fill::OnDemand, 3265}, {besiderows::Fill::Whole, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.fill));
+        QStringList quantities;
+        int code = 0;
+        try {
+            besiderows::ReadSteps(
+                *Db(), Notes(), ids.mid(0, 2),
+                [&](CDisplayRecord& row, qsizetype) {
+                    quantities.append(row.GetFieldText(quint16(NoteColumn::Quantity)));
+                },
+                [](qint64) { return true; }, c.fill, words);
+        } catch (CDaoException* e) {
+            code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
+            e->Delete();
+        }
+        EXPECT_EQ(code, c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(quantities,
+                      (QStringList{QString::number(ids.at(0) * 3), QString::number(ids.at(1) * 3)}));
+        }
+    }
 }
 
 // A row is read with its chunk, not again as the set moves to it: what

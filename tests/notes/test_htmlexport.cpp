@@ -376,6 +376,62 @@ TEST_F(HtmlExport, TheRowsAreReadOnAConnectionAndThreadOfTheirOwn)
     EXPECT_EQ(onWindow, 0);
 }
 
+// The picture strips written beside the window name the picture folders
+// as they stood when the export started: the worker reads none of the
+// window's settings, even when they change while it runs.
+TEST_F(HtmlExport, ThePictureStripsBesideTheWindowUseTheFoldersTakenAtTheStart)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowNotes());
+    ITestSession& app = theSession();
+    const QString before = QDir(out.path()).filePath(QStringLiteral("before"));
+    const QString after = QDir(out.path()).filePath(QStringLiteral("after"));
+    for (const QString& folder : {before, after}) {
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/images")));
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/catalog")));
+    }
+    CAppSettingsTestAccess::SetImagesDir(app.Settings(), before + QStringLiteral("/images"));
+    CAppSettingsTestAccess::SetCatalogImagesDir(app.Settings(), before + QStringLiteral("/catalog/"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString first = notepicture::PathIn(before + QStringLiteral("/images"), 10, 1);
+    const QString third = notepicture::PathIn(before + QStringLiteral("/images"), 10, 3);
+    ASSERT_TRUE(picture.save(first, "JPG"));
+    ASSERT_TRUE(picture.save(third, "JPG"));
+    // The same files where the folders point later.
+    ASSERT_TRUE(picture.save(notepicture::PathIn(after + QStringLiteral("/images"), 10, 1), "JPG"));
+    ASSERT_TRUE(picture.save(notepicture::PathIn(after + QStringLiteral("/images"), 10, 3), "JPG"));
+
+    const QString path = QDir(out.path()).filePath(QStringLiteral("strips.htm"));
+    htmlexport::Options options = Options(false);
+    options.picturesFirst = true;
+    options.pictures = 4;
+    bool moved = false;
+    options.turn = [&](int, int) {
+        // The user points the folders elsewhere once the export started.
+        if (!moved) {
+            CAppSettingsTestAccess::SetImagesDir(app.Settings(), after + QStringLiteral("/images"));
+            CAppSettingsTestAccess::SetCatalogImagesDir(app.Settings(), after + QStringLiteral("/catalog/"));
+            moved = true;
+        }
+        return true;
+    };
+    ASSERT_TRUE(htmlexport::WriteList(*view, path, options));
+    const QString page = ReadUtf8(path);
+    const auto link = [](const QString& target, const QString& alt) {
+        return QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"%2\" "
+                              "width=\"50\"></a>")
+            .arg(target, alt);
+    };
+    const QString strip = QStringLiteral("<td>") + link(first, QStringLiteral("Image 1")) +
+                          link(third, QStringLiteral("Image 3")) + QStringLiteral("</td>");
+    const QString fallback = QStringLiteral("<td>") +
+                             link(before + QStringLiteral("/catalog/ImageNotAvailable.jpg"), QString()) +
+                             QStringLiteral("</td>");
+    EXPECT_EQ(page.count(strip), 1) << page.toStdString();
+    EXPECT_EQ(page.count(fallback), 4) << page.toStdString();
+    EXPECT_FALSE(page.contains(after)) << page.toStdString();
+}
+
 // A Cancel at the first turn or at the last, before the page is complete:
 // no file where there was none, the old page where there was one, and no
 // new file left beside it.

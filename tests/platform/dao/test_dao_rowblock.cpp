@@ -296,4 +296,47 @@ TEST_F(DaoRowBlocks, BlocksOfSomeColumnsSeeChangesAndGoneRows)
     EXPECT_TRUE(blocked.GetBlockColumns().empty());
 }
 
+// A snapshot of some columns holds those columns' values as a whole
+// snapshot does, through a requery too; a value of another column is
+// refused, never given as Null; no columns named: every column again.
+TEST_F(DaoRowBlocks, ASnapshotOfSomeColumnsHoldsThoseAndRefusesTheOthers)
+{
+    CDaoRecordset some(&db);
+    // Plain and qualified names, one the statement has not.
+    some.SetSnapshotColumns(
+        {QStringLiteral("Grade"), QStringLiteral("Types.Country"), QStringLiteral("Nothing")});
+    some.Open(dbOpenSnapshot, JoinSql());
+    ASSERT_EQ(some.GetFieldCount(), 7);
+    ASSERT_EQ(some.GetRecordCount(), kNotes);
+    struct Row
+    {
+        int position;
+        const char* grade;
+        const char* country;
+    };
+    const Row rows[] = {
+        {0, "G99", "Ireland"}, {3, "G96", "Malta"}, {40, "G49", "Ireland"}, {79, "G1", "Ireland"}};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "opened" : "requeried");
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.position);
+            some.SetAbsolutePosition(row.position);
+            EXPECT_EQ(some.GetFieldValue(kGrade).bstrVal, QString::fromLatin1(row.grade));
+            EXPECT_EQ(some.GetFieldValue(QStringLiteral("Country")).bstrVal,
+                      QString::fromLatin1(row.country));
+            for (const int other : {kId, kVarietyId, kAmountPaid, kDatePurchased, kFrNum})
+                EXPECT_EQ(daotest::DaoCode([&] { some.GetFieldValue(other); }), 3265) << "column " << other;
+            EXPECT_EQ(daotest::DaoCode([&] { some.GetFieldValue(QStringLiteral("FRNum")); }), 3265);
+        }
+        some.Requery();
+    }
+    some.Close();
+    some.SetSnapshotColumns({});
+    some.Open(dbOpenSnapshot, JoinSql());
+    some.SetAbsolutePosition(40);
+    EXPECT_EQ(some.GetFieldValue(kId).lVal, 51);
+    EXPECT_EQ(some.GetFieldValue(kFrNum).bstrVal, QStringLiteral("FR-10"));
+    EXPECT_EQ(some.GetFieldValue(kAmountPaid).cyVal, 62'5000);
+}
+
 } // namespace

@@ -117,6 +117,31 @@ TEST_F(OutputFiles, APageWrittenAsItGrowsIsThePageBuiltWhole)
     }
 }
 
+// Text appended escaped reads as the same text escaped whole, appended to
+// what the target held.
+TEST(HtmlEscaping, AppendedTextIsEscapedAfterWhatTheTargetHeld)
+{
+    const struct
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"", "<td>"},
+        {"plain", "<td>plain"},
+        {"Banque <de> France & Cie", "<td>Banque &lt;de&gt; France &amp; Cie"},
+        {"\"quoted\" 'once'", "<td>&quot;quoted&quot; 'once'"},
+        {"&&<<>>", "<td>&amp;&amp;&lt;&lt;&gt;&gt;"},
+        {"<", "<td>&lt;"},
+        {"Z\u0142oty \U0001F4B5 & \u00E9>", "<td>Z\u0142oty \U0001F4B5 &amp; \u00E9&gt;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString target = QStringLiteral("<td>");
+        CHtmlPage::AppendEscapedText(target, QString::fromUtf8(c.text));
+        EXPECT_EQ(target, QString::fromUtf8(c.expected));
+    }
+}
+
 TEST_F(OutputFiles, ADiscardedPageLeavesNoFileAndAnUnwritablePathIsRefused)
 {
     {
