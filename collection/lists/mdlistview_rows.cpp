@@ -308,6 +308,20 @@ void CMDListView::Requery()
     SetItemCount(count);
 }
 
+void CMDListView::RereadRowsInPlace()
+{
+    // Another connection changed the rows: the sets' own count of changes
+    // does not see it, so what they read ahead goes.
+    for (CDisplayRecord* set : {m_pRecordSet, m_pSelRecordSet}) {
+        if (set && set->IsOpen())
+            set->ForgetRowsRead();
+    }
+    m_lCrntRecord = -1;
+    m_lCrntSelRecord = -1;
+    m_pModel->InvalidateRows();
+    SyncSelRecordSet();
+}
+
 void CMDListView::RequeryAdjustCount(int change)
 {
     m_lCrntRecord = -1;

@@ -221,6 +221,10 @@ public:
     // Indexes the set has not are left out; a closed set takes none.
     void SetBlockColumns(std::vector<int> columns);
     std::vector<int> GetBlockColumns() const;
+    // Lets go of the rows read ahead and of the current row's values, the
+    // keys staying: the next move reads its row again. For rows another
+    // connection changed, which this one's own count of changes misses.
+    void ForgetRowsRead();
     bool IsFieldDirty(void* pv);
 
     virtual QString GetDefaultDBName() { return {}; }
