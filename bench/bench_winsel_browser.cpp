@@ -183,7 +183,7 @@ int RunRoad(const QString& road, const QString& source)
         bytes += QFileInfo(opened[i]).size();
     }
     const double bareMs = BarePages(source, keys, opened, false);
-    // The same with every file synced as the program writes its own.
+    // The same with every file synced to the disk with its folder.
     PrintFigure("bare_synced_ms", BarePages(source, keys, opened, true));
     PrintFigure("page_bytes", double(bytes));
     PrintFigure("stall_ms", stall);

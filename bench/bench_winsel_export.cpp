@@ -7,6 +7,7 @@
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/peakresident.h"
+#include "bench/support/progresscancel.h"
 #include "bench/support/stallmeter.h"
 #include "bench/support/windowstart.h"
 #include "collection/lists/coinlistview.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
@@ -183,7 +185,18 @@ int RunRoad(const QString& road, const QString& source)
     choice.path = target;
     choice.collections = {{qint32(collection), QStringLiteral("My Collection")}};
 
+    // The command comes after its two dialogs: the window's own start-up
+    // work (every row, the totals, the details page and its pictures) is
+    // done by then.
+    bench::RunUntil([&] { return list->HasAllRows() && bench::TotalsShown(window.frame); });
+    QCoreApplication::processEvents();
+
     Answerer answerer;
+    const int cutSeconds = qEnvironmentVariableIntValue("MARROWDALE_BENCH_EXPORT_SECONDS");
+    std::unique_ptr<bench::ProgressCanceller> canceller;
+    if (cutSeconds > 0)
+        canceller = std::make_unique<bench::ProgressCanceller>(bench::ProgressCanceller::When::AfterBox,
+                                                               cutSeconds, false);
     bench::StallMeter meter;
     bench::ResetPeakResident();
     meter.Start();
@@ -191,15 +204,25 @@ int RunRoad(const QString& road, const QString& source)
     const bool exported = list->ExportCollections(choice);
     const double whole = Millis(Clock::now() - start);
     const double stall = meter.Stop();
+    // A turn: a stall sampler (MARROWDALE_BENCH_STALL_STACKS) writes down
+    // the stall up to the return.
+    QCoreApplication::processEvents();
     const double peak = bench::PeakResidentMb();
     const double load = bench::LoadAverage1();
 
     qint64 did = -1;
+    qint64 expected = notes;
     double bareMs = -1;
     const QString bareOut =
         QDir(scratch.path())
             .filePath(road == kXlsx ? QStringLiteral("bare.xlsx") : QStringLiteral("bare.mdb"));
-    if (exported && road == kXlsx) {
+    if (canceller) {
+        // Cut: cancelled, and the target not made.
+        PrintFigure("cut_seconds", cutSeconds);
+        PrintFigure("cancel_ms", double(canceller->CancelMs()));
+        did = canceller->Cancelled() && !exported && !QFile::exists(target) ? 1 : 0;
+        expected = 1;
+    } else if (exported && road == kXlsx) {
         did = SheetRows(target) - 1;
         bareMs = BareWorkbook(source, collection, bareOut);
     } else if (exported) {
@@ -213,8 +236,8 @@ int RunRoad(const QString& road, const QString& source)
     PrintFigure("peak_mb", peak);
     PrintFigure("load1", load);
     PrintFigure("done", double(did));
-    PrintFigure("expected", double(notes));
-    PrintFigure("ok", did == notes && answerer.messages.isEmpty() ? 1 : 0);
+    PrintFigure("expected", double(expected));
+    PrintFigure("ok", did == expected && answerer.messages.isEmpty() ? 1 : 0);
     shell.ExitInstance();
     return 0;
 }

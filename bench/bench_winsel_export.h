@@ -4,10 +4,14 @@
 //   export-mdb   the same to a new .mdb collection file.
 // Each runs the notes list's export with the choice its dialogs hand back
 // (the file and the collection), from the window's thread as the command
-// does; done when it returned. The bare sides: the same rows read through
+// does, once the window's start-up work is done (as after the dialogs);
+// done when it returned. The bare sides: the same rows read through
 // SQLite's C API and written by plain libxlsxwriter (constant memory, then
 // packed), or copied by one CREATE TABLE ... AS SELECT into an attached new
 // file in one transaction.
+// MARROWDALE_BENCH_EXPORT_SECONDS=S cuts the export: Cancel is pressed in
+// its progress window after S seconds, and the figures run to the export's
+// return (no bare side; the check: cancelled, and no file at the target).
 #pragma once
 
 #include <QString>

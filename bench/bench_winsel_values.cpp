@@ -8,6 +8,7 @@
 #include "bench/support/benchfixture.h"
 #include "bench/support/peakresident.h"
 #include "bench/support/stallmeter.h"
+#include "bench/support/windowroads.h"
 #include "bench/support/windowstart.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/valuelistview.h"
@@ -20,9 +21,12 @@
 #include "collection/model/collectionmodels.h"
 #include "data/context/appcontext.h"
 #include "data/context/dataservices.h"
+#include "notes/attachmentpropertiesdlg.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -38,6 +42,8 @@ using bench::PrintFigure;
 
 const QString kHtml = QStringLiteral("values-html");
 const QString kQuickAdd = QStringLiteral("values-quick-add");
+const QString kAttach = QStringLiteral("values-attach");
+const QString kAttachmentPath = QStringLiteral("/tmp/bench-price-list.pdf");
 constexpr qint32 kTable = 2;
 
 // Lists the whole value table as the document lists a node; the rows.
@@ -131,7 +137,7 @@ double BareQuickAdd(const QString& source, const QString& copy, qint32 target, c
 
 QStringList Roads()
 {
-    return {kHtml, kQuickAdd};
+    return {kHtml, kQuickAdd, kAttach};
 }
 
 int RunRoad(const QString& road, const QString& source)
@@ -165,6 +171,8 @@ int RunRoad(const QString& road, const QString& source)
             .filePath(road == kHtml ? QStringLiteral("values.htm") : QStringLiteral("values.pdf"));
     const qint32 collection = theApp().Context().DataServices().GetCollectionForNewNotes();
     PrintFigure("selected", list->GetSelectedCount());
+    // The selected rows' keys: the value table's rows.
+    const std::vector<qint64> keys = list->KeepSelection().keys;
     const qint64 notesBefore =
         bench::Scalar(source, QStringLiteral("SELECT Count(*) FROM %1").arg(bench::QuotedNotes()));
 
@@ -176,15 +184,33 @@ int RunRoad(const QString& road, const QString& source)
             options.columns << pColumn;
     options.showInBrowser = false;
 
+    const QString attachmentsSql =
+        QStringLiteral("SELECT Count(*) FROM Attachments WHERE Path = '%1'").arg(kAttachmentPath);
+    const qint64 attachmentsBefore = bench::Scalar(source, attachmentsSql);
+
     bench::StallMeter meter;
-    bench::ResetPeakResident();
-    meter.Start();
-    const auto start = Clock::now();
-    bool ran = false;
+    Clock::time_point start;
+    const auto begin = [&] {
+        bench::ResetPeakResident();
+        meter.Start();
+        start = Clock::now();
+    };
+    // Add an Attachment's figures start at the dialog's OK.
+    bench::ModalAnswerer answerer(bench::Questions::Refused);
+    answerer.On<CAttachmentPropertiesDlg>([&](CAttachmentPropertiesDlg* attachment) {
+        attachment->GetDescriptionEdit()->setText(QStringLiteral("Price list"));
+        attachment->GetPathEdit()->setText(kAttachmentPath);
+        begin();
+        attachment->GetOkButton()->click();
+    });
+    begin();
+    bool ran = true;
     if (road == kHtml)
         ran = htmlexport::WriteList(*list, target, options);
-    else
+    else if (road == kQuickAdd)
         ran = list->SelectionCommands().QuickAdd(half);
+    else
+        list->SelectionCommands().AddAttachment();
     const double whole = Millis(Clock::now() - start);
     const double stall = meter.Stop();
     const double peak = bench::PeakResidentMb();
@@ -212,6 +238,21 @@ int RunRoad(const QString& road, const QString& source)
                    [&](sqlite3_stmt* st) { varieties << sqlite3_column_int(st, 0); });
         bareMs = BareQuickAdd(source, QDir(scratch.path()).filePath(QStringLiteral("bare.mdb")), collection,
                               varieties);
+    } else if (ran && road == kAttach) {
+        const QString path = theApp().File().GetDatabasePath();
+        did = double(bench::Scalar(path, attachmentsSql) - attachmentsBefore);
+        expected = double(half.size());
+        // The same work bare: each selected row's variety read by its key,
+        // an attachment of the value list's kind inserted for it.
+        bareMs = bench::BareChangeOnCopy(
+            source, keys,
+            {QStringLiteral(
+                 "INSERT INTO Attachments (ParentItemID, Description, Path, Notes, AttachmentType) "
+                 "SELECT t.VarietyID, 'Price list', '%1', '', %2 FROM chosen INNER JOIN \"%3\" t "
+                 "ON t.rowid = chosen.id ORDER BY t.VarietyID")
+                 .arg(kAttachmentPath)
+                 .arg(CMDListView::kKindValues)
+                 .arg(pTable->GetTableName())});
     }
     PrintFigure("stall_ms", stall);
     PrintFigure("whole_ms", whole);
@@ -220,7 +261,7 @@ int RunRoad(const QString& road, const QString& source)
     PrintFigure("load1", load);
     PrintFigure("done", did);
     PrintFigure("expected", expected);
-    PrintFigure("ok", did == expected ? 1 : 0);
+    PrintFigure("ok", did == expected && answerer.messages.isEmpty() ? 1 : 0);
     shell.ExitInstance();
     return 0;
 }

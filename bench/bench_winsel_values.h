@@ -4,8 +4,10 @@
 //   values-html       Export to HTML of the whole list (the dialog's
 //                     defaults: a picture strip and the kind's columns).
 //   values-quick-add  Quick Add to Current Collection of every other row.
+//   values-attach     Add an Attachment to every other row (the dialog
+//                     answered; the figures start at its OK).
 // Their bare sides: the same rows read (and a page line written), the same
-// notes inserted, through SQLite's C API in one transaction.
+// notes or attachments inserted, through SQLite's C API in one transaction.
 #pragma once
 
 #include <QString>

@@ -58,7 +58,12 @@ QString VarietyPictureFile(const CAppContext& context, const QString& country, c
 QString VarietyShownPicture(const CAppContext& context, bool& bFound, const QString& country,
                             const QString& stem, qint32 typeId, int side)
 {
-    CAppSettings& settings = context.Settings();
+    return VarietyShownPicture(context.Settings(), bFound, country, stem, typeId, side);
+}
+
+QString VarietyShownPicture(CAppSettings& settings, bool& bFound, const QString& country, const QString& stem,
+                            qint32 typeId, int side)
+{
     const QString path = settings.GetVarietyImagePath(bFound, country, side, stem, typeId);
     if (bFound || stem.isEmpty())
         return path;

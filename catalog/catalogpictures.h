@@ -13,6 +13,7 @@
 #include <memory>
 
 class CAppContext;
+class CAppSettings;
 class CImage;
 class CPictureChanges;
 class CScanStatic;
@@ -32,6 +33,10 @@ QString VarietyPictureFile(const CAppContext& context, const QString& country, c
 
 // The picture a variety shows for a side: its own (named by its stem),
 // else its type's; the placeholder with bFound false when neither is there.
+// The same found through settings alone (a copy of the window's folders,
+// for a page written beside the window).
+QString VarietyShownPicture(CAppSettings& settings, bool& bFound, const QString& country, const QString& stem,
+                            qint32 typeId, int side);
 QString VarietyShownPicture(const CAppContext& context, bool& bFound, const QString& country,
                             const QString& stem, qint32 typeId, int side);
 

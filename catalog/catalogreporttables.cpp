@@ -14,6 +14,7 @@
 #include "data/session/reportcommands.h"
 #include "data/statements/catalogstatements.h"
 #include "data/values/money.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "reports/drivers/reportfieldhelpers.h"
 #include "reports/drivers/reportfields.h"
@@ -22,6 +23,7 @@
 #include "res/grades.h"
 
 #include <functional>
+#include <optional>
 
 namespace reports {
 
@@ -62,20 +64,50 @@ void CatalogPictures(IReportDefiner& out, const QString& table, const std::funct
     }
 }
 
-void OwnedQuantityText(IReportDefiner& out, CAppContext& context, qint32 varietyId, const QString& name)
+// What the collection holds of a row's variety, read at most once for the
+// row's fields, on the row's own connection: the rows may be read beside
+// the window, where the window's connection is not to be used. A row on no
+// connection (a row of no variety) holds nothing.
+class COwned
+{
+public:
+    COwned(CAppContext& context, CDaoDatabase* pDb, qint32 varietyId)
+        : m_context(context), m_pDb(pDb), m_varietyId(varietyId)
+    {
+    }
+    qint32 Quantity()
+    {
+        if (!m_quantity)
+            m_quantity =
+                m_pDb ? catalogstatements::QuantityOwnedOn(m_context.File(), *m_pDb, m_varietyId) : 0;
+        return *m_quantity;
+    }
+    QString Grades()
+    {
+        return Quantity() > 0 ? catalogstatements::GradesOwnedOn(m_context.File(), *m_pDb, m_varietyId)
+                              : QString();
+    }
+
+private:
+    CAppContext& m_context;
+    CDaoDatabase* m_pDb;
+    qint32 m_varietyId;
+    std::optional<qint32> m_quantity;
+};
+
+void OwnedQuantityText(IReportDefiner& out, COwned& owned, const QString& name)
 {
     if (!out.IsUsed(name))
         return;
-    const qint32 owned = context.Statements().GetQuantityOwned(varietyId);
-    out.Define(name, owned > 0 ? QString::number(owned) : QString());
+    const qint32 quantity = owned.Quantity();
+    out.Define(name, quantity > 0 ? QString::number(quantity) : QString());
 }
 
-void OwnedCheckbox(IReportDefiner& out, CAppContext& context, qint32 varietyId, const QString& name)
+void OwnedCheckbox(IReportDefiner& out, COwned& owned, const QString& name)
 {
     if (!out.IsUsed(name))
         return;
-    const qint32 owned = context.Statements().GetQuantityOwned(varietyId);
-    out.DefineTyped(name, GetCheckBitmapPath(owned > 0), rpt::kTypePicture);
+    out.DefineTyped(name, GetCheckBitmapPath(owned.Quantity() > 0), rpt::kTypePicture);
 }
 
 } // namespace
@@ -98,20 +130,15 @@ void DefineVarietyFields(IReportDefiner& out, CVarietiesSet& set)
         {"Database.Country", &CVarietiesSet::m_Country},
     };
     TextMembers(out, set, kType);
-    const qint32 id = set.m_VarietyID;
-    OwnedQuantityText(out, set.Context(), id, QStringLiteral("Database.QuantityOwned"));
+    COwned owned(set.Context(), set.m_pDatabase, set.m_VarietyID);
+    OwnedQuantityText(out, owned, QStringLiteral("Database.QuantityOwned"));
     if (out.IsUsed(QStringLiteral("Database.QuantityOwnedInt"))) {
-        const qint32 owned = set.Context().Statements().GetQuantityOwned(id);
-        out.DefineTyped(QStringLiteral("Database.QuantityOwnedInt"), QString::number(owned > 0 ? owned : 0),
-                        rpt::kTypeInteger);
+        const qint32 quantity = owned.Quantity();
+        out.DefineTyped(QStringLiteral("Database.QuantityOwnedInt"),
+                        QString::number(quantity > 0 ? quantity : 0), rpt::kTypeInteger);
     }
-    if (out.IsUsed(QStringLiteral("Database.GradesOwned"))) {
-        CCatalogStatements catalog = set.Context().Statements();
-        QString grades;
-        if (catalog.GetQuantityOwned(id) > 0)
-            catalog.GetGradesOwned(id, grades);
-        out.Define(QStringLiteral("Database.GradesOwned"), grades);
-    }
+    if (out.IsUsed(QStringLiteral("Database.GradesOwned")))
+        out.Define(QStringLiteral("Database.GradesOwned"), owned.Grades());
     static const TextMember<CVarietiesSet> kRest[] = {
         {"Database.Seal", &CVarietiesSet::m_Seal},
         {"Database.Color", &CVarietiesSet::m_Color},
@@ -132,7 +159,7 @@ void DefineVarietyFields(IReportDefiner& out, CVarietiesSet& set)
     CatalogPictures(out, QStringLiteral("Database"), [&set](bool back) {
         return CatalogPicture(set.Context(), set.m_Country, set.m_UseGraphic, set.m_TypeID, back);
     });
-    OwnedCheckbox(out, set.Context(), id, QStringLiteral("Database.OwnedCheckbox"));
+    OwnedCheckbox(out, owned, QStringLiteral("Database.OwnedCheckbox"));
     if (out.IsUsed(QStringLiteral("Database.TypeID")))
         out.Define(QStringLiteral("Database.TypeID"), QString::number(set.m_TypeID));
 }
@@ -153,7 +180,8 @@ void DefineValueFields(IReportDefiner& out, CValueItemsSet& set)
     TextMembers(out, set, kCountry);
     // The value row carries its variety, so the owned quantity and the check
     // box come from it as they do for the catalogue rows.
-    OwnedQuantityText(out, set.Context(), set.m_VarietyID, QStringLiteral("Values.QuantityOwned"));
+    COwned owned(set.Context(), set.m_pDatabase, set.m_VarietyID);
+    OwnedQuantityText(out, owned, QStringLiteral("Values.QuantityOwned"));
     static const TextMember<S> kRest[] = {
         {"Values.Bank", &S::m_Bank},
         {"Values.BankSignatures", &S::m_BankSignatures},
@@ -169,7 +197,7 @@ void DefineValueFields(IReportDefiner& out, CValueItemsSet& set)
         bool found = false;
         return set.GetNoImageName(found, QString(), back);
     });
-    OwnedCheckbox(out, set.Context(), set.m_VarietyID, QStringLiteral("Values.OwnedCheckbox"));
+    OwnedCheckbox(out, owned, QStringLiteral("Values.OwnedCheckbox"));
 
     // The grade prices in grade order; a field name has a dash where the
     // grade has a blank ("CH CU").
@@ -242,9 +270,9 @@ void CCatalogReportTables::DefineVarietyOf(IReportDefiner& out, CAppContext& con
 {
     CVarietiesSet variety(context, pDatabase ? pDatabase : context.Database());
     if (varietyId > 0)
-        variety.Open(dbOpenSnapshot, variety.GetSelectSQL() +
-                                         QStringLiteral(" WHERE [Varieties].[VarietyID] = ") +
-                                         QString::number(varietyId));
+        variety.OpenWithValues(dbOpenSnapshot,
+                               variety.GetSelectSQL() + QStringLiteral(" WHERE [Varieties].[VarietyID] = ?"),
+                               {varietyId}, dbReadOnly);
     if (variety.IsOpen() && !variety.IsEOF()) {
         reports::DefineVarietyFields(out, variety);
         return;

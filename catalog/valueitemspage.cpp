@@ -10,6 +10,8 @@
 #include "display/weblinks.h"
 #include "platform/dao/dao.h"
 
+#include <QDir>
+
 CValueRowPage::CValueRowPage(CValueItemsSet& row, const PageLook& look) : CRecordPage(row, look), m_row(row)
 {
 }
@@ -148,6 +150,8 @@ QString CValueRowPage::WriteHtmlFile(QString& html)
                 QStringLiteral("</BODY></HTML>");
         return page;
     };
-    return varietyhtml::WritePageFile(
-        QStringLiteral("CV_") + QString::number(m_row.m_VarietyID) + QStringLiteral(".htm"), build, html);
+    return WritePageTo(
+        QDir(varietyhtml::PageFolder())
+            .filePath(QStringLiteral("CV_") + QString::number(m_row.m_VarietyID) + QStringLiteral(".htm")),
+        build, html);
 }

@@ -9,21 +9,15 @@
 #include "data/session/document.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
-#include "display/dc.h"
-#include "display/printing.h"
 #include "platform/ui/inplaceedit.h"
 #include "platform/ui/prompt.h"
 #include "res/commands.h"
 #include "res/grades.h"
-#include "res/stringids.h"
-#include "res/strings.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 
 CValueListView::CValueListView(CAppContext& context, ListHooks hooks, QWidget* parent)
     : CMDListView(context, std::move(hooks), parent)
@@ -326,186 +320,4 @@ void CValueListView::contextMenuEvent(QContextMenuEvent* event)
             DoContextCommand(id);
     }
     event->accept();
-}
-
-// ---------------------------------------------------------------- printing
-
-QString CValueListView::FitText(const QFontMetrics& metrics, const QString& text, int avail)
-{
-    int k = 0;
-    for (int i = 1; i <= text.size(); ++i) {
-        if (metrics.horizontalAdvance(text.left(i)) > avail) {
-            k = i;
-            break;
-        }
-    }
-    if (k == 0)
-        return text;
-    if (metrics.horizontalAdvance(QStringLiteral("...")) < avail && k - 1 > 3)
-        return text.left(k - 4) + QStringLiteral("...");
-    // Too narrow for a character and the dots: the dots alone, as many as
-    // fit, never the first digits of a number as if they were all of it.
-    QString dots = QStringLiteral("...");
-    while (!dots.isEmpty() && metrics.horizontalAdvance(dots) > avail)
-        dots.chop(1);
-    return dots;
-}
-
-CValueListView::PrintLayout CValueListView::BeginValuePrinting(QPainter& painter, const QRect& pageRect) const
-{
-    PrintLayout layout;
-    const QFontMetrics paper(painter.font());
-    layout.lineHeight = paper.height();
-    layout.pitch = layout.lineHeight + layout.lineHeight / 3;
-    layout.pageWidth = pageRect.width();
-    layout.pageHeight = pageRect.height();
-    layout.rowsPerPage = std::max(1, layout.pageHeight / std::max(1, layout.pitch) - 5);
-    const int rows = GetItemCount();
-    layout.pageCount = (rows + layout.rowsPerPage) / layout.rowsPerPage;
-    const int screenAverage = std::max(1, fontMetrics().averageCharWidth());
-    layout.scale = double(std::max(1, paper.averageCharWidth())) / screenAverage;
-
-    CHeaderMgr* pColumns = CCollectionModels::Of(Context()).Columns();
-    const CColumnArray* pPrinted = pColumns ? pColumns->GetColumnArray(kKindValueType) : nullptr;
-    if (!pPrinted)
-        return layout;
-    const int listColumns = GetListModel() ? GetListModel()->GetColumnCount() : 0;
-    const int printed = int(std::min<qsizetype>(pPrinted->size(), 128));
-    for (int i = 0; i < printed; ++i) {
-        const CColumnInfo* pColumn = pPrinted->at(i);
-        if (!pColumn)
-            continue;
-        const QString title = pColumn->GetTitle();
-        int width = pColumn->GetWidth();
-        // The width the user gave the column in the list, when it shows it.
-        for (int c = 0; c < std::min(listColumns, printed - 1); ++c) {
-            if (GetListModel()->GetColumnTitle(c).left(120) == title) {
-                width = GetListModel()->GetColumnWidth(c);
-                break;
-            }
-        }
-        layout.widths << width;
-        layout.codes << pColumn->GetCode();
-        layout.titles << title;
-    }
-    return layout;
-}
-
-void CValueListView::PaintValuePage(QPainter& painter, const QRect& pageRect, const PrintLayout& layout,
-                                    int page)
-{
-    if (layout.codes.isEmpty())
-        return;
-    const QFontMetrics metrics(painter.font());
-    const int H = layout.lineHeight;
-    const int L = layout.pitch;
-    const int left = pageRect.left();
-    const int top = pageRect.top();
-    const auto textAt = [&](int x, int y, const QString& text) {
-        painter.drawText(x, y + metrics.ascent(), text);
-    };
-
-    QString title;
-    if (CValuesMgr* pMgr = CValuesMgr::Of(Context()); pMgr && pMgr->GetSelectedNode())
-        title = pMgr->GetSelectedNode()->GetName();
-    textAt(left, top, title);
-
-    QList<int> xs;
-    int x = 0;
-    for (int width : layout.widths) {
-        xs << left + int(x * layout.scale);
-        x += width;
-    }
-    for (int i = 0; i < layout.titles.size(); ++i) {
-        const int avail = int(layout.widths[i] * layout.scale) - metrics.averageCharWidth();
-        textAt(xs[i], top + L, FitText(metrics, layout.titles[i], avail));
-    }
-    const int ruleY = top + 2 * H + H / 3 + H / 4;
-    painter.drawLine(left, ruleY, pageRect.right(), ruleY);
-
-    const int first = (page - 1) * layout.rowsPerPage;
-    const int last = std::min(first + layout.rowsPerPage - 1, GetItemCount() - 1);
-    for (int r = first; r <= last; ++r) {
-        const int y = top + (r - first + 3) * L;
-        for (int i = 0; i < layout.codes.size(); ++i) {
-            const int avail = int(layout.widths[i] * layout.scale) - metrics.averageCharWidth();
-            textAt(xs[i], y, FitText(metrics, GetCellText(r, layout.codes[i]), avail));
-        }
-    }
-    const int footerY = pageRect.bottom() - H - H;
-    textAt(left, footerY,
-           QString::asprintf(LoadString(str::kPageOfPages).toLatin1().constData(), unsigned(page),
-                             unsigned(layout.pageCount)));
-    const int footRule = footerY - H / 4;
-    painter.drawLine(left, footRule, pageRect.right(), footRule);
-}
-
-bool CValueListView::OnPreparePrinting(CPrintInfo* pInfo)
-{
-    pInfo->SetMinPage(1);
-    pInfo->SetMaxPage(CPrintInfo::kUnknownPage);
-    pInfo->m_nCurPage = 1;
-    return DoPreparePrinting(pInfo);
-}
-
-void CValueListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
-{
-    QPainter* pPainter = pDC ? pDC->GetPainter() : nullptr;
-    IPrintEngine* pEngine = GetPrintEngine();
-    if (!pPainter || !pEngine)
-        return;
-    // The layout is measured in 0.01 inch, as the list prints.
-    m_printScale = std::max(1, pEngine->GetDeviceCaps(pDC, LOGPIXELSY)) / 100.0;
-    const QRect logical(0, 0, int(pEngine->GetDeviceCaps(pDC, HORZRES) / m_printScale),
-                        int(pEngine->GetDeviceCaps(pDC, VERTRES) / m_printScale));
-    pPainter->save();
-    pPainter->scale(m_printScale, m_printScale);
-    m_printLayout = BeginValuePrinting(*pPainter, logical);
-    pPainter->restore();
-    pInfo->SetMaxPage(unsigned(m_printLayout.pageCount));
-    pInfo->SetFromPage(1);
-    pInfo->SetToPage(unsigned(m_printLayout.pageCount));
-}
-
-void CValueListView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
-{
-    QPainter* pPainter = pDC ? pDC->GetPainter() : nullptr;
-    if (!pPainter)
-        return;
-    pPainter->save();
-    pPainter->translate(pInfo->m_rectDraw.topLeft());
-    pPainter->scale(m_printScale, m_printScale);
-    const QRect logical(0, 0, int(pInfo->m_rectDraw.width() / m_printScale),
-                        int(pInfo->m_rectDraw.height() / m_printScale));
-    ReportFailures(DaoReport::Numbered, false, [&] {
-        PaintValuePage(*pPainter, logical, m_printLayout, int(pInfo->m_nCurPage));
-        return true;
-    });
-    pPainter->restore();
-}
-
-void CValueListView::OnEndPrinting(CDC*, CPrintInfo*)
-{
-    m_lCrntRecord = -1;
-    viewport()->update();
-}
-
-bool CValueListView::PrintToPdf(const QString& path)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    // One device unit is 0.01 inch, the list's print unit.
-    writer.setResolution(100);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    const QRect pageRect(0, 0, writer.width(), writer.height());
-    const PrintLayout layout = BeginValuePrinting(painter, pageRect);
-    for (int page = 1; page <= layout.pageCount; ++page) {
-        if (page > 1)
-            writer.newPage();
-        PaintValuePage(painter, pageRect, layout, page);
-    }
-    painter.end();
-    return true;
 }

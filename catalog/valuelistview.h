@@ -14,6 +14,9 @@
 #include <memory>
 
 class CValueItemsSet;
+namespace listprint {
+class IRowTexts;
+}
 class QMenu;
 class QPainter;
 
@@ -98,12 +101,17 @@ public:
     bool PrintToPdf(const QString& path);
     // Fits a text into a column of screen width w.
     static QString FitText(const QFontMetrics& metrics, const QString& text, int avail);
+    // The printed title: the listed value table's name.
+    QString PrintTitle() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     CValueItemsSet* DisplaySet() const;
+    // A reader of every row's printed texts beside the window (null when
+    // the rows cannot be read so).
+    std::unique_ptr<listprint::IRowTexts> OpenPrintRows(const QList<int>& codes);
     int ColumnCode(int column) const;
 
     std::unique_ptr<QMenu> m_pMenu;

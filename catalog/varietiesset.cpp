@@ -206,6 +206,16 @@ QString CVarietiesSet::GetFromTables()
     return QStringLiteral("(Varieties INNER JOIN [Types] ON [Varieties].[TypeID] = [Types].[TypeID])");
 }
 
+std::unique_ptr<CDisplayRecord> CVarietiesSet::NewOfKindOn(CDaoDatabase& db)
+{
+    return std::make_unique<CVarietiesSet>(m_context, &db);
+}
+
+QString CVarietiesSet::GetKeyColumnSQL()
+{
+    return QStringLiteral("[Varieties].[VarietyID]");
+}
+
 QString CVarietiesSet::GetSelectSQL(const QString&)
 {
     return NotesQuery(GetSelectList(), GetFromTables()).ToSql();
@@ -346,10 +356,19 @@ QString CVarietiesSet::GetDisplayName()
 
 // ---------------------------------------------------------- search texts
 
+QString CVarietiesSet::ReadOfType(const std::function<QString(CDaoDatabase&)>& read)
+{
+    CDaoDatabase* pDatabase = OwnOrContextDatabase();
+    // A set on a connection of its own is read beside the window: its
+    // reader tells a failure once.
+    if (pDatabase != m_context.Database())
+        return read(*pDatabase);
+    return ReportFailures(DaoReport::Own, QString(), [&] { return read(*pDatabase); });
+}
+
 QString CVarietiesSet::GetSearchCategory()
 {
-    return ReportFailures(DaoReport::Own, QString(),
-                          [&] { return typestatements::SearchCategory(*m_context.Database(), m_TypeID); });
+    return ReadOfType([&](CDaoDatabase& db) { return typestatements::SearchCategory(db, m_TypeID); });
 }
 
 bool CVarietiesSet::SearchTitlesOnly()
@@ -370,8 +389,7 @@ QString CVarietiesSet::GetSearchText(bool)
 
 QString CVarietiesSet::GetQuotedSearchText(bool bEscapeQuotes)
 {
-    QString keywords = ReportFailures(
-        DaoReport::Own, QString(), [&] { return typestatements::Keywords(*m_context.Database(), m_TypeID); });
+    QString keywords = ReadOfType([&](CDaoDatabase& db) { return typestatements::Keywords(db, m_TypeID); });
     if (bEscapeQuotes)
         keywords.replace(QStringLiteral("\""), QStringLiteral("%22"));
     return keywords;

@@ -11,6 +11,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
 
 class CAppContext;
 class CCoinCollObject;
@@ -48,6 +50,10 @@ public:
     QString GetFieldName(int columnCode) override;
     int CompareByColumn(CDisplayRecord* pOther, quint16 columnCode, int direction) override;
     qint32 GetVarietyID() override { return m_VarietyID; }
+    // Varieties are read beside the window by their ids, on a connection of
+    // their own.
+    std::unique_ptr<CDisplayRecord> NewOfKindOn(CDaoDatabase& db) override;
+    QString GetKeyColumnSQL() override;
 
     // ---- own operations
     // The query listing the varieties of a catalogue folder node, over this
@@ -129,6 +135,9 @@ public:
     CAppContext& Context() const { return m_context; }
 
 private:
+    // A text of the row's type read on the row's own connection.
+    QString ReadOfType(const std::function<QString(CDaoDatabase&)>& read);
+
     CAppContext& m_context;
     // The bound text member of a column code (null for other codes).
     QString* TextOfCode(int columnCode);

@@ -2,12 +2,10 @@
 
 #include "data/session/folders.h"
 #include "data/session/guarded.h"
-#include "display/pagefile.h"
 #include "display/recordhtml.h"
 #include "platform/dao/dao.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace varietyhtml {
 
@@ -50,23 +48,6 @@ QString FileHead(const QString& name)
            QStringLiteral(
                "<head><meta http-equiv=\"content-type\" content=\"text/html;charset=utf-8\"><title>") +
            recordhtml::Escape(name) + QStringLiteral("</title></head><BODY>");
-}
-
-QString WritePageFile(const QString& fileName, const std::function<QString()>& build, QString& html)
-{
-    const QString folder = PageFolder();
-    // A fresh installation has no page folder yet.
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(fileName);
-    if (QFile::exists(path) && !QFile::remove(path))
-        return path;
-    return ReportFailures(DaoReport::Own, QString(), [&]() -> QString {
-        const QString page = build();
-        if (!pagefile::Save(path, page))
-            return QString();
-        html = page;
-        return path;
-    });
 }
 
 bool StoreUseGraphic(CDaoDatabase* pDatabase, qint32 varietyId, const QString& name)

@@ -24,12 +24,6 @@ QString PictureLink(const QString& path, const QString& width);
 // The start of a page file: UTF-8, titled with the escaped name.
 QString FileHead(const QString& name);
 
-// Writes the page build returns to fileName in the page folder (made when
-// missing) as UTF-8 and answers its path, with the page in html. A failed
-// write, or a database error in build (reported), answers an empty path; an
-// old file that cannot be removed stays, and its path is answered.
-QString WritePageFile(const QString& fileName, const std::function<QString()>& build, QString& html);
-
 // Stores name as the variety's [UseGraphic]; a variety not stored yet (a new
 // record of the variety sheet) carries the name into its row when it is
 // saved, on the collection file pDatabase. False after a reported database

@@ -3,20 +3,39 @@
 // written as UTF-8 and says so; every text from the file is escaped.
 #include "catalog/varietypage.h"
 
+#include "catalog/catalogpictures.h"
 #include "catalog/varietiesset.h"
 #include "catalog/varietyhtml.h"
+#include "data/context/appcontext.h"
 #include "data/records/attachmentsset.h"
+#include "data/session/appsettings.h"
 #include "display/weblinks.h"
+
+#include <QDir>
+#include <memory>
 
 CVarietyPage::CVarietyPage(CVarietiesSet& variety, const PageLook& look)
     : CRecordPage(variety, look), m_variety(variety)
 {
 }
 
+void CVarietyPage::TakeBesideValues(BesideValues& values)
+{
+    CAppSettings& settings = m_variety.Context().Settings();
+    values.pictureSettings = std::make_unique<CAppSettings>();
+    values.pictureSettings->UseImagesDirectory(settings.GetImagesDirectory());
+    values.pictureSettings->UseCatalogImagesDirectory(settings.GetCatalogImagesFolder());
+}
+
 QString CVarietyPage::GetPictureHtml()
 {
     bool found = false;
-    return varietyhtml::PictureLink(m_variety.GetNoImageName(found, QString(), false), QStringLiteral("25%"));
+    const QString path =
+        Beside() && Beside()->pictureSettings
+            ? catalogpictures::VarietyShownPicture(*Beside()->pictureSettings, found, m_variety.m_Country,
+                                                   m_variety.m_UseGraphic, m_variety.m_TypeID, 0)
+            : m_variety.GetNoImageName(found, QString(), false);
+    return varietyhtml::PictureLink(path, QStringLiteral("25%"));
 }
 
 QString CVarietyPage::GetImagesHtml(int, int unused, int, bool)
@@ -88,6 +107,7 @@ QString CVarietyPage::WriteHtmlFile(QString& html)
         page += QStringLiteral("</TABLE>\r\n") + QStringLiteral("<br>") + QStringLiteral("</BODY></HTML>");
         return page;
     };
-    return varietyhtml::WritePageFile(QString::number(m_variety.m_VarietyID) + QStringLiteral(".htm"), build,
-                                      html);
+    return WritePageTo(QDir(varietyhtml::PageFolder())
+                           .filePath(QString::number(m_variety.m_VarietyID) + QStringLiteral(".htm")),
+                       build, html);
 }

@@ -19,6 +19,10 @@ public:
     // The face picture's link; unused != 0 puts it in a table cell.
     QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
 
+    // The picture beside the window is looked up in a copy of the window's
+    // folders.
+    void TakeBesideValues(BesideValues& values) override;
+
     QString GetPictureHtml();
     QString GetEbayLinksHtml();
 

@@ -770,6 +770,11 @@ CDisplayRecord* CYearsListCtrl::GetSelectionRecordSet()
     return m_pSet && m_pSet->IsOpen() ? m_pSet.get() : nullptr;
 }
 
+CCollectionFile* CYearsListCtrl::SelectionFile()
+{
+    return &m_context.File();
+}
+
 void CYearsListCtrl::SetSelectionRedraw(bool bRedraw)
 {
     setUpdatesEnabled(bRedraw);

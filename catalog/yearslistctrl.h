@@ -141,6 +141,8 @@ public:
 
     // ---- IRecordSelection
     CDisplayRecord* GetSelectionRecordSet() override;
+    // The selected varieties are read beside the window from the open file.
+    CCollectionFile* SelectionFile() override;
     QList<int> GetSelectedRowsInOrder() override { return GetSelectedRows(); }
     void SetSelectionRedraw(bool bRedraw) override;
 

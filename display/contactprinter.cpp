@@ -153,6 +153,12 @@ void CContactPrinter::DefineDetailColumns(IPrintPage* p, double topRow)
     FirmTables(p, m_contact, top, R, layout.table == ReferenceTable::Customers);
 }
 
+void CContactPrinter::UseBesideValues(PrintBesideValues& values)
+{
+    if (values.pictureSettings)
+        m_contact.UsePictureSettings(*values.pictureSettings);
+}
+
 void CContactPrinter::PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
                                  double right)
 {

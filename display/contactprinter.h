@@ -17,6 +17,8 @@ public:
     void DefineDetailColumns(IPrintPage* pPage, double topRow) override;
     void PrintImage(int picture, IPrintPage* pPage, double top, double left, double bottom,
                     double right) override;
+    // The contact's pictures from the values' folders.
+    void UseBesideValues(PrintBesideValues& values) override;
 
 private:
     CContactSet& m_contact;

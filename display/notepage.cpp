@@ -21,7 +21,6 @@
 #include "data/values/formatting.h"
 #include "data/values/money.h"
 #include "data/values/webaddresses.h"
-#include "display/pagefile.h"
 #include "display/recordhtml.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
@@ -177,7 +176,7 @@ QString CNotePage::GetNotebookHtml(bool& bFound)
     // The page goes on without its notebook after a reported failure.
     const bool bRead = GuardedRead([&] {
         CDaoRecordset items(Database());
-        items.OpenWithValues(dbOpenDynaset, childrowstatements::NotebookItemsOfSql(), {m_note.m_ID});
+        items.OpenWithValues(dbOpenForwardOnly, childrowstatements::NotebookItemsOfSql(), {m_note.m_ID});
         if (!items.IsEOF())
             bFound = true;
         for (; !items.IsEOF(); items.MoveNext()) {
@@ -487,7 +486,7 @@ QString CNotePage::WriteHtmlFile(QString& html)
         page += ClosingSections(purchasing, bPurchasing, selling, bSelling);
         page += QLatin1String("</BODY></HTML>");
 
-        if (!pagefile::Save(path, page))
+        if (!SavePageFile(path, page))
             return QString();
         html = page;
         return path;

@@ -1,10 +1,10 @@
 #include "display/noteprinter.h"
 
-#include "data/context/appcontext.h"
-#include "data/context/referencelists.h"
 #include "data/pictures/pictures.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/shownvalues.h"
+#include "data/session/referencetables.h"
+#include "data/statements/referencestatements.h"
 #include "data/values/money.h"
 #include "display/picturegrid.h"
 #include "display/printing.h"
@@ -15,6 +15,7 @@
 #include <QRect>
 #include <cmath>
 #include <initializer_list>
+#include <stdexcept>
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr double kTableGap = 0.01;
 
 QString SetName(const CCollectionItemsSet& n, qint32 id)
 {
-    return n.Context().ReferenceLists().Name(ReferenceTable::Sets, id);
+    return n.SetName(id);
 }
 
 struct Cell
@@ -124,6 +125,25 @@ QRect Fitted(const QRect& area, const QImage& image)
 } // namespace
 
 CNotePrinter::CNotePrinter(CCollectionItemsSet& note) : CRecordPrinter(note), m_note(note) {}
+
+void CNotePrinter::UseBesideValues(PrintBesideValues& values)
+{
+    if (values.pictureSettings && values.picturePaths)
+        m_note.UsePictureSources(*values.pictureSettings, *values.picturePaths);
+    CCollectionItemsSet* note = &m_note;
+    QHash<qint32, QString>* names = &values.setNames;
+    m_note.UseSetNames([note, names](qint32 id) {
+        const auto known = names->constFind(id);
+        if (known != names->constEnd())
+            return *known;
+        CDaoDatabase* pDatabase = note->OwnOrContextDatabase();
+        if (!pDatabase)
+            throw std::logic_error("The note's set names have no connection to be read on.");
+        const QString name = referencestatements::Name(*pDatabase, Describe(ReferenceTable::Sets), id);
+        names->insert(id, name);
+        return name;
+    });
+}
 
 // -------------------------------------------------------------- pictures
 

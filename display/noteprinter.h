@@ -22,6 +22,9 @@ public:
     // The catalogue's front picture, the back one beside it, fitted into
     // the rectangle.
     void PrintDetails(IPrintPage* pPage, double top, double left, double bottom, double right) override;
+    // The note's pictures from the values' folders and cache, its sets'
+    // names read on its own connection once a job.
+    void UseBesideValues(PrintBesideValues& values) override;
 
 private:
     CCollectionItemsSet& m_note;

@@ -9,10 +9,13 @@
 #include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "display/notepage.h"
+#include "display/pagefile.h"
 #include "display/querypage.h"
 #include "display/referencepage.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -75,6 +78,28 @@ bool CRecordPage::GuardedRead(const std::function<void()>& read) const
         return true;
     }
     return RunReported(DaoReport::Own, read);
+}
+
+bool CRecordPage::SavePageFile(const QString& path, const QString& page) const
+{
+    return m_pRun ? m_pRun->Save(path, page) : pagefile::Save(path, page);
+}
+
+QString CRecordPage::WritePageTo(const QString& path, const std::function<QString()>& build, QString& html)
+{
+    const auto write = [&]() -> QString {
+        // A fresh installation has no page folder yet.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return QString();
+        const QString page = build();
+        if (!SavePageFile(path, page))
+            return QString();
+        html = page;
+        return path;
+    };
+    if (m_pBeside)
+        return write();
+    return ReportFailures(DaoReport::Own, QString(), write);
 }
 
 std::unique_ptr<CRecordPage> MakeRecordPage(CDisplayRecord& record, const PageLook& look)

@@ -19,6 +19,10 @@ class CDaoDatabase;
 class CPicturePathCache;
 struct MoneySettings;
 
+namespace pagefile {
+class CPageRun;
+}
+
 // The look every record page shares: the metrics of its tables, the
 // caption and value fonts and their text and background colours.
 struct PageLook
@@ -108,6 +112,9 @@ public:
     // with values taken on the window (they outlive the page), and a
     // failure is thrown to the caller instead of reported.
     virtual void UseBesideValues(const BesideValues& values) { m_pBeside = &values; }
+    // From now on WriteHtmlFile saves its file through the run (which
+    // outlives the page) with the other pages of one command.
+    void SaveThrough(pagefile::CPageRun& run) { m_pRun = &run; }
 
     // ---- builders (every record page is made of these, so all share one
     // look); texts are plain and escaped here
@@ -135,11 +142,20 @@ protected:
     // answered false (the page goes on without that part); beside the
     // window it is thrown on.
     bool GuardedRead(const std::function<void()>& read) const;
+    // Writes a page file: through the run when one is given, else whole on
+    // its own. False when it could not be written.
+    bool SavePageFile(const QString& path, const QString& page) const;
+    // Builds the page and writes it to path (its folder made when missing);
+    // answers path with the page in html, or empty when nothing was
+    // written. On the window a failure in build is reported; beside the
+    // window it is thrown to the caller.
+    QString WritePageTo(const QString& path, const std::function<QString()>& build, QString& html);
 
 private:
     CDisplayRecord& m_record;
     const PageLook m_look;
     const BesideValues* m_pBeside = nullptr;
+    pagefile::CPageRun* m_pRun = nullptr;
 };
 
 // The page of a record set: the notes', the reference lists', a saved

@@ -123,7 +123,8 @@ bool AppendAttachmentRows(const std::function<bool(const std::function<void()>&)
 {
     return guarded([&] {
         CDaoRecordset set(pDatabase);
-        set.OpenWithValues(dbOpenDynaset, childrowstatements::AttachmentsOfSql(), {parentId, attachmentType});
+        set.OpenWithValues(dbOpenForwardOnly, childrowstatements::AttachmentsOfSql(),
+                           {parentId, attachmentType});
         if (!set.IsEOF()) {
             bFound = true;
             rows += QLatin1String("<tr>");

@@ -1,9 +1,11 @@
 #include "display/recordprinter.h"
 
+#include "data/pictures/picturepathcache.h"
 #include "data/pictures/pictures.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/contactsets.h"
 #include "data/records/displayrecord.h"
+#include "data/session/appsettings.h"
 #include "data/session/folders.h"
 #include "display/contactprinter.h"
 #include "display/noteprinter.h"
@@ -11,6 +13,20 @@
 
 #include <QImage>
 #include <QRect>
+
+PrintBesideValues::PrintBesideValues() = default;
+
+PrintBesideValues::~PrintBesideValues() = default;
+
+std::unique_ptr<PrintBesideValues> MakePrintBesideValues(CAppSettings& windowSettings)
+{
+    auto values = std::make_unique<PrintBesideValues>();
+    values->pictureSettings = std::make_unique<CAppSettings>();
+    values->pictureSettings->UseImagesDirectory(windowSettings.GetImagesDirectory());
+    values->pictureSettings->UseCatalogImagesDirectory(windowSettings.GetCatalogImagesFolder());
+    values->picturePaths = std::make_unique<CPicturePathCache>();
+    return values;
+}
 
 void CRecordPrinter::PrintFittedImage(IPrintPage* pPage, const QImage& image, double top, double left,
                                       double bottom, double right)

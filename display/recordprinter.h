@@ -7,14 +7,38 @@
 // Positions are inches from the top-left of the page's content column.
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <functional>
 #include <memory>
 
+class CAppSettings;
 class CDisplayRecord;
+class CPicturePathCache;
 class CPrintInfo;
 class IPrintPage;
 class IPrintRegion;
 class QImage;
+
+// What records printed beside the window take from the window before the
+// worker starts (MakePrintBesideValues, on the window's thread): a copy of
+// the picture folders and a picture cache of their own. The names of sets
+// read on the rows' own connection are kept for the job. One painting thread
+// at a time uses them.
+struct PrintBesideValues
+{
+    PrintBesideValues();
+    ~PrintBesideValues();
+    PrintBesideValues(const PrintBesideValues&) = delete;
+    PrintBesideValues& operator=(const PrintBesideValues&) = delete;
+
+    std::unique_ptr<CAppSettings> pictureSettings;
+    std::unique_ptr<CPicturePathCache> picturePaths;
+    QHash<qint32, QString> setNames;
+};
+
+// The window's picture folders copied for printers painting beside it.
+std::unique_ptr<PrintBesideValues> MakePrintBesideValues(CAppSettings& windowSettings);
 
 class CRecordPrinter
 {
@@ -48,6 +72,11 @@ public:
     // The pictures that stand for a record without its own, fitted into the
     // rectangle.
     virtual void PrintDetails(IPrintPage* pPage, double top, double left, double bottom, double right) {}
+
+    // From now on the printer reads its row and the row's own connection
+    // alone, with values taken on the window (they outlive the printer); a
+    // failure is thrown to the caller.
+    virtual void UseBesideValues(PrintBesideValues& values) {}
 
     // "Default.jpg" of the program folder fitted into the rectangle;
     // nothing when that file is missing or unreadable.

@@ -6,6 +6,9 @@
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
+#include "data/session/stagingregister.h"
+#include "display/notepage.h"
+#include "display/pagefile.h"
 #include "display/recordpage.h"
 #include "display/recordselection.h"
 #include "display/weblinks.h"
@@ -18,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -68,6 +72,10 @@ bool WalkSelection(IRecordSelection& list, Road road, PerRow&& perRow, const Bef
             whole = !read.cancelled;
             return;
         }
+        // TODO: the saved queries list still walks here: its rows are
+        // positions in the file's list of queries, held in a set that is
+        // never opened, so no reading by keys on a connection of its own
+        // can make them; it needs a reader of the queries by position.
         if (before)
             before(*pSet, Road::Window);
         CWaitCursor wait;
@@ -205,6 +213,9 @@ void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makeP
     const PageLook look;
     BesideValues values;
     bool beside = false;
+    // The pages are written together, made on the window's thread before
+    // the first row; a page that cannot be written stops the walk.
+    std::unique_ptr<pagefile::CPageRun> run;
     QStringList paths;
     const bool ok = WalkSelection(
         list, Road::Beside,
@@ -214,12 +225,18 @@ void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makeP
                 return;
             if (beside)
                 page->UseBesideValues(values);
+            page->SaveThrough(*run);
             QString html;
             const QString path = page->WriteHtmlFile(html);
+            if (!run->Failure().isEmpty())
+                throw std::runtime_error(run->Failure().toStdString());
             if (!path.isEmpty())
                 paths.append(path);
         },
         [&](CDisplayRecord& listSet, Road taken) {
+            run = std::make_unique<pagefile::CPageRun>(notepage::PageFolder(), StagingRegisterFolder());
+            if (!run->Failure().isEmpty())
+                throw std::runtime_error(run->Failure().toStdString());
             beside = taken == Road::Beside;
             if (!beside)
                 return;

@@ -123,6 +123,11 @@ QList<int> CItemLst::GetSelectedRowsInOrder()
     return rows;
 }
 
+CCollectionFile* CItemLst::SelectionFile()
+{
+    return &m_context.File();
+}
+
 void CItemLst::SetSelectionRedraw(bool bRedraw)
 {
     setUpdatesEnabled(bRedraw);

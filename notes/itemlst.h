@@ -53,6 +53,8 @@ public:
     CDisplayRecord* GetSelectionRecordSet() override;
     QList<int> GetSelectedRowsInOrder() override;
     void SetSelectionRedraw(bool bRedraw) override;
+    // The found notes are read beside the window from the open file.
+    CCollectionFile* SelectionFile() override;
 
     // The context menu of the rows (the caller owns it) and its commands.
     std::unique_ptr<QMenu> CreateContextMenu();

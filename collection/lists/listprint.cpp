@@ -8,6 +8,7 @@
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
 #include "collection/lists/fillondemand.h"
+#include "collection/lists/listprintbeside.h"
 #include "collection/lists/listprintpages.h"
 #include "collection/lists/listprintrows.h"
 #include "collection/lists/mdlistview.h"
@@ -44,8 +45,6 @@ namespace {
 
 // Column widths are screen pixels at this many to the inch.
 constexpr double kPixelsPerInch = 96.0;
-// The table's top on page 1, under the title; the other pages start at 0.
-constexpr double kFirstPageTop = 0.75;
 // Catalogue records to a page.
 constexpr int kCatalogRecords = 4;
 // The font size of the print tables, and the longest cell text.
@@ -96,6 +95,15 @@ listprint::TableLayout TableLayoutOf(const CMDListView& view, const QString& fon
     return layout;
 }
 
+listprint::RecordLayout RecordLayoutOf(const CMDListView& view, const QString& fontFace)
+{
+    listprint::RecordLayout layout;
+    layout.frame = FrameOf(view, fontFace);
+    layout.catalog = view.m_bCatalogLayout;
+    layout.perPage = view.m_nRowsPerPage;
+    return layout;
+}
+
 } // namespace
 
 void CMDListView::GetPrintKinds(int& available, int& print) const
@@ -134,39 +142,38 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         DaoReport::Numbered, false,
         [&] {
             PreparePrintJob(pDC, pInfo);
-            // TODO: the catalogue and record layouts still paint here through
-            // the list's set: their record printers (display/noteprinter.*)
-            // read set names through the window's reference lists and the
-            // catalogue picture through the window's picture cache, and the
-            // pictures are loaded into the list's set. Painting them beside
-            // needs a page painter whose reader stands a set of the list's
-            // class on each row on the paint thread, printers that take the
-            // window's values first as the browser pages do (BesideValues),
-            // and the totals slot of the last page taken from the sums first.
-            if (pInfo->m_bAbort || !m_bTableLayout || !m_pPrintEngine || !m_pRecordSet ||
-                !m_pRecordSet->IsOpen())
+            if (pInfo->m_bAbort || !m_pPrintEngine || !m_pRecordSet || !m_pRecordSet->IsOpen())
                 return true;
-            // The table's rows are read on a connection of their own and its
-            // pages painted beside the window. The totals page stays here: its
-            // sums run beside the window already (totalsrun, with progress
-            // and Cancel) and the page is a table of four rows.
+            // The rows are read on a connection of their own and their pages
+            // painted beside the window. The page of the totals stays here:
+            // its sums run beside the window already (totalsrun, with
+            // progress and Cancel).
+            // TODO: a list whose rows cannot be read on another connection
+            // (the saved queries, a few rows held in memory) paints its
+            // pages here.
+            const auto report = [](std::exception_ptr failure) {
+                RunReported(DaoReport::Numbered, [&] { std::rethrow_exception(failure); });
+            };
+            const QList<qint32> ids = besiderows::RowIds(*m_pRecordSet, m_PrintRows);
+            if (!m_bTableLayout) {
+                if (std::unique_ptr<listprint::IRecordRows> rows =
+                        listprint::OpenRecordRows(m_context.File(), *m_pRecordSet, ids))
+                    pInfo->m_pBeside = std::make_shared<listprint::CRecordPagesBeside>(
+                        *m_pPrintEngine, RecordLayoutOf(*this, m_strPrintFontFace), int(m_PrintRows.size()),
+                        m_bPrintTotals, std::move(rows), m_context.Settings(), report);
+                return true;
+            }
             QList<listprint::CellField> fields;
             for (const int code : PrintedCodes(*this, PrintableColumns())) {
                 const CListCells::CellColumn& column = m_cells.CellColumnOf(*m_pRecordSet, code);
                 fields.append({code, column.name});
             }
-            std::unique_ptr<listprint::IRowTexts> rows = listprint::OpenRowTexts(
-                m_context.File(), *m_pRecordSet, besiderows::RowIds(*m_pRecordSet, m_PrintRows), fields,
-                kPrintCellSize);
-            // TODO: a list whose rows cannot be read on another connection
-            // (the saved queries, a few rows held in memory) paints its
-            // pages here.
+            std::unique_ptr<listprint::IRowTexts> rows =
+                listprint::OpenRowTexts(m_context.File(), *m_pRecordSet, ids, fields, kPrintCellSize);
             if (rows)
                 pInfo->m_pBeside = std::make_shared<listprint::CTablePagesBeside>(
                     *m_pPrintEngine, TableLayoutOf(*this, m_strPrintFontFace, PrintableColumns()),
-                    int(m_PrintRows.size()), m_bPrintTotals, std::move(rows), [](std::exception_ptr failure) {
-                        RunReported(DaoReport::Numbered, [&] { std::rethrow_exception(failure); });
-                    });
+                    int(m_PrintRows.size()), m_bPrintTotals, std::move(rows), report);
             return true;
         },
         [&] { pInfo->m_bAbort = true; });
@@ -449,8 +456,6 @@ void CMDListView::PrintListPage(IPrintPage* pPage, CPrintInfo* pInfo)
         [&] {
             if (m_bTableLayout)
                 PrintTablePage(pPage, pInfo);
-            else if (m_bCatalogLayout)
-                PrintCatalogPage(pPage, pInfo);
             else
                 PrintRecordPage(pPage, pInfo);
             return true;
@@ -509,91 +514,23 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     listprint::PaintTable(pPage, layout, unsigned(page), rows);
 }
 
-void CMDListView::PrintCatalogPage(IPrintPage* pPage, CPrintInfo* pInfo)
-{
-    const int page = int(pInfo->m_nCurPage);
-    const double width = pPage->GetContentWidth();
-    const double height = pPage->GetPageHeight();
-    pPage->SetRightMargin(width);
-    pPage->SetBottomMargin(height);
-    PrintPageFrame(pPage, pInfo);
-    const double top = page == 1 ? kFirstPageTop : 0.0;
-    const double slot = (height - (page == 1 ? 1.05 : 0.3)) / m_nRowsPerPage;
-    int first = 0, count = 0;
-    PageRows(page, first, count);
-    for (int i = 0; i < count; ++i) {
-        PositionForPrint(first + i);
-        m_pRecordSet->ReloadImages();
-        PrintCatalogRecord(pPage, top + i * slot, slot, width, m_pRecordSet);
-    }
-    if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage &&
-        !PrintTotalsBlock(pPage, top + count * slot + 0.1, 5) && !pInfo->m_bPreview)
-        pInfo->m_bAbort = true;
-}
-
 void CMDListView::PrintRecordPage(IPrintPage* pPage, CPrintInfo* pInfo)
 {
     const int page = int(pInfo->m_nCurPage);
-    const double width = pPage->GetContentWidth();
-    const double height = pPage->GetPageHeight();
-    pPage->SetRightMargin(width);
-    pPage->SetBottomMargin(height);
-    PrintPageFrame(pPage, pInfo);
-    const double top = page == 1 ? kFirstPageTop : 0.0;
-    const double slot = (height - (page == 1 ? 1.05 : 0.3)) / m_nRowsPerPage;
+    const listprint::RecordLayout layout = RecordLayoutOf(*this, m_strPrintFontFace);
+    const listprint::RecordSlots places = listprint::BeginRecordPage(pPage, layout, unsigned(page));
     int first = 0, count = 0;
     PageRows(page, first, count);
     const std::unique_ptr<CRecordPrinter> printer = MakeRecordPrinter(*m_pRecordSet);
     for (int i = 0; i < count; ++i) {
         PositionForPrint(first + i);
-        printer->DefineDetailColumns(pPage, top + i * slot);
+        listprint::PaintRecord(pPage, layout, places, i, *m_pRecordSet, *printer);
     }
+    // The totals take the slot after the last record.
     if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage &&
-        !PrintTotalsBlock(pPage, top + count * slot + 0.1, 4) && !pInfo->m_bPreview)
+        !PrintTotalsBlock(pPage, places.top + count * places.height + 0.1, m_bCatalogLayout ? 5 : 4) &&
+        !pInfo->m_bPreview)
         pInfo->m_bAbort = true;
-}
-
-void CMDListView::PrintCatalogRecord(IPrintPage* pPage, double top, double height, double pageWidth,
-                                     CDisplayRecord* pSet)
-{
-    const double bottom = top + height;
-    const double middle = top + height / 2;
-    const std::unique_ptr<CRecordPrinter> printer = MakeRecordPrinter(*pSet);
-    switch (pSet->GetImageCount()) {
-    case 0:
-        printer->PrintDetails(pPage, top, 0.0, bottom, 4.0);
-        printer->PrintImage(1, pPage, top, 0.0, bottom, 4.0);
-        break;
-    case 1:
-        printer->PrintImage(1, pPage, top, 0.0, bottom, 4.0);
-        break;
-    case 2:
-        printer->PrintImage(1, pPage, top, 0.0, bottom, 2.0);
-        printer->PrintImage(2, pPage, top, 2.0, bottom, 4.0);
-        break;
-    case 3:
-        printer->PrintImage(1, pPage, top, 0.0, middle, 2.0);
-        printer->PrintImage(2, pPage, top, 2.0, middle, 4.0);
-        printer->PrintImage(3, pPage, middle + 0.01, 0.0, bottom, 4.0);
-        break;
-    default:
-        printer->PrintImage(1, pPage, top, 0.0, middle, 2.0);
-        printer->PrintImage(2, pPage, top, 2.0, middle, 4.0);
-        printer->PrintImage(3, pPage, middle + 0.01, 0.0, bottom, 2.0);
-        printer->PrintImage(4, pPage, middle + 0.01, 2.0, bottom, 4.0);
-        break;
-    }
-    IPrintRegion* region = pPage->CreateRegion(top, 0.0, bottom, pageWidth, kFillNone);
-    if (!region)
-        return;
-    region->PrintCaption(pSet->GetDisplayName(), 8, kPrintBold | kPrintFillBackground | kPrintCenter,
-                         kFillBlack);
-    IPrintRegion* description = pPage->CreateSubRegion(region, 0.0, 4.0, height, pageWidth, kFillNone);
-    if (!description)
-        return;
-    description->PrintCaption(QStringLiteral("Description"), 8,
-                              kPrintBold | kPrintFillBackground | kPrintCenter, kFillLightGrey);
-    printer->PrintSummary(pPage, description);
 }
 
 bool CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)

@@ -8,6 +8,7 @@
 #include "platform/dao/daoworkspace.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace listprint {
 
@@ -27,10 +28,9 @@ class RowTexts : public IRowTexts
 {
 public:
     RowTexts(std::unique_ptr<CDaoWorkspace> workspace, std::unique_ptr<CDaoDatabase> db, CDisplayRecord& kind,
-             QList<qint32> ids, QList<CellField> fields, int cellSize)
+             QList<qint32> ids, RowTextMaker texts)
         : m_workspace(std::move(workspace)), m_db(std::move(db)), m_reading(besiderows::Prepare(*m_db, kind)),
-          m_ids(std::move(ids)), m_fields(std::move(fields)), m_texts(ExpressionsOf(m_fields)),
-          m_cellSize(cellSize)
+          m_ids(std::move(ids)), m_texts(std::move(texts))
     {
     }
     ~RowTexts() override
@@ -59,13 +59,7 @@ private:
         // A row gone since the list was read prints empty.
         std::vector<QStringList> rows(size_t(ids.size()));
         besiderows::ReadSteps(
-            m_reading, ids,
-            [&](CDisplayRecord& row, qsizetype index) {
-                QStringList cells;
-                for (const CellField& field : m_fields)
-                    cells.append(m_texts.Text(row, field.code, m_cellSize));
-                rows[size_t(index)] = std::move(cells);
-            },
+            m_reading, ids, [&](CDisplayRecord& row, qsizetype index) { rows[size_t(index)] = m_texts(row); },
             [](qint64) { return true; }, besiderows::Fill::OnDemand);
         m_rows = std::move(rows);
         m_first = first;
@@ -76,9 +70,7 @@ private:
     // Made on the window's thread, where the list's set lives.
     besiderows::Reading m_reading;
     const QList<qint32> m_ids;
-    const QList<CellField> m_fields;
-    CRowCellTexts m_texts;
-    const int m_cellSize;
+    const RowTextMaker m_texts;
     int m_first = 0;
     std::vector<QStringList> m_rows;
 };
@@ -88,6 +80,18 @@ private:
 std::unique_ptr<IRowTexts> OpenRowTexts(CCollectionFile& file, CDisplayRecord& kind, QList<qint32> ids,
                                         QList<CellField> fields, int cellSize)
 {
+    auto texts = std::make_shared<CRowCellTexts>(ExpressionsOf(fields));
+    return OpenRowTexts(file, kind, std::move(ids), [texts, fields, cellSize](CDisplayRecord& row) {
+        QStringList cells;
+        for (const CellField& field : fields)
+            cells.append(texts->Text(row, field.code, cellSize));
+        return cells;
+    });
+}
+
+std::unique_ptr<IRowTexts> OpenRowTexts(CCollectionFile& file, CDisplayRecord& kind, QList<qint32> ids,
+                                        RowTextMaker texts)
+{
     if (!besiderows::CanRead(kind))
         return nullptr;
     auto workspace = std::make_unique<CDaoWorkspace>();
@@ -95,7 +99,7 @@ std::unique_ptr<IRowTexts> OpenRowTexts(CCollectionFile& file, CDisplayRecord& k
     if (!db)
         return nullptr;
     return std::make_unique<RowTexts>(std::move(workspace), std::move(db), kind, std::move(ids),
-                                      std::move(fields), cellSize);
+                                      std::move(texts));
 }
 
 } // namespace listprint

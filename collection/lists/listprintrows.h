@@ -7,6 +7,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class CCollectionFile;
@@ -28,5 +30,13 @@ struct CellField
 // and statement are taken here, on the caller's thread.
 std::unique_ptr<IRowTexts> OpenRowTexts(CCollectionFile& file, CDisplayRecord& kind, QList<qint32> ids,
                                         QList<CellField> fields, int cellSize);
+
+// The texts of a row in the printed columns' order, made on a set standing
+// on it; it runs where the rows are read.
+using RowTextMaker = std::function<QStringList(CDisplayRecord& row)>;
+
+// The same with the texts made by texts.
+std::unique_ptr<IRowTexts> OpenRowTexts(CCollectionFile& file, CDisplayRecord& kind, QList<qint32> ids,
+                                        RowTextMaker texts);
 
 } // namespace listprint

@@ -25,8 +25,12 @@
 #include <utility>
 
 CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
-    : QTableView(parent), m_context(context), m_pPrintEngine(hooks.printEngine),
-      m_commands(std::move(hooks.commands)), m_cells([&context](int code) {
+    : QTableView(parent), m_context(context),
+      m_sets({[this](CDisplayRecord& set) {
+                  SendHint(kHintClear, CHintObject(static_cast<CDaoRecordset*>(&set)));
+              },
+              [this] { ShowFirstRows(); }, [this] { TakeAllRows(false); }}),
+      m_pPrintEngine(hooks.printEngine), m_commands(std::move(hooks.commands)), m_cells([&context](int code) {
           // A column the set has no field for: the header's expression.
           CHeaderMgr* mgr = CCollectionModels::Of(context).Columns();
           return mgr ? mgr->FindSqlExpression(code) : QString();

@@ -8,6 +8,7 @@
 #include "collection/lists/keptselection.h"
 #include "collection/lists/listcells.h"
 #include "collection/lists/listmodel.h"
+#include "collection/lists/listrecordsets.h"
 #include "collection/lists/listtotals.h"
 #include "collection/lists/notetotals.h"
 #include "collection/lists/rowcache.h"
@@ -110,10 +111,11 @@ public:
     // The page engine the list prints on; null: it does not print.
     IPrintEngine* GetPrintEngine() const { return m_pPrintEngine; }
 
-    // ---- record sets (the view owns both) and the query they were opened on
-    // (a sort reopens them on it with another ORDER BY; none: no sorting)
+    // ---- record sets (the list's rows own both: CListRecordSets) and the
+    // query they were opened on (a sort reopens them on it with another
+    // ORDER BY; none: no sorting)
     void SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet, NotesQuery query = {});
-    const NotesQuery& GetQuery() const { return m_query; }
+    const NotesQuery& GetQuery() const { return m_sets.Query(); }
     // The shown set with every member of its current row filled.
     CDisplayRecord* GetRecordSet() const;
     CDisplayRecord* GetSelRecordSet() const { return m_pSelRecordSet; }
@@ -204,10 +206,8 @@ public:
     void PreparePrintJob(CDC* pDC, CPrintInfo* pInfo);
     void PrintListPage(IPrintPage* pPage, CPrintInfo* pInfo);
     void PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo);
-    void PrintCatalogPage(IPrintPage* pPage, CPrintInfo* pInfo);
+    // The catalogue and record layouts' pages.
     void PrintRecordPage(IPrintPage* pPage, CPrintInfo* pInfo);
-    void PrintCatalogRecord(IPrintPage* pPage, double top, double height, double pageWidth,
-                            CDisplayRecord* pSet);
     // File Print and Print Preview of the list (through the installed page
     // engine); the preview answers false when it could not start.
     void PrintList();
@@ -425,22 +425,21 @@ protected:
 
     CAppContext& m_context;
     int m_nListKind = kKindNotes;
-    qint32 m_lCrntRecord = -1;
-    qint32 m_lCrntSelRecord = -1;
-    CDisplayRecord* m_pRecordSet = nullptr;
-    CDisplayRecord* m_pSelRecordSet = nullptr;
+    // The rows: the sets, their query, the rows they stand on and their keys.
+    CListRecordSets m_sets;
+    // TODO: the printing and the lists built on this one still use the
+    // rows' sets and positions by these names; they go once those call m_sets.
+    CDisplayRecord* const& m_pRecordSet = m_sets.Display();
+    CDisplayRecord* const& m_pSelRecordSet = m_sets.Selection();
+    qint32& m_lCrntRecord = m_sets.DisplayRow();
+    qint32& m_lCrntSelRecord = m_sets.SelectionRow();
 
 private:
-    bool PositionDisplaySet(int row, bool bAbsolute);
-    // Has the rows shown once the display set's keys are all in, and its
-    // first rows when they come before the rest.
-    void WatchKeyset();
+    // The display set's first keys came before the rest: the list shows them.
     void ShowFirstRows();
     // The rows the list shows or stands on now: a reopened set reads at
     // least as many at once.
     int RowsInUse() const;
-    // The rows a page of the list shows from its top.
-    int RowsOnFirstPage() const;
     // The selection set stands on the found row: it becomes the selected
     // row, scrolled into view.
     void SelectFoundRow(bool bClear);
@@ -514,7 +513,6 @@ private:
     void OnPaintError(const QString& description, const QString& fieldName);
 
     CMDListModel* m_pModel = nullptr;
-    NotesQuery m_query;
     QString m_strLastStatus;
     bool m_bInSync = false;
     // The selection over whole rows; Qt's model holds the rows around those shown.

@@ -8,13 +8,18 @@
 #include "collection/lists/noteselection.h"
 #include "collection/lists/selectioncommands.h"
 #include "data/context/appcontext.h"
+#include "data/records/besiderows.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"
+#include "data/work/keyslices.h"
+#include "platform/dao/daoconnection.h"
 #include "res/commands.h"
 
+#include <QHash>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -51,6 +56,30 @@ private:
     qint32 m_position = -1;
     bool m_bRedraw = false;
 };
+
+// Keys read a statement.
+constexpr int kKeysPerStatement = 1000;
+
+// The record ids of rows given by the keys their set holds, in the keys'
+// order, read by idsOfKeys (the set's GetIdsOfLeadKeysSQL) a chunk of keys a
+// statement; a row gone meanwhile has none.
+QList<qint32> IdsOfKeys(CDaoDatabase& db, const QString& idsOfKeys, const QList<qint32>& keys)
+{
+    slices::Query query(db, idsOfKeys);
+    QList<qint32> ids;
+    ids.reserve(keys.size());
+    QHash<qint32, qint32> idOfKey;
+    for (qsizetype from = 0; from < keys.size(); from += kKeysPerStatement) {
+        idOfKey.clear();
+        query.Each(slices::ChunkValues(keys, from, kKeysPerStatement),
+                   [&](const dao::Statement& row) { idOfKey.insert(row.Int(0), row.Int(1)); });
+        const qsizetype end = std::min<qsizetype>(keys.size(), from + kKeysPerStatement);
+        for (qsizetype i = from; i < end; ++i)
+            if (const auto it = idOfKey.constFind(keys.at(i)); it != idOfKey.cend())
+                ids.append(*it);
+    }
+    return ids;
+}
 
 } // namespace
 
@@ -95,10 +124,18 @@ public:
     int SelectedCount() const override { return m_list.GetSelectedCount(); }
     QList<qint32> SelectedIds() override
     {
-        // A notes list has its keys in memory; another list's rows are read,
-        // its set put back where it stood.
-        if (dynamic_cast<CCollectionItemsSet*>(m_list.m_pRecordSet))
+        // A notes list has its keys in memory; a list whose ids are read from
+        // the keys it holds (a value list's rows) takes every selected row's
+        // key at once and their ids a chunk of keys a statement; another
+        // list's rows are read, its set put back where it stood.
+        CDisplayRecord* pSet = m_list.m_pRecordSet;
+        if (dynamic_cast<CCollectionItemsSet*>(pSet))
             return noteselection::SelectedIds(NoteSelection::FromList(m_list));
+        if (CDaoDatabase* pDatabase = pSet && pSet->HasLeadKeys() ? pSet->OwnOrContextDatabase() : nullptr) {
+            const QString idsOfKeys = pSet->GetIdsOfLeadKeysSQL(kKeysPerStatement);
+            if (!idsOfKeys.isEmpty())
+                return IdsOfKeys(*pDatabase, idsOfKeys, besiderows::RowIds(*pSet, m_list.GetSelectedRows()));
+        }
         QList<qint32> ids;
         WalkGuard guard(m_list, m_list.m_pRecordSet, false);
         for (int row : m_list.GetSelectedRows())

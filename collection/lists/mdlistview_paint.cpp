@@ -19,25 +19,6 @@ CDisplayRecord* CMDListView::GetRecordSet() const
     return m_pRecordSet;
 }
 
-bool CMDListView::PositionDisplaySet(int row, bool bAbsolute)
-{
-    if (m_lCrntRecord == -1) {
-        if (bAbsolute) {
-            m_pRecordSet->SetAbsolutePosition(row);
-        } else {
-            m_pRecordSet->MoveFirst();
-            m_pRecordSet->Move(row);
-        }
-        m_lCrntRecord = row;
-    } else if (m_lCrntRecord != row && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() &&
-               row < GetItemCount()) {
-        // By the difference from the last painted row: the set is never searched.
-        m_pRecordSet->Move(row - m_lCrntRecord);
-        m_lCrntRecord = row;
-    }
-    return true;
-}
-
 void CMDListView::OnPaintError(const QString& description, const QString& fieldName)
 {
     m_lCrntRecord = -1;
@@ -57,7 +38,7 @@ QString CMDListView::GetCellText(int row, int code)
         DaoReport::Quiet, QString(),
         [&]() -> QString {
             const CFillOnDemand onDemand(m_pRecordSet);
-            PositionDisplaySet(row, false);
+            m_sets.PutDisplayOn(row, false, GetItemCount());
             // The picture of this row is then found without moving the set.
             if (m_bThumbnails && !m_cells.KnowsRow(row))
                 m_cells.RememberRow(row, m_pRecordSet->GetID());
@@ -84,7 +65,7 @@ QImage CMDListView::GetCellImage(int row)
         DaoReport::Quiet, QImage(),
         [&] {
             const CFillOnDemand onDemand(m_pRecordSet);
-            PositionDisplaySet(row, true);
+            m_sets.PutDisplayOn(row, true, GetItemCount());
             return m_cells.Thumbnail(*m_pRecordSet, row);
         },
         [&](const QString& description) { OnPaintError(description, QString()); });

@@ -99,15 +99,7 @@ void CMDListView::SyncSelRecordSet()
 
 void CMDListView::MoveSelSetToRow(int row)
 {
-    // Straight to the row when the set stands on none: a move to the first
-    // row on the way would read that row as well.
-    if (m_lCrntSelRecord == -1) {
-        m_pSelRecordSet->SetAbsolutePosition(row);
-    } else if (!m_pSelRecordSet->IsEOF() && row < GetItemCount()) {
-        m_pSelRecordSet->Move(row - m_lCrntSelRecord);
-    } else {
-        m_pSelRecordSet->SetAbsolutePosition(row);
-    }
+    m_sets.PutSelectionOn(row, GetItemCount());
 }
 
 void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)

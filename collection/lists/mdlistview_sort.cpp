@@ -50,7 +50,7 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
                 headers.OnHeaderClick(m_pModel, node ? node->GetSortKind() : kKindCollection, column);
 
             // The list's own query in the clicked column's order.
-            NotesQuery sorted = m_query;
+            NotesQuery sorted = GetQuery();
             sorted.SetOrderBy(SortOrderBy(node, *mgr));
             const QString sql = sorted.ToSql();
             if (sql.isEmpty())
@@ -58,7 +58,7 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
             // The rows of the new order come from the first one; the keys
             // past them, and a selected note among them, while the window turns.
             const int count = ReopenSets(sql, sorted.GetValues(), true);
-            m_query = sorted;
+            m_sets.SetQuery(sorted);
             m_lCrntRecord = -1;
             m_lCrntSelRecord = -1;
             SetItemCount(count);

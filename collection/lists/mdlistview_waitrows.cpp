@@ -15,7 +15,7 @@ bool CMDListView::WaitForAllRows(const QString& title)
     if (HasAllRows())
         return true;
     // The set's own handler takes the keys once they are in.
-    WatchKeyset();
+    m_sets.WatchKeys();
     // The keys come as an event: a turn sleeps until one comes, or the
     // timer's, which keeps the progress window's pace.
     QTimer turn;

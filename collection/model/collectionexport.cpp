@@ -71,18 +71,21 @@ struct TableRows
 // The rows into a new table of the staged file on the road, named
 // tableName or, when the file holds that name already, as the user names it
 // again; false after a reported failure or a Cancel. Appends the name
-// written; done counts the rows copied of total.
+// written; done counts the rows copied so far. The rows are read once, by
+// the copy: their number is known once they are written, and the progress
+// tells the total after the last table.
 bool CopyRows(exportroad::CRoad& road, const CStagedCollectionFile& staged, const QString& fileName,
-              QString tableName, const NotesQuery& rows, qint64 count, qint64 total, qint64& done,
+              QString tableName, const NotesQuery& rows, bool last, qint64& done,
               const TableNameDialog& askTableName, QStringList& written)
 {
     for (;;) {
         bool taken = false;
-        const bool copied = ReportFailures(DaoReport::Own, false, [&] {
+        qint64 copied = 0;
+        const bool ran = ReportFailures(DaoReport::Own, false, [&] {
             return road.Run(exportroad::Stage::Rows, [&](CDaoDatabase& reader, const exportroad::Step& step) {
-                step(done, total);
+                step(done, 0);
                 try {
-                    exportstatements::CopyIntoFile(reader, staged.Path(), tableName, rows);
+                    copied = exportstatements::CopyIntoFile(reader, staged.Path(), tableName, rows);
                 } catch (CDaoException* e) {
                     // A table of that name in the file: the user names another.
                     taken = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == 3010;
@@ -91,13 +94,13 @@ bool CopyRows(exportroad::CRoad& road, const CStagedCollectionFile& staged, cons
                     e->Delete();
                     return;
                 }
-                step(done + count, total);
+                step(done + copied, last ? done + copied : 0);
             });
         });
-        if (!copied)
+        if (!ran)
             return false;
         if (!taken) {
-            done += count;
+            done += copied;
             written << tableName;
             return true;
         }
@@ -117,28 +120,19 @@ bool ExportQueries(const ExportSource& source, const QString& path, const QList<
         return false;
     exportroad::CRoad road(source.file, source.db, QStringLiteral("Export"), source.turn);
     CStagedCollectionFile staged(path);
-    QList<qint64> counts;
     const bool prepared = ReportFailures(DaoReport::Own, false, [&] {
-        return road.Run(exportroad::Stage::Rows, [&](CDaoDatabase& reader, const exportroad::Step& step) {
+        return road.Run(exportroad::Stage::Rows, [&](CDaoDatabase&, const exportroad::Step& step) {
             staged.Prepare();
-            qint64 total = 0;
-            for (const TableRows& table : tables) {
-                counts << exportstatements::CountRows(reader, table.rows);
-                total += counts.last();
-            }
-            step(0, total);
+            step(0, 0);
         });
     });
     if (!prepared)
         return false;
-    qint64 total = 0;
-    for (const qint64 count : std::as_const(counts))
-        total += count;
     const QString fileName = QFileInfo(path).fileName();
     QStringList written;
     qint64 done = 0;
     for (qsizetype i = 0; i < tables.size(); ++i) {
-        if (!CopyRows(road, staged, fileName, tables[i].table, tables[i].rows, counts.value(i), total, done,
+        if (!CopyRows(road, staged, fileName, tables[i].table, tables[i].rows, i + 1 == tables.size(), done,
                       askTableName, written))
             return false;
     }

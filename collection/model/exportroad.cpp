@@ -24,9 +24,12 @@ QString StatusOf(Stage stage, qint64 done, qint64 total)
 {
     switch (stage) {
     case Stage::Rows:
-        return total > 0 ? QStringLiteral("Writing the notes: %1 of %2")
-                               .arg(QLocale().toString(qMin(done, total)), QLocale().toString(total))
-                         : QStringLiteral("Reading the notes...");
+        // The total is known once the rows were counted or all written.
+        if (total > 0)
+            return QStringLiteral("Writing the notes: %1 of %2")
+                .arg(QLocale().toString(qMin(done, total)), QLocale().toString(total));
+        return done > 0 ? QStringLiteral("Writing the notes: %1").arg(QLocale().toString(done))
+                        : QStringLiteral("Reading the notes...");
     case Stage::Packing:
         return QStringLiteral("Packing the workbook...");
     case Stage::Checking:

@@ -6,16 +6,16 @@
 
 namespace exportstatements {
 
-void CopyIntoFile(CDaoDatabase& db, const QString& path, const QString& tableName, const NotesQuery& rows)
+qint64 CopyIntoFile(CDaoDatabase& db, const QString& path, const QString& tableName, const NotesQuery& rows)
 {
     // Jet's IN names the file as a literal, read when the statement is
     // translated: the name and the path go through the layer's quoting; the
     // rows' values are bound.
-    boundsql::Execute(db,
-                      QStringLiteral("SELECT ") + rows.GetSelectList() + QStringLiteral(" INTO ") +
-                          jet::quoteName(tableName) + QStringLiteral(" IN ") + jet::quoteText(path) +
-                          QStringLiteral(" FROM ") + rows.GetFrom() + rows.WhereText(),
-                      rows.GetValues());
+    return boundsql::Execute(db,
+                             QStringLiteral("SELECT ") + rows.GetSelectList() + QStringLiteral(" INTO ") +
+                                 jet::quoteName(tableName) + QStringLiteral(" IN ") + jet::quoteText(path) +
+                                 QStringLiteral(" FROM ") + rows.GetFrom() + rows.WhereText(),
+                             rows.GetValues());
 }
 
 qint64 CountRows(CDaoDatabase& db, const NotesQuery& rows)

@@ -12,9 +12,9 @@ class NotesQuery;
 namespace exportstatements {
 
 // SELECT list INTO tableName IN path FROM tables WHERE conditions, the
-// query's values bound. Throws CDaoException* on failure: 3010 when the file
-// holds a table of that name already.
-void CopyIntoFile(CDaoDatabase& db, const QString& path, const QString& tableName, const NotesQuery& rows);
+// query's values bound; the rows copied. Throws CDaoException* on failure:
+// 3010 when the file holds a table of that name already.
+qint64 CopyIntoFile(CDaoDatabase& db, const QString& path, const QString& tableName, const NotesQuery& rows);
 
 // How many rows the query names, its values bound. Throws CDaoException*.
 qint64 CountRows(CDaoDatabase& db, const NotesQuery& rows);

@@ -72,13 +72,16 @@ QString AttachToNotesSql(int idCount)
 
 QString QuickAddNoteSql()
 {
+    // One row of values: a statement that may write a single row keeps no
+    // statement journal, which an INSERT from a SELECT writes to a file once
+    // the pages of the note and its indexes pass 64 KiB.
     return QStringLiteral("INSERT INTO [My Collection] ([Quantity], [CollectionID], [TypeID], [VarietyID]) "
-                          "SELECT 1, ?, [TypeID], [VarietyID] FROM [Varieties] WHERE [VarietyID] = ?");
+                          "VALUES (1, ?, ?, ?)");
 }
 
 QString TypesOfVarietiesSql(int idCount)
 {
-    return QStringLiteral("SELECT DISTINCT [TypeID] FROM [Varieties] WHERE [VarietyID] In (") +
+    return QStringLiteral("SELECT [VarietyID], [TypeID] FROM [Varieties] WHERE [VarietyID] In (") +
            boundsql::Placeholders(idCount) + QStringLiteral(")");
 }
 

@@ -33,10 +33,11 @@ QString AddAttachmentSql();
 // description, path, notes and kind).
 QString AttachToNotesSql(int idCount);
 
-// One note of quantity 1 of a variety, of its type: '?' take the
-// collection, then the variety id.
+// One note of quantity 1 of a variety: '?' take the collection, the
+// variety's type, then the variety id.
 QString QuickAddNoteSql();
-// The types of the varieties whose ids are bound (idCount).
+// The varieties whose ids are bound (idCount) that the catalogue holds, each
+// with its type: [VarietyID], [TypeID].
 QString TypesOfVarietiesSql(int idCount);
 
 } // namespace notebatchstatements

@@ -288,12 +288,19 @@ void RunChunks(CDaoDatabase& db, const Job& job, const QList<qint32>& ids, Outco
             }
             if (varieties.isEmpty())
                 break;
+            // A variety not in the catalogue is not among them.
+            QHash<qint32, QVariant> typeOf;
             varietyTypes->Each(ChunkValues(varieties, 0), [&](const dao::Statement& row) {
-                outcome.types.insert(row.IsNull(0) ? 0 : row.Int(0));
+                typeOf.insert(row.Int(0), row.IsNull(1) ? QVariant() : QVariant(row.Int(1)));
             });
             // A statement per id: the notes take their keys in the ids' order.
-            for (const qint32 variety : std::as_const(varieties))
-                outcome.done += quickAdd->Run({job.target, variety});
+            for (const qint32 variety : std::as_const(varieties)) {
+                const auto type = typeOf.constFind(variety);
+                if (type == typeOf.cend())
+                    continue;
+                outcome.types.insert(type->isNull() ? 0 : type->toInt());
+                outcome.done += quickAdd->Run({job.target, *type, variety});
+            }
             break;
         }
         }

@@ -6,6 +6,7 @@
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
 #include "data/session/stagingregister.h"
+#include "platform/core/beside.h"
 #include "platform/core/workfolder.h"
 #include "platform/dao/dao.h"
 #include "platform/output/filetypes.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 QString WorkbookColumnList()
 {
@@ -111,6 +113,18 @@ QString ContinuedTextsNote(const QString& path, const QStringList& cells)
              where);
 }
 
+// Work that waits on the disk (a large sheet's rows let go, the work folder
+// removed) runs on a worker while the window turns, its input held.
+void OnWorker(const std::function<void()>& work)
+{
+    const beside::Outcome run = beside::Run(work, [] {
+        beside::TurnEvents(beside::Input::Held);
+        return true;
+    });
+    if (run.failure)
+        std::rethrow_exception(run.failure);
+}
+
 // Writes a sheet of each query's rows, read on the road beside the window,
 // into a new workbook at path (its suffix becomes .xlsx), packed beside the
 // window too; it takes the place of a file there only whole. False after a
@@ -129,14 +143,14 @@ bool WriteWorkbook(exportroad::CRoad& road, const QString& requestedPath, const 
     if (target.isSymLink() && target.exists())
         path = target.canonicalFilePath();
     // Noted, so that the start after a killed export removes it there.
-    CWorkFolder stage(QFileInfo(path).absolutePath(), QLatin1String(workfolder::kOutput),
-                      StagingRegisterFolder());
-    if (!stage.isValid()) {
-        AfxMessageBox(QStringLiteral("%1 could not be created: %2").arg(path, stage.failure()),
+    std::optional<CWorkFolder> stage(std::in_place, QFileInfo(path).absolutePath(),
+                                     QLatin1String(workfolder::kOutput), StagingRegisterFolder());
+    if (!stage->isValid()) {
+        AfxMessageBox(QStringLiteral("%1 could not be created: %2").arg(path, stage->failure()),
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    const QString staged = stage.filePath(QFileInfo(path).fileName());
+    const QString staged = stage->filePath(QFileInfo(path).fileName());
     // The writer's messages name the file the user chose.
     const auto shown = [&](QString text) { return text.replace(staged, path); };
     output::CWorkbookWriter book(staged);
@@ -167,22 +181,33 @@ bool WriteWorkbook(exportroad::CRoad& road, const QString& requestedPath, const 
             }
         }) && added;
     });
+    // The rows so far go unpacked; the work folder goes with its files.
+    const auto letGo = [&] {
+        OnWorker([&] {
+            book.Abandon();
+            stage.reset();
+        });
+    };
     if (!ok) {
-        // The rows so far go unpacked; the work folder goes with its files.
-        book.Abandon();
+        letGo();
         return false;
     }
     // Packing a large workbook takes minutes: a worker packs it while the
     // window turns, its Cancel still leaving the target as it was.
     const auto closed = book.Close(road.TurnAt(exportroad::Stage::Packing));
-    if (closed == output::CWorkbookWriter::Closed::Cancelled)
+    if (closed == output::CWorkbookWriter::Closed::Cancelled) {
+        letGo();
         return false;
+    }
     if (closed == output::CWorkbookWriter::Closed::Failed) {
-        AfxMessageBox(shown(book.ErrorText()), MB_OK | MB_ICONEXCLAMATION);
+        const QString failure = shown(book.ErrorText());
+        letGo();
+        AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0) {
         const int cause = errno;
+        letGo();
         AfxMessageBox(QStringLiteral("%1 could not be replaced: %2")
                           .arg(path, QString::fromLocal8Bit(std::strerror(cause))),
                       MB_OK | MB_ICONEXCLAMATION);

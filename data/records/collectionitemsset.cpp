@@ -1,6 +1,7 @@
 #include "data/records/collectionitemsset.h"
 
 #include "data/context/appcontext.h"
+#include "data/context/referencelists.h"
 #include "data/pictures/notepicturename.h"
 #include "data/pictures/picturepathcache.h"
 #include "data/records/notecolumns.h"
@@ -344,6 +345,16 @@ void CCollectionItemsSet::UsePictureSources(CAppSettings& settings, CPicturePath
 {
     m_pPictureSettings = &settings;
     m_pPicturePaths = &paths;
+}
+
+QString CCollectionItemsSet::SetName(qint32 setId) const
+{
+    return m_setNames ? m_setNames(setId) : m_context.ReferenceLists().Name(ReferenceTable::Sets, setId);
+}
+
+void CCollectionItemsSet::UseSetNames(std::function<QString(qint32)> names)
+{
+    m_setNames = std::move(names);
 }
 
 CAppSettings& CCollectionItemsSet::PictureSettings() const

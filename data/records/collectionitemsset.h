@@ -67,6 +67,11 @@ public:
     // context's settings and picture cache: a set read beside the window
     // gets a copy of the settings and a cache of its own (both outlive it).
     void UsePictureSources(CAppSettings& settings, CPicturePathCache& paths);
+    // The name of a set the note is in ("" for none): through the context's
+    // reference lists, or through names once UseSetNames gave it one (a set
+    // read beside the window reads them on its own connection).
+    QString SetName(qint32 setId) const;
+    void UseSetNames(std::function<QString(qint32)> names);
 
     // A copy of the front ([Bitmap]) or back ([Bitmap2]) picture block kept
     // in the row; empty when the field holds nothing.
@@ -207,6 +212,7 @@ private:
     CAppContext& m_context;
     CAppSettings* m_pPictureSettings = nullptr;
     CPicturePathCache* m_pPicturePaths = nullptr;
+    std::function<QString(qint32)> m_setNames;
 
     bool CloneRows(childrowstatements::ChildTable table, qint32 newParentId);
 };

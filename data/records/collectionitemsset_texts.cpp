@@ -1,8 +1,6 @@
 // The sentences a note is summed up in: the summary paragraph of the list
 // printing and the purchase and sale boxes of its printed page.
 
-#include "data/context/appcontext.h"
-#include "data/context/referencelists.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/shownvalues.h"
 #include "data/values/money.h"
@@ -13,11 +11,6 @@ using shownvalues::IsAmountPresent;
 using shownvalues::IsDatePresent;
 
 namespace {
-
-QString SetName(const CCollectionItemsSet& n, qint32 id)
-{
-    return n.Context().ReferenceLists().Name(ReferenceTable::Sets, id);
-}
 
 QString ProfitPercentage(const CCollectionItemsSet& n)
 {
@@ -121,11 +114,11 @@ QString CCollectionItemsSet::GetSummaryText()
     piece(QStringLiteral("User Field 1: "), n.m_UDF1);
     piece(QStringLiteral("User Field 2: "), n.m_UDF2);
     if (n.HasSet1())
-        piece(QStringLiteral("Set 1: "), SetName(n, n.m_SetId));
+        piece(QStringLiteral("Set 1: "), n.SetName(n.m_SetId));
     if (n.HasSet2())
-        piece(QStringLiteral("Set 2: "), SetName(n, n.m_SetId2));
+        piece(QStringLiteral("Set 2: "), n.SetName(n.m_SetId2));
     if (n.HasSet3())
-        piece(QStringLiteral("Set 3: "), SetName(n, n.m_SetId3));
+        piece(QStringLiteral("Set 3: "), n.SetName(n.m_SetId3));
     text += QStringLiteral("\r\n") + n.m_Comments;
     return text;
 }

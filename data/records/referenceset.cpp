@@ -111,7 +111,7 @@ QString CReferenceSet::GetImagePath(int slot)
     const char* prefix = m_description.imagePrefix;
     if (!prefix || slot < 1 || slot > kImageSlots)
         return {};
-    CAppSettings& settings = m_context.Settings();
+    CAppSettings& settings = m_pPictureSettings ? *m_pPictureSettings : m_context.Settings();
     const QString folder = PicturesFolderOrDefault(
         m_description.catalogImages ? settings.GetCatalogImagesFolder() : settings.GetImagesDirectory());
     if (folder.isEmpty())

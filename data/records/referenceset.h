@@ -14,6 +14,8 @@
 #include <QtGlobal>
 #include <memory>
 
+class CAppSettings;
+
 class CReferenceSet : public CTableSet
 {
 public:
@@ -52,6 +54,10 @@ public:
     // (the set closed) when there is none.
     bool OpenOnKey(qint32 id);
 
+    // Where GetImagePath looks from now on instead of the context's
+    // settings: a set read beside the window gets a copy (it outlives it).
+    void UsePictureSettings(CAppSettings& settings) { m_pPictureSettings = &settings; }
+
     // The list the set is on.
     const ReferenceDescription& Description() const { return m_description; }
     // A set on no database holding the values of the current record (the
@@ -84,6 +90,7 @@ protected:
 
 private:
     CAppContext& m_context;
+    CAppSettings* m_pPictureSettings = nullptr;
     const ReferenceDescription& m_description;
     Opening m_opening;
 };

@@ -181,9 +181,9 @@ bool IsValueTable(CDaoDatabase& db, const QString& tableName)
 // The rows of the variety owned: neither in the trash can nor wanted.
 const char kOwnedRowsWhere[] = " WHERE [CollectionId] <> ? AND [CollectionId] <> ? AND [VarietyID] = ?";
 
-QList<QVariant> OwnedRowsValues(const CAppContext& app, CDaoDatabase& db, qint32 varietyId)
+QList<QVariant> OwnedRowsValues(CCollectionFile& file, CDaoDatabase& db, qint32 varietyId)
 {
-    return {services::TrashCanId(app.File(), db), services::WantListId(app.File(), db), varietyId};
+    return {services::TrashCanId(file, db), services::WantListId(file, db), varietyId};
 }
 
 // Seeks a variety on one index of the [Varieties] table and hands the row to read.
@@ -360,42 +360,48 @@ bool CCatalogStatements::SaveTypesToExpand(const QList<quint32>& typeIds, const 
         });
 }
 
+qint32 catalogstatements::QuantityOwnedOn(CCollectionFile& file, CDaoDatabase& db, qint32 varietyId)
+{
+    CDaoRecordset set(&db);
+    set.OpenWithValues(dbOpenSnapshot,
+                       QStringLiteral("SELECT Sum([Quantity]) AS [Owned] FROM [My Collection]") +
+                           QLatin1String(kOwnedRowsWhere),
+                       OwnedRowsValues(file, db, varietyId), dbReadOnly | dbForwardOnly);
+    const qint32 owned = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
+    set.Close();
+    return owned;
+}
+
+QString catalogstatements::GradesOwnedOn(CCollectionFile& file, CDaoDatabase& db, qint32 varietyId)
+{
+    CDaoRecordset set(&db);
+    set.OpenWithValues(dbOpenSnapshot,
+                       QStringLiteral("SELECT [Grade] FROM [My Collection]") + QLatin1String(kOwnedRowsWhere),
+                       OwnedRowsValues(file, db, varietyId), dbReadOnly | dbForwardOnly);
+    QStringList list;
+    for (; !set.IsEOF(); set.MoveNext()) {
+        const QString grade = VarText(set.GetFieldValue(0));
+        if (!grade.isEmpty())
+            list.append(grade);
+    }
+    set.Close();
+    return list.join(QStringLiteral(", "));
+}
+
 qint32 CCatalogStatements::GetQuantityOwned(qint32 varietyId)
 {
     CWaitCursor wait;
     return ReportFailures(m_context.File(), qint32(0), [&] {
-        CDaoDatabase& db = OpenDb(m_context.File());
-        CDaoRecordset set(&db);
-        set.OpenWithValues(dbOpenSnapshot,
-                           QStringLiteral("SELECT Sum([Quantity]) AS [Owned] FROM [My Collection]") +
-                               QLatin1String(kOwnedRowsWhere),
-                           OwnedRowsValues(m_context, db, varietyId), dbReadOnly | dbForwardOnly);
-        const qint32 owned = set.IsEOF() ? 0 : VarLong(set.GetFieldValue(0));
-        set.Close();
-        return owned;
+        return catalogstatements::QuantityOwnedOn(m_context.File(), OpenDb(m_context.File()), varietyId);
     });
 }
 
 void CCatalogStatements::GetGradesOwned(qint32 varietyId, QString& grades)
 {
     CWaitCursor wait;
-    const QString found = ReportFailures(m_context.File(), QString(), [&] {
-        CDaoDatabase& db = OpenDb(m_context.File());
-        CDaoRecordset set(&db);
-        set.OpenWithValues(dbOpenDynaset,
-                           QStringLiteral("SELECT [Grade] FROM [My Collection]") +
-                               QLatin1String(kOwnedRowsWhere),
-                           OwnedRowsValues(m_context, db, varietyId));
-        QStringList list;
-        for (; !set.IsEOF(); set.MoveNext()) {
-            const QString grade = VarText(set.GetFieldValue(0));
-            if (!grade.isEmpty())
-                list.append(grade);
-        }
-        set.Close();
-        return list.join(QStringLiteral(", "));
+    grades += ReportFailures(m_context.File(), QString(), [&] {
+        return catalogstatements::GradesOwnedOn(m_context.File(), OpenDb(m_context.File()), varietyId);
     });
-    grades += found;
 }
 
 bool CCatalogStatements::GetVarietyCatalogNumbers(qint32 varietyId, QString& frNum, QString& klNum,

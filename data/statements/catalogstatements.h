@@ -16,12 +16,21 @@
 
 class CAppContext;
 class CCollectionFile;
+class CDaoDatabase;
 
 namespace catalogstatements {
 
 // Strips "*" and "'" from name (in place); finds or adds the collection of
 // that name in the file. False for an empty name or a reported failure.
 bool AddCollection(CCollectionFile& file, QString& name, qint32& collectionId);
+
+// What the collection holds of a variety outside the trash can and the want
+// list, read on db: the sum of the quantities, and the grades of those
+// notes (the empty ones left out) joined by ", ". Nothing is shown, so a
+// connection of its own may read them beside the window. Throw
+// CDaoException*.
+qint32 QuantityOwnedOn(CCollectionFile& file, CDaoDatabase& db, qint32 varietyId);
+QString GradesOwnedOn(CCollectionFile& file, CDaoDatabase& db, qint32 varietyId);
 
 } // namespace catalogstatements
 

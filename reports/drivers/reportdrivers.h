@@ -33,6 +33,7 @@ class CKeyedNoteRows;
 class IReportCatalog;
 class CReportReader;
 class CReportTables;
+class CRecordedRow;
 class CRowFeed;
 class IReportDefiner;
 struct DriverEntry;
@@ -149,10 +150,27 @@ public:
     int PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode);
     // rowCount: the rows of a forward-only set, counted apart (-1 unknown);
     // a scrollable set counts its own. pKeyed, when given, reads the set's
-    // rows a slice of keys at a time.
+    // rows a slice of keys at a time; pFed, when given, brings the rows of
+    // pSet read whole beside the window (a child table's).
     int PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, const QString& table,
                        CCoinCollObject* pNode, int tableIndex, int rootCount, qint32 rowCount,
-                       CKeyedNoteRows* pKeyed = nullptr);
+                       CKeyedNoteRows* pKeyed = nullptr, CRowFeed* pFed = nullptr);
+    // The child tables (and their sort orders) the rows of a table asked
+    // for, in the order first asked.
+    using ChildPlan = QList<std::pair<QString, QString>>;
+    // The rows of a child table under the row of parentKey, then its
+    // footer: those read with the parent's row (pParentRow), else read
+    // beside the window through the table loop's reader. pPlan, when given,
+    // learns the child for the parent's next rows.
+    int PrintChildTable(rpt::CReportJob& job, const QString& child, const QString& sortText,
+                        CCoinCollObject* pNode, qint32 parentKey, const QString& parentTable, int tableIndex,
+                        int rootCount, const CRecordedRow* pParentRow = nullptr, ChildPlan* pPlan = nullptr);
+    // Reads the rows of plan's child tables under row (of table) into it,
+    // where the row is read: beside the window, through the table loop's
+    // sets.
+    void ReadPlannedChildren(CRecordedRow& row, const ChildPlan& plan,
+                             const std::function<CRecordedRow()>& make, CCoinCollObject* pNode,
+                             const QString& table) const;
     CDisplayRecord* OpenReportTable(const QString& table, CCoinCollObject* pNode, const QString& sortText,
                                     qint32 parentKey, const QString& parentTable);
     static void CloseReportTable(CDisplayRecord* pSet);

@@ -3,6 +3,7 @@
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/work/keyslices.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daorecordset.h"
 #include "reports/drivers/reportreader.h"
 
@@ -40,6 +41,16 @@ void CRecordedRow::DefineTyped(const QString& name, const QString& text, quint32
 void CRecordedRow::DefineAmount(const QString& name, const QString& text)
 {
     m_values.push_back({Kind::Amount, 0, name, text});
+}
+
+const std::vector<CRecordedRow>* CRecordedRow::ChildRows(const QString& table, const QString& sort) const
+{
+    if (!children)
+        return nullptr;
+    for (const Child& child : *children)
+        if (child.table == table && child.sort == sort)
+            return &child.rows;
+    return nullptr;
 }
 
 void CRecordedRow::ReplayInto(IReportDefiner& out) const
@@ -155,39 +166,62 @@ CRowFeed::ChunkReader SetChunks(CDisplayRecord& set,
     };
 }
 
-CRowFeed::ChunkReader NoteIdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
-                                   std::function<void(IReportDefiner&, CDisplayRecord&)> define)
+CRowFeed::ChunkReader IdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
+                               std::function<void(IReportDefiner&, CDisplayRecord&)> define)
 {
     auto from = std::make_shared<qsizetype>(0);
-    // The set and its statement are made here, where the list's set lives.
+    // The set and its statements are made here, where the list's set lives.
     auto reading = std::make_shared<besiderows::Reading>(besiderows::Prepare(db, kind));
-    return [reading, ids = std::move(ids), define = std::move(define),
+    auto idsOfKeys = std::make_shared<std::unique_ptr<slices::Query>>();
+    return [reading, idsOfKeys, ids = std::move(ids), define = std::move(define),
             from](std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>& make) {
         const qsizetype first = *from;
         const qsizetype end = std::min<qsizetype>(ids.size(), first + besiderows::kIdsPerChunk);
+        // (A selection of rows deleted meanwhile has no keys.)
+        if (first >= end)
+            return false;
         *from = end;
+        CDisplayRecord& set = *reading->set;
+        // Rows given by their lead keys: the chunk's record ids read from
+        // them first, on the reading's connection.
+        QVariantList values = slices::ChunkValues(ids, first, besiderows::kIdsPerChunk);
+        QHash<qint32, qint32> idOfKey;
+        if (!reading->idsOfKeys.isEmpty()) {
+            if (!*idsOfKeys)
+                *idsOfKeys = std::make_unique<slices::Query>(*set.m_pDatabase, reading->idsOfKeys);
+            QList<qint32> chunkIds;
+            (*idsOfKeys)->Each(values, [&](const dao::Statement& row) {
+                idOfKey.insert(row.Int(0), row.Int(1));
+                chunkIds.append(row.Int(1));
+            });
+            values = chunkIds.isEmpty() ? QVariantList()
+                                        : slices::ChunkValues(chunkIds, 0, besiderows::kIdsPerChunk);
+        }
+        const auto idAt = [&](qsizetype i) {
+            return reading->idsOfKeys.isEmpty() ? ids.at(i) : idOfKey.value(ids.at(i), -1);
+        };
         // The statement's rows in its own order, each recorded once.
         std::vector<CRecordedRow> read;
         QHash<qint32, size_t> byId;
-        CDisplayRecord& set = *reading->set;
-        set.SetFillOnDemand(false);
-        set.OpenWithValues(dbOpenForwardOnly, reading->sql,
-                           slices::ChunkValues(ids, first, besiderows::kIdsPerChunk), dbReadOnly);
-        for (; !set.IsEOF(); set.MoveNext()) {
-            const qint32 id = set.GetID();
-            if (byId.contains(id))
-                continue;
-            set.SetRecordID(id);
-            read.push_back(make());
-            define(read.back(), set);
-            byId.insert(id, read.size() - 1);
+        if (!values.isEmpty()) {
+            set.SetFillOnDemand(false);
+            set.OpenWithValues(dbOpenForwardOnly, reading->sql, values, dbReadOnly);
+            for (; !set.IsEOF(); set.MoveNext()) {
+                const qint32 id = set.GetID();
+                if (byId.contains(id))
+                    continue;
+                set.SetRecordID(id);
+                read.push_back(make());
+                define(read.back(), set);
+                byId.insert(id, read.size() - 1);
+            }
+            set.Close();
         }
-        set.Close();
         // Handed out in the list's order; a row asked twice is given twice.
         rows.reserve(size_t(end - first));
         std::vector<qsizetype> placed(read.size(), -1);
         for (qsizetype i = first; i < end; ++i) {
-            const auto it = byId.constFind(ids.at(i));
+            const auto it = byId.constFind(idAt(i));
             if (it == byId.constEnd())
                 continue;
             if (placed[*it] >= 0) {

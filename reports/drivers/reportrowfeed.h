@@ -43,6 +43,17 @@ public:
     QString caption;
     // The row's key, where a loop reads the rows of its child tables by it.
     qint32 key = 0;
+    // The rows of child tables read with the row, by table and sort order.
+    struct Child
+    {
+        QString table;
+        QString sort;
+        std::vector<CRecordedRow> rows;
+    };
+    std::shared_ptr<std::vector<Child>> children;
+    // The rows read of table in sort order with the row; null when they
+    // were not read with it.
+    const std::vector<CRecordedRow>* ChildRows(const QString& table, const QString& sort) const;
 
 private:
     enum class Kind : quint8 { Plain, Typed, Amount };
@@ -90,6 +101,8 @@ public:
     const CRecordedRow* Current();
     // The row was printed: the next one becomes current.
     void Advance();
+    // The rows of the chunk in hand from the current one on.
+    qsizetype Left() const { return qsizetype(m_rows.size() - m_next); }
     bool Cancelled() const { return m_cancelled; }
 
 private:
@@ -128,9 +141,11 @@ CRowFeed::ChunkReader SetChunks(CDisplayRecord& set,
 // Chunks of the rows of ids, in the order of ids, read on db through sets
 // of kind's class (besiderows::Prepare), a thousand ids a statement: each
 // statement's rows read forward once, in its own order, and handed out in
-// the order of ids. An id of no row gives no row.
-CRowFeed::ChunkReader NoteIdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
-                                   std::function<void(IReportDefiner&, CDisplayRecord&)> define);
+// the order of ids. Where kind's rows are given by their lead keys (a value
+// list's: besiderows::RowIds), ids are those keys and each chunk's record
+// ids are read from them first. An id of no row gives no row.
+CRowFeed::ChunkReader IdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
+                               std::function<void(IReportDefiner&, CDisplayRecord&)> define);
 
 // Chunks of the rows of a list's own set at positions, in their order, read
 // where the list lives; the set is moved to each (its pictures loaded again

@@ -49,8 +49,32 @@ QFont MakeFont(const FontSpec& spec)
 
 qint32 LineHeight(const FontSpec& font)
 {
+    // Asked for every text drawn, of a handful of fonts: measured once each
+    // (the layout and the drawing ask from their threads).
+    struct Measured
+    {
+        FontSpec font;
+        qint32 height;
+    };
+    static QMutex mutex;
+    static QList<Measured> measured;
+    const auto same = [&font](const Measured& m) {
+        return m.font.family == font.family && m.font.pointSize == font.pointSize &&
+               m.font.bold == font.bold && m.font.italic == font.italic && m.font.underline == font.underline;
+    };
+    {
+        const QMutexLocker lock(&mutex);
+        for (const Measured& m : std::as_const(measured)) {
+            if (same(m))
+                return m.height;
+        }
+    }
     const QFontMetricsF fm(MakeFont(font), RefDevice());
-    return ToUnits(fm.height());
+    const qint32 height = ToUnits(fm.height());
+    const QMutexLocker lock(&mutex);
+    if (std::none_of(measured.cbegin(), measured.cend(), same))
+        measured.append({font, height});
+    return height;
 }
 
 qint32 TextHeight(const FontSpec& font, qint32 width, const QString& text, bool wrap)

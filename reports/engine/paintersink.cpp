@@ -23,6 +23,9 @@ namespace rpt {
 namespace {
 
 constexpr int kPictureCache = 32;
+// Widths kept for one font before they are forgotten (the values of many
+// notes pass once).
+constexpr qsizetype kAdvancesKept = 4096;
 
 } // namespace
 
@@ -67,6 +70,7 @@ void CPainterSink::Attach(QPaintDevice* device)
     m_scale = device->logicalDpiX() / 25400.0;
     m_fonts.clear();
     m_maxCharWidth.clear();
+    m_advances.clear();
     m_currentFont = nullptr;
 }
 
@@ -155,8 +159,14 @@ void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& fon
     }
     const int flags = alignment | Qt::TextSingleLine;
     const QFontMetricsF fm(f, m_device);
-    const QString shown =
-        fm.horizontalAdvance(text) > rect.width() ? fm.elidedText(text, Qt::ElideRight, rect.width()) : text;
+    QHash<QString, qreal>& advances = m_advances[&f];
+    auto width = advances.constFind(text);
+    if (width == advances.cend()) {
+        if (advances.size() >= kAdvancesKept)
+            advances.clear();
+        width = advances.insert(text, fm.horizontalAdvance(text));
+    }
+    const QString shown = *width > rect.width() ? fm.elidedText(text, Qt::ElideRight, rect.width()) : text;
     m_painter.drawText(rect, flags, shown);
 }
 

@@ -75,6 +75,9 @@ private:
     // fonts in place, as m_currentFont and m_maxCharWidth point at them.
     std::deque<std::pair<FontSpec, QFont>> m_fonts;
     QHash<const QFont*, double> m_maxCharWidth;
+    // The width of each single-line text in its font: the captions of a
+    // card or a label come again on every one, and measuring shapes them.
+    QHash<const QFont*, QHash<QString, qreal>> m_advances;
     const QFont* m_currentFont = nullptr; // set on the painter; skips setting it again
     QColor m_currentColor;
     QHash<QString, QImage> m_pictures;

@@ -3,16 +3,19 @@
 // that fails gives one message naming the place of the fault. Files are
 // written whole (platform/core/wholefile), so a failed write leaves the old
 // file whole.
+#include "platform/core/beside.h"
 #include "platform/core/regularfile.h"
 #include "platform/core/wholefile.h"
 #include "reports/engine/reportproject.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <optional>
 
 namespace rpt {
@@ -760,6 +763,46 @@ QByteArray CReportProject::ToJson() const
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+namespace {
+
+std::function<void()>& WriteHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Writes bytes to path whole. On the window's thread a worker writes them
+// and the window turns meanwhile, its input held: the file and its folder
+// are synced to the disk, which a busy disk can make last seconds.
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    bool written = false;
+    const auto write = [&] {
+        if (WriteHook())
+            WriteHook()();
+        written = wholefile::Write(path, bytes, reason);
+    };
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        write();
+        return written;
+    }
+    const beside::Outcome run = beside::Run(write, [] {
+        beside::TurnEvents(beside::Input::Held);
+        return true;
+    });
+    if (run.failure)
+        std::rethrow_exception(run.failure);
+    return written;
+}
+
+} // namespace
+
+void CReportProject::SetWriteHookForTests(std::function<void()> hook)
+{
+    WriteHook() = std::move(hook);
+}
+
 bool CReportProject::Save(const QString& path, QString* error) const
 {
     const QString invalid = Validate();
@@ -768,7 +811,7 @@ bool CReportProject::Save(const QString& path, QString* error) const
         return false;
     }
     QString reason;
-    if (!wholefile::Write(path, ToJson(), &reason)) {
+    if (!WriteWhole(path, ToJson(), &reason)) {
         *error = QStringLiteral("The project file %1 cannot be written: %2")
                      .arg(QDir::toNativeSeparators(path), reason);
         return false;

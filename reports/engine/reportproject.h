@@ -12,6 +12,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 namespace rpt {
 
@@ -194,11 +195,17 @@ public:
     QString Validate() const;
 
     // Reading and writing (projectio.cpp). Load leaves *error empty on
-    // success; a damaged file is never changed. Save writes atomically.
+    // success; a damaged file is never changed. Save writes atomically;
+    // called on the window's thread, it writes on a worker while the
+    // window turns, its input held: the sync may wait long on a busy disk.
     static bool Load(const QString& path, CReportProject* out, QString* error);
     static bool FromJson(const QByteArray& json, CReportProject* out, QString* error);
     QByteArray ToJson() const;
     bool Save(const QString& path, QString* error) const;
+
+    // Called on the writing thread just before a file is written (tests
+    // hold the write there).
+    static void SetWriteHookForTests(std::function<void()> hook);
 };
 
 } // namespace rpt

@@ -3,6 +3,7 @@
 // their own, a thousand keys a statement, in the list's order.
 #include "collection/lists/htmlexport.h"
 #include "collection/lists/listhtmlexport.h"
+#include "data/records/attachmentsset.h"
 #include "data/records/besiderows.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
@@ -203,6 +204,50 @@ TEST_F(ValueRowsBeside, QuickAddMakesANoteOfEachSelectedRowsVarietyReadBesideThe
     EXPECT_TRUE(statements.filter(QStringLiteral("MDVal~2")).isEmpty())
         << qPrintable(statements.join(QLatin1Char('\n')));
     EXPECT_TRUE(statements.filter(QStringLiteral("INSERT"), Qt::CaseInsensitive).isEmpty())
+        << qPrintable(statements.join(QLatin1Char('\n')));
+}
+
+// Add an Attachment on a scattered half of the list: the attachment, of the
+// value list's kind, goes to each selected row's variety once. The
+// varieties come from the list's keys, a thousand a statement, not from its
+// rows read one by one on the window's connection.
+TEST_F(ValueRowsBeside, AnAttachmentGoesToEachSelectedRowsVarietyFromTheListsKeys)
+{
+    ListHooks hooks;
+    hooks.commands.chooseAttachment = [](QWidget*) {
+        auto chosen = std::make_unique<CAttachmentsSet>(nullptr);
+        chosen->m_Description = QStringLiteral("Price list");
+        chosen->m_Path = QStringLiteral("/docs/prices.pdf");
+        return chosen;
+    };
+    list = std::make_unique<CValueListView>(theSession().Context(), hooks);
+    list->resize(900, 400);
+    list->OnInitialUpdate();
+    Show(Dealer(), CCoinCollObject::kKindValueCountry, 0, QStringLiteral("[Varieties].[VarietyID] DESC"));
+    ASSERT_EQ(list->GetItemCount(), kBulk);
+    const QList<qint32> listed = Descending();
+    QList<qint32> varieties;
+    list->DeselectAll();
+    for (int row = 1; row < kBulk; row += 2) {
+        list->SelectRow(row);
+        varieties << listed[row];
+    }
+    ASSERT_EQ(list->GetSelectedCount(), 1250);
+    std::sort(varieties.begin(), varieties.end());
+    const qint32 lastAttachment = Scalar(QStringLiteral("SELECT Nz(Max([ItemID]), 0) FROM [Attachments]"));
+    QStringList statements;
+    {
+        testsupport::StatementTrace trace(Db()->connection()->handle());
+        list->SelectionCommands().AddAttachment();
+        statements = trace.Statements();
+    }
+    const QString added = QStringLiteral("FROM [Attachments] WHERE [ItemID] > %1").arg(lastAttachment);
+    EXPECT_EQ(
+        Column(QStringLiteral("SELECT [ParentItemID] ") + added + QStringLiteral(" ORDER BY [ParentItemID]")),
+        varieties);
+    EXPECT_EQ(Column(QStringLiteral("SELECT DISTINCT [AttachmentType] ") + added),
+              QList<qint32>{CMDListView::kKindValues});
+    EXPECT_LE(statements.filter(QStringLiteral("MDVal~2")).size(), 2)
         << qPrintable(statements.join(QLatin1Char('\n')));
 }
 

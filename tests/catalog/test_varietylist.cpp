@@ -10,13 +10,17 @@
 #include "catalog/yearslistctrl.h"
 #include "data/file/collectionfile.h"
 #include "display/weblinks.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
 #include "res/commands.h"
+#include "support/statementtrace.h"
 #include "tests/catalog/catalog_fixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -314,6 +318,45 @@ TEST_F(VarietyListMenuTest, ViewInBrowserOpensEachSelectedVarietysPage)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("1234*")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("..")));
     EXPECT_NE(opened[0], opened[1]);
+}
+
+// The pages and searches of selected varieties read the rows' attachments
+// and their types' search words on a connection of their own beside the
+// window (the window only finds the rows' ids); the pages open in the list's
+// order.
+TEST_F(VarietyListMenuTest, TheSelectedVarietiesAreReadBesideTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowType(kIvoryType));
+    ASSERT_NO_FATAL_FAILURE(SelectVarieties({kStar, kSlash}));
+    const QString category = QStringLiteral("3412");
+    const struct
+    {
+        int id;
+        QStringList opened;
+    } cases[] = {
+        {cmd::ID_VIEW_IN_BROWSER,
+         {QStringLiteral("%1.htm").arg(kStar), QStringLiteral("%1.htm").arg(kSlash)}},
+        {cmd::ID_EBAY_CURRENT, {weblinks::AuctionSearchUrl(category, kSeveral, false).toString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        opened.clear();
+        QStringList windowStatements;
+        {
+            testsupport::StatementTrace trace(theSession().File().GetDatabase()->connection()->handle());
+            list->RunContextCommand(c.id);
+            windowStatements = trace.Statements();
+        }
+        QStringList shown;
+        for (const QUrl& url : std::as_const(opened))
+            shown.append(url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toString());
+        EXPECT_EQ(shown, c.opened);
+        for (const QString& sql : std::as_const(windowStatements)) {
+            // The rows' own reads: attachments, the type's category and words.
+            for (const char* read : {"Attachments", "eBayID", "Keywords"})
+                EXPECT_FALSE(sql.contains(QLatin1String(read), Qt::CaseInsensitive)) << sql.toStdString();
+        }
+    }
 }
 
 class RemoveVarietiesTest : public CatalogDb

@@ -3,11 +3,14 @@
 // own walk writes (set names, notebook amounts in the money settings,
 // attachments, the catalogue picture from the chosen folder); their reads
 // never reach the window's connection; a failure beside the window is told
-// once and opens nothing.
+// once and opens nothing. On either road each page takes the place of an
+// older one only whole and the run leaves nothing else behind; a page that
+// cannot be written is told once, opens nothing and leaves the older page.
 #include "data/context/appcontext.h"
 #include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
 #include "data/session/appsettings.h"
+#include "data/session/stagingregister.h"
 #include "display/notepage.h"
 #include "display/recordpage.h"
 #include "display/recordselection.h"
@@ -15,6 +18,7 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/filesizelimit.h"
 #include "support/fixtures.h"
 #include "support/statementtrace.h"
 
@@ -26,6 +30,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -197,5 +202,104 @@ TEST_F(BrowserPages, AFailureBesideTheWindowIsToldOnceAndOpensNothing)
     EXPECT_EQ(testsupport::MessageTexts(m_prompts).size(), 1);
     EXPECT_TRUE(m_selection.redraws.last());
 }
+
+// The roads a selection's pages are written on: the list's own set moved on
+// the window's thread, or the rows read beside it.
+struct PageRoad
+{
+    const char* name;
+    bool beside;
+};
+
+class BrowserPageFiles : public BrowserPages, public ::testing::WithParamInterface<PageRoad>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(BrowserPages::SetUp());
+        m_selection.file = GetParam().beside ? &theSession().File() : nullptr;
+        m_folder = QDir(notepage::PageFolder());
+        ASSERT_TRUE(m_folder.mkpath(QStringLiteral(".")));
+        // An older page of note 3 and a file of the user's in the folder.
+        ASSERT_TRUE(Put(QStringLiteral("Coin_3.htm"), "older page"));
+        ASSERT_TRUE(Put(QStringLiteral("notes.txt"), "mine"));
+    }
+
+    bool Put(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(m_folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    QByteArray Read(const QString& name) const
+    {
+        QFile file(m_folder.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    // Everything in the page folder, hidden entries included.
+    QStringList Entries() const
+    {
+        return m_folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+    }
+    // The notes the register holds of work folders made elsewhere.
+    QStringList PlaceNotes() const
+    {
+        return QDir(StagingRegisterFolder())
+            .entryList({QStringLiteral("place-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    QDir m_folder;
+};
+
+TEST_P(BrowserPageFiles, EachPageTakesItsPlaceWholeAndTheRunLeavesNothingElse)
+{
+    ViewSelectionInBrowser(m_selection, MakeRecordPage);
+
+    const QString folder = m_folder.absolutePath() + QLatin1Char('/');
+    ASSERT_EQ(m_opened.size(), 3);
+    EXPECT_EQ(m_opened[0].toLocalFile(), folder + QStringLiteral("Coin_3.htm"));
+    EXPECT_EQ(m_opened[1].toLocalFile(), folder + QStringLiteral("Coin_2.htm"));
+    EXPECT_EQ(m_opened[2].toLocalFile(), folder + QStringLiteral("Coin_1.htm"));
+    // The older page is replaced by the whole new one.
+    const QByteArray third = Read(QStringLiteral("Coin_3.htm"));
+    EXPECT_TRUE(third.startsWith(notepage::kPageFileStart)) << third.toStdString();
+    EXPECT_TRUE(third.endsWith("</BODY></HTML>")) << third.toStdString();
+    EXPECT_TRUE(Read(QStringLiteral("Coin_1.htm")).contains("From the estate"));
+    // The pages and the user's file, nothing else: no work folder, no new
+    // file left beside a page, no note of the run in the register.
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Coin_1.htm"), QStringLiteral("Coin_2.htm"),
+                                      QStringLiteral("Coin_3.htm"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(Read(QStringLiteral("notes.txt")), QByteArray("mine"));
+    EXPECT_EQ(PlaceNotes(), QStringList());
+    EXPECT_TRUE(m_selection.redraws.last());
+}
+
+TEST_P(BrowserPageFiles, APageThatCannotBeWrittenIsToldOnceAndOpensNothing)
+{
+    // Every page is larger than the files this process may now write, as
+    // on a full disk; the work folder's small record still fits.
+    std::optional<testsupport::FileSizeLimit> limit;
+    limit.emplace(1024);
+    ASSERT_TRUE(limit->IsSet());
+    m_prompts.AnswerMessage(IDOK);
+    ViewSelectionInBrowser(m_selection, MakeRecordPage);
+    limit.reset();
+
+    EXPECT_TRUE(m_opened.isEmpty());
+    const QStringList messages = testsupport::MessageTexts(m_prompts);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Coin_3.htm could not be written")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("File too large"))) << messages[0].toStdString();
+    // The older page stays as it was, and the run leaves nothing behind.
+    EXPECT_EQ(Read(QStringLiteral("Coin_3.htm")), QByteArray("older page"));
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Coin_3.htm"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(PlaceNotes(), QStringList());
+    EXPECT_TRUE(m_selection.redraws.last());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BrowserPageFiles,
+                         ::testing::Values(PageRoad{"window", false}, PageRoad{"beside", true}),
+                         [](const ::testing::TestParamInfo<PageRoad>& info) { return info.param.name; });
 
 } // namespace

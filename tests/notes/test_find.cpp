@@ -12,12 +12,18 @@
 #include "notes/finddlg.h"
 #include "notes/findquery.h"
 #include "notes/itemlst.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
 #include "res/commands.h"
+#include "support/statementtrace.h"
 #include "tests/notes/findfixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelection>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -237,6 +243,36 @@ TEST_F(FindNotes, CurrentAndCompletedAuctionsOpenOneAfterThePause)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[1], weblinks::AuctionSearchUrl(search.category, search.query, true));
     EXPECT_FALSE(list->GetCompletedSearchTimer().isActive());
+}
+
+// View in Browser of found notes: the pages are written from rows read on a
+// connection of their own beside the window, and open in the list's order.
+TEST_F(FindNotes, ViewInBrowserWritesTheFoundNotesPagesBesideTheWindow)
+{
+    QStringList opened;
+    weblinks::ScopedUrlOpener opener{[&opened](const QUrl& url) {
+        opened.append(QFileInfo(url.toLocalFile()).fileName());
+        return true;
+    }};
+    CSearchDlg dlg(theSession().Context(), nullptr);
+    dlg.GetSearchEdit()->setText(QStringLiteral("VF"));
+    ASSERT_NO_FATAL_FAILURE(findtest::SearchToEnd(dlg));
+    CItemLst* list = dlg.GetResultList();
+    ASSERT_EQ(list->GetResultCount(), 2);
+    list->selectionModel()->select(QItemSelection(list->model()->index(0, 0), list->model()->index(1, 0)),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QStringList windowStatements;
+    {
+        testsupport::StatementTrace trace(Db()->connection()->handle());
+        list->RunContextCommand(cmd::ID_VIEW_IN_BROWSER);
+        windowStatements = trace.Statements();
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Coin_10.htm"), QStringLiteral("Coin_12.htm")}));
+    // Each page reads its notebook and attachments, none on the window's connection.
+    for (const QString& sql : std::as_const(windowStatements)) {
+        for (const char* table : {"NotebookItems", "Attachments"})
+            EXPECT_FALSE(sql.contains(QLatin1String(table))) << sql.toStdString();
+    }
 }
 
 TEST_F(FindNotes, CheckedFieldsAreRememberedForTheRun)

@@ -60,6 +60,20 @@ public:
     }
 };
 
+// A notes list that gives the keys of its notes, as the program's lists do.
+class KeyedRows : public NoteRows
+{
+public:
+    using NoteRows::NoteRows;
+    bool NoteIds(bool selectedOnly, QList<qint32>& out) override
+    {
+        Q_UNUSED(selectedOnly);
+        out = ids;
+        return true;
+    }
+    QList<qint32> ids;
+};
+
 // The value list: the rows of the current value table by variety; a list
 // of neither kind when values is false.
 class ValueRows : public SetRows<CValueItemsSet>

@@ -13,6 +13,8 @@
 #include "reports/drivers/reportreader.h"
 #include "reports/drivers/reportrowfeed.h"
 #include "reports/engine/reportdata.h"
+#include "rowthreads.h"
+#include "stoppedreading.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,36 +38,6 @@ namespace {
 // Notes added in bulk: keys from kFirstBulk, serial "S" and the key.
 constexpr qint32 kFirstBulk = 5000;
 constexpr int kBulk = 2100;
-
-// A notes list that gives the keys of its notes, as the program's lists do.
-class KeyedRows : public NoteRows
-{
-public:
-    using NoteRows::NoteRows;
-    bool NoteIds(bool selectedOnly, QList<qint32>& out) override
-    {
-        Q_UNUSED(selectedOnly);
-        out = ids;
-        return true;
-    }
-    QList<qint32> ids;
-};
-
-// The rows a connection steps onto, by the thread that reads them.
-struct RowThreads
-{
-    std::thread::id window = std::this_thread::get_id();
-    std::atomic<int> onWindow{0};
-    std::atomic<int> beside{0};
-
-    void Watch(sqlite3* db) { sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &Row, this); }
-    static int Row(unsigned, void* context, void*, void*)
-    {
-        auto* self = static_cast<RowThreads*>(context);
-        ++(std::this_thread::get_id() == self->window ? self->onWindow : self->beside);
-        return 0;
-    }
-};
 
 // The serials of the data lines "Row S..." in the order printed.
 QStringList PrintedSerials(const QString& pdf)
@@ -167,6 +139,8 @@ TEST_F(RowsBeside, ASelectionPrintsItsNotesInTheListsOrderAcrossChunkBorders)
         {"a few, out of key order", {120, 100, 144, 101}, {120, 100, 144, 101}},
         {"exactly a chunk", BulkDescending().mid(0, 1000), BulkDescending().mid(0, 1000)},
         {"two chunk borders and a key of no note", across, BulkDescending()},
+        // (Rows whose notes went since they were selected.)
+        {"no key at all", {}, {}},
     };
     CReportDrivers drivers(m_host);
     for (const auto& c : kCases) {
@@ -371,6 +345,51 @@ TEST_F(RowsBeside, NoRowIsReadOnTheWindowsConnectionOrThread)
     }
 }
 
+TEST_F(RowsBeside, AChildTablesRowsAreReadBesideTheWindowUnderTheirRow)
+{
+    const QString path =
+        Save(Project(QStringLiteral("BankNote"), {QStringLiteral("'Row ' + BankNote.SerialNumber1")},
+                     QStringLiteral("Notebook"), QStringLiteral("BankNote.Asset2NotebookItems"),
+                     QStringLiteral("NotebookItem.Description")));
+    rpt::CReportJob job;
+    rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+    ASSERT_FALSE(HasFatalFailure());
+    RowThreads window;
+    RowThreads own;
+    CReportReader::SetOpenedForTests([&own](CDaoDatabase& db) { own.Watch(db.connection()->handle()); });
+    window.Watch(Db()->connection()->handle());
+    std::atomic<int> readings{0};
+    CReportReader::SetWorkStartsForTests([&readings] { ++readings; });
+    CReportDrivers drivers(m_host);
+    const int answer = drivers.PrintTables(job, nullptr);
+    CReportReader::SetWorkStartsForTests({});
+    sqlite3_trace_v2(Db()->connection()->handle(), 0, nullptr, nullptr);
+    CReportReader::SetOpenedForTests({});
+    EXPECT_NE(answer, rpt::kJobUserAbort);
+    EXPECT_EQ(window.onWindow + window.beside, 0) << "rows read on the window's connection";
+    EXPECT_EQ(own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+    // The entries are read with their notes' chunks once the first note
+    // asked for them, not in a reading of their own for each of the 2,147
+    // notes.
+    EXPECT_LT(readings, 200);
+    EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
+    job.CloseJob();
+    // The notes' lines and their entries in the order printed: each entry
+    // right under its note.
+    QStringList lines;
+    static const QRegularExpression line(QStringLiteral("Row S\\d+|Entry \\d+"));
+    for (auto it = line.globalMatch(rtest::PdfText(m_host.output)); it.hasNext();)
+        lines << it.next().captured(0);
+    EXPECT_EQ(lines.filter(QStringLiteral("Entry ")).size(), 9);
+    for (int note = 100; note <= 140; note += 5) {
+        const qsizetype entry = lines.indexOf(QStringLiteral("Entry %1").arg(note));
+        ASSERT_GT(entry, 0) << note;
+        EXPECT_EQ(lines[entry - 1], QStringLiteral("Row S%1").arg(note));
+    }
+    // Every note with a serial (the fixture's first notes have none).
+    EXPECT_EQ(lines.filter(QStringLiteral("Row ")).size(), 45 + kBulk);
+}
+
 // Holds the reading's thread until Cancel was pressed on the progress
 // window (a minute at most, should it never show).
 void UntilPressed(const std::atomic<bool>& pressed)
@@ -378,6 +397,43 @@ void UntilPressed(const std::atomic<bool>& pressed)
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!pressed && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// The third reading is the first note's entries: cancelled or failing there,
+// the report ends with no output, and only the failure is told, once.
+TEST_F(RowsBeside, ACancelOrAFailureWhileAChildTablesRowsAreReadLeavesNoOutput)
+{
+    const QString path =
+        Save(Project(QStringLiteral("BankNote"), {QStringLiteral("'Row ' + BankNote.SerialNumber1")},
+                     QStringLiteral("Notebook"), QStringLiteral("BankNote.Asset2NotebookItems"),
+                     QStringLiteral("NotebookItem.Description")));
+    const struct
+    {
+        const char* name;
+        bool fails;
+        QStringList told;
+    } kCases[] = {{"cancelled", false, {}}, {"failed", true, {kReadingFailure}}};
+    CReportDrivers drivers(m_host);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_host.output);
+        const qsizetype toldBefore = testsupport::MessageTexts(m_prompts).size();
+        rpt::CReportJob job;
+        rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        int answer = 0;
+        const int works = StopThirdReading(c.fails, [&] { answer = drivers.PrintTables(job, nullptr); });
+        EXPECT_EQ(answer, rpt::kJobUserAbort);
+        EXPECT_GE(works, 3);
+        EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
+        job.EndPrinting(0);
+        job.CloseJob();
+        EXPECT_FALSE(QFile::exists(m_host.output));
+        const QStringList told = testsupport::MessageTexts(m_prompts).mid(toldBefore);
+        ASSERT_EQ(told.size(), c.told.size()) << told.join(u'|').toStdString();
+        for (qsizetype i = 0; i < told.size(); ++i)
+            EXPECT_TRUE(told[i].contains(c.told[i])) << told[i].toStdString();
+    }
 }
 
 TEST_F(RowsBeside, ACancelWhileTheRowsAreReadLeavesNoOutputAndSaysNothing)

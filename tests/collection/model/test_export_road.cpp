@@ -8,12 +8,14 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/daoconnection.h"
 #include "res/defaults.h"
+#include "support/everystatementtrace.h"
 #include "support/statementtrace.h"
 #include "tests/collection/model/test_nodes_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -184,6 +186,46 @@ TEST_F(ExportRoad, AFailureBesideTheWindowIsToldWithItsCause)
         EXPECT_EQ(Bytes(path), before);
         EXPECT_EQ(Beside().join(u',').toStdString(), name);
         QFile::remove(path);
+    }
+}
+
+// Each collection's notes are read once, by the statement that copies them
+// into the file: no pass reads them before to count them. The progress
+// tells their number once they are written.
+TEST_F(ExportRoad, EachCollectionsNotesAreReadOnce)
+{
+    const struct
+    {
+        const char* name;
+        QList<QPair<qint32, QString>> collections;
+        qint64 rows; // the fixture's notes of those collections
+    } cases[] = {{"one.mdb", {{1, QStringLiteral("My Collection")}}, 4},
+                 {"two.mdb", {{1, QStringLiteral("My Collection")}, {2, QStringLiteral("Other")}}, 5}};
+    const QRegularExpression readsNotes(QStringLiteral("FROM\\W*\"My Collection\""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectionExport choice;
+        choice.path = Target(QLatin1String(c.name));
+        choice.collections = c.collections;
+        QStringList reads;
+        qint64 lastDone = -1;
+        qint64 lastTotal = -1;
+        {
+            testsupport::EveryStatementTrace trace;
+            ASSERT_TRUE(ExportCollections({theSession().File(), *Db(),
+                                           [&](Stage stage, qint64 done, qint64 total) {
+                                               if (stage == Stage::Rows) {
+                                                   lastDone = done;
+                                                   lastTotal = total;
+                                               }
+                                               return true;
+                                           }},
+                                          choice, {}));
+            reads = trace.Statements().filter(readsNotes);
+        }
+        EXPECT_EQ(reads.size(), c.collections.size()) << reads.join(u'\n').toStdString();
+        EXPECT_EQ(lastDone, c.rows);
+        EXPECT_EQ(lastTotal, c.rows);
     }
 }
 

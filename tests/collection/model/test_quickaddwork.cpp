@@ -9,12 +9,14 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daoworkspace.h"
 #include "support/fixtures.h"
+#include "support/statementjournalcount.h"
 #include "support/statementtrace.h"
 #include "support/testsession.h"
 
 #include <QList>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -175,6 +177,28 @@ TEST_F(QuickAddWork, TheJobWritesOnItsOwnConnectionAndACancelAddsNothing)
             EXPECT_EQ(outcome.done, 1500);
         }
     }
+}
+
+// Each note goes in on its own without a statement journal: one that
+// changes the note's table and its indexes keeps a journal past 64 KiB,
+// written again to a temporary file for every note.
+TEST_F(QuickAddWork, TheNotesGoInWithoutAStatementJournal)
+{
+    testsupport::StatementJournalCount journals;
+    ASSERT_TRUE(journals.Registered());
+    // Opened after the counter: the job's connection is counted.
+    CDaoWorkspace workspace;
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(theSession().Context().File(), workspace);
+    ASSERT_TRUE(writer);
+    QList<qint32> varieties;
+    for (int i = 0; i < 1500; ++i)
+        varieties << kFirstVariety + (i * 7) % kVarieties;
+    const notebatchwork::Outcome outcome =
+        notebatchwork::RunSteps(*writer, QuickAdd(varieties), [](qint32) { return true; });
+    writer->Close();
+    EXPECT_EQ(outcome.done, 1500);
+    EXPECT_EQ(Added("VarietyID"), varieties);
+    EXPECT_EQ(journals.Count(), 0);
 }
 
 } // namespace

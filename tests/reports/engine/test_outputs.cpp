@@ -5,9 +5,11 @@
 #include "reports/engine/reportproject.h"
 #include "reports/engine/shippedprojects.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QImage>
 #include <QImageReader>
 #include <QMap>
@@ -1106,4 +1108,42 @@ TEST_F(Outputs, AnOutputInAReadOnlyFolderNamesItsFileAndTheCause)
         EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+// The bytes of file cards drawn to a PDF stay as they are: four notes (a
+// comment far wider than its line, a dealer's name wider than its single
+// line, the first note again last), their texts, bar codes and pictures;
+// the file's creation date aside.
+TEST_F(Outputs, FileCardPagesKeepTheirBytes)
+{
+    // The PDF writer orders its fonts by hash: one seed, one order.
+    QHashSeed::setDeterministicGlobalSeed();
+    const QString pdf = m_dir.filePath(QStringLiteral("cards.pdf"));
+    CReportJob job;
+    StartJob(job, Shipped("itemdetail.crd"), kTypeCard, QLatin1String(kTargetPdf), pdf);
+    ASSERT_FALSE(HasFatalFailure());
+    QList<Row> rows = NoteRows(3, WritePicture(m_dir.path(), QStringLiteral("n.png"), Qt::blue));
+    rows[1].append({QStringLiteral("BankNote.Comments"), QStringLiteral("A long comment ").repeated(20), 0});
+    // A dealer's name wider than its single line: cut short with an ellipsis.
+    for (Def& field : rows[1]) {
+        if (field.name == QStringLiteral("BankNote.Dealer"))
+            field.text = QStringLiteral("A dealer of a long name ").repeated(8);
+    }
+    rows.append(rows.first());
+    PushCards(job, rows);
+    const int ended = job.EndPrinting(0);
+    QHashSeed::resetRandomGlobalSeed();
+    ASSERT_EQ(ended, kJobOk);
+    ASSERT_EQ(PdfPages(pdf), 4);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    const QByteArray date = "/CreationDate (D:";
+    const qsizetype at = bytes.indexOf(date);
+    ASSERT_GE(at, 0);
+    const qsizetype end = bytes.indexOf(')', at);
+    bytes.replace(at, end - at, date);
+    EXPECT_EQ(bytes.size(), 31945);
+    EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(),
+              "33dbc4102720540b1921435c05c0cfb19c10a2b70f4fa253f1be86c6c684a740");
 }

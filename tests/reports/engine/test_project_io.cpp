@@ -6,6 +6,7 @@
 #include "reports/engine/engineui.h"
 #include "reports/engine/reportproject.h"
 #include "reports/engine/shippedprojects.h"
+#include "tests/support/turnedwhileheld.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,26 @@ TEST(ProjectFiles, AFailedSaveLeavesTheOldFile)
     EXPECT_FALSE(p.Save(nowhere, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+TEST(ProjectFiles, TheWindowTurnsWhileAProjectIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dynamic.lst"));
+    CReportProject p;
+    p.description = QStringLiteral("written beside");
+    testsupport::TurnedWhileHeld watch;
+    CReportProject::SetWriteHookForTests(watch.Hook());
+    QString error;
+    const bool saved = p.Save(path, &error);
+    CReportProject::SetWriteHookForTests({});
+
+    EXPECT_TRUE(saved) << error.toStdString();
+    EXPECT_TRUE(watch.Held());
+    EXPECT_TRUE(watch.Turned()) << "the window's events waited for the write";
+    CReportProject back;
+    ASSERT_TRUE(CReportProject::Load(path, &back, &error)) << error.toStdString();
+    EXPECT_EQ(back.description, QStringLiteral("written beside"));
 }
 
 TEST(ProjectFiles, LabelGridsAreChecked)
