@@ -2,8 +2,10 @@
 
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
+#include "collection/model/notesquery.h"
 #include "data/context/appcontext.h"
 #include "data/session/guarded.h"
+#include "data/session/referencetables.h"
 #include "data/statements/notestatements.h"
 #include "data/statements/scopedtransaction.h"
 #include "data/work/keyslices.h"
@@ -109,7 +111,37 @@ bool ChangeSelectedProperties(CMDListView& list, QWidget* parent)
         return false;
     // The rows show the new values, the same notes selected wherever the
     // list's order put them (those that left it leave the selection); the
-    // details pane shows them and the totals follow from the hint the list sends.
-    RunReported(DaoReport::Own, [&] { list.RequeryKeepingSelection(); });
+    // details pane shows them and the totals follow from the hint the list
+    // sends. A change that moves no row reads only the rows shown: the keys
+    // of a large list are not read again for it.
+    if (AssignmentsMayMoveRows(list.GetQuery(), dialog.GetAssignments()))
+        RunReported(DaoReport::Own, [&] { list.RequeryKeepingSelection(); });
+    else
+        RunReported(DaoReport::Own, [&] { list.RereadRowsInPlace(); });
     return true;
+}
+
+bool AssignmentsMayMoveRows(const NotesQuery& query, const BulkAssignments& assignments)
+{
+    if (query.IsEmpty() || query.IsStatement())
+        return true;
+    // The names as the clauses write them, in any case; a name that only
+    // looks like another (Dealer in DealerId) errs on the safe side.
+    const QString clauses = query.GetConditions().join(u' ') + u' ' + query.GetOrderBy();
+    const auto named = [&clauses](const QString& name) {
+        return !name.isEmpty() && clauses.contains(name, Qt::CaseInsensitive);
+    };
+    for (const BulkAssignment& a : assignments) {
+        if (named(a.column))
+            return true;
+        for (const ReferenceDescription& list : ReferenceDescriptions()) {
+            if (!list.noteColumns.contains(a.column, Qt::CaseInsensitive) &&
+                a.column.compare(QLatin1String(list.noteNameColumn ? list.noteNameColumn : ""),
+                                 Qt::CaseInsensitive) != 0)
+                continue;
+            if (named(QLatin1String(list.table)) || named(QLatin1String(list.nameColumn)))
+                return true;
+        }
+    }
+    return false;
 }

@@ -14,6 +14,7 @@
 
 class CDaoDatabase;
 class CMDListView;
+class NotesQuery;
 class QWidget;
 struct NoteSelection;
 
@@ -45,7 +46,14 @@ struct BulkChangeStopped
 qint32 ApplyBulkChangeToNotes(CDaoDatabase& db, const BulkAssignments& assignments, const QList<qint32>& ids,
                               const std::function<bool(int permille)>& step);
 
+// Whether the assignments may change which notes the query lists or their
+// order: an assigned column, or the list a reference column names, in one
+// of its conditions or its ORDER BY; always for a saved statement or an
+// empty query.
+bool AssignmentsMayMoveRows(const NotesQuery& query, const BulkAssignments& assignments);
+
 // The Properties command with several notes selected in a notes list: the
-// dialog, the change, and the list read again with the same notes selected.
-// Lists of anything but notes are left alone. True when notes changed.
+// dialog, the change, and the rows read again with the same notes selected
+// (the whole list read again only where the change may move rows). Lists of
+// anything but notes are left alone. True when notes changed.
 bool ChangeSelectedProperties(CMDListView& list, QWidget* parent);

@@ -161,6 +161,11 @@ public:
     // ---- refilling
     void Requery();
     void RequeryAdjustCount(int change);
+    // The rows' values read again where shown, the keys, the order and the
+    // selection kept: for a change beside the window that moves no row in
+    // or out of the list or within its order. The panes show the current
+    // record as it reads now.
+    void RereadRowsInPlace();
     // A note saved from the sheet: the rows read again, the selection kept
     // by note (RequeryKeepingSelection); a failure is reported.
     void RefreshAfterEdit(CDisplayRecord* pEditedSet);

@@ -203,6 +203,19 @@ void CMDListView::Requery()
     SetItemCount(count);
 }
 
+void CMDListView::RereadRowsInPlace()
+{
+    // Another connection changed the rows: the sets' own count of changes
+    // does not see it, so what they read ahead goes.
+    for (CDisplayRecord* set : {m_sets.Display(), m_sets.Selection()}) {
+        if (set && set->IsOpen())
+            set->ForgetRowsRead();
+    }
+    m_sets.ForgetRows();
+    m_pModel->InvalidateRows();
+    SyncSelRecordSet();
+}
+
 void CMDListView::RequeryAdjustCount(int change)
 {
     m_sets.ForgetRows();

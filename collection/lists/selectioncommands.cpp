@@ -5,8 +5,6 @@
 #include "data/context/appcontext.h"
 #include "data/context/dataservices.h"
 #include "data/file/collectionfile.h"
-#include "data/pictures/image.h"
-#include "data/pictures/notepicturename.h"
 #include "data/pictures/pictures.h"
 #include "data/records/attachmentsset.h"
 #include "data/records/besiderows.h"
@@ -23,7 +21,6 @@
 #include "res/stringids.h"
 #include "res/strings.h"
 
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -152,22 +149,19 @@ void CSelectionCommands::AddImage()
     auto* pNotes = dynamic_cast<CCollectionItemsSet*>(m_list.RowsSet());
     if (!pNotes || m_list.SelectedCount() == 0)
         return;
-    std::unique_ptr<CImage> pChosen(LoadImageFromFile());
-    if (!pChosen || pChosen->IsNull())
-        return;
     notebatchwork::Job job;
     job.change = notebatchwork::Change::AddPicture;
+    // Every note's file takes the same bytes: the job reads the chosen file
+    // and makes the picture once, in the format of a note picture's name,
+    // beside the window.
+    job.pictureFrom = ChooseImageFile();
+    if (job.pictureFrom.isEmpty())
+        return;
     job.picturesFolder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
     if (job.picturesFolder.isEmpty())
         return;
     notebatchwork::Outcome outcome;
     const bool added = ReportFailures(DaoReport::Own, false, [&] {
-        // Every note's file takes the same bytes: the picture is made once,
-        // in the format of a note picture's name.
-        QString reason;
-        if (!pChosen->BytesFor(notepicture::FileName(0, 1), job.picture, &reason))
-            throw std::runtime_error(
-                QStringLiteral("The picture could not be made: %1").arg(reason).toStdString());
         job.ids = m_list.SelectedIds();
         outcome = RunSelectionJob(m_context, job, str::kAttachingImages, str::kImageRecordOf);
         return !outcome.cancelled && outcome.done > 0;

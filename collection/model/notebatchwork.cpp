@@ -3,6 +3,7 @@
 #include "collection/model/collectionstatements.h"
 #include "collection/model/notebatchstatements.h"
 #include "data/file/collectionfile.h"
+#include "data/pictures/image.h"
 #include "data/pictures/notepicturecopy.h"
 #include "data/pictures/notepicturename.h"
 #include "data/records/attachmentsset.h"
@@ -51,6 +52,21 @@ void CopyPictures(const QString& folder, qint32 source, qint32 copy, QStringList
                                             "picture.")
                                  .arg(path, reason)
                                  .toStdString());
+}
+
+// The bytes of a note picture made from the file at path, in the format of a
+// note picture's name; false when the file holds no picture. Throws when the
+// picture cannot be made.
+bool PictureBytesOf(const QString& path, QByteArray& bytes)
+{
+    CImage chosen;
+    if (!chosen.Load(path) || chosen.IsNull())
+        return false;
+    QString reason;
+    if (!chosen.BytesFor(notepicture::FileName(0, 1), bytes, &reason))
+        throw std::runtime_error(
+            QStringLiteral("The picture could not be made: %1").arg(reason).toStdString());
+    return true;
 }
 
 // Writes bytes as a new picture file in the note's first free slot (no file
@@ -326,9 +342,17 @@ Outcome RunSteps(CDaoDatabase& db, const Job& job, const std::function<bool(qint
     }
     if (ids.isEmpty())
         return outcome;
+    Job made;
+    const Job* pJob = &job;
+    if (job.change == Change::AddPicture && !job.pictureFrom.isEmpty()) {
+        made = job;
+        if (!PictureBytesOf(job.pictureFrom, made.picture))
+            return outcome;
+        pJob = &made;
+    }
     QStringList madePictures;
     try {
-        services::InTransaction(db, [&] { RunChunks(db, job, ids, outcome, madePictures, step); });
+        services::InTransaction(db, [&] { RunChunks(db, *pJob, ids, outcome, madePictures, step); });
     } catch (...) {
         // The copies are gone: so are the pictures made for them.
         for (const QString& path : std::as_const(madePictures))

@@ -77,6 +77,11 @@ struct Job
     Attachment attachment;
     // AddPicture: the picture file's bytes, written as each new file.
     QByteArray picture;
+    // AddPicture: when given, the file the picture comes from instead: read
+    // and made into a note picture's bytes by the job, beside the window. A
+    // file that holds no picture gives no note one; a picture that cannot be
+    // made fails the job.
+    QString pictureFrom;
     // A move or copy into a branch that shows the notes' types: the rows of
     // those types are read too, in the change's transaction.
     bool typeRows = false;

@@ -7,21 +7,48 @@
 #include "platform/dao/daoworkspace.h"
 
 #include <QHash>
-#include <QSet>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace referencedeletion {
 
 namespace {
 
-void RunChunks(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys,
+// Each key once, where it first comes, and the same keys ascending. Sorted
+// ints rather than a hash of every key: half a million keys cost 4 MB here.
+QList<qint32> FirstOfEach(const QList<qint32>& keys, QList<qint32>& ascending)
+{
+    ascending = keys;
+    std::sort(ascending.begin(), ascending.end());
+    ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
+    if (ascending.size() == keys.size())
+        return keys;
+    std::vector<bool> taken(size_t(ascending.size()), false);
+    QList<qint32> unique;
+    unique.reserve(ascending.size());
+    for (qint32 key : keys) {
+        const auto at =
+            size_t(std::lower_bound(ascending.cbegin(), ascending.cend(), key) - ascending.cbegin());
+        if (!taken[at]) {
+            taken[at] = true;
+            unique.append(key);
+        }
+    }
+    return unique;
+}
+
+void RunChunks(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& given,
                Outcome& outcome, const std::function<bool(qint32 done)>& step)
 {
+    QList<qint32> ascending;
+    const QList<qint32> keys = FirstOfEach(given, ascending);
     // More than one chunk: the notes are read once for every key, not once a chunk.
     const bool onePass = keys.size() > kKeysPerStep;
-    const QHash<qint32, qint32> allCounts = onePass ? referencestatements::ReferringNoteCountsInOnePass(
-                                                          db, list, QSet<qint32>(keys.cbegin(), keys.cend()))
-                                                    : QHash<qint32, qint32>();
+    const QHash<qint32, qint32> allCounts =
+        onePass ? referencestatements::ReferringNoteCountsInOnePass(db, list, ascending)
+                : QHash<qint32, qint32>();
+    ascending = QList<qint32>();
     for (qsizetype from = 0; from < keys.size(); from += kKeysPerStep) {
         const QList<qint32> chunk = keys.mid(from, kKeysPerStep);
         const QHash<qint32, qint32> counts =

@@ -39,10 +39,11 @@ struct Stopped
 // Keys per statement: far below any statement limit, and a step of progress.
 inline constexpr int kKeysPerStep = 1000;
 
-// Deletes the records of keys (each once) that no note refers to, in one
-// transaction on db, a chunk of keys per statement; after each chunk
-// step(keys done so far) answers false to stop: everything is rolled back
-// and Stopped thrown. A failure is thrown after the same rollback.
+// Deletes the records of keys that no note refers to, in one transaction on
+// db, a chunk of keys per statement; a key given more than once is taken
+// once, where it first comes. After each chunk step(keys done so far, each
+// counted once) answers false to stop: everything is rolled back and Stopped
+// thrown. A failure is thrown after the same rollback.
 Outcome RunSteps(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys,
                  const std::function<bool(qint32 done)>& step);
 

@@ -19,7 +19,6 @@
 #include "res/strings.h"
 
 #include <QHash>
-#include <QSet>
 
 using services::OpenDb;
 using services::VarLong;
@@ -104,25 +103,17 @@ bool CReferenceLists::Delete(ReferenceTable table, qint32 key, const QString& di
 
 bool CReferenceLists::DeleteUnreferenced(ReferenceTable table, const QList<qint32>& keys)
 {
-    // Each key once, in the order given: the refused records are named in it.
-    QList<qint32> unique;
-    QSet<qint32> seen;
-    seen.reserve(keys.size());
-    for (qint32 key : keys) {
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            unique.append(key);
-        }
-    }
-    if (unique.isEmpty())
+    if (keys.isEmpty())
         return true;
+    // A key given twice is taken once beside the window, where the refused
+    // records are named in the order the keys first came.
     referencedeletion::Outcome outcome;
     const bool ran = ReportFailures(m_file, false, [&] {
-        SliceProgress progress(0, DefaultSlicePacing().showAfterMs, [&unique](CProgressDlg& dlg) {
-            dlg.SetRange(0, int(unique.size()));
+        SliceProgress progress(0, DefaultSlicePacing().showAfterMs, [&keys](CProgressDlg& dlg) {
+            dlg.SetRange(0, int(keys.size()));
             dlg.SetStep(1);
         });
-        outcome = referencedeletion::RunBeside(m_file, OpenDb(m_file), Describe(table), unique,
+        outcome = referencedeletion::RunBeside(m_file, OpenDb(m_file), Describe(table), keys,
                                                [&progress](qint32 done) { return progress.Step(int(done)); });
         progress.Close();
         if (outcome.failure)

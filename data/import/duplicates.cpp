@@ -21,20 +21,22 @@ bool CCollectionFile::RemoveDuplicateRecords()
         "you wish to Proceed?");
     if (AfxMessageBox(question, MB_YESNO | MB_ICONERROR) != IDYES)
         return false;
-    const bool moved = ReportFailures(DaoReport::Own, false, [&] {
+    qint64 moved = 0;
+    const bool done = ReportFailures(DaoReport::Own, false, [&] {
         CDaoDatabase& db = services::OpenDb(*this);
         const qint32 trash = services::TrashCanId(*this, db);
         if (trash <= 0)
             throw std::runtime_error("The 'Deleted Items' collection is missing; no note was moved.");
         // Beside the window in one transaction: a Cancel moves no note.
         return notesweep::MoveDuplicatesBeside(
-                   *this, db, QStringLiteral("Moving the duplicate notes to 'Deleted Items'"), trash) ==
-               writeworker::Ending::Done;
+                   *this, db, QStringLiteral("Moving the duplicate notes to 'Deleted Items'"), trash,
+                   moved) == writeworker::Ending::Done;
     });
     // The notes left their collections for the trash can: the lists read
     // their rows again. Every collection keeps the types it had (each group
     // keeps a note) and the trash can shows none: the tree reads nothing.
-    if (moved && m_run.GetViews())
+    // No copy found changed nothing: no list is read again for it.
+    if (done && moved > 0 && m_run.GetViews())
         m_run.GetViews()->UpdateAllViews(kHintNotesChanged);
-    return moved;
+    return done;
 }

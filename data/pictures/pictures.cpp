@@ -23,7 +23,7 @@ QImage ClipboardImage()
     return clipboard ? clipboard->image() : QImage();
 }
 
-CImage* LoadImageFromFile()
+QString ChooseImageFile()
 {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
@@ -33,16 +33,19 @@ CImage* LoadImageFromFile()
     request.preview = true;
     request.help = HelpContext::PictureFile;
     const FileDialogResult result = Prompts().GetOpenFileName(request);
-    auto* picture = new CImage;
-    if (result.accepted) {
-        // A file that does not load leaves the picture empty.
-        picture->Load(result.path);
-    } else {
-        delete picture;
-        picture = nullptr;
-    }
     // File dialogs share the process's current folder: put it back.
     QDir::setCurrent(GetProgramFolder());
+    return result.accepted ? result.path : QString();
+}
+
+CImage* LoadImageFromFile()
+{
+    const QString path = ChooseImageFile();
+    if (path.isEmpty())
+        return nullptr;
+    // A file that does not load leaves the picture empty.
+    auto* picture = new CImage;
+    picture->Load(path);
     return picture;
 }
 

@@ -6,11 +6,15 @@ class CImage;
 class QByteArray;
 class QImage;
 class QRect;
+class QString;
 
 // The clipboard's picture; null when it holds none or the program runs
 // without a screen (no clipboard to ask).
 QImage ClipboardImage();
-// Asks for a picture file (null: cancelled).
+// The picture file the user chooses in the open-file dialog (with its
+// preview); empty when the dialog is cancelled. Nothing is read from it.
+QString ChooseImageFile();
+// Asks for a picture file and loads it (null: cancelled).
 CImage* LoadImageFromFile();
 // A picture from a packed device-independent bitmap (header, colour table,
 // bits, as scanners and the clipboard hand it over), in full colour; null

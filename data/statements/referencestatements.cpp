@@ -2,11 +2,12 @@
 
 #include "data/statements/boundsql.h"
 #include "data/statements/services_db.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/jetsql/jetsql.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace referencestatements {
 
@@ -49,31 +50,41 @@ qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceDescription& list, qi
 namespace {
 
 // Counts, for the notes the statement lists (the list's columns in its
-// order), how many name each wanted key; a note naming a key twice counts once.
+// order), how many name each wanted key (ascending, each once); a note naming
+// a key twice counts once. The rows are read one at a time as they come, and
+// only the keys named get a count: a pass over every note holds neither the
+// notes nor a count of each wanted key.
 QHash<qint32, qint32> CountNamed(CDaoDatabase& db, const ReferenceDescription& list, const QString& where,
-                                 const QList<QVariant>& values, const QSet<qint32>& wanted)
+                                 const QList<QVariant>& values, const QList<qint32>& wanted)
 {
     QStringList selected;
     for (const QString& column : list.noteColumns)
         selected << jet::quoteName(column);
-    CDaoRecordset notes(&db);
-    notes.OpenWithValues(dbOpenSnapshot,
+    const int columns = int(selected.size());
+    QHash<qint32, qint32> counts;
+    QList<qint32> named;
+    boundsql::ForEachRow(db,
                          QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) +
                              QStringLiteral(" FROM [My Collection]") + where,
-                         values, dbReadOnly | dbForwardOnly);
-    QHash<qint32, qint32> counts;
-    for (; !notes.IsEOF(); notes.MoveNext()) {
-        QSet<qint32> named;
-        for (int i = 0; i < selected.size(); ++i) {
-            const qint32 key = services::VarLong(notes.GetFieldValue(i));
-            if (wanted.contains(key) && !named.contains(key)) {
-                named.insert(key);
-                ++counts[key];
-            }
-        }
-    }
-    notes.Close();
+                         values, [&](const dao::Statement& row) {
+                             named.clear();
+                             for (int i = 0; i < columns; ++i) {
+                                 const qint32 key = row.IsNull(i) ? 0 : qint32(row.Int64(i));
+                                 if (!named.contains(key) &&
+                                     std::binary_search(wanted.cbegin(), wanted.cend(), key)) {
+                                     named.append(key);
+                                     ++counts[key];
+                                 }
+                             }
+                         });
     return counts;
+}
+
+QList<qint32> Ascending(QList<qint32> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
 }
 
 } // namespace
@@ -89,15 +100,15 @@ QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceDescr
         values += boundsql::IdValues(keys);
     }
     return CountNamed(db, list, QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR ")), values,
-                      QSet<qint32>(keys.cbegin(), keys.cend()));
+                      Ascending(keys));
 }
 
 QHash<qint32, qint32> ReferringNoteCountsInOnePass(CDaoDatabase& db, const ReferenceDescription& list,
-                                                   const QSet<qint32>& keys)
+                                                   const QList<qint32>& ascendingKeys)
 {
-    if (keys.isEmpty())
+    if (ascendingKeys.isEmpty())
         return {};
-    return CountNamed(db, list, QString(), {}, keys);
+    return CountNamed(db, list, QString(), {}, ascendingKeys);
 }
 
 QString Name(CDaoDatabase& db, const ReferenceDescription& list, qint32 key)

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -28,11 +27,12 @@ qint32 ReferringNoteCount(CDaoDatabase& db, const ReferenceDescription& list, qi
 // counts once. Throws CDaoException* on failure.
 QHash<qint32, qint32> ReferringNoteCounts(CDaoDatabase& db, const ReferenceDescription& list,
                                           const QList<qint32>& keys);
-// The same for keys of any number, in one pass over the notes: the notes
-// have no index of a list's columns, so a statement per chunk of keys would
-// read every note again for each chunk.
+// The same for keys of any number (ascending, each once), in one pass over
+// the notes: the notes have no index of a list's columns, so a statement per
+// chunk of keys would read every note again for each chunk. Only the keys
+// notes refer to are in the answer.
 QHash<qint32, qint32> ReferringNoteCountsInOnePass(CDaoDatabase& db, const ReferenceDescription& list,
-                                                   const QSet<qint32>& keys);
+                                                   const QList<qint32>& ascendingKeys);
 
 // The record's name ("" when there is none), and the names of the keys.
 // Throw CDaoException* on failure.

@@ -148,11 +148,13 @@ writeworker::Ending SweepCollectionBeside(CCollectionFile& file, CDaoDatabase& d
 }
 
 writeworker::Ending MoveDuplicatesBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status,
-                                         qint32 trash)
+                                         qint32 trash, qint64& moved)
 {
-    return Ended(RunBeside(file, db, status, [trash](CDaoDatabase& writer, const Step& step) {
+    const Outcome outcome = RunBeside(file, db, status, [trash](CDaoDatabase& writer, const Step& step) {
         return MoveDuplicates(writer, trash, DefaultSlicePacing(), step);
-    }));
+    });
+    moved = outcome.done;
+    return Ended(outcome);
 }
 
 } // namespace notesweep

@@ -84,7 +84,8 @@ Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status
 // Cancelled.
 writeworker::Ending SweepCollectionBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status,
                                           const CollectionJob& job);
+// The notes moved go to moved (0 unless Done).
 writeworker::Ending MoveDuplicatesBeside(CCollectionFile& file, CDaoDatabase& db, const QString& status,
-                                         qint32 trash);
+                                         qint32 trash, qint64& moved);
 
 } // namespace notesweep

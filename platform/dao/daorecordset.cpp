@@ -106,6 +106,14 @@ std::vector<int> CDaoRecordset::GetBlockColumns() const
     return d ? d->block.Columns() : std::vector<int>();
 }
 
+void CDaoRecordset::ForgetRowsRead()
+{
+    if (!d)
+        return;
+    d->block.Clear();
+    d->currentPos = -2;
+}
+
 void CDaoRecordset::FillFields(std::initializer_list<const void*> members)
 {
     if (!d || !d->fieldsPending || d->bindings.empty())

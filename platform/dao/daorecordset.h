@@ -228,6 +228,10 @@ public:
     // statement has not are left out. Such a snapshot fills its bound members
     // on demand (SetFillOnDemand) from its open on.
     void SetSnapshotColumns(QStringList names) { m_snapshotColumns = std::move(names); }
+    // Lets go of the rows read ahead and of the current row's values, the
+    // keys staying: the next move reads its row again. For rows another
+    // connection changed, which this one's own count of changes misses.
+    void ForgetRowsRead();
     bool IsFieldDirty(void* pv);
 
     virtual QString GetDefaultDBName() { return {}; }

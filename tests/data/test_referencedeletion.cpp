@@ -130,6 +130,28 @@ TEST_F(ReferenceDeletion, BesideTheWindowItDeletesOrBringsTheFailureBack)
     EXPECT_EQ(LocationCount(), 2);
 }
 
+// The keys are taken once each by the work itself, beside the window: the
+// counts, the deletes and the steps see each once, in the order it first came.
+TEST_F(ReferenceDeletion, TheWorkTakesEachRepeatedKeyOnceWhereItFirstCame)
+{
+    QList<qint32> keys = m_keys;
+    keys += m_keys.mid(0, 1500);
+    keys.prepend(m_late);
+    QList<qint32> steps;
+    const referencedeletion::Outcome outcome =
+        referencedeletion::RunSteps(*Db(), m_locations, keys, [&](qint32 done) {
+            steps.append(done);
+            return true;
+        });
+    EXPECT_EQ(steps, (QList<qint32>{1000, 2000, 3000, 3072}));
+    EXPECT_EQ(outcome.deleted, 3070);
+    EXPECT_EQ(outcome.refused,
+              (QStringList{
+                  QStringLiteral("Late <b>Box</b> cannot be deleted as it is referenced by 1 Coin record(s)"),
+                  QStringLiteral("Bank's Safe cannot be deleted as it is referenced by 1 Coin record(s)")}));
+    EXPECT_EQ(LocationCount(), 2);
+}
+
 // Keys given more than once are taken once: each refused record is named
 // once, in the order the keys first came.
 TEST_F(ReferenceDeletion, RepeatedKeysAreTakenOnce)

@@ -4,15 +4,18 @@
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
 #include "collection/lists/notetotals.h"
+#include "collection/model/notesquery.h"
 #include "data/file/tabledefs.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/contactsets.h"
 #include "notes/bulkchange.h"
 #include "notes/limitedtextedit.h"
 #include "notes/propertiesdlg.h"
+#include "platform/dao/daoconnection.h"
 #include "platform/ui/optionaldatectrl.h"
 #include "platform/values/oledatetime.h"
 #include "tests/notes/notesfixture.h"
+#include "tests/support/statementtrace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -317,6 +320,81 @@ TEST_F(BulkChange, PropertiesCommandChangesTheSelectedRowsAndKeepsThemSelected)
               (QList<qint32>{1, 2, 3}));
     EXPECT_EQ(Column("Location", 2), QStringLiteral("Bank's Safe"));
     EXPECT_EQ(view->GetSelectedRows(), (QList<int>{1, 2}));
+}
+
+// Which changes may move rows of a list: an assigned column, or the list a
+// reference names, in the conditions or the ORDER BY. The others leave every
+// row where it stands.
+TEST(BulkChangeRows, OnlyAChangeOfWhatTheListFiltersOrSortsOnMayMoveRows)
+{
+    const NotesQuery collection = NotesQuery(QStringLiteral("*"), QStringLiteral("[My Collection]"))
+                                      .AddCondition(QStringLiteral("[My Collection].[CollectionId] = ?"), {1})
+                                      .SetOrderBy(QStringLiteral("BankNote.Location DESC"));
+    const NotesQuery byDealer = NotesQuery(QStringLiteral("*"), QStringLiteral("[My Collection]"))
+                                    .AddCondition(QStringLiteral("[My Collection].[DealerId] = ?"), {2});
+    const NotesQuery wanted = NotesQuery(QStringLiteral("*"), QStringLiteral("[My Collection]"))
+                                  .AddCondition(QStringLiteral("[Want] = TRUE"))
+                                  .SetOrderBy(QStringLiteral("[Sets].[SetName]"));
+    const BulkAssignment location{QStringLiteral("LocationId"), COleVariant(qint32(1))};
+    const BulkAssignment locationName{QStringLiteral("Location"), COleVariant(QStringLiteral("Safe"))};
+    const BulkAssignment dealer{QStringLiteral("DealerId"), COleVariant(qint32(2))};
+    const BulkAssignment field{QStringLiteral("UDF1"), COleVariant(QStringLiteral("x"))};
+    const BulkAssignment want{QStringLiteral("Want"), COleVariant(true)};
+    const BulkAssignment set2{QStringLiteral("SetId2"), COleVariant(qint32(3))};
+    const struct
+    {
+        const char* name;
+        NotesQuery query;
+        BulkAssignments assignments;
+        bool mayMove;
+    } cases[] = {
+        {"the sort's column", collection, {location, locationName}, true},
+        {"a column the list neither filters nor sorts on", collection, {field, dealer}, false},
+        {"a folder's condition", byDealer, {dealer}, true},
+        {"another reference than the folder's", byDealer, {location, field}, false},
+        {"a condition on the column", wanted, {want}, true},
+        {"the sort on a reference's names", wanted, {set2}, true},
+        {"a saved statement",
+         NotesQuery::FromStatement(QStringLiteral("SELECT * FROM [My Collection]")),
+         {field},
+         true},
+        {"no query", NotesQuery(), {field}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AssignmentsMayMoveRows(c.query, c.assignments), c.mayMove);
+    }
+}
+
+// A change that moves no row: the rows shown read their new values, the
+// same rows stay selected, and the list's keys are not read again.
+TEST_F(BulkChange, AChangeThatMovesNoRowReadsOnlyTheRowsAgain)
+{
+    ShowCollection();
+    // As a list opens its sets: the rows come a block at a time.
+    view->Requery();
+    Select({1, 2});
+    constexpr int kLocation = 17;
+    const QString before = view->GetCellText(1, kLocation);
+    ASSERT_NE(before, QStringLiteral("Bank's Safe"));
+    const QString firstBefore = view->GetCellText(0, kLocation);
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CPropertiesDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->GetLocationCombo()->setEditText(QStringLiteral("Bank's Safe"));
+        dialog->GetOkButton()->click();
+    });
+    testsupport::StatementTrace trace(Db()->connection()->handle());
+    EXPECT_TRUE(ChangeSelectedProperties(*view, nullptr));
+    EXPECT_EQ(view->GetCellText(1, kLocation), QStringLiteral("Bank's Safe"));
+    EXPECT_EQ(view->GetCellText(2, kLocation), QStringLiteral("Bank's Safe"));
+    EXPECT_EQ(view->GetCellText(0, kLocation), firstBefore);
+    EXPECT_EQ(view->GetSelectedRows(), (QList<int>{1, 2}));
+    // The keys come in the list's order; a row is read by its key.
+    for (const QString& sql : trace.Statements())
+        EXPECT_FALSE(sql.contains(QStringLiteral("My Collection")) &&
+                     sql.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive))
+            << qPrintable(sql);
 }
 
 } // namespace

@@ -286,6 +286,38 @@ TEST_F(SelectionJobs, APictureGoesIntoEachSelectedNotesFirstFreeSlot)
     QFile::remove(chosen);
 }
 
+// The job itself reads the chosen file and makes the picture, beside the
+// window: a PNG comes out as the JPEG a note picture's name asks for, the
+// same bytes in every note; a file that holds no picture gives no note one.
+TEST_F(SelectionJobs, TheJobMakesThePictureFromTheChosenFile)
+{
+    const QString chosen = QDir::temp().filePath(QStringLiteral("selection-job-made.png"));
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(chosen, "PNG"));
+    const QString junk = QDir::temp().filePath(QStringLiteral("selection-job-junk.jpg"));
+    ASSERT_NO_FATAL_FAILURE(Write(junk, "no picture here"));
+    const Snapshot was = Take();
+    notebatchwork::Job job;
+    job.change = notebatchwork::Change::AddPicture;
+    job.ids = {102, 399};
+    job.picturesFolder = pictures;
+    job.pictureFrom = junk;
+    EXPECT_EQ(notebatchwork::RunSteps(*Db(), job, [](qint32) { return true; }).done, 0);
+    EXPECT_EQ(Take().files, was.files);
+
+    job.pictureFrom = chosen;
+    EXPECT_EQ(notebatchwork::RunSteps(*Db(), job, [](qint32) { return true; }).done, 2);
+    const QByteArray made = Read(Picture(102, 1));
+    EXPECT_TRUE(made.startsWith("\xFF\xD8\xFF")) << made.left(8).toHex().toStdString();
+    EXPECT_EQ(Read(Picture(399, 1)), made);
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(made, "JPEG"));
+    EXPECT_EQ(back.size(), QSize(16, 8));
+    QFile::remove(chosen);
+    QFile::remove(junk);
+}
+
 // With thumbnails shown, a selected row drawn before the picture came shows
 // the new picture when drawn again; a row left out keeps the thumbnail it had.
 TEST_F(SelectionJobs, TheThumbnailsOfTheNotesThatGotThePictureAreMadeAgain)

@@ -640,6 +640,18 @@ TEST_F(DuplicateSlicesTest, EverySliceMovesTheLaterCopiesOfItsVarieties)
     }
 }
 
+// No copies: the removal runs and moves nothing, and no list is told to
+// read its rows again (a large list would read every key for nothing).
+TEST_F(DuplicateSlicesTest, NoCopyFoundTellsNoList)
+{
+    ExecRows(*Db(), {"UPDATE [My Collection] SET [Quantity] = [ID]"});
+    m_prompts.AnswerMessage(IDYES, QStringLiteral("Are you sure you wish to Proceed?"));
+    EXPECT_TRUE(theSession().File().RemoveDuplicateRecords());
+    EXPECT_TRUE(InCollection(3).isEmpty());
+    EXPECT_EQ(InCollection(1), (QList<qint32>{20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));
+    EXPECT_TRUE(m_views.hints.isEmpty());
+}
+
 // A note refused in a later slice: the error is shown, the slices before it
 // are rolled back with it, nothing is told.
 TEST_F(DuplicateSlicesTest, ARefusedMoveIsReportedAndMovesNoNote)
