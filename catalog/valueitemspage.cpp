@@ -3,9 +3,12 @@
 // text from the file is escaped; the page file is UTF-8 and says so.
 #include "catalog/valueitemspage.h"
 
+#include "catalog/catalogpictures.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/varietyhtml.h"
+#include "data/context/appcontext.h"
 #include "data/records/attachmentsset.h"
+#include "data/session/appsettings.h"
 #include "display/recordhtml.h"
 #include "display/weblinks.h"
 #include "platform/dao/dao.h"
@@ -53,16 +56,28 @@ QString CValueRowPage::GetSearchLinksHtml()
     return varietyhtml::SearchLinksHtml(current, completed);
 }
 
-QString CValueRowPage::GetPictureHtml()
+void CValueRowPage::TakeBesideValues(BesideValues& values)
+{
+    values.pictureSettings = catalogpictures::PictureFoldersOf(m_row.Context().Settings());
+}
+
+QString CValueRowPage::ShownPicture()
 {
     bool found = false;
-    return varietyhtml::PictureLink(m_row.GetNoImageName(found, QString(), false), QStringLiteral("25%"));
+    return Beside() && Beside()->pictureSettings
+               ? catalogpictures::VarietyShownPicture(*Beside()->pictureSettings, found, m_row.m_Country,
+                                                      m_row.m_UseGraphic, m_row.m_TypeID, 0)
+               : m_row.GetNoImageName(found, QString(), false);
+}
+
+QString CValueRowPage::GetPictureHtml()
+{
+    return varietyhtml::PictureLink(ShownPicture(), QStringLiteral("25%"));
 }
 
 QString CValueRowPage::GetImagesHtml(int width, int, int, bool)
 {
-    bool found = false;
-    return varietyhtml::PictureLink(m_row.GetNoImageName(found, QString(), false), QString::number(width));
+    return varietyhtml::PictureLink(ShownPicture(), QString::number(width));
 }
 
 void CValueRowPage::GetHtmlPage(IHtmlView* pView)

@@ -19,6 +19,7 @@ public:
     // The page <documents>/Marrowdale/HTML/CV_<VarietyID>.htm (UTF-8).
     QString WriteHtmlFile(QString& html) override;
     QString GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly) override;
+    void TakeBesideValues(BesideValues& values) override;
 
     // The row's prices, four grades to a table row; empty without any.
     QString GetGradeValuesHtml();
@@ -26,5 +27,9 @@ public:
     QString GetPictureHtml();
 
 private:
+    // The row's shown picture: beside the window through the folders taken
+    // on it, else through the row's context.
+    QString ShownPicture();
+
     CValueItemsSet& m_row;
 };

@@ -21,10 +21,7 @@ CVarietyPage::CVarietyPage(CVarietiesSet& variety, const PageLook& look)
 
 void CVarietyPage::TakeBesideValues(BesideValues& values)
 {
-    CAppSettings& settings = m_variety.Context().Settings();
-    values.pictureSettings = std::make_unique<CAppSettings>();
-    values.pictureSettings->UseImagesDirectory(settings.GetImagesDirectory());
-    values.pictureSettings->UseCatalogImagesDirectory(settings.GetCatalogImagesFolder());
+    values.pictureSettings = catalogpictures::PictureFoldersOf(m_variety.Context().Settings());
 }
 
 QString CVarietyPage::GetPictureHtml()

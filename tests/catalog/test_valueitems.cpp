@@ -6,6 +6,7 @@
 #include "catalog/varietiesset.h"
 #include "collection/model/catalognodes.h"
 #include "collection/model/seriesnodes.h"
+#include "data/session/appsettings.h"
 #include "data/statements/boundsql.h"
 #include "data/values/money.h"
 #include "platform/jetsql/jetsql.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
 
@@ -377,6 +379,32 @@ TEST_F(ValueItems, SetUseGraphicStoresTheNameInTheVarietysRow)
         EXPECT_EQ(row->m_UseGraphic, QString::fromLatin1(c.name));
         EXPECT_EQ(Text(nameOf.arg(1000)), QString::fromLatin1(c.stored1000));
         EXPECT_EQ(Text(nameOf.arg(1001)), QString::fromLatin1(c.stored1001));
+    }
+}
+
+// A value row's page written beside the window finds its picture through
+// the folders taken on the window at the start, whatever they are later.
+TEST_F(ValueItems, APageBesideTheWindowFindsItsPictureInTheFoldersTakenAtTheStart)
+{
+    auto row = Row(1000);
+    CAppSettings& settings = theSession().Settings();
+    const QString was = settings.GetCatalogImagesFolder();
+    QTemporaryDir before;
+    QTemporaryDir after;
+    ASSERT_TRUE(before.isValid() && after.isValid());
+    settings.UseCatalogImagesDirectory(before.path() + QStringLiteral("/"));
+    CValueRowPage page(*row, PageLook());
+    BesideValues values;
+    page.TakeBesideValues(values);
+    page.UseBesideValues(values);
+    settings.UseCatalogImagesDirectory(after.path() + QStringLiteral("/"));
+    const QString strip = page.GetImagesHtml(50, 0, 0, false);
+    const QString picture = page.GetPictureHtml();
+    settings.UseCatalogImagesDirectory(was);
+    for (const QString& html : {strip, picture}) {
+        EXPECT_TRUE(html.contains(before.path() + QStringLiteral("/ImageNotAvailable.jpg")))
+            << qPrintable(html);
+        EXPECT_FALSE(html.contains(after.path())) << qPrintable(html);
     }
 }
 
