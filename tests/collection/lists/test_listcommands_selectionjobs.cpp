@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace listtest {
 namespace {
@@ -24,6 +25,10 @@ const QList<int> kScattered = {2, 57, 58, 210, 299};
 class SelectionJobs : public ListFixture
 {
 protected:
+    // The files a test offers as chosen: its own, as the tests of several
+    // processes may run at once.
+    QTemporaryDir chosenFolder;
+
     void SetUp() override
     {
         hooks.commands.chooseAttachment = [this](QWidget*) {
@@ -253,7 +258,7 @@ TEST_F(SelectionJobs, ANotesAttachmentGoesToNotesThereAnotherKindToEveryId)
 // pictures there stay as they were, and no other file comes.
 TEST_F(SelectionJobs, APictureGoesIntoEachSelectedNotesFirstFreeSlot)
 {
-    const QString chosen = QDir::temp().filePath(QStringLiteral("selection-job-picture.jpg"));
+    const QString chosen = QDir(chosenFolder.path()).filePath(QStringLiteral("selection-job-picture.jpg"));
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     ASSERT_TRUE(image.save(chosen, "JPEG"));
@@ -291,11 +296,11 @@ TEST_F(SelectionJobs, APictureGoesIntoEachSelectedNotesFirstFreeSlot)
 // same bytes in every note; a file that holds no picture gives no note one.
 TEST_F(SelectionJobs, TheJobMakesThePictureFromTheChosenFile)
 {
-    const QString chosen = QDir::temp().filePath(QStringLiteral("selection-job-made.png"));
+    const QString chosen = QDir(chosenFolder.path()).filePath(QStringLiteral("selection-job-made.png"));
     QImage image(16, 8, QImage::Format_RGB32);
     image.fill(Qt::yellow);
     ASSERT_TRUE(image.save(chosen, "PNG"));
-    const QString junk = QDir::temp().filePath(QStringLiteral("selection-job-junk.jpg"));
+    const QString junk = QDir(chosenFolder.path()).filePath(QStringLiteral("selection-job-junk.jpg"));
     ASSERT_NO_FATAL_FAILURE(Write(junk, "no picture here"));
     const Snapshot was = Take();
     notebatchwork::Job job;
@@ -322,7 +327,7 @@ TEST_F(SelectionJobs, TheJobMakesThePictureFromTheChosenFile)
 // the new picture when drawn again; a row left out keeps the thumbnail it had.
 TEST_F(SelectionJobs, TheThumbnailsOfTheNotesThatGotThePictureAreMadeAgain)
 {
-    const QString chosen = QDir::temp().filePath(QStringLiteral("selection-job-thumb.png"));
+    const QString chosen = QDir(chosenFolder.path()).filePath(QStringLiteral("selection-job-thumb.png"));
     QImage image(60, 30, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(chosen, "PNG"));
@@ -404,7 +409,7 @@ TEST_F(SelectionJobs, AStopLeavesEveryNoteAndFileAsItWas)
 // link stays.
 TEST_F(SelectionJobs, AFailureIsReportedAndLeavesEveryNoteAndFileAsItWas)
 {
-    const QString chosen = QDir::temp().filePath(QStringLiteral("selection-job-failing.jpg"));
+    const QString chosen = QDir(chosenFolder.path()).filePath(QStringLiteral("selection-job-failing.jpg"));
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(chosen, "JPEG"));
