@@ -4,13 +4,17 @@
 
 #include "platform/ui/progressdlg.h"
 #include "reports/drivers/reportreader.h"
+#include "reports/engine/reportjob.h"
+#include "support/fixtures.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 
@@ -51,6 +55,41 @@ inline int StopThirdReading(bool fails, const std::function<void()>& print)
     presser.stop();
     reports::CReportReader::SetWorkStartsForTests({});
     return works;
+}
+
+// Both ways a reading stops, cancelled and failed: each job started by
+// start and printed by print (answering whether it aborted) ends closed,
+// leaves no output and tells the failure alone.
+inline void ExpectEachStopLeavesNoOutput(const ScriptedPrompts& prompts, const QString& output,
+                                         const std::function<void(rpt::CReportJob&)>& start,
+                                         const std::function<bool(rpt::CReportJob&)>& print)
+{
+    const struct
+    {
+        const char* name;
+        bool fails;
+        QStringList told;
+    } kCases[] = {{"cancelled", false, {}}, {"failed", true, {kReadingFailure}}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(output);
+        const qsizetype toldBefore = testsupport::MessageTexts(prompts).size();
+        rpt::CReportJob job;
+        start(job);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        bool aborted = false;
+        const int works = StopThirdReading(c.fails, [&] { aborted = print(job); });
+        EXPECT_TRUE(aborted);
+        EXPECT_GE(works, 3);
+        EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
+        job.EndPrinting(0);
+        job.CloseJob();
+        EXPECT_FALSE(QFile::exists(output));
+        const QStringList told = testsupport::MessageTexts(prompts).mid(toldBefore);
+        ASSERT_EQ(told.size(), c.told.size()) << told.join(u'|').toStdString();
+        for (qsizetype i = 0; i < told.size(); ++i)
+            EXPECT_TRUE(told[i].contains(c.told[i])) << told[i].toStdString();
+    }
 }
 
 } // namespace reporttest

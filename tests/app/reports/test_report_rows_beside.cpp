@@ -407,33 +407,13 @@ TEST_F(RowsBeside, ACancelOrAFailureWhileAChildTablesRowsAreReadLeavesNoOutput)
         Save(Project(QStringLiteral("BankNote"), {QStringLiteral("'Row ' + BankNote.SerialNumber1")},
                      QStringLiteral("Notebook"), QStringLiteral("BankNote.Asset2NotebookItems"),
                      QStringLiteral("NotebookItem.Description")));
-    const struct
-    {
-        const char* name;
-        bool fails;
-        QStringList told;
-    } kCases[] = {{"cancelled", false, {}}, {"failed", true, {kReadingFailure}}};
     CReportDrivers drivers(m_host);
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(m_host.output);
-        const qsizetype toldBefore = testsupport::MessageTexts(m_prompts).size();
-        rpt::CReportJob job;
-        rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
-        ASSERT_FALSE(HasFatalFailure());
-        int answer = 0;
-        const int works = StopThirdReading(c.fails, [&] { answer = drivers.PrintTables(job, nullptr); });
-        EXPECT_EQ(answer, rpt::kJobUserAbort);
-        EXPECT_GE(works, 3);
-        EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
-        job.EndPrinting(0);
-        job.CloseJob();
-        EXPECT_FALSE(QFile::exists(m_host.output));
-        const QStringList told = testsupport::MessageTexts(m_prompts).mid(toldBefore);
-        ASSERT_EQ(told.size(), c.told.size()) << told.join(u'|').toStdString();
-        for (qsizetype i = 0; i < told.size(); ++i)
-            EXPECT_TRUE(told[i].contains(c.told[i])) << told[i].toStdString();
-    }
+    reporttest::ExpectEachStopLeavesNoOutput(
+        m_prompts, m_host.output,
+        [&](rpt::CReportJob& job) {
+            rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        },
+        [&](rpt::CReportJob& job) { return drivers.PrintTables(job, nullptr) == rpt::kJobUserAbort; });
 }
 
 TEST_F(RowsBeside, ACancelWhileTheRowsAreReadLeavesNoOutputAndSaysNothing)

@@ -168,32 +168,12 @@ TEST_F(ValueRowsBeside, ACancelOrAFailureWhileTheRowsAreReadLeavesNoOutput)
     QList<int> every;
     for (int row = 0; row < kBulk; ++row)
         every << row;
-    const struct
-    {
-        const char* name;
-        bool fails;
-        QStringList told;
-    } kCases[] = {{"cancelled", false, {}}, {"failed", true, {kReadingFailure}}};
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(m_host.output);
-        const qsizetype toldBefore = testsupport::MessageTexts(m_prompts).size();
-        rpt::CReportJob job;
-        rtest::StartJob(job, m_path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
-        ASSERT_FALSE(HasFatalFailure());
-        LoopEnd end = LoopEnd::Done;
-        const int works = StopThirdReading(c.fails, [&] { end = Print(job, every); });
-        EXPECT_EQ(end, LoopEnd::Aborted);
-        EXPECT_GE(works, 3);
-        EXPECT_FALSE(job.IsOpen()) << "the loop closed the job";
-        job.EndPrinting(0);
-        job.CloseJob();
-        EXPECT_FALSE(QFile::exists(m_host.output));
-        const QStringList told = testsupport::MessageTexts(m_prompts).mid(toldBefore);
-        ASSERT_EQ(told.size(), c.told.size()) << told.join(u'|').toStdString();
-        for (qsizetype i = 0; i < told.size(); ++i)
-            EXPECT_TRUE(told[i].contains(c.told[i])) << told[i].toStdString();
-    }
+    reporttest::ExpectEachStopLeavesNoOutput(
+        m_prompts, m_host.output,
+        [&](rpt::CReportJob& job) {
+            rtest::StartJob(job, m_path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+        },
+        [&](rpt::CReportJob& job) { return Print(job, every) == LoopEnd::Aborted; });
 }
 
 } // namespace
