@@ -310,10 +310,7 @@ void CPrinterJob::Print()
     if (m_pPaintThread) {
         // The fonts of the pages painted beside are written with the
         // document's end, on the thread that owns them.
-        const beside::Outcome ended = m_pPaintThread->Run(endDocument, [] {
-            beside::TurnEvents(beside::Input::Held);
-            return true;
-        });
+        const beside::Outcome ended = m_pPaintThread->Run(endDocument, &beside::TurnHeld);
         m_pPaintThread.reset();
         if (ended.failure)
             error = true;

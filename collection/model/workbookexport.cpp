@@ -113,18 +113,6 @@ QString ContinuedTextsNote(const QString& path, const QStringList& cells)
              where);
 }
 
-// Work that waits on the disk (a large sheet's rows let go, the work folder
-// removed) runs on a worker while the window turns, its input held.
-void OnWorker(const std::function<void()>& work)
-{
-    const beside::Outcome run = beside::Run(work, [] {
-        beside::TurnEvents(beside::Input::Held);
-        return true;
-    });
-    if (run.failure)
-        std::rethrow_exception(run.failure);
-}
-
 // Writes a sheet of each query's rows, read on the road beside the window,
 // into a new workbook at path (its suffix becomes .xlsx), packed beside the
 // window too; it takes the place of a file there only whole. False after a
@@ -183,7 +171,7 @@ bool WriteWorkbook(exportroad::CRoad& road, const QString& requestedPath, const 
     });
     // The rows so far go unpacked; the work folder goes with its files.
     const auto letGo = [&] {
-        OnWorker([&] {
+        beside::RunHeld([&] {
             book.Abandon();
             stage.reset();
         });

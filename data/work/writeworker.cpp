@@ -48,13 +48,7 @@ std::unique_ptr<CDaoDatabase> OpenWriter(CCollectionFile& file, CDaoWorkspace& w
 
 void CloseBeside(CDaoDatabase& writer)
 {
-    const beside::Outcome closed = beside::Run([&writer] { writer.Close(); },
-                                               [] {
-                                                   beside::TurnEvents(beside::Input::Held);
-                                                   return true;
-                                               });
-    if (closed.failure)
-        std::rethrow_exception(closed.failure);
+    beside::RunHeld([&writer] { writer.Close(); });
 }
 
 Outcome Run(CDaoDatabase& writer, const std::function<void()>& work, const std::function<bool()>& turn)

@@ -89,4 +89,17 @@ Outcome Run(std::function<void()> work, const TurnFn& turn, const std::function<
     return run.Wait(turn, stop);
 }
 
+bool TurnHeld()
+{
+    TurnEvents(Input::Held);
+    return true;
+}
+
+void RunHeld(std::function<void()> work)
+{
+    const Outcome run = Run(std::move(work), &TurnHeld);
+    if (run.failure)
+        std::rethrow_exception(run.failure);
+}
+
 } // namespace beside

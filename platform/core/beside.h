@@ -78,4 +78,12 @@ private:
 // Runs work beside the window and returns once it ended (see CWork::Wait).
 Outcome Run(std::function<void()> work, const TurnFn& turn, const std::function<void()>& stop = {});
 
+// A turn for work that cannot be cancelled: the window's events turn with
+// its input held.
+bool TurnHeld();
+
+// Runs work that cannot be cancelled (it waits on the disk, say) beside the
+// window, turning with TurnHeld until it ended; its failure is thrown here.
+void RunHeld(std::function<void()> work);
+
 } // namespace beside

@@ -114,10 +114,7 @@ void CReportReader::Drop()
         // meanwhile, its input held.
         if (!m_work->Done())
             m_own->connection()->Interrupt();
-        const beside::Outcome run = m_work->Wait([] {
-            beside::TurnEvents(beside::Input::Held);
-            return true;
-        });
+        const beside::Outcome run = m_work->Wait(&beside::TurnHeld);
         if (run.failure) {
             try {
                 std::rethrow_exception(run.failure);

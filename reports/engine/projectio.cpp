@@ -787,12 +787,7 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* reason)
         write();
         return written;
     }
-    const beside::Outcome run = beside::Run(write, [] {
-        beside::TurnEvents(beside::Input::Held);
-        return true;
-    });
-    if (run.failure)
-        std::rethrow_exception(run.failure);
+    beside::RunHeld(write);
     return written;
 }
 

@@ -137,4 +137,21 @@ TEST(Beside, AHeldTurnRunsTheOtherEvents)
     EXPECT_TRUE(queuedRan);
 }
 
+// Work that cannot be cancelled: the window's other events run while it
+// waits, and its failure is thrown to the caller.
+TEST(Beside, HeldWorkTurnsTheOtherEventsAndThrowsItsFailureHere)
+{
+    QObject receiver;
+    std::atomic<bool> queuedRan{false};
+    QMetaObject::invokeMethod(
+        &receiver, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    beside::RunHeld([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!queuedRan && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_TRUE(queuedRan);
+    EXPECT_THROW(beside::RunHeld([] { throw std::runtime_error("the disk is full"); }), std::runtime_error);
+}
+
 } // namespace
