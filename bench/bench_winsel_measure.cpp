@@ -382,6 +382,8 @@ int RunRoad(const QString& road, const QString& source)
             shell.ExitInstance();
             return 1;
         }
+        // The resident size before View By > Dealers shows, and before Delete.
+        const double listMb = double(bench::ProcessStatusKb("VmRSS")) / 1024;
         auto* dealerList = dynamic_cast<CMDListView*>(doc->GetViewByListView());
         bench::RunUntil([&] { return dealerList && dealerList->HasAllRows(); }, 3600000);
         bench::SelectScatteredHalf(*dealerList);
@@ -399,6 +401,9 @@ int RunRoad(const QString& road, const QString& source)
         for (qint64 key : chosen)
             expected += referred.contains(key) ? 0 : 1;
         const qint64 before = bench::Scalar(path, count);
+        std::printf("  resident: %.1f MB with the notes' list, %.1f MB with View By > Dealers when Delete is "
+                    "pressed\n",
+                    listMb, double(bench::ProcessStatusKb("VmRSS")) / 1024);
         begin();
         dealerList->DoContextCommand(cmd::ID_DELETE);
         bench::RunUntil([&] { return !bench::ProgressShown() && dealerList->HasAllRows(); }, 3600000);

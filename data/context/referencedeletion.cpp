@@ -15,6 +15,11 @@ namespace referencedeletion {
 
 namespace {
 
+// The job's page cache: the notes are read once, a page at a time, and the
+// deletes in key order change each page of the list's table once; a larger
+// cache only fills with pages read before (64 MB of the notes at a million).
+constexpr writeworker::WriterMemory kDeleteMemory{8192, 0};
+
 // Each key once, where it first comes, and the same keys ascending. Sorted
 // ints rather than a hash of every key: half a million keys cost 4 MB here.
 QList<qint32> FirstOfEach(const QList<qint32>& keys, QList<qint32>& ascending)
@@ -38,35 +43,66 @@ QList<qint32> FirstOfEach(const QList<qint32>& keys, QList<qint32>& ascending)
     return unique;
 }
 
+// One line for each referenced key, in the order of keys.
+void NameRefused(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& referenced,
+                 const QHash<qint32, qint32>& counts, Outcome& outcome)
+{
+    for (qsizetype from = 0; from < referenced.size(); from += kKeysPerStep) {
+        const QList<qint32> chunk = referenced.mid(from, kKeysPerStep);
+        const QHash<qint32, QString> names = referencestatements::Names(db, list, chunk);
+        for (qint32 key : chunk)
+            outcome.refused << QStringLiteral("%1 cannot be deleted as it is referenced by %2 Coin record(s)")
+                                   .arg(names.value(key), QString::number(counts.value(key)));
+    }
+}
+
+// Deletes the keys of chunk no note refers to.
+void DeleteFree(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& chunk,
+                const QHash<qint32, qint32>& counts, Outcome& outcome)
+{
+    QList<qint32> free;
+    for (qint32 key : chunk) {
+        if (counts.value(key) == 0)
+            free.append(key);
+    }
+    referencestatements::Delete(db, list, free);
+    outcome.deleted += qint32(free.size());
+}
+
 void RunChunks(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& given,
                Outcome& outcome, const std::function<bool(qint32 done)>& step)
 {
     QList<qint32> ascending;
     const QList<qint32> keys = FirstOfEach(given, ascending);
-    // More than one chunk: the notes are read once for every key, not once a chunk.
-    const bool onePass = keys.size() > kKeysPerStep;
-    const QHash<qint32, qint32> allCounts =
-        onePass ? referencestatements::ReferringNoteCountsInOnePass(db, list, ascending)
-                : QHash<qint32, qint32>();
-    ascending = QList<qint32>();
-    for (qsizetype from = 0; from < keys.size(); from += kKeysPerStep) {
-        const QList<qint32> chunk = keys.mid(from, kKeysPerStep);
-        const QHash<qint32, qint32> counts =
-            onePass ? allCounts : referencestatements::ReferringNoteCounts(db, list, chunk);
-        QList<qint32> free;
+    if (keys.size() <= kKeysPerStep) {
+        const QHash<qint32, qint32> counts = referencestatements::ReferringNoteCounts(db, list, keys);
         QList<qint32> referenced;
-        for (qint32 key : chunk)
-            (counts.value(key) == 0 ? free : referenced).append(key);
-        if (!referenced.isEmpty()) {
-            const QHash<qint32, QString> names = referencestatements::Names(db, list, referenced);
-            for (qint32 key : std::as_const(referenced))
-                outcome.refused << QStringLiteral(
-                                       "%1 cannot be deleted as it is referenced by %2 Coin record(s)")
-                                       .arg(names.value(key), QString::number(counts.value(key)));
+        for (qint32 key : keys) {
+            if (counts.value(key) > 0)
+                referenced.append(key);
         }
-        referencestatements::Delete(db, list, free);
-        outcome.deleted += qint32(free.size());
-        if (!step(qint32(from + chunk.size())))
+        NameRefused(db, list, referenced, counts, outcome);
+        DeleteFree(db, list, keys, counts, outcome);
+        if (!step(qint32(keys.size())))
+            throw Stopped();
+        return;
+    }
+    // More than one chunk: the notes are read once for every key, not once
+    // a chunk, and the deletes go in key order: each page of the list's
+    // table is changed once, so a small page cache holds what the delete
+    // works on (a selection in the list's order changes pages all over
+    // the table in every chunk).
+    const QHash<qint32, qint32> counts =
+        referencestatements::ReferringNoteCountsInOnePass(db, list, ascending);
+    QList<qint32> referenced;
+    for (qint32 key : keys) {
+        if (counts.contains(key))
+            referenced.append(key);
+    }
+    NameRefused(db, list, referenced, counts, outcome);
+    for (qsizetype from = 0; from < ascending.size(); from += kKeysPerStep) {
+        DeleteFree(db, list, ascending.mid(from, kKeysPerStep), counts, outcome);
+        if (!step(qint32(std::min(from + kKeysPerStep, ascending.size()))))
             throw Stopped();
     }
 }
@@ -88,7 +124,7 @@ Outcome RunBeside(CCollectionFile& file, CDaoDatabase& db, const ReferenceDescri
 {
     Outcome outcome;
     CDaoWorkspace workspace;
-    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(file, workspace);
+    std::unique_ptr<CDaoDatabase> writer = writeworker::OpenWriter(file, workspace, kDeleteMemory);
     writeworker::Outcome run;
     if (writer) {
         run = writeworker::RunStepped(

@@ -76,6 +76,37 @@ TEST_F(ReferenceDeletion, TheNotesAreReadOnceForKeysOfManyChunks)
     EXPECT_EQ(notesRead, 1) << qPrintable(trace.Statements().join(u'\n'));
 }
 
+// A selection comes in the list's order, keys from all over the table: the
+// deletes go in key order whatever order the keys came in, so that each
+// page of the table is changed once; the refused records keep the order of
+// the keys given.
+TEST_F(ReferenceDeletion, TheDeletesGoInKeyOrderWhateverOrderTheKeysCame)
+{
+    QList<qint32> given(m_keys.crbegin(), m_keys.crend());
+    const QString left = QStringLiteral("SELECT [LocationId] FROM [Locations] WHERE [LocationId] <= %1 OR "
+                                        "[LocationId] > %2 ORDER BY [LocationId]")
+                             .arg(m_keys.at(999))
+                             .arg(m_keys.at(3071 - 1000));
+    // After the first chunk, of the first and the last 1,000 keys only the
+    // referenced first one went nowhere and the last 1,000 are all there.
+    QList<qint32> kept;
+    const referencedeletion::Outcome outcome =
+        referencedeletion::RunSteps(*Db(), m_locations, given, [&](qint32 done) {
+            if (done == 1000)
+                kept = Ints(left);
+            return true;
+        });
+    QList<qint32> expected{1};
+    expected += m_keys.mid(3072 - 1000);
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(outcome.deleted, 3070);
+    EXPECT_EQ(outcome.refused,
+              (QStringList{
+                  QStringLiteral("Late <b>Box</b> cannot be deleted as it is referenced by 1 Coin record(s)"),
+                  QStringLiteral("Bank's Safe cannot be deleted as it is referenced by 1 Coin record(s)")}));
+    EXPECT_EQ(LocationCount(), 2);
+}
+
 TEST_F(ReferenceDeletion, ACancelAtAnyStepKeepsEveryRecord)
 {
     for (const int stopAt : {1, 3}) {
