@@ -40,10 +40,11 @@ struct Stopped
 inline constexpr int kKeysPerStep = 1000;
 
 // Deletes the records of keys that no note refers to, in one transaction on
-// db, a chunk of keys per statement; a key given more than once is taken
-// once, where it first comes. After each chunk step(keys done so far, each
-// counted once) answers false to stop: everything is rolled back and Stopped
-// thrown. A failure is thrown after the same rollback.
+// db, a chunk of keys per statement, in key order; a key given more than
+// once is taken once, and the refused records are named where their keys
+// first came. After each chunk step(keys done so far, each counted once)
+// answers false to stop: everything is rolled back and Stopped thrown. A
+// failure is thrown after the same rollback.
 Outcome RunSteps(CDaoDatabase& db, const ReferenceDescription& list, const QList<qint32>& keys,
                  const std::function<bool(qint32 done)>& step);
 
