@@ -4,6 +4,8 @@
 #include "collection/lists/notetotalsrun.h"
 #include "collection/lists/rowcelltexts.h"
 #include "data/pictures/image.h"
+#include "data/pictures/listedfolders.h"
+#include "data/pictures/picturepathcache.h"
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
@@ -62,26 +64,25 @@ CellMarkup MarkupOfCells(const QString& cellStart, const LogFont& font, const QC
 // Which slots of the current record hold a picture file, without reading
 // the files: the strip and the archive name the files only. A slot counts
 // as its file exists, as a picture loaded from it would.
-void FindPictureFiles(CDisplayRecord& record)
+void FindPictureFiles(CDisplayRecord& record, CListedFolders& files)
 {
     record.DropImages();
     const auto unread = std::make_shared<CImage>();
     for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot) {
-        const QString path = record.GetImagePath(slot);
-        if (!path.isEmpty() && QFileInfo::exists(path))
+        if (files.Exists(record.GetImagePath(slot)))
             record.SetImage(slot, unread, false);
     }
 }
 
 // The picture files of the current record for the archive.
-void CollectPictures(CDisplayRecord& record, int pictures, QStringList& files)
+void CollectPictures(CDisplayRecord& record, int pictures, CListedFolders& files, QStringList& packed)
 {
     const bool bOwn = record.GetImageCount() > 0;
     for (int n = 1; n <= pictures; ++n) {
         bool bFound = false;
         const QString path = bOwn ? record.GetImagePath(n) : record.GetNoImageName(bFound, QString(), false);
-        if (!path.isEmpty() && QFileInfo::exists(path) && !files.contains(path))
-            files << path;
+        if (files.Exists(path) && !packed.contains(path))
+            packed << path;
     }
 }
 
@@ -150,6 +151,11 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
         // rows' pages.
         if (const std::unique_ptr<CRecordPage> listPage = MakeRecordPage(*pSet, pageLook))
             listPage->TakeBesideValues(besideValues);
+        // The catalogue pictures the rows fall back on are the run's own as
+        // well: what the job's cache read from the disk stays trusted to
+        // the run's end instead of a few seconds.
+        if (besideValues.picturePaths)
+            besideValues.picturePaths->SetClock([] { return qint64(0); });
     }
     // A Cancel pressed before the first row is read, however short the list.
     if (!turn(0, count))
@@ -164,18 +170,21 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
         QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack));
     const CellMarkup bodyCell = MarkupOfCells(QStringLiteral("<td bgcolor=\"#E3F0FF\">"), look.bodyFont,
                                               look.bodyText, QStringLiteral("</td>"));
+    // The picture folders are listed once for the run, on the thread that
+    // writes the rows, as they are first asked about.
+    CListedFolders pictureFiles;
     const auto writeRow = [&](CDisplayRecord& record) {
         page.Append(rowStart);
         if (options.picturesFirst) {
             const std::unique_ptr<CRecordPage> recordPage = options.makePage(record, pageLook);
             if (recordPage && beside)
                 recordPage->UseBesideValues(besideValues);
-            FindPictureFiles(record);
+            FindPictureFiles(record, pictureFiles);
             const QString strip =
                 recordPage ? recordPage->GetImagesHtml(50, 0, pictures, options.zip) : QString();
             page.Append(QStringLiteral("<td>") + strip + QStringLiteral("</td>"));
             if (options.zip && pPictures)
-                CollectPictures(record, pictures, *pPictures);
+                CollectPictures(record, pictures, pictureFiles, *pPictures);
         }
         for (const int code : std::as_const(codes)) {
             page.Append(bodyCell.start);
