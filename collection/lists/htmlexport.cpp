@@ -43,12 +43,12 @@ LogFont MakeFont(int tenths, int weight)
     return font;
 }
 
-// The markup of a cell around its escaped text: the same for every cell of
-// a font, so made once.
+// The markup of a cell around its escaped text, the line end after it:
+// the same for every cell of a font, so made once, in the page's UTF-8.
 struct CellMarkup
 {
-    QString start;
-    QString end;
+    QByteArray start;
+    QByteArray end;
 };
 CellMarkup MarkupOfCells(const QString& cellStart, const LogFont& font, const QColor& color,
                          const QString& cellEnd)
@@ -56,9 +56,9 @@ CellMarkup MarkupOfCells(const QString& cellStart, const LogFont& font, const QC
     const QChar marker(0x1);
     QString whole = cellStart;
     AppendHtmlFontText(whole, QString(marker), font, color);
-    whole += cellEnd;
+    whole += cellEnd + QLatin1String(output::CHtmlPage::kLineEnd);
     const qsizetype at = whole.indexOf(marker);
-    return {whole.left(at), whole.mid(at + 1)};
+    return {whole.left(at).toUtf8(), whole.mid(at + 1).toUtf8()};
 }
 
 // Which slots of the current record hold a picture file, without reading
@@ -166,15 +166,16 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
     std::optional<CRowCellTexts> cells;
     if (count > 0)
         cells.emplace(*pSet, rows.Columns(), codes);
-    const QString rowStart =
-        QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack));
+    const QByteArray rowStart =
+        QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack)).toUtf8();
+    const QByteArray rowEnd = QByteArray("</tr>") + output::CHtmlPage::kLineEnd;
     const CellMarkup bodyCell = MarkupOfCells(QStringLiteral("<td bgcolor=\"#E3F0FF\">"), look.bodyFont,
                                               look.bodyText, QStringLiteral("</td>"));
     // The picture folders are listed once for the run, on the thread that
     // writes the rows, as they are first asked about.
     CListedFolders pictureFiles;
     const auto writeRow = [&](CDisplayRecord& record) {
-        page.Append(rowStart);
+        page.AppendUtf8(rowStart);
         if (options.picturesFirst) {
             const std::unique_ptr<CRecordPage> recordPage = options.makePage(record, pageLook);
             if (recordPage && beside)
@@ -182,16 +183,18 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
             FindPictureFiles(record, pictureFiles);
             const QString strip =
                 recordPage ? recordPage->GetImagesHtml(50, 0, pictures, options.zip) : QString();
-            page.Append(QStringLiteral("<td>") + strip + QStringLiteral("</td>"));
+            page.AppendUtf8("<td>");
+            page.Append(strip);
+            page.AppendUtf8("</td>");
             if (options.zip && pPictures)
                 CollectPictures(record, pictures, pictureFiles, *pPictures);
         }
         for (const int code : std::as_const(codes)) {
-            page.Append(bodyCell.start);
+            page.AppendUtf8(bodyCell.start);
             page.AppendEscaped(cells->Text(record, code, kCellSize));
-            page.Line(bodyCell.end);
+            page.AppendUtf8(bodyCell.end);
         }
-        page.Line(QStringLiteral("</tr>"));
+        page.AppendUtf8(rowEnd);
     };
     if (beside) {
         // The rows are read and written on a connection of their own beside
