@@ -64,24 +64,25 @@ CellMarkup MarkupOfCells(const QString& cellStart, const LogFont& font, const QC
 // Which slots of the current record hold a picture file, without reading
 // the files: the strip and the archive name the files only. A slot counts
 // as its file exists, as a picture loaded from it would.
-void FindPictureFiles(CDisplayRecord& record, CListedFolders& files)
+using FileExists = std::function<bool(const QString& path)>;
+void FindPictureFiles(CDisplayRecord& record, const FileExists& exists)
 {
     record.DropImages();
     const auto unread = std::make_shared<CImage>();
     for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot) {
-        if (files.Exists(record.GetImagePath(slot)))
+        if (exists(record.GetImagePath(slot)))
             record.SetImage(slot, unread, false);
     }
 }
 
 // The picture files of the current record for the archive.
-void CollectPictures(CDisplayRecord& record, int pictures, CListedFolders& files, QStringList& packed)
+void CollectPictures(CDisplayRecord& record, int pictures, const FileExists& exists, QStringList& packed)
 {
     const bool bOwn = record.GetImageCount() > 0;
     for (int n = 1; n <= pictures; ++n) {
         bool bFound = false;
         const QString path = bOwn ? record.GetImagePath(n) : record.GetNoImageName(bFound, QString(), false);
-        if (files.Exists(path) && !packed.contains(path))
+        if (exists(path) && !packed.contains(path))
             packed << path;
     }
 }
@@ -171,9 +172,13 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
     const QByteArray rowEnd = QByteArray("</tr>") + output::CHtmlPage::kLineEnd;
     const CellMarkup bodyCell = MarkupOfCells(QStringLiteral("<td bgcolor=\"#E3F0FF\">"), look.bodyFont,
                                               look.bodyText, QStringLiteral("</td>"));
-    // The picture folders are listed once for the run, on the thread that
-    // writes the rows, as they are first asked about.
-    CListedFolders pictureFiles;
+    // Beside the window the picture folders are listed once for the run, as
+    // they are first asked about; the window's own walk (a few rows) looks
+    // its files up one by one instead of waiting for a large folder's list.
+    CListedFolders listed;
+    const FileExists pictureFiles = [&](const QString& path) {
+        return beside ? listed.Exists(path) : !path.isEmpty() && QFileInfo::exists(path);
+    };
     const auto writeRow = [&](CDisplayRecord& record) {
         page.AppendUtf8(rowStart);
         if (options.picturesFirst) {
@@ -218,12 +223,10 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
         if (read.cancelled)
             return false;
     } else {
-        // TODO: variety lists are walked here, a turn's time at a time: their
-        // owned counts, search words and catalogue pictures are read through
-        // the context (the window's connection and settings), which a set on
-        // a worker must not reach. A saved-queries list holds a row per saved
-        // query, read by position from the file's query definitions, not
-        // rows of a table read by key.
+        // TODO: a saved-queries list is walked here, a turn's time at a time:
+        // it holds a row per saved query, read by position from the file's
+        // query definitions, not rows of a table read by key on another
+        // connection. Every other list's set is read beside the window.
         QElapsedTimer slice;
         slice.start();
         for (int row = 0; row < count; ++row) {
