@@ -428,6 +428,9 @@ int RunRoad(const QString& road, const QString& source)
         stall = meter.Stop();
         did = RowsInPage(html);
         PrintFigure("page_mb", double(QFile(html).size()) / 1e6);
+        // MARROWDALE_BENCH_HTML_COPY=FILE: the page copied there, to compare.
+        if (const QString copy = qEnvironmentVariable("MARROWDALE_BENCH_HTML_COPY"); !copy.isEmpty())
+            QFile::copy(html, copy);
         PrintFigure("urls", double(opened.size()));
         bench::BareDb bare(path);
         bare.SetValues(list->GetQuery().GetValues());

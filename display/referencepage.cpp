@@ -1,12 +1,29 @@
 #include "display/referencepage.h"
 
+#include "data/context/appcontext.h"
 #include "data/records/contactsets.h"
 #include "data/records/namedlistsets.h"
 #include "data/records/referenceset.h"
+#include "data/session/appsettings.h"
 #include "display/recordhtml.h"
 
 CReferencePage::CReferencePage(CReferenceSet& set, const PageLook& look) : CRecordPage(set, look), m_set(set)
 {
+}
+
+void CReferencePage::TakeBesideValues(BesideValues& values)
+{
+    CAppSettings& settings = m_set.Context().Settings();
+    values.pictureSettings = std::make_unique<CAppSettings>();
+    values.pictureSettings->UseImagesDirectory(settings.GetImagesDirectory());
+    values.pictureSettings->UseCatalogImagesDirectory(settings.GetCatalogImagesFolder());
+}
+
+void CReferencePage::UseBesideValues(const BesideValues& values)
+{
+    CRecordPage::UseBesideValues(values);
+    if (values.pictureSettings)
+        m_set.UsePictureSettings(*values.pictureSettings);
 }
 
 void CReferencePage::GetHtmlPage(IHtmlView* pView)

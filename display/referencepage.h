@@ -17,6 +17,10 @@ public:
     void GetHtmlPage(IHtmlView* pView) override;
     // The page as text.
     virtual QString BuildHtmlPage() = 0;
+    // A copy of the picture folders, from the record's context.
+    void TakeBesideValues(BesideValues& values) override;
+    // The record finds its picture files through that copy.
+    void UseBesideValues(const BesideValues& values) override;
 
 protected:
     CReferencePage(CReferenceSet& set, const PageLook& look);

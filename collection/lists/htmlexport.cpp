@@ -4,6 +4,8 @@
 #include "collection/lists/notetotalsrun.h"
 #include "collection/lists/rowcelltexts.h"
 #include "data/pictures/image.h"
+#include "data/pictures/listedfolders.h"
+#include "data/pictures/picturepathcache.h"
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
@@ -41,12 +43,12 @@ LogFont MakeFont(int tenths, int weight)
     return font;
 }
 
-// The markup of a cell around its escaped text: the same for every cell of
-// a font, so made once.
+// The markup of a cell around its escaped text, the line end after it:
+// the same for every cell of a font, so made once, in the page's UTF-8.
 struct CellMarkup
 {
-    QString start;
-    QString end;
+    QByteArray start;
+    QByteArray end;
 };
 CellMarkup MarkupOfCells(const QString& cellStart, const LogFont& font, const QColor& color,
                          const QString& cellEnd)
@@ -54,34 +56,34 @@ CellMarkup MarkupOfCells(const QString& cellStart, const LogFont& font, const QC
     const QChar marker(0x1);
     QString whole = cellStart;
     AppendHtmlFontText(whole, QString(marker), font, color);
-    whole += cellEnd;
+    whole += cellEnd + QLatin1String(output::CHtmlPage::kLineEnd);
     const qsizetype at = whole.indexOf(marker);
-    return {whole.left(at), whole.mid(at + 1)};
+    return {whole.left(at).toUtf8(), whole.mid(at + 1).toUtf8()};
 }
 
 // Which slots of the current record hold a picture file, without reading
 // the files: the strip and the archive name the files only. A slot counts
 // as its file exists, as a picture loaded from it would.
-void FindPictureFiles(CDisplayRecord& record)
+using FileExists = std::function<bool(const QString& path)>;
+void FindPictureFiles(CDisplayRecord& record, const FileExists& exists)
 {
     record.DropImages();
     const auto unread = std::make_shared<CImage>();
     for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot) {
-        const QString path = record.GetImagePath(slot);
-        if (!path.isEmpty() && QFileInfo::exists(path))
+        if (exists(record.GetImagePath(slot)))
             record.SetImage(slot, unread, false);
     }
 }
 
 // The picture files of the current record for the archive.
-void CollectPictures(CDisplayRecord& record, int pictures, QStringList& files)
+void CollectPictures(CDisplayRecord& record, int pictures, const FileExists& exists, QStringList& packed)
 {
     const bool bOwn = record.GetImageCount() > 0;
     for (int n = 1; n <= pictures; ++n) {
         bool bFound = false;
         const QString path = bOwn ? record.GetImagePath(n) : record.GetNoImageName(bFound, QString(), false);
-        if (!path.isEmpty() && QFileInfo::exists(path) && !files.contains(path))
-            files << path;
+        if (exists(path) && !packed.contains(path))
+            packed << path;
     }
 }
 
@@ -150,6 +152,11 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
         // rows' pages.
         if (const std::unique_ptr<CRecordPage> listPage = MakeRecordPage(*pSet, pageLook))
             listPage->TakeBesideValues(besideValues);
+        // The catalogue pictures the rows fall back on are the run's own as
+        // well: what the job's cache read from the disk stays trusted to
+        // the run's end instead of a few seconds.
+        if (besideValues.picturePaths)
+            besideValues.picturePaths->SetClock([] { return qint64(0); });
     }
     // A Cancel pressed before the first row is read, however short the list.
     if (!turn(0, count))
@@ -160,29 +167,39 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
     std::optional<CRowCellTexts> cells;
     if (count > 0)
         cells.emplace(*pSet, rows.Columns(), codes);
-    const QString rowStart =
-        QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack));
+    const QByteArray rowStart =
+        QStringLiteral("<tr height=\"50\" bgcolor=\"%1\">").arg(ColorToHtml(look.rowBack)).toUtf8();
+    const QByteArray rowEnd = QByteArray("</tr>") + output::CHtmlPage::kLineEnd;
     const CellMarkup bodyCell = MarkupOfCells(QStringLiteral("<td bgcolor=\"#E3F0FF\">"), look.bodyFont,
                                               look.bodyText, QStringLiteral("</td>"));
+    // Beside the window the picture folders are listed once for the run, as
+    // they are first asked about; the window's own walk (a few rows) looks
+    // its files up one by one instead of waiting for a large folder's list.
+    CListedFolders listed;
+    const FileExists pictureFiles = [&](const QString& path) {
+        return beside ? listed.Exists(path) : !path.isEmpty() && QFileInfo::exists(path);
+    };
     const auto writeRow = [&](CDisplayRecord& record) {
-        page.Append(rowStart);
+        page.AppendUtf8(rowStart);
         if (options.picturesFirst) {
             const std::unique_ptr<CRecordPage> recordPage = options.makePage(record, pageLook);
             if (recordPage && beside)
                 recordPage->UseBesideValues(besideValues);
-            FindPictureFiles(record);
+            FindPictureFiles(record, pictureFiles);
             const QString strip =
                 recordPage ? recordPage->GetImagesHtml(50, 0, pictures, options.zip) : QString();
-            page.Append(QStringLiteral("<td>") + strip + QStringLiteral("</td>"));
+            page.AppendUtf8("<td>");
+            page.Append(strip);
+            page.AppendUtf8("</td>");
             if (options.zip && pPictures)
-                CollectPictures(record, pictures, *pPictures);
+                CollectPictures(record, pictures, pictureFiles, *pPictures);
         }
         for (const int code : std::as_const(codes)) {
-            page.Append(bodyCell.start);
+            page.AppendUtf8(bodyCell.start);
             page.AppendEscaped(cells->Text(record, code, kCellSize));
-            page.Line(bodyCell.end);
+            page.AppendUtf8(bodyCell.end);
         }
-        page.Line(QStringLiteral("</tr>"));
+        page.AppendUtf8(rowEnd);
     };
     if (beside) {
         // The rows are read and written on a connection of their own beside
@@ -206,12 +223,10 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
         if (read.cancelled)
             return false;
     } else {
-        // TODO: variety lists are walked here, a turn's time at a time: their
-        // owned counts, search words and catalogue pictures are read through
-        // the context (the window's connection and settings), which a set on
-        // a worker must not reach. A saved-queries list holds a row per saved
-        // query, read by position from the file's query definitions, not
-        // rows of a table read by key.
+        // TODO: a saved-queries list is walked here, a turn's time at a time:
+        // it holds a row per saved query, read by position from the file's
+        // query definitions, not rows of a table read by key on another
+        // connection. Every other list's set is read beside the window.
         QElapsedTimer slice;
         slice.start();
         for (int row = 0; row < count; ++row) {

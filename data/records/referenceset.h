@@ -60,6 +60,9 @@ public:
 
     // The list the set is on.
     const ReferenceDescription& Description() const { return m_description; }
+    // The context the set finds its settings in (a page takes the picture
+    // folders from it on the window's thread).
+    CAppContext& Context() const { return m_context; }
     // A set on no database holding the values of the current record (the
     // comments included), for a list to show after an add.
     virtual std::unique_ptr<CReferenceSet> DetachedCopy() = 0;
@@ -69,7 +72,6 @@ protected:
     CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, ReferenceTable table, Opening opening,
                   int fields);
 
-    CAppContext& Context() const { return m_context; }
     // The condition "[key] = id".
     QString KeyIs(qint32 id) const;
     // A comparison's sign turned for the direction: 1 ascending, -1

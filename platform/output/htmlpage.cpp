@@ -2,6 +2,8 @@
 
 #include "platform/core/wholefile.h"
 
+#include <cstring>
+
 namespace output {
 
 namespace {
@@ -35,7 +37,61 @@ CHtmlPage::~CHtmlPage()
 
 QString CHtmlPage::Finished() const
 {
-    return m_text + PageEnd();
+    return QString::fromUtf8(m_bytes) + PageEnd();
+}
+
+void CHtmlPage::AppendUtf8Of(QStringView text, bool escape)
+{
+    // Room for the longest outcome: an entity of six bytes a character.
+    const qsizetype start = m_bytes.size();
+    m_bytes.resize(start + text.size() * 6);
+    char* const begin = m_bytes.data();
+    char* out = begin + start;
+    const char16_t* const units = text.utf16();
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = units[i];
+        if (c >= 0x80) {
+            // A run of other characters is converted whole, so that a pair
+            // of surrogates stays together and a lone one becomes what
+            // toUtf8 makes of it.
+            qsizetype end = i + 1;
+            while (end < text.size() && units[end] >= 0x80)
+                ++end;
+            const QByteArray run = text.mid(i, end - i).toUtf8();
+            std::memcpy(out, run.constData(), size_t(run.size()));
+            out += run.size();
+            i = end;
+            continue;
+        }
+        const char* entity = nullptr;
+        if (escape) {
+            switch (c) {
+            case u'<':
+                entity = "&lt;";
+                break;
+            case u'>':
+                entity = "&gt;";
+                break;
+            case u'&':
+                entity = "&amp;";
+                break;
+            case u'"':
+                entity = "&quot;";
+                break;
+            default:
+                break;
+            }
+        }
+        if (entity) {
+            const size_t n = std::strlen(entity);
+            std::memcpy(out, entity, n);
+            out += n;
+        } else {
+            *out++ = char(c);
+        }
+        ++i;
+    }
+    m_bytes.truncate(out - begin);
 }
 
 void CHtmlPage::AppendEscapedText(QString& target, const QString& text)
@@ -69,7 +125,7 @@ void CHtmlPage::AppendEscapedText(QString& target, const QString& text)
 
 bool CHtmlPage::Save(const QString& path, QString* error) const
 {
-    return SaveText(path, Finished(), error);
+    return wholefile::Write(path, m_bytes + PageEnd().toUtf8(), error);
 }
 
 bool CHtmlPage::Open(const QString& path, QString* error)
@@ -101,9 +157,9 @@ void CHtmlPage::WriteOut()
 {
     if (m_whole) {
         // The first failed write's cause stays; the rest are not tried.
-        if (m_writeError.isEmpty() && !m_whole->Write(m_text.toUtf8()))
+        if (m_writeError.isEmpty() && !m_whole->Write(m_bytes))
             m_writeError = m_whole->Failure();
-        m_text.resize(0);
+        m_bytes.resize(0);
         return;
     }
     if (!m_file)
@@ -111,7 +167,7 @@ void CHtmlPage::WriteOut()
     // Whole pieces of markup only: a character never splits between slices.
     // A write the disk takes in part is tried again for the rest, which
     // then fails with the cause (the disk is full).
-    const QByteArray bytes = m_text.toUtf8();
+    const QByteArray& bytes = m_bytes;
     for (qint64 done = 0; m_writeError.isEmpty() && done < bytes.size();) {
         const qint64 n = m_file->write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0)
@@ -120,13 +176,13 @@ void CHtmlPage::WriteOut()
             done += n;
     }
     // The buffer keeps its room for the next slice.
-    m_text.resize(0);
+    m_bytes.resize(0);
 }
 
 bool CHtmlPage::Commit(QString* error)
 {
     if (m_whole) {
-        m_text += PageEnd();
+        Append(PageEnd());
         WriteOut();
         QString reason = m_writeError;
         if (reason.isEmpty() && m_whole->Commit(&reason)) {
@@ -140,7 +196,7 @@ bool CHtmlPage::Commit(QString* error)
     }
     if (!m_file)
         return false;
-    m_text += PageEnd();
+    Append(PageEnd());
     WriteOut();
     if (m_writeError.isEmpty() && !m_file->flush())
         m_writeError = m_file->errorString();

@@ -10,8 +10,11 @@
 
 #include "platform/core/wholefile.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <QStringView>
 #include <memory>
 
 namespace output {
@@ -29,20 +32,26 @@ public:
     // Markup as it is.
     void Append(const QString& markup)
     {
-        m_text += markup;
+        AppendUtf8Of(markup, false);
+        WriteSlice();
+    }
+    // Markup already in UTF-8, as it is (a piece made once for many rows).
+    void AppendUtf8(QByteArrayView markup)
+    {
+        m_bytes.append(markup);
         WriteSlice();
     }
     // Text escaped as Escape does, without a copy of its own.
     void AppendEscaped(const QString& text)
     {
-        AppendEscapedText(m_text, text);
+        AppendUtf8Of(text, true);
         WriteSlice();
     }
     // Markup and a line end.
     void Line(const QString& markup)
     {
-        m_text += markup;
-        m_text += QLatin1String(kLineEnd);
+        AppendUtf8Of(markup, false);
+        m_bytes.append(kLineEnd);
         WriteSlice();
     }
 
@@ -71,19 +80,23 @@ public:
     static bool SaveText(const QString& path, const QString& text, QString* error);
 
     static constexpr const char* kLineEnd = "\r\n";
-    // Characters held before an opened page writes them out.
-    static constexpr qsizetype kSliceChars = 256 * 1024;
+    // Bytes held before an opened page writes them out.
+    static constexpr qsizetype kSliceBytes = 256 * 1024;
 
 private:
     void WriteSlice()
     {
-        if ((m_file || m_whole) && m_text.size() >= kSliceChars)
+        if ((m_file || m_whole) && m_bytes.size() >= kSliceBytes)
             WriteOut();
     }
+    // Appends text as UTF-8, escaped as Escape does when escape is set.
+    void AppendUtf8Of(QStringView text, bool escape);
     // Writes what the page holds to its file and empties it.
     void WriteOut();
 
-    QString m_text;
+    // The page as UTF-8, the bytes the file gets: most of a page is markup
+    // and plain text, copied once instead of kept as UTF-16 and converted.
+    QByteArray m_bytes;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<CWholeFile> m_whole;
     QString m_writeError; // the first failed write of an opened page

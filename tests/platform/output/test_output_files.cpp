@@ -117,6 +117,61 @@ TEST_F(OutputFiles, APageWrittenAsItGrowsIsThePageBuiltWhole)
     }
 }
 
+// Each piece reaches the file as the UTF-8 of its text (escaped by Qt's own
+// escaping where asked): characters outside the basic plane whole, a lone
+// surrogate as toUtf8 writes it, a piece longer than a slice at once.
+TEST_F(OutputFiles, EachPieceIsWrittenAsTheUtf8OfItsText)
+{
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDCB5));
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("plain"),
+        QStringLiteral("<a href=\"x\">&amp; 'y'</a>"),
+        QStringLiteral("Z\u0142oty \u00E9<\u00E9> \u20AC"),
+        QStringLiteral("\U0001F4B5\U0001F4B5&\U0001F4B5"),
+        QString(high) + QStringLiteral("a<"),
+        QStringLiteral(">") + QString(low) + QString(high),
+        QStringLiteral("\u0080\u07FF\u0800\uFFFF"),
+        QString(300000, QChar(u'\u00E9')) + QStringLiteral("&") + QString(100000, QChar(u'x')),
+    };
+    // The page's head and end as an empty page has them.
+    {
+        CHtmlPage empty(QStringLiteral("t"));
+        ASSERT_TRUE(empty.Open(Path("empty.htm"), nullptr));
+        ASSERT_TRUE(empty.Commit(nullptr));
+    }
+    const QByteArray emptyPage = ReadAll(Path("empty.htm"));
+    const QByteArray end = "</body>\r\n</html>\r\n";
+    ASSERT_TRUE(emptyPage.endsWith(end));
+    const QByteArray head = emptyPage.chopped(end.size());
+    enum class Piece { Markup, Escaped, Line };
+    for (const QString& text : texts) {
+        for (const Piece piece : {Piece::Markup, Piece::Escaped, Piece::Line}) {
+            SCOPED_TRACE(text.left(12).toStdString() + " " + std::to_string(int(piece)));
+            CHtmlPage page(QStringLiteral("t"));
+            ASSERT_TRUE(page.OpenWhole(Path("piece.htm"), nullptr));
+            QByteArray expected;
+            switch (piece) {
+            case Piece::Markup:
+                page.Append(text);
+                expected = text.toUtf8();
+                break;
+            case Piece::Escaped:
+                page.AppendEscaped(text);
+                expected = text.toHtmlEscaped().toUtf8();
+                break;
+            case Piece::Line:
+                page.Line(text);
+                expected = text.toUtf8() + "\r\n";
+                break;
+            }
+            ASSERT_TRUE(page.Commit(nullptr));
+            EXPECT_TRUE(ReadAll(Path("piece.htm")) == head + expected + end);
+        }
+    }
+}
+
 // Text appended escaped reads as the same text escaped whole, appended to
 // what the target held.
 TEST(HtmlEscaping, AppendedTextIsEscapedAfterWhatTheTargetHeld)
