@@ -318,6 +318,50 @@ int CDC::DrawText(const QString& text, QRect& rect, unsigned format)
     return DPtoLP(drawn).height();
 }
 
+QRect CDC::MeasuredOf(const QRect& rect, const QSizeF& laidOut, unsigned format) const
+{
+    // DT_CALCRECT lays the text out in a rectangle 2^24 pixels high from
+    // (0, 0), placed vertically as the format says, and takes the whole
+    // pixels the placed text touches.
+    constexpr double kHigh = 1 << 24;
+    double top = 0;
+    if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
+        top = (kHigh - laidOut.height()) / 2;
+    else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
+        top = kHigh - laidOut.height();
+    const QSize size = QRectF(QPointF(0, top), laidOut).toAlignedRect().size();
+    const QRect logical = DPtoLP(QRect(LPtoDP(rect).topLeft(), size));
+    return QRect(rect.topLeft(), logical.size());
+}
+
+void CDC::DrawTextMeasured(const QString& text, const QRect& rect, unsigned format, QRect& measured)
+{
+    const QRect device = LPtoDP(rect);
+    // The drawing lays the text out as DT_CALCRECT does unless it wraps at
+    // no width, is cut to fit, or has length variants (U+009C) that another
+    // rectangle would choose among otherwise.
+    const bool wrapsAtNoWidth = !(format & DT_SINGLELINE) && (format & DT_WORDBREAK) && device.width() <= 0;
+    const bool cut = (format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE);
+    QRectF bounds;
+    if (m_pPainter && !text.isEmpty() && !wrapsAtNoWidth && !cut && !text.contains(QChar(0x9c))) {
+        PreparePainter();
+        m_pPainter->setFont(m_state.font);
+        m_pPainter->setPen(m_state.textColor);
+        m_pPainter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+        m_pPainter->setBackground(QBrush(m_state.bkColor));
+        m_pPainter->drawText(QRectF(device), QtTextFlags(format), text, &bounds);
+    } else {
+        QRect drawn = rect;
+        DrawText(text, drawn, format & ~unsigned(DT_CALCRECT));
+    }
+    if (bounds.height() > 0) {
+        measured = MeasuredOf(rect, bounds.size(), format);
+    } else {
+        measured = rect;
+        DrawText(text, measured, format | DT_CALCRECT);
+    }
+}
+
 void CDC::DrawRotatedText(const QString& text, const QRect& rect, unsigned format, double degrees)
 {
     if (!m_pPainter)

@@ -157,11 +157,13 @@ int CPrinter::WriteText(PrintContext& context, double lineSpacing)
         pDC->SelectBrush(previous);
     }
 
-    if (m_nEscapement != 0)
+    // The text is laid out once, for drawing and the record alike.
+    if (m_nEscapement != 0) {
         pDC->DrawRotatedText(text, rect, format, m_nEscapement / 10.0);
-    else
-        pDC->DrawText(text, rect, format);
-    pDC->DrawText(text, measured, format | DT_CALCRECT);
+        pDC->DrawText(text, measured, format | DT_CALCRECT);
+    } else {
+        pDC->DrawTextMeasured(text, rect, format, measured);
+    }
     const int advance = int(context.m_nPointSize * lineSpacing);
 
     if (context.m_pMetrics)
