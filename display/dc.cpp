@@ -264,8 +264,13 @@ TextMetrics CDC::GetTextMetrics() const
 
 void CDC::PreparePainter() const
 {
-    m_pPainter->setWorldTransform(QTransform::fromScale(m_contentScale, m_contentScale));
-    m_pPainter->setRenderHint(QPainter::Antialiasing, false);
+    // Each state set marks it changed, even to what it was, and a PDF page
+    // then writes its graphics state out again: only a change is set.
+    const QTransform scale = QTransform::fromScale(m_contentScale, m_contentScale);
+    if (m_pPainter->worldTransform() != scale)
+        m_pPainter->setWorldTransform(scale);
+    if (m_pPainter->testRenderHint(QPainter::Antialiasing))
+        m_pPainter->setRenderHint(QPainter::Antialiasing, false);
 }
 
 QPainter* CDC::PrepareDevicePainter()
