@@ -127,3 +127,48 @@ TEST(WrittenTextRecord, ATextRecordsTheSizeItsDrawnTextMeasures)
         }
     }
 }
+
+// A single line of text is cut with an ellipsis exactly when it is wider
+// than its box: boxes a pixel narrower than the text, as wide, wider, and
+// far wider, of plain and accented Latin text and of Greek.
+TEST(WrittenTextCut, ALineIsCutExactlyWhenWiderThanItsBox)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.pdf"));
+    const QStringList texts = {QStringLiteral("Dealer 00000001 of Town 00001"),
+                               QStringLiteral("Zürich, Genève and Århus"),
+                               QStringLiteral("Ελλάδα και Κύπρος")};
+    const int extra[] = {-1, 0, 1, 40, 400};
+    QStringList expected;
+    {
+        printtest::PdfPage pdf(path, QPageSize(QPageSize::Letter), QMarginsF(0.25, 0.25, 0.25, 0.25), 600);
+        CDC& dc = pdf.DC();
+        CPrinter printer;
+        int top = 100;
+        for (const QString& text : texts) {
+            for (const int more : extra) {
+                PrintContext context;
+                context.m_pDC = &dc;
+                context.m_strText = text;
+                context.m_nPointSize = 10;
+                context.m_nTextFlags = kPrintLeft | kPrintSingleLine;
+                context.m_strFontName = QStringLiteral("Arial");
+                context.m_nExtentWidth = pdf.Rect().width();
+                const QFont font(CPrinter::MakeFont(context, dc.GetDeviceCaps(LOGPIXELSY)), dc.GetDevice());
+                const int width = QFontMetrics(font, dc.GetDevice()).horizontalAdvance(text) + more;
+                context.m_rect = {100, top, 100 + width, top + 150};
+                printer.WriteText(context, 1.0);
+                expected << (more < 0 ? QStringLiteral("cut") : QStringLiteral("whole"));
+                top += 200;
+            }
+        }
+    }
+    QStringList found;
+    const QStringList lines = printtest::PdfText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty())
+            found << (line.contains(QStringLiteral("…")) ? QStringLiteral("cut") : QStringLiteral("whole"));
+    }
+    EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString())
+        << qPrintable(lines.join(QLatin1Char('\n')));
+}
