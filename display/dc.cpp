@@ -273,6 +273,21 @@ void CDC::PreparePainter() const
         m_pPainter->setRenderHint(QPainter::Antialiasing, false);
 }
 
+void CDC::PrepareText() const
+{
+    // A font set again is resolved for the device again and its glyphs'
+    // engines looked up anew: only a change is set, as for the background.
+    if (m_pPainter->font() != m_state.font)
+        m_pPainter->setFont(m_state.font);
+    m_pPainter->setPen(m_state.textColor);
+    const Qt::BGMode mode = m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
+    if (m_pPainter->backgroundMode() != mode)
+        m_pPainter->setBackgroundMode(mode);
+    const QBrush& background = m_pPainter->background();
+    if (background.style() != Qt::SolidPattern || background.color() != m_state.bkColor)
+        m_pPainter->setBackground(QBrush(m_state.bkColor));
+}
+
 QPainter* CDC::PrepareDevicePainter()
 {
     if (m_pPainter)
@@ -312,10 +327,7 @@ int CDC::DrawText(const QString& text, QRect& rect, unsigned format)
     if (!m_pPainter)
         return 0;
     PreparePainter();
-    m_pPainter->setFont(m_state.font);
-    m_pPainter->setPen(m_state.textColor);
-    m_pPainter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_pPainter->setBackground(QBrush(m_state.bkColor));
+    PrepareText();
     QRect drawn;
     const bool cut = (format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE);
     m_pPainter->drawText(device, flags, cut ? celltext::OneLine(metrics, text, device.width()) : text,
@@ -350,10 +362,7 @@ void CDC::DrawTextMeasured(const QString& text, const QRect& rect, unsigned form
     QRectF bounds;
     if (m_pPainter && !text.isEmpty() && !wrapsAtNoWidth && !cut && !text.contains(QChar(0x9c))) {
         PreparePainter();
-        m_pPainter->setFont(m_state.font);
-        m_pPainter->setPen(m_state.textColor);
-        m_pPainter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-        m_pPainter->setBackground(QBrush(m_state.bkColor));
+        PrepareText();
         m_pPainter->drawText(QRectF(device), QtTextFlags(format), text, &bounds);
     } else {
         QRect drawn = rect;
@@ -375,10 +384,7 @@ void CDC::DrawRotatedText(const QString& text, const QRect& rect, unsigned forma
     PreparePainter();
     m_pPainter->translate(device.topLeft());
     m_pPainter->rotate(-degrees);
-    m_pPainter->setFont(m_state.font);
-    m_pPainter->setPen(m_state.textColor);
-    m_pPainter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_pPainter->setBackground(QBrush(m_state.bkColor));
+    PrepareText();
     m_pPainter->drawText(QRect(QPoint(0, 0), device.size()), QtTextFlags(format), text);
 }
 

@@ -152,6 +152,8 @@ private:
     QRect MeasuredOf(const QRect& rect, const QSizeF& laidOut, unsigned format) const;
     // Prepares the painter for a drawing call in device pixels.
     void PreparePainter() const;
+    // Sets the painter's font, text colour and background for a text.
+    void PrepareText() const;
     // A logical pen width in device pixels.
     double DevicePenWidth(double width) const;
 
