@@ -264,8 +264,28 @@ TextMetrics CDC::GetTextMetrics() const
 
 void CDC::PreparePainter() const
 {
-    m_pPainter->setWorldTransform(QTransform::fromScale(m_contentScale, m_contentScale));
-    m_pPainter->setRenderHint(QPainter::Antialiasing, false);
+    // Each state set marks it changed, even to what it was, and a PDF page
+    // then writes its graphics state out again: only a change is set.
+    const QTransform scale = QTransform::fromScale(m_contentScale, m_contentScale);
+    if (m_pPainter->worldTransform() != scale)
+        m_pPainter->setWorldTransform(scale);
+    if (m_pPainter->testRenderHint(QPainter::Antialiasing))
+        m_pPainter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+void CDC::PrepareText() const
+{
+    // A font set again is resolved for the device again and its glyphs'
+    // engines looked up anew: only a change is set, as for the background.
+    if (m_pPainter->font() != m_state.font)
+        m_pPainter->setFont(m_state.font);
+    m_pPainter->setPen(m_state.textColor);
+    const Qt::BGMode mode = m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
+    if (m_pPainter->backgroundMode() != mode)
+        m_pPainter->setBackgroundMode(mode);
+    const QBrush& background = m_pPainter->background();
+    if (background.style() != Qt::SolidPattern || background.color() != m_state.bkColor)
+        m_pPainter->setBackground(QBrush(m_state.bkColor));
 }
 
 QPainter* CDC::PrepareDevicePainter()
@@ -307,15 +327,53 @@ int CDC::DrawText(const QString& text, QRect& rect, unsigned format)
     if (!m_pPainter)
         return 0;
     PreparePainter();
-    m_pPainter->setFont(m_state.font);
-    m_pPainter->setPen(m_state.textColor);
-    m_pPainter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_pPainter->setBackground(QBrush(m_state.bkColor));
+    PrepareText();
     QRect drawn;
     const bool cut = (format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE);
     m_pPainter->drawText(device, flags, cut ? celltext::OneLine(metrics, text, device.width()) : text,
                          &drawn);
     return DPtoLP(drawn).height();
+}
+
+QRect CDC::MeasuredOf(const QRect& rect, const QSizeF& laidOut, unsigned format) const
+{
+    // DT_CALCRECT lays the text out in a rectangle 2^24 pixels high from
+    // (0, 0), placed vertically as the format says, and takes the whole
+    // pixels the placed text touches.
+    constexpr double kHigh = 1 << 24;
+    double top = 0;
+    if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
+        top = (kHigh - laidOut.height()) / 2;
+    else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
+        top = kHigh - laidOut.height();
+    const QSize size = QRectF(QPointF(0, top), laidOut).toAlignedRect().size();
+    const QRect logical = DPtoLP(QRect(LPtoDP(rect).topLeft(), size));
+    return QRect(rect.topLeft(), logical.size());
+}
+
+void CDC::DrawTextMeasured(const QString& text, const QRect& rect, unsigned format, QRect& measured)
+{
+    const QRect device = LPtoDP(rect);
+    // The drawing lays the text out as DT_CALCRECT does unless it wraps at
+    // no width, is cut to fit, or has length variants (U+009C) that another
+    // rectangle would choose among otherwise.
+    const bool wrapsAtNoWidth = !(format & DT_SINGLELINE) && (format & DT_WORDBREAK) && device.width() <= 0;
+    const bool cut = (format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE);
+    QRectF bounds;
+    if (m_pPainter && !text.isEmpty() && !wrapsAtNoWidth && !cut && !text.contains(QChar(0x9c))) {
+        PreparePainter();
+        PrepareText();
+        m_pPainter->drawText(QRectF(device), QtTextFlags(format), text, &bounds);
+    } else {
+        QRect drawn = rect;
+        DrawText(text, drawn, format & ~unsigned(DT_CALCRECT));
+    }
+    if (bounds.height() > 0) {
+        measured = MeasuredOf(rect, bounds.size(), format);
+    } else {
+        measured = rect;
+        DrawText(text, measured, format | DT_CALCRECT);
+    }
 }
 
 void CDC::DrawRotatedText(const QString& text, const QRect& rect, unsigned format, double degrees)
@@ -326,10 +384,7 @@ void CDC::DrawRotatedText(const QString& text, const QRect& rect, unsigned forma
     PreparePainter();
     m_pPainter->translate(device.topLeft());
     m_pPainter->rotate(-degrees);
-    m_pPainter->setFont(m_state.font);
-    m_pPainter->setPen(m_state.textColor);
-    m_pPainter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_pPainter->setBackground(QBrush(m_state.bkColor));
+    PrepareText();
     m_pPainter->drawText(QRect(QPoint(0, 0), device.size()), QtTextFlags(format), text);
 }
 

@@ -112,6 +112,10 @@ public:
     // Draws (or with DT_CALCRECT measures: rect keeps its top-left corner
     // and grows or shrinks to the text) and answers the text's height.
     int DrawText(const QString& text, QRect& rect, unsigned format);
+    // Draws as DrawText does and answers in measured what DrawText with
+    // DT_CALCRECT answers for the same text, rectangle and format, taken
+    // from the layout the drawing made (the text is laid out once).
+    void DrawTextMeasured(const QString& text, const QRect& rect, unsigned format, QRect& measured);
     // Draws text turned counter-clockwise by degrees about the rectangle's
     // top-left corner.
     void DrawRotatedText(const QString& text, const QRect& rect, unsigned format, double degrees);
@@ -143,8 +147,13 @@ private:
         QPoint position;
     };
 
+    // DT_CALCRECT's rectangle for the text's laid-out size, from rect's
+    // top-left corner.
+    QRect MeasuredOf(const QRect& rect, const QSizeF& laidOut, unsigned format) const;
     // Prepares the painter for a drawing call in device pixels.
     void PreparePainter() const;
+    // Sets the painter's font, text colour and background for a text.
+    void PrepareText() const;
     // A logical pen width in device pixels.
     double DevicePenWidth(double width) const;
 

@@ -58,8 +58,7 @@ QFont CPrinter::MakeFont(const PrintContext& context, int logPixelsY)
     return font;
 }
 
-const CPrinter::DeviceFont& CPrinter::FontOn(const PrintContext& context, int logPixelsY,
-                                             QPaintDevice* device)
+CPrinter::DeviceFont& CPrinter::FontOn(const PrintContext& context, int logPixelsY, QPaintDevice* device)
 {
     const int style = context.m_nTextFlags & (kPrintBold | kPrintItalic | kPrintUnderline | kPrintStrikeOut);
     if (m_font && m_font->points == context.m_nPointSize && m_font->style == style &&
@@ -77,6 +76,31 @@ const CPrinter::DeviceFont& CPrinter::FontOn(const PrintContext& context, int lo
                         font,
                         device ? QFontMetrics(font, device) : QFontMetrics(font)};
     return *m_font;
+}
+
+std::array<int, 256> CPrinter::DeviceFont::FreshAdvances()
+{
+    std::array<int, 256> advances;
+    advances.fill(-1);
+    return advances;
+}
+
+bool CPrinter::DeviceFont::SurelyFits(const QString& text, int width)
+{
+    // Shaping a line of these characters (kerning, ligatures) changes its
+    // width by far less than the fifth left spare; anything else, and any
+    // control character, is laid out.
+    qint64 sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u > 0xff)
+            return false;
+        int& advance = latinAdvances[u];
+        if (advance < 0)
+            advance = metrics.horizontalAdvance(c);
+        sum += advance;
+    }
+    return sum * 5 <= qint64(width) * 4;
 }
 
 unsigned CPrinter::TextFormat(int flags)
@@ -131,7 +155,7 @@ int CPrinter::WriteText(PrintContext& context, double lineSpacing)
     pDC->SetMapMode(MM_TEXT);
     pDC->SetWindowOrg(0, 0);
     pDC->SetViewportOrg(0, 0);
-    const DeviceFont& font = FontOn(context, pDC->GetDeviceCaps(LOGPIXELSY), pDC->GetDevice());
+    DeviceFont& font = FontOn(context, pDC->GetDeviceCaps(LOGPIXELSY), pDC->GetDevice());
     pDC->SelectFont(font.font);
 
     const unsigned format = TextFormat(context.m_nTextFlags);
@@ -142,7 +166,7 @@ int CPrinter::WriteText(PrintContext& context, double lineSpacing)
     // cut and ends in an ellipsis instead of running into its neighbour.
     QString text = context.m_strText;
     if ((format & DT_SINGLELINE) && !(format & DT_NOCLIP) && m_nEscapement == 0 && rect.width() > 0) {
-        if (font.metrics.horizontalAdvance(text) > rect.width())
+        if (!font.SurelyFits(text, rect.width()) && font.metrics.horizontalAdvance(text) > rect.width())
             text = font.metrics.elidedText(text, Qt::ElideRight, rect.width());
     }
 
@@ -157,11 +181,13 @@ int CPrinter::WriteText(PrintContext& context, double lineSpacing)
         pDC->SelectBrush(previous);
     }
 
-    if (m_nEscapement != 0)
+    // The text is laid out once, for drawing and the record alike.
+    if (m_nEscapement != 0) {
         pDC->DrawRotatedText(text, rect, format, m_nEscapement / 10.0);
-    else
-        pDC->DrawText(text, rect, format);
-    pDC->DrawText(text, measured, format | DT_CALCRECT);
+        pDC->DrawText(text, measured, format | DT_CALCRECT);
+    } else {
+        pDC->DrawTextMeasured(text, rect, format, measured);
+    }
     const int advance = int(context.m_nPointSize * lineSpacing);
 
     if (context.m_pMetrics)

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPen>
+#include <array>
 #include <optional>
 
 class QPaintDevice;
@@ -71,8 +72,15 @@ private:
         const QPaintDevice* device = nullptr;
         QFont font;
         QFontMetrics metrics{QFont()};
+        // Advances of the Latin-1 characters met so far (-1: not yet).
+        std::array<int, 256> latinAdvances = FreshAdvances();
+
+        static std::array<int, 256> FreshAdvances();
+        // True when text surely fits width without laying it out: plain
+        // Latin-1 characters whose advances add up to well under it.
+        bool SurelyFits(const QString& text, int width);
     };
-    const DeviceFont& FontOn(const PrintContext& context, int logPixelsY, QPaintDevice* device);
+    DeviceFont& FontOn(const PrintContext& context, int logPixelsY, QPaintDevice* device);
 
     int m_nEscapement = 0;
     std::optional<DeviceFont> m_font;
