@@ -257,11 +257,9 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
 {
     const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
     int aborted = 0;
-    // A root table's rows come read beside the window a chunk at a time, a
-    // child table's whole (pFed).
-    // TODO: a page range's rows are still read here, a slice of keys at a
-    // time as its pages take them, through the report's connection: the
-    // slices stop at the range's last page, which only the layout knows.
+    // A root table's rows come read beside the window a chunk at a time (a
+    // page range's a slice of keys at a time), a child table's whole
+    // (pFed).
     // The child tables the rows asked for so far: a root table's next
     // rows are read with theirs.
     ChildPlan plan;
@@ -287,17 +285,18 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
         const int share = 100 / (rootCount > 0 ? rootCount : 1);
         qint32 position = 0;
         CReportReader* pReader = !pFed && pSet->GetType() == dbOpenForwardOnly ? m_pRowsReader : nullptr;
-        if (pReader && !pKeyed) {
-            feed = std::make_unique<CRowFeed>(
-                BesideRunner(*pReader, m_host.ReportParent(), false),
-                SetChunks(*pSet,
-                          [this, &plan, &makeChild, pNode, &table](IReportDefiner& out, CDisplayRecord& row) {
-                              DefineTableRow(out, row, m_catalog);
-                              auto& recorded = static_cast<CRecordedRow&>(out);
-                              recorded.key = row.GetID();
-                              ReadPlannedChildren(recorded, plan, makeChild, pNode, table);
-                          }),
-                RecordedRows(job, false));
+        if (pReader) {
+            CRowFeed::ChunkReader chunks = SetChunks(
+                *pSet, [this, &plan, &makeChild, pNode, &table](IReportDefiner& out, CDisplayRecord& row) {
+                    DefineTableRow(out, row, m_catalog);
+                    auto& recorded = static_cast<CRecordedRow&>(out);
+                    recorded.key = row.GetID();
+                    ReadPlannedChildren(recorded, plan, makeChild, pNode, table);
+                });
+            if (pKeyed)
+                chunks = pKeyed->Chunks(std::move(chunks));
+            feed = std::make_unique<CRowFeed>(BesideRunner(*pReader, m_host.ReportParent(), false),
+                                              std::move(chunks), RecordedRows(job, false));
             pFeed = feed.get();
         }
         CJobDefiner out(job, false);
@@ -341,8 +340,6 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
                 aborted = rpt::kJobUserAbort;
                 return;
             }
-            if (pKeyed && pSet->IsEOF())
-                pKeyed->NextSlice();
         }
     });
     // A Cancel or a failure while the rows were read beside the window:
