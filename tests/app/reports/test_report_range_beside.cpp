@@ -4,6 +4,7 @@
 // connection or thread; the pages those of the whole report; a Cancel or a
 // failure while the rows are read leaves no output.
 #include "gathering_fixture.h"
+#include "pagelines.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "report_fixture.h"
@@ -69,23 +70,6 @@ protected:
         return Save(project);
     }
 };
-
-// Each page's lines, runs of spaces made one, the page count left out
-// ("of 12", "of at least 5").
-QList<QStringList> PageLines(const QString& pdf)
-{
-    static const QRegularExpression count(QStringLiteral("\\bof (at least )?\\d+\\b"));
-    QList<QStringList> pages;
-    for (const QString& chunk : rtest::PdfText(pdf).split(QChar(u'\f'))) {
-        QStringList lines;
-        for (const QString& line : chunk.split(u'\n'))
-            if (!line.trimmed().isEmpty())
-                lines.append(line.simplified().replace(count, QStringLiteral("of")));
-        if (!lines.isEmpty())
-            pages.append(lines);
-    }
-    return pages;
-}
 
 TEST_F(RangeBeside, ARangesPagesAreThoseOfTheWholeReport)
 {
