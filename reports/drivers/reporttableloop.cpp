@@ -33,19 +33,6 @@ using loopparts::RecordedRows;
 
 namespace {
 
-// Steps set past the current row, read the read-th of rowCount. The step
-// that ends a sorted statement frees its sort (a third of a second at a
-// million rows): it runs on the reader's worker. False when it was
-// cancelled there.
-bool MoveNextOff(CReportReader* pReader, QWidget* parent, CDaoRecordset& set, qint64 read, qint64 rowCount)
-{
-    if (!pReader || set.GetType() != dbOpenForwardOnly || rowCount < 0 || read < rowCount) {
-        set.MoveNext();
-        return true;
-    }
-    return pReader->Gather(parent, [&] { set.MoveNext(); });
-}
-
 // Points drivers' rows reader at a reader while a loop reads its rows.
 class RowsReader
 {
@@ -331,15 +318,10 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
                 aborted = answer;
                 return;
             }
-            if (pFeed) {
+            if (pFeed)
                 pFeed->Advance();
-                continue;
-            }
-            if (!MoveNextOff(pReader, m_host.ReportParent(), *pSet, position + 1, rowCount)) {
-                Cancelled(job);
-                aborted = rpt::kJobUserAbort;
-                return;
-            }
+            else
+                pSet->MoveNext();
         }
     });
     // A Cancel or a failure while the rows were read beside the window:
