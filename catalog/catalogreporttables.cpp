@@ -298,6 +298,11 @@ int CVarietyListRows::ItemCount()
     return m_list.GetItemCount();
 }
 
+QString CVarietyListRows::IdsOfKeysSql(int count)
+{
+    return catalogstatements::VarietyIdsOfRowsSql(count);
+}
+
 void CVarietyListRows::SetRedraw(bool on)
 {
     m_list.setUpdatesEnabled(on);

@@ -43,6 +43,8 @@ public:
     bool IsNotesList() override { return false; }
     bool IsValuesList() override { return false; }
     void SetRedraw(bool on) override;
+    // Its set keeps the [Varieties] rows' keys.
+    QString IdsOfKeysSql(int count) override;
 
 private:
     CYearsListCtrl& m_list;

@@ -360,6 +360,13 @@ bool CCatalogStatements::SaveTypesToExpand(const QList<quint32>& typeIds, const 
         });
 }
 
+QString catalogstatements::VarietyIdsOfRowsSql(int count)
+{
+    return QStringLiteral("SELECT [Varieties].rowid, [Varieties].[VarietyID] FROM [Varieties] WHERE "
+                          "[Varieties].rowid In (") +
+           boundsql::Placeholders(count) + u')';
+}
+
 qint32 catalogstatements::QuantityOwnedOn(CCollectionFile& file, CDaoDatabase& db, qint32 varietyId)
 {
     CDaoRecordset set(&db);

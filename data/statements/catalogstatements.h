@@ -93,4 +93,9 @@ void ReadTypesToExpand(CDaoDatabase& db, QList<quint32>& typeIds, QList<quint32>
 void DeleteTypeFromTable(CDaoDatabase& db, CCollectionFile& file, qint32 typeId, const QString& tableName);
 void DeleteTypeFromValueTables(CDaoDatabase& db, CCollectionFile& file, qint32 typeId);
 
+// The variety of each of count [Varieties] rows by row key, the keys bound
+// to its '?': rows of (row key, VarietyID). A list's set of varieties keeps
+// these keys of its rows in memory.
+QString VarietyIdsOfRowsSql(int count);
+
 } // namespace catalogstatements

@@ -82,6 +82,15 @@ public:
         Q_UNUSED(ids);
         return false;
     }
+    // For a list whose set keeps the row keys of another table than its
+    // record ids' (a variety list's): the statement that reads the record id
+    // of each of count such keys, bound to its '?', as rows of (key, id);
+    // empty for any other list.
+    virtual QString IdsOfKeysSql(int count)
+    {
+        Q_UNUSED(count);
+        return {};
+    }
 };
 
 // A list control whose items each carry a notes record set of their own,

@@ -64,6 +64,14 @@ bool CKeyedNoteRows::NextSlice()
     return false;
 }
 
+CRowFeed::ChunkReader CKeyedNoteRows::Chunks(CRowFeed::ChunkReader read)
+{
+    return [this, read = std::move(read)](std::vector<CRecordedRow>& rows,
+                                          const std::function<CRecordedRow()>& make) {
+        return read(rows, make) || NextSlice();
+    };
+}
+
 void CKeyedNoteRows::Close()
 {
     if (m_keys && m_keys->IsOpen())

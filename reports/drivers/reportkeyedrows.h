@@ -8,6 +8,7 @@
 #pragma once
 
 #include "collection/model/notesquery.h"
+#include "reports/drivers/reportrowfeed.h"
 
 #include <QList>
 #include <QVariant>
@@ -42,6 +43,12 @@ public:
     bool NextSlice();
     // Ends the key statement (the set is the caller's).
     void Close();
+    // Chunks of the rows of every slice: read reads the set's rows until
+    // its slice ends, and then the next slice is opened, both where the
+    // feed's runner runs them (beside the window). The feed reads a chunk
+    // only as the pages take its rows, so the reading stops at the range's
+    // last page.
+    CRowFeed::ChunkReader Chunks(CRowFeed::ChunkReader read);
 
     // Keys a slice takes: few first, so that the first page comes at once.
     static constexpr int kFirstSlice = 64;

@@ -243,9 +243,22 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
                       IdChunks(*reader.Database(), *pSet, keys, titled), RecordedRows(job, false));
         return PrintFedRows(job, feed, 0, keys.size());
     }
-    // A list whose rows are read through its own set here (a variety
-    // list's) gets its row and its painting back on every way out, the
-    // abort too.
+    if (const QString idsOfKeys = rows.IdsOfKeysSql(besiderows::kIdsPerChunk);
+        !idsOfKeys.isEmpty() && pSet->HasLeadKeys() && besiderows::CanRead(*pSet)) {
+        // A variety list's rows by the keys its set holds in memory, their
+        // varieties read from those keys on the report's own connection.
+        QList<qint32> keys;
+        keys.reserve(positions.size());
+        for (const qint64 key : pSet->LeadKeysAt(positions))
+            keys.append(qint32(key));
+        CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
+        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
+                      IdChunks(*reader.Database(), *pSet, keys, titled, idsOfKeys), RecordedRows(job, false));
+        return PrintFedRows(job, feed, 0, keys.size());
+    }
+    // A list whose rows are read through its own set here (one without the
+    // keys of its rows) gets its row and its painting back on every way
+    // out, the abort too.
     RowsGuard guard(rows, pSet, false);
     CRowFeed feed(HereRunner(), PositionChunks(*pSet, positions, titled, false), RecordedRows(job, false));
     return PrintFedRows(job, feed, 0, positions.size());

@@ -167,11 +167,14 @@ CRowFeed::ChunkReader SetChunks(CDisplayRecord& set,
 }
 
 CRowFeed::ChunkReader IdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
-                               std::function<void(IReportDefiner&, CDisplayRecord&)> define)
+                               std::function<void(IReportDefiner&, CDisplayRecord&)> define,
+                               const QString& idsOfKeysSql)
 {
     auto from = std::make_shared<qsizetype>(0);
     // The set and its statements are made here, where the list's set lives.
     auto reading = std::make_shared<besiderows::Reading>(besiderows::Prepare(db, kind));
+    if (!idsOfKeysSql.isEmpty())
+        reading->idsOfKeys = idsOfKeysSql;
     auto idsOfKeys = std::make_shared<std::unique_ptr<slices::Query>>();
     return [reading, idsOfKeys, ids = std::move(ids), define = std::move(define),
             from](std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>& make) {

@@ -143,9 +143,11 @@ CRowFeed::ChunkReader SetChunks(CDisplayRecord& set,
 // statement's rows read forward once, in its own order, and handed out in
 // the order of ids. Where kind's rows are given by their lead keys (a value
 // list's: besiderows::RowIds), ids are those keys and each chunk's record
-// ids are read from them first. An id of no row gives no row.
+// ids are read from them first; idsOfKeysSql, when given, is the statement
+// that reads them (a variety list's). An id of no row gives no row.
 CRowFeed::ChunkReader IdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qint32> ids,
-                               std::function<void(IReportDefiner&, CDisplayRecord&)> define);
+                               std::function<void(IReportDefiner&, CDisplayRecord&)> define,
+                               const QString& idsOfKeysSql = {});
 
 // Chunks of the rows of a list's own set at positions, in their order, read
 // where the list lives; the set is moved to each (its pictures loaded again

@@ -33,19 +33,6 @@ using loopparts::RecordedRows;
 
 namespace {
 
-// Steps set past the current row, read the read-th of rowCount. The step
-// that ends a sorted statement frees its sort (a third of a second at a
-// million rows): it runs on the reader's worker. False when it was
-// cancelled there.
-bool MoveNextOff(CReportReader* pReader, QWidget* parent, CDaoRecordset& set, qint64 read, qint64 rowCount)
-{
-    if (!pReader || set.GetType() != dbOpenForwardOnly || rowCount < 0 || read < rowCount) {
-        set.MoveNext();
-        return true;
-    }
-    return pReader->Gather(parent, [&] { set.MoveNext(); });
-}
-
 // Points drivers' rows reader at a reader while a loop reads its rows.
 class RowsReader
 {
@@ -257,11 +244,9 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
 {
     const int lastPage = job.GetPrintOption(rpt::kPrnLastPage);
     int aborted = 0;
-    // A root table's rows come read beside the window a chunk at a time, a
-    // child table's whole (pFed).
-    // TODO: a page range's rows are still read here, a slice of keys at a
-    // time as its pages take them, through the report's connection: the
-    // slices stop at the range's last page, which only the layout knows.
+    // A root table's rows come read beside the window a chunk at a time (a
+    // page range's a slice of keys at a time), a child table's whole
+    // (pFed).
     // The child tables the rows asked for so far: a root table's next
     // rows are read with theirs.
     ChildPlan plan;
@@ -287,17 +272,18 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
         const int share = 100 / (rootCount > 0 ? rootCount : 1);
         qint32 position = 0;
         CReportReader* pReader = !pFed && pSet->GetType() == dbOpenForwardOnly ? m_pRowsReader : nullptr;
-        if (pReader && !pKeyed) {
-            feed = std::make_unique<CRowFeed>(
-                BesideRunner(*pReader, m_host.ReportParent(), false),
-                SetChunks(*pSet,
-                          [this, &plan, &makeChild, pNode, &table](IReportDefiner& out, CDisplayRecord& row) {
-                              DefineTableRow(out, row, m_catalog);
-                              auto& recorded = static_cast<CRecordedRow&>(out);
-                              recorded.key = row.GetID();
-                              ReadPlannedChildren(recorded, plan, makeChild, pNode, table);
-                          }),
-                RecordedRows(job, false));
+        if (pReader) {
+            CRowFeed::ChunkReader chunks = SetChunks(
+                *pSet, [this, &plan, &makeChild, pNode, &table](IReportDefiner& out, CDisplayRecord& row) {
+                    DefineTableRow(out, row, m_catalog);
+                    auto& recorded = static_cast<CRecordedRow&>(out);
+                    recorded.key = row.GetID();
+                    ReadPlannedChildren(recorded, plan, makeChild, pNode, table);
+                });
+            if (pKeyed)
+                chunks = pKeyed->Chunks(std::move(chunks));
+            feed = std::make_unique<CRowFeed>(BesideRunner(*pReader, m_host.ReportParent(), false),
+                                              std::move(chunks), RecordedRows(job, false));
             pFeed = feed.get();
         }
         CJobDefiner out(job, false);
@@ -332,17 +318,10 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
                 aborted = answer;
                 return;
             }
-            if (pFeed) {
+            if (pFeed)
                 pFeed->Advance();
-                continue;
-            }
-            if (!MoveNextOff(pReader, m_host.ReportParent(), *pSet, position + 1, rowCount)) {
-                Cancelled(job);
-                aborted = rpt::kJobUserAbort;
-                return;
-            }
-            if (pKeyed && pSet->IsEOF())
-                pKeyed->NextSlice();
+            else
+                pSet->MoveNext();
         }
     });
     // A Cancel or a failure while the rows were read beside the window:

@@ -7,6 +7,7 @@
 #include "data/file/collectionfile.h"
 #include "data/records/collectionitemsset.h"
 #include "gathering_fixture.h"
+#include "pagelines.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daoworkspace.h"
 #include "report_db_fixture.h"
@@ -200,23 +201,6 @@ public:
         job.SetExportOption(QString(), QStringLiteral("Export.Quiet"), QStringLiteral("0"));
     }
 };
-
-// Each page's lines, their runs of spaces made one, the page count left
-// out ("of 12", "of at least 5").
-QList<QStringList> PageLines(const QString& pdf)
-{
-    static const QRegularExpression count(QStringLiteral("\\bof (at least )?\\d+\\b"));
-    QList<QStringList> pages;
-    for (const QString& chunk : rtest::PdfText(pdf, true).split(QChar(u'\f'))) {
-        QStringList lines;
-        for (const QString& line : chunk.split(u'\n'))
-            if (!line.trimmed().isEmpty())
-                lines.append(line.simplified().replace(count, QStringLiteral("of")));
-        if (!lines.isEmpty())
-            pages.append(lines);
-    }
-    return pages;
-}
 
 struct RangeCase
 {
