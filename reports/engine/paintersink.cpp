@@ -168,18 +168,21 @@ void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& fon
             advances.clear();
         width = advances.insert(text, fm.horizontalAdvance(text));
     }
-    if (*width > rect.width()) {
-        m_painter.drawText(rect, flags, fm.elidedText(text, Qt::ElideRight, rect.width()));
-        return;
-    }
     // The place's height comes from the layout's finer measure of the font;
     // this device rounds the font's ascent and descent each to its own
     // pixels, so the line passes its place by a fraction of a pixel where no
     // ink lies. Qt would clip every such text to its place: in a PDF a clip path
     // and two saved states around each text, for no pixel kept out. A frame
     // shorter than the line still cuts it.
-    const bool fits = rect.height() + 1.0 >= held.lineHeight;
-    m_painter.drawText(rect, fits ? flags | Qt::TextDontClip : flags, text);
+    const bool fitsDown = rect.height() + 1.0 >= held.lineHeight;
+    if (*width > rect.width()) {
+        // Cut short, it fits across; a single character cannot be cut and
+        // comes back whole, wider than its place.
+        const QString elided = fm.elidedText(text, Qt::ElideRight, rect.width());
+        m_painter.drawText(rect, fitsDown && elided != text ? flags | Qt::TextDontClip : flags, elided);
+        return;
+    }
+    m_painter.drawText(rect, fitsDown ? flags | Qt::TextDontClip : flags, text);
 }
 
 void CPainterSink::Fill(const QRect& r, const QColor& color)

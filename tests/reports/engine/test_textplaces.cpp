@@ -1,6 +1,7 @@
 // Single-line texts in their places on a page: a text whose line fits its
-// place is drawn without a clip of its own, one whose frame is shorter than
-// its line is still cut at the frame's edge.
+// place, whole or cut short with an ellipsis, is drawn without a clip of its
+// own; one whose frame is shorter than its line, or a single character wider
+// than its frame, is still cut at the frame's edge.
 #include "report_fixture.h"
 #include "reports/engine/reportproject.h"
 
@@ -17,11 +18,14 @@ using namespace rtest;
 
 namespace {
 
-// A card of two single-line texts in the same small font: "Fits" in a frame
-// taller than its line, "Cut" in a frame 1.5 mm high (its line is above 3 mm).
-// Both frames start 10 mm from the left and run 80 mm.
+// A card of single-line texts in the same small font, each frame 10 mm from
+// the left: "Fits" in a frame taller than its line, a long text cut short in
+// a frame as high, "Cut" in a frame 1.5 mm high (its line is above 3 mm), all
+// 80 mm wide; a "W" in a frame 1 mm wide.
 constexpr int kCutTop = 20000;
 constexpr int kCutHeight = 1500;
+constexpr int kCharTop = 28000;
+constexpr int kCharWidth = 1000;
 
 QString SaveCard(const QString& folder)
 {
@@ -41,7 +45,11 @@ QString SaveCard(const QString& folder)
         return o;
     };
     card.objects = {text(QStringLiteral("'Fits Hg'"), QRect(10000, 5000, 80000, 6000)),
-                    text(QStringLiteral("'Cut Hg Hg Hg'"), QRect(10000, kCutTop, 80000, kCutHeight))};
+                    text(QStringLiteral("'Long Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg "
+                                        "Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg'"),
+                         QRect(10000, 12000, 80000, 6000)),
+                    text(QStringLiteral("'Cut Hg Hg Hg'"), QRect(10000, kCutTop, 80000, kCutHeight)),
+                    text(QStringLiteral("'W'"), QRect(10000, kCharTop, kCharWidth, 6000))};
     const QString path = QDir(folder).filePath(QStringLiteral("places.crd"));
     QString error;
     EXPECT_TRUE(card.Save(path, &error)) << error.toStdString();
@@ -97,7 +105,11 @@ TEST(TextPlaces, OnlyATextItsFrameCutsIsClipped)
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Fits Hg"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Cut"))) << text.toStdString();
-    EXPECT_EQ(ClipPaths(pdf), 1) << "the cut text alone";
+    EXPECT_TRUE(text.contains(QStringLiteral("Long Hg Hg Hg"))) << text.toStdString();
+    EXPECT_FALSE(
+        text.contains(QStringLiteral("Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg Hg")))
+        << "the long text is cut short";
+    EXPECT_EQ(ClipPaths(pdf), 2) << "the cut text and the single character alone";
 
     // Drawn at 10 pixels a millimetre: the cut text inks its frame and
     // nothing below it.
@@ -108,14 +120,18 @@ TEST(TextPlaces, OnlyATextItsFrameCutsIsClipped)
     ASSERT_EQ(page.width(), 1000);
     const int frameTop = kCutTop / 100;
     const int frameBottom = (kCutTop + kCutHeight) / 100; // the first row past the frame
-    const auto inked = [&page](int fromRow, int toRow) {
+    const auto inked = [&page](int fromRow, int toRow, int fromColumn, int toColumn) {
         int dark = 0;
         for (int y = fromRow; y < toRow; ++y) {
-            for (int x = 100; x < 900; ++x)
+            for (int x = fromColumn; x < toColumn; ++x)
                 dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
         }
         return dark;
     };
-    EXPECT_GT(inked(frameTop, frameBottom), 0) << "the cut text shows inside its frame";
-    EXPECT_EQ(inked(frameBottom + 1, frameTop + 40), 0) << "nothing of it below the frame";
+    EXPECT_GT(inked(frameTop, frameBottom, 100, 900), 0) << "the cut text shows inside its frame";
+    EXPECT_EQ(inked(frameBottom + 1, frameTop + 40, 100, 900), 0) << "nothing of it below the frame";
+    const int charTop = kCharTop / 100;
+    const int charRight = (10000 + kCharWidth) / 100; // the first column past the frame
+    EXPECT_GT(inked(charTop, charTop + 40, 100, charRight), 0) << "the W shows inside its frame";
+    EXPECT_EQ(inked(charTop, charTop + 40, charRight + 1, 900), 0) << "nothing of it right of the frame";
 }
