@@ -130,7 +130,6 @@ int RunRoad(const QString& road, int seconds)
     const QString path = theApp().File().GetDatabase()->GetName();
     const QString pdf = QDir::home().filePath(QStringLiteral("print.pdf"));
     const QString barePdf = QDir::home().filePath(QStringLiteral("bare.pdf"));
-    const int perPage = road == kLabels ? 30 : 1;
 
     bench::StallMeter meter;
     Answerer answerer(pdf, seconds);
@@ -150,8 +149,12 @@ int RunRoad(const QString& road, int seconds)
     const int notes = std::max(1, int(share * shown.half));
     bench::BareDb bare(path);
     bare.SetValues(list->GetQuery().GetValues());
-    const double bareMs = bench::BarePages(bare, bench::BarePrintedRowsSql(list->GetQuery()), 2, perPage,
-                                           std::max(1, notes / perPage), barePdf);
+    const double bareMs =
+        road == kLabels
+            ? bench::BareLabels(bare, list->GetQuery(), notes, barePdf)
+            : bench::BareCards(bare, list->GetQuery(), notes,
+                               QStringLiteral("%1 Selected Items from:  My Collection").arg(shown.half),
+                               barePdf);
     PrintFigure("boxed", answerer.boxed ? 1 : 0);
     PrintFigure("print_seconds", seconds);
     PrintFigure("share", share);

@@ -9,8 +9,9 @@
 // past it Cancel is pressed in the job's progress box and the
 // share of its bar stands for the work done. The figures run from the
 // command to the job's end. The bare side reads the same share of the half
-// in plain SQL and draws it as text cells to a PDF, a page for as many
-// notes as the project puts on one (30 labels, 1 card).
+// in plain SQL and draws each note's card or label to a PDF with QPainter:
+// the same texts in the same fonts at the same places, the card's rule and
+// bar code (bench::BareCards, bench::BareLabels).
 #pragma once
 
 #include <QString>

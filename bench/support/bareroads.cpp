@@ -4,10 +4,15 @@
 #include "bench/support/benchfixture.h"
 #include "collection/model/notesquery.h"
 #include "platform/jetsql/jetsql.h"
+#include "reports/engine/barcode.h"
 #include "res/grades.h"
 #include "res/schema/storedfields.h"
 
+#include <QDate>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
@@ -247,6 +252,251 @@ double BarePages(const BareDb& bare, const QString& jetSql, int columns, int row
                                  Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(text ? text : ""));
             }
             ++onPage;
+        });
+        painter.end();
+    });
+}
+
+namespace {
+
+// The columns a card or a label prints, in this order.
+const QString kCardColumns = QStringLiteral(
+    "[Types].[Country], [Types].[Denomination], [Types].[Description], [Varieties].[Series], "
+    "[Varieties].[Variety], [Varieties].[Signatures], [Varieties].[CatNum], [Varieties].[FRNum], "
+    "[Varieties].[PickNum], [My Collection].[Grade], [My Collection].[Grading Service], [My "
+    "Collection].[Serial "
+    "Number], [My Collection].[SerialNumber2], [My Collection].[Quantity], [My Collection].[Location], [My "
+    "Collection].[Status], [My Collection].[Dealer], [My Collection].[Date Purchased], [My "
+    "Collection].[Amount "
+    "Paid], [My Collection].[Current Value], [My Collection].[Defects], [My Collection].[Comments], [My "
+    "Collection].[BarCode], [My Collection].[ID]");
+enum CardColumn {
+    kCountry,
+    kDenomination,
+    kDescription,
+    kSeries,
+    kVariety,
+    kSignatures,
+    kCatNum,
+    kFRNum,
+    kPickNum,
+    kGrade,
+    kGradingService,
+    kSerial1,
+    kSerial2,
+    kQuantity,
+    kLocation,
+    kStatus,
+    kDealer,
+    kPurchased,
+    kPaid,
+    kValue,
+    kDefects,
+    kComments,
+    kBarCode,
+    kId
+};
+
+// A PDF as the report's PDF output makes one: 600 dpi, an A4 page without
+// margins, its title and creator.
+void SetUpReportPdf(QPdfWriter& writer, const QString& title)
+{
+    writer.setResolution(600);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Marrowdale"));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(210, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+QFont FontOn(QPaintDevice* device, double points, bool bold)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return QFont(font, device);
+}
+
+// Places in thousandths of a millimetre, as the projects give them, to the
+// writer's pixels.
+struct Place
+{
+    double scale;
+    QRectF operator()(double x, double y, double w, double h) const
+    {
+        return QRectF(x * scale, y * scale, w * scale, h * scale);
+    }
+};
+
+// A single-line text as the reports draw it: cut short with an ellipsis
+// where it is wider than its place.
+void DrawLine(QPainter& painter, const QFontMetricsF& metrics, const QRectF& place, const QString& text)
+{
+    painter.drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     metrics.horizontalAdvance(text) > place.width()
+                         ? metrics.elidedText(text, Qt::ElideRight, place.width())
+                         : text);
+}
+
+// The list's rows in its order, every other one handed to draw until it
+// answers false.
+double EachOtherRow(const BareDb& bare, const NotesQuery& query,
+                    const std::function<bool(sqlite3_stmt*)>& draw)
+{
+    int row = 0;
+    bool done = false;
+    return bare.EachJet(query.WithSelectList(kCardColumns).ToSql(), [&](sqlite3_stmt* st) {
+        if (!done && row++ % 2 == 0)
+            done = !draw(st);
+    });
+}
+
+} // namespace
+
+double BareCards(const BareDb& bare, const NotesQuery& query, int cards, const QString& title,
+                 const QString& pdf)
+{
+    return Time([&] {
+        QPdfWriter writer(pdf);
+        SetUpReportPdf(writer, title);
+        QPainter painter(&writer);
+        const Place at{writer.logicalDpiX() / 25400.0};
+        const QFont heading = FontOn(&writer, 18, true);
+        const QFont name = FontOn(&writer, 13, true);
+        const QFont caption = FontOn(&writer, 10, true);
+        const QFont value = FontOn(&writer, 10, false);
+        const QFont small = FontOn(&writer, 8, false);
+        const QFontMetricsF captionMetrics(caption);
+        const QFontMetricsF valueMetrics(value);
+        const double captionHeight = captionMetrics.height() / at.scale;
+        const double valueHeight = valueMetrics.height() / at.scale;
+        const double smallHeight = QFontMetricsF(small).height();
+        const int wrapped = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+        static const char* const kCaptions[] = {"Country",   "Type",       "Denomination",    "Series",
+                                                "Variety",   "Signatures", "Catalog #",       "Friedberg #",
+                                                "Pick #",    "Grade",      "Grading service", "Serial #",
+                                                "Quantity",  "Location",   "Status",          "Dealer",
+                                                "Purchased", "Cost",       "Value",           "Defects"};
+        const QLocale locale;
+        int drawn = 0;
+        EachOtherRow(bare, query, [&](sqlite3_stmt* st) {
+            if (drawn == cards)
+                return false;
+            if (drawn++ > 0)
+                writer.newPage();
+            const auto text = [st](int column) { return BareDb::Text(st, column); };
+            const auto money = [&locale](qint64 tenThousandths) {
+                return tenThousandths == 0 ? QStringLiteral("(NULL)")
+                                           : locale.toCurrencyString(double(tenThousandths) / 10000.0);
+            };
+            const qint64 quantity = sqlite3_column_int64(st, kQuantity);
+            const QString serial2 = text(kSerial2);
+            const QString values[] = {
+                text(kCountry),
+                text(kDescription),
+                text(kDenomination),
+                text(kSeries),
+                text(kVariety),
+                text(kSignatures),
+                text(kCatNum),
+                text(kFRNum),
+                text(kPickNum),
+                text(kGrade),
+                text(kGradingService),
+                text(kSerial1) + (serial2.isEmpty() ? QString() : QStringLiteral(" / ") + serial2),
+                QString::number(quantity),
+                text(kLocation),
+                text(kStatus),
+                text(kDealer),
+                locale.toString(QDate(1899, 12, 30).addDays(sqlite3_column_int64(st, kPurchased)),
+                                QLocale::ShortFormat),
+                money(sqlite3_column_int64(st, kPaid)),
+                money(sqlite3_column_int64(st, kValue) * quantity),
+                text(kDefects)};
+            painter.setPen(Qt::black);
+            painter.setFont(heading);
+            painter.drawText(at(15000, 12000, 180000, 10000), wrapped, QStringLiteral("Note Details"));
+            painter.setFont(name);
+            painter.drawText(at(15000, 24000, 180000, 8000), wrapped,
+                             text(kDenomination) + u' ' + text(kDescription));
+            for (int i = 0; i < 20; ++i) {
+                const double y = 94000 + 7000 * i;
+                painter.setFont(caption);
+                DrawLine(painter, captionMetrics, at(15000, y, 40000, captionHeight),
+                         QLatin1String(kCaptions[i]));
+                painter.setFont(value);
+                DrawLine(painter, valueMetrics, at(57000, y, 138000, valueHeight), values[i]);
+            }
+            painter.setFont(caption);
+            painter.drawText(at(15000, 236000, 40000, 6000), wrapped, QStringLiteral("Comments"));
+            painter.setFont(value);
+            painter.drawText(at(57000, 236000, 138000, 40000), wrapped, text(kComments));
+            painter.setPen(QPen(Qt::black, 400 * at.scale));
+            painter.drawLine(at(15000, 34000, 180000, 0).topLeft(), at(15000, 34000, 180000, 0).topRight());
+            // The bar code's bars from the same encoder, its text below.
+            const QString code = text(kBarCode).isEmpty() ? text(kId) : text(kBarCode);
+            const QList<int> widths = rpt::EncodeBarcode(code, rpt::Symbology::Code128);
+            const QRectF bars = at(15000, 262000, 80000, 18000);
+            int modules = 20;
+            for (const int w : widths)
+                modules += w;
+            const double module = bars.width() / modules;
+            const double barHeight = bars.height() - smallHeight;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            double x = bars.left() + 10 * module;
+            for (qsizetype i = 0; i < widths.size(); ++i) {
+                if (i % 2 == 0)
+                    painter.drawRect(QRectF(x, bars.top(), widths[i] * module, barHeight));
+                x += widths[i] * module;
+            }
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(Qt::black);
+            painter.setFont(small);
+            painter.drawText(QRectF(bars.left(), bars.top() + barHeight, bars.width(), smallHeight),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, code);
+            painter.drawText(at(100000, 275000, 95000, 5000),
+                             Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, title);
+            return true;
+        });
+        painter.end();
+    });
+}
+
+double BareLabels(const BareDb& bare, const NotesQuery& query, int labels, const QString& pdf)
+{
+    return Time([&] {
+        QPdfWriter writer(pdf);
+        SetUpReportPdf(writer, QStringLiteral("Labels"));
+        QPainter painter(&writer);
+        painter.setPen(Qt::black);
+        const Place at{writer.logicalDpiX() / 25400.0};
+        const QFont first = FontOn(&writer, 9, true);
+        const QFont rest = FontOn(&writer, 8, false);
+        const QFontMetricsF firstMetrics(first);
+        const QFontMetricsF restMetrics(rest);
+        const double firstHeight = firstMetrics.height() / at.scale;
+        const double restHeight = restMetrics.height() / at.scale;
+        int drawn = 0;
+        EachOtherRow(bare, query, [&](sqlite3_stmt* st) {
+            if (drawn == labels)
+                return false;
+            const int onSheet = drawn % 30;
+            if (drawn++ > 0 && onSheet == 0)
+                writer.newPage();
+            const auto text = [st](int column) { return BareDb::Text(st, column); };
+            const double x = 7250 + (onSheet % 3) * (63500 + 2500) + 2500;
+            const double y = 21500 + (onSheet / 3) * 25400;
+            painter.setFont(first);
+            DrawLine(painter, firstMetrics, at(x, y + 2000, 58500, firstHeight),
+                     text(kCountry) + u' ' + text(kDenomination));
+            painter.setFont(rest);
+            DrawLine(painter, restMetrics, at(x, y + 7500, 58500, restHeight), text(kDescription));
+            DrawLine(painter, restMetrics, at(x, y + 12500, 58500, restHeight),
+                     QStringLiteral("Cat# ") + text(kCatNum) + QStringLiteral("   ") + text(kGrade));
+            DrawLine(painter, restMetrics, at(x, y + 17500, 58500, restHeight),
+                     QStringLiteral("Serial ") + text(kSerial1));
+            return true;
         });
         painter.end();
     });

@@ -67,6 +67,21 @@ QString BarePrintedRowsSql(const NotesQuery& query);
 double BarePages(const BareDb& bare, const QString& jetSql, int columns, int rowsPerPage, int pages,
                  const QString& pdf);
 
+// The bare side of Note Details: the list's rows read in its order by one
+// statement, every other one drawn as a file card, a page each, for cards
+// cards, with QPainter onto a PDF writer set as the report's PDF output is
+// (600 dpi, A4, its title and creator): the same 47 texts in the same fonts
+// at the same places (heading, the note's name, 22 captions and their
+// values, the comments wrapped, the title line), the rule and the note's
+// Code 128 bar code with its text. Milliseconds.
+double BareCards(const BareDb& bare, const NotesQuery& query, int cards, const QString& title,
+                 const QString& pdf);
+
+// The bare side of Print Labels: as BareCards, every other row drawn as a
+// label of three across and ten down on an A4 sheet, its four single-line
+// texts in the label's fonts and places, for labels labels. Milliseconds.
+double BareLabels(const BareDb& bare, const NotesQuery& query, int labels, const QString& pdf);
+
 // Apply Values bare: the program's statement over every note of the
 // collections in one go (its grade expression, every value overwritten), on
 // a connection of its own with the page cache of the program's apply and no

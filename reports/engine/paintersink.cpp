@@ -69,7 +69,6 @@ void CPainterSink::Attach(QPaintDevice* device)
     m_painter.begin(device);
     m_scale = device->logicalDpiX() / 25400.0;
     m_fonts.clear();
-    m_maxCharWidth.clear();
     m_advances.clear();
     m_currentFont = nullptr;
 }
@@ -122,14 +121,16 @@ QPointF CPainterSink::Px(const QPoint& p) const
     return QPointF(p.x() * m_scale, p.y() * m_scale);
 }
 
-const QFont& CPainterSink::FontFor(const FontSpec& spec)
+const CPainterSink::HeldFont& CPainterSink::FontFor(const FontSpec& spec)
 {
-    for (const auto& f : m_fonts) {
-        if (SameFont(f.first, spec))
-            return f.second;
+    for (const HeldFont& f : m_fonts) {
+        if (SameFont(f.spec, spec))
+            return f;
     }
-    m_fonts.emplace_back(spec, QFont(measure::MakeFont(spec), m_device));
-    return m_fonts.back().second;
+    QFont font(measure::MakeFont(spec), m_device);
+    const qreal lineHeight = QFontMetricsF(font, m_device).height();
+    m_fonts.push_back({spec, std::move(font), lineHeight});
+    return m_fonts.back();
 }
 
 void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& font, HAlign align, bool wrap,
@@ -137,7 +138,8 @@ void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& fon
 {
     if (text.isEmpty() || !m_painter.isActive())
         return;
-    const QFont& f = FontFor(font);
+    const HeldFont& held = FontFor(font);
+    const QFont& f = held.font;
     if (m_currentFont != &f) {
         m_painter.setFont(f);
         m_currentFont = &f;
@@ -166,8 +168,21 @@ void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& fon
             advances.clear();
         width = advances.insert(text, fm.horizontalAdvance(text));
     }
-    const QString shown = *width > rect.width() ? fm.elidedText(text, Qt::ElideRight, rect.width()) : text;
-    m_painter.drawText(rect, flags, shown);
+    // The place's height comes from the layout's finer measure of the font;
+    // this device rounds the font's ascent and descent each to its own
+    // pixels, so the line passes its place by a fraction of a pixel where no
+    // ink lies. Qt would clip every such text to its place: in a PDF a clip path
+    // and two saved states around each text, for no pixel kept out. A frame
+    // shorter than the line still cuts it.
+    const bool fitsDown = rect.height() + 1.0 >= held.lineHeight;
+    if (*width > rect.width()) {
+        // Cut short, it fits across; a single character cannot be cut and
+        // comes back whole, wider than its place.
+        const QString elided = fm.elidedText(text, Qt::ElideRight, rect.width());
+        m_painter.drawText(rect, fitsDown && elided != text ? flags | Qt::TextDontClip : flags, elided);
+        return;
+    }
+    m_painter.drawText(rect, fitsDown ? flags | Qt::TextDontClip : flags, text);
 }
 
 void CPainterSink::Fill(const QRect& r, const QColor& color)
@@ -262,7 +277,7 @@ void CPainterSink::Barcode(const QRect& r, const QString& text, Symbology symbol
     FontSpec small;
     small.pointSize = 8;
     if (showText)
-        textHeight = QFontMetricsF(FontFor(small), m_device).height();
+        textHeight = FontFor(small).lineHeight;
     const double barHeight = qMax(1.0, rect.height() - textHeight);
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
@@ -277,8 +292,8 @@ void CPainterSink::Barcode(const QRect& r, const QString& text, Symbology symbol
     }
     m_painter.restore();
     if (showText) {
-        m_painter.setFont(FontFor(small));
-        m_currentFont = &FontFor(small);
+        m_painter.setFont(FontFor(small).font);
+        m_currentFont = &FontFor(small).font;
         m_painter.setPen(Qt::black);
         m_currentColor = Qt::black;
         m_painter.drawText(QRectF(rect.left(), rect.top() + barHeight, rect.width(), textHeight),
@@ -305,7 +320,7 @@ void CPainterSink::Html(const QRect& r, const ReportHtml& html)
     const QRectF rect = Px(r);
     CReportHtmlDocument doc(html);
     doc.documentLayout()->setPaintDevice(m_device);
-    doc.setDefaultFont(FontFor(FontSpec()));
+    doc.setDefaultFont(FontFor(FontSpec()).font);
     doc.setHtml(html.html);
     doc.setTextWidth(rect.width());
     m_painter.save();

@@ -60,7 +60,14 @@ private:
     QRectF Px(const QRect& r) const;
     QPointF Px(const QPoint& p) const;
     double PxLen(qint32 units) const { return units * m_scale; }
-    const QFont& FontFor(const FontSpec& spec);
+    // A font made for the device, with the height of its line there.
+    struct HeldFont
+    {
+        FontSpec spec;
+        QFont font;
+        qreal lineHeight = 0;
+    };
+    const HeldFont& FontFor(const FontSpec& spec);
     // What stands in an object's place when its value cannot be drawn: a
     // red frame crossed corner to corner.
     void ErrorMark(const QRect& r);
@@ -72,9 +79,8 @@ private:
     bool m_started = false;
     double m_scale = 1.0; // device pixels per 1/1000 mm
     // A handful per project: a short list beats hashing. A deque keeps the
-    // fonts in place, as m_currentFont and m_maxCharWidth point at them.
-    std::deque<std::pair<FontSpec, QFont>> m_fonts;
-    QHash<const QFont*, double> m_maxCharWidth;
+    // fonts in place, as m_currentFont and m_advances point at them.
+    std::deque<HeldFont> m_fonts;
     // The width of each single-line text in its font: the captions of a
     // card or a label come again on every one, and measuring shapes them.
     QHash<const QFont*, QHash<QString, qreal>> m_advances;

@@ -159,7 +159,7 @@ void CReportRenderer::DrawObjects(bool pageEnd, const QPoint& offset, const QRec
             for (int i = 0; i < co.paragraphs.size() && y < r.bottom(); ++i) {
                 const Paragraph& para = o.paragraphs[i];
                 const QString text = co.paragraphs[i].EvaluateText(ctx);
-                const qint32 h = measure::TextHeight(para.font, r.width(), text, para.wrap);
+                const qint32 h = ParagraphHeight(para, r.width(), text);
                 const QRect pr(r.left(), y, r.width(), qMin(h, r.bottom() - y + 1));
                 m_sink->Text(pr, text, para.font, para.align, para.wrap, false);
                 // A page number means nothing in an output without pages.
@@ -190,6 +190,15 @@ void CReportRenderer::DrawObjects(bool pageEnd, const QPoint& offset, const QRec
             break;
         }
     }
+}
+
+qint32 CReportRenderer::ParagraphHeight(const Paragraph& para, qint32 width, const QString& text)
+{
+    LaidOut& last = m_laidOut[&para];
+    // A single line's height is its font's alone.
+    if (last.width < 0 || (para.wrap && (last.width != width || last.text != text)))
+        last = {text, width, measure::TextHeight(para.font, width, text, para.wrap)};
+    return last.height;
 }
 
 qint32 CReportRenderer::LineHeight(const CompiledLine& line, const EvalContext& ctx) const

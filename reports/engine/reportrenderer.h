@@ -9,6 +9,7 @@
 #include "reports/engine/compiledproject.h"
 #include "reports/engine/rendersink.h"
 
+#include <QHash>
 #include <QVector>
 #include <climits>
 #include <vector>
@@ -75,6 +76,9 @@ private:
     void EnsurePage();
     bool Fits(qint32 height) const;
     void DrawObjects(bool pageEnd, const QPoint& offset, const QRect& clip);
+    // measure::TextHeight of an object's paragraph, laid out again only when
+    // its text or width changed since it was last drawn.
+    qint32 ParagraphHeight(const Paragraph& para, qint32 width, const QString& text);
     qint32 LineHeight(const CompiledLine& line, const EvalContext& ctx) const;
     qint32 LinesHeight(const QVector<CompiledLine>& lines, const EvalContext& ctx, bool conditional) const;
     void DrawLines(const QVector<CompiledLine>& lines, const EvalContext& layoutCtx,
@@ -102,6 +106,16 @@ private:
     qint32 m_y = 0;
     int m_rootIndex = 0;
     std::vector<TableState> m_stack;
+    // Each paragraph's text, width and height as last drawn: a card's
+    // heading and captions, a label's fixed lines come again on every one,
+    // and laying a wrapped text out shapes it.
+    struct LaidOut
+    {
+        QString text;
+        qint32 width = -1;
+        qint32 height = 0;
+    };
+    QHash<const Paragraph*, LaidOut> m_laidOut;
     int m_labelIndex = 0;
     bool m_firstSheet = true;
 };
