@@ -78,10 +78,9 @@ bool WalkSelection(IRecordSelection& list, Road road, PerRow&& perRow, const Bef
             whole = !read.cancelled;
             return;
         }
-        // TODO: the saved queries list still walks here: its rows are
-        // positions in the file's list of queries, held in a set that is
-        // never opened, so no reading by keys on a connection of its own
-        // can make them; it needs a reader of the queries by position.
+        // A set no other connection can read (a list without a statement of
+        // its own). The saved-queries list never comes here: these commands
+        // are greyed for it and its menu offers none of them.
         if (before)
             before(*pSet, Road::Window);
         CWaitCursor wait;

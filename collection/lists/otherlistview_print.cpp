@@ -5,6 +5,9 @@
 #include "collection/lists/otherlistview.h"
 #include "data/records/querydisplayset.h"
 
+// TODO: the rows are loaded here on the window's thread, two statements a
+// position (about 3 s for 10,000 queries); a reader of the queries by
+// position on a connection of its own would put them beside the window.
 void COtherListView::MoveDisplaySetToRow(int row)
 {
     if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pRecordSet))

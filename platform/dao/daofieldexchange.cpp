@@ -6,6 +6,7 @@
 #include "platform/dao/daorecordsetimpl.h"
 
 #include <algorithm>
+#include <array>
 
 using dao::NullVariant;
 
@@ -171,6 +172,39 @@ void SetMember(Kind kind, void* pv, const COleVariant& v)
 }
 
 } // namespace
+
+bool CDaoRecordset::FillBoundMembers(std::initializer_list<const void*> members, bool loaded)
+{
+    // A reader of many rows asks for two or three members at each row; an
+    // exchange would walk every bound column to find them.
+    constexpr size_t kMost = 8;
+    std::array<dao::FieldBinding*, kMost> found{};
+    if (members.size() > kMost)
+        return false;
+    size_t n = 0;
+    for (const void* member : members) {
+        const auto it = std::find_if(d->bindings.begin(), d->bindings.end(),
+                                     [member](const dao::FieldBinding& b) { return b.pv == member; });
+        // A member not found here: the set object was copied, or it is not
+        // bound; the exchange finds it.
+        if (it == d->bindings.end() || it->kind == Kind::Binary)
+            return false;
+        found[n++] = &*it;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        dao::FieldBinding& b = *found[k];
+        if (loaded) {
+            const COleVariant& v = d->Value(b.column);
+            SetMember(b.kind, b.pv, v);
+            b.isNull = v.vt == VT_NULL || v.vt == VT_EMPTY;
+        } else {
+            SetMemberNull(b.kind, b.pv);
+            b.isNull = true;
+        }
+        b.dirty = false;
+    }
+    return true;
+}
 
 CDaoFieldExchange::CDaoFieldExchange(unsigned nOperation, CDaoRecordset* prs, void* pvField, bool bFlag)
     : m_nOperation(nOperation), m_prs(prs), m_pvField(pvField), m_bFlag(bFlag)

@@ -474,7 +474,15 @@ void CDaoRecordset::Impl::LoadCurrent()
     if (currentPos == pos)
         return;
     if (!keyed) {
-        current = rows.at(pos);
+        if (snapshotHolds.empty()) {
+            current = rows.at(pos);
+        } else {
+            // The columns not held are never read (Value refuses them).
+            const QList<COleVariant>& row = rows.at(pos);
+            current.resize(columns.size());
+            for (size_t k = 0; k < snapshotHeld.size(); ++k)
+                current[snapshotHeld[k]] = row.at(qsizetype(k));
+        }
         currentHolds.clear();
         currentPos = pos;
         return;
@@ -595,6 +603,7 @@ const COleVariant& CDaoRecordset::Impl::Value(int i)
 void CDaoRecordset::Impl::HoldSnapshotColumns(const QStringList& names)
 {
     snapshotHolds.clear();
+    snapshotHeld.clear();
     if (names.isEmpty())
         return;
     snapshotHolds.assign(size_t(columns.size()), 0);
@@ -603,19 +612,63 @@ void CDaoRecordset::Impl::HoldSnapshotColumns(const QStringList& names)
         if (i >= 0)
             snapshotHolds[size_t(i)] = 1;
     }
+    for (int i = 0; i < columns.size(); ++i) {
+        if (snapshotHolds[size_t(i)])
+            snapshotHeld.push_back(i);
+    }
 }
 
-void CDaoRecordset::Impl::ReadSnapshot(dao::Statement& st)
+dao::Statement CDaoRecordset::Impl::PrepareHeldColumns(const jet::SelectParts& select)
+{
+    // A DISTINCT, a grouping, a UNION or TOP give rows of the whole list; an
+    // ORDER BY may name the list's columns by position.
+    if (snapshotHeld.empty() || !select.keysetable || select.from.isEmpty() || !select.orderBy.isEmpty())
+        return {};
+    QSet<QString> tables;
+    for (const jet::TableRef& t : select.tables) {
+        const QString name = t.name.toLower();
+        if (!t.schema.isEmpty() || (!t.alias.isEmpty() && t.alias.toLower() != name) || tables.contains(name))
+            return {};
+        tables.insert(name);
+    }
+    QStringList held;
+    for (const int i : snapshotHeld) {
+        const RecordColumn& c = columns.at(i);
+        if (c.origin.isEmpty() || !tables.contains(c.table.toLower()))
+            return {};
+        held << dao::QuoteIdent(c.table) + u'.' + dao::QuoteIdent(c.origin);
+    }
+    QString sql =
+        QStringLiteral("SELECT ") + held.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + select.from;
+    if (!select.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + select.where;
+    try {
+        dao::Statement st = conn->Prepare(sql, dao::Access::ReadOnly, jet::StatementKind::Select);
+        BindValues(st);
+        return st;
+    } catch (CDaoException* e) {
+        // The whole statement reads the same values.
+        e->Delete();
+        return {};
+    }
+}
+
+void CDaoRecordset::Impl::ReadSnapshot(dao::Statement& st, bool heldOnly)
 {
     rows.clear();
     while (st.Step()) {
         QList<COleVariant> row;
-        row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i) {
-            if (snapshotHolds.empty() || snapshotHolds[size_t(i)])
+        if (snapshotHolds.empty()) {
+            row.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i)
                 row << dao::ReadColumn(st, i, columns.at(i).type.type);
-            else
-                row << COleVariant();
+        } else {
+            // Only the columns held: a row of a few values, not of every column.
+            row.reserve(qsizetype(snapshotHeld.size()));
+            for (size_t k = 0; k < snapshotHeld.size(); ++k) {
+                const int i = snapshotHeld[k];
+                row << dao::ReadColumn(st, heldOnly ? int(k) : i, columns.at(i).type.type);
+            }
         }
         rows << row;
     }

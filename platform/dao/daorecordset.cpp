@@ -124,6 +124,8 @@ void CDaoRecordset::FillFields(std::initializer_list<const void*> members)
         RunExchange(operation);
         return;
     }
+    if (FillBoundMembers(members, loaded))
+        return;
     d->fillOnly.assign(members.begin(), members.end());
     d->fillingPart = true;
     struct Done

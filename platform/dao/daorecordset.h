@@ -258,6 +258,10 @@ private:
     void OpenSql(int nOpenType, const QString& sql, int nOptions, bool storedQuery, bool tableType);
     void AfterMove();
     void RunExchange(unsigned operation, void* pv = nullptr, bool flag = true, bool* result = nullptr);
+    // FillFields of a few named members straight from their bindings, no
+    // exchange of every bound column; false, nothing filled, when one is not
+    // a bound member here or holds bytes (an exchange may shape those).
+    bool FillBoundMembers(std::initializer_list<const void*> members, bool loaded);
     void CheckOpen() const;
 
     std::unique_ptr<Impl> d;

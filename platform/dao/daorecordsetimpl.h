@@ -175,6 +175,9 @@ struct CDaoRecordset::Impl
     // Which columns a snapshot's rows hold (CDaoRecordset::SetSnapshotColumns);
     // empty: all of them.
     std::vector<char> snapshotHolds;
+    // Their indices, in order: a row of rows then holds these columns alone
+    // (its k-th value is column snapshotHeld[k]'s).
+    std::vector<int> snapshotHeld;
     // The names of the snapshot's columns to read; the holds are worked out
     // from them once the statement's columns are known.
     void HoldSnapshotColumns(const QStringList& names);
@@ -271,8 +274,14 @@ struct CDaoRecordset::Impl
     // Reads the rows of the block that holds slot with one statement.
     void ReadBlock(qsizetype slot);
     const COleVariant& Value(int i);
-    // Reads every row of a snapshot's statement.
-    void ReadSnapshot(dao::Statement& st);
+    // Reads every row of a snapshot's statement: one of every column, or
+    // (heldOnly) one of the held columns alone, in their order.
+    void ReadSnapshot(dao::Statement& st, bool heldOnly = false);
+    // The statement of a snapshot's held columns alone, its values bound,
+    // for a plain SELECT whose held columns are each a column of one of its
+    // tables, every table named once and without an ORDER BY: SQLite then
+    // works out no other column of a row. Null when it cannot be made so.
+    dao::Statement PrepareHeldColumns(const jet::SelectParts& select);
     // The next row of a forward-only set's statement as the current row;
     // past the last, the set stands at its end and the statement is let go.
     void StepStream();

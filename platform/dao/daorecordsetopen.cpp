@@ -320,7 +320,13 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
                 // Filled whole, the bound members would ask for every column.
                 if (!s.snapshotHolds.empty())
                     s.fillOnDemand = true;
-                s.ReadSnapshot(st);
+                dao::Statement held = filter.isEmpty() && sort.isEmpty() && tr.attached.isEmpty()
+                                          ? s.PrepareHeldColumns(tr.select)
+                                          : dao::Statement();
+                if (held)
+                    s.ReadSnapshot(held, true);
+                else
+                    s.ReadSnapshot(st);
             }
             // Criteria are read against the columns as they came.
             s.exprOptions.rowColumns = RowColumns(s.columns, tables);

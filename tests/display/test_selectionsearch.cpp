@@ -1,6 +1,7 @@
 // The commands on a list's selected rows: the auction search of a notes
 // list and of a variety list, the marketplace search and the rows' pages,
 // walked over a real record set whose rows say what to search for.
+#include "data/records/collectionitemsset.h"
 #include "data/records/displayrecord.h"
 #include "data/statements/services_db.h"
 #include "display/recordpage.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/scriptedprompts.h"
 #include "support/fixtures.h"
+#include "support/testsession.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +23,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -427,6 +431,111 @@ TEST_F(LargeSelection, ACancelledViewInBrowserOpensNothing)
     EXPECT_GT(pages, 0);
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_TRUE(m_selection.redraws.last());
+}
+
+// A notes list's own set: each selected note's search words, catalogue
+// number and category come from its type and variety as the addresses show
+// them in full.
+class NotesListSearch : public testsupport::AppDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AppDatabaseTest::SetUp());
+        const char* rows[] = {
+            "INSERT INTO [Collections] ([CollectionID], [Name], [Type]) VALUES (1, 'My Collection', 0)",
+            "INSERT INTO [Types] ([TypeID], [Country], [Keywords], [eBayID], [SearchDescriptions]) "
+            "VALUES (1, 'United States', 'Silver \"Cert\"', '3412', 0)",
+            "INSERT INTO [Types] ([TypeID], [Country], [eBayID], [SearchDescriptions]) "
+            "VALUES (2, 'Canada', '3411', 1)",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [FRNum], [Series]) VALUES (10, 1, '1620*', "
+            "'1934')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [PickNum], [Series]) VALUES (11, 1, 'P-12', "
+            "'1935')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [CatNum], [Series]) VALUES (12, 2, 'C7*', "
+            "'1899')",
+            "INSERT INTO [Varieties] ([VarietyID], [TypeID], [FRNum], [Series]) VALUES (13, 2, '40', '1901')",
+        };
+        ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
+        const int varieties[] = {10, 11, 12, 13, 10};
+        for (int id = 1; id <= 5; ++id)
+            Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                                "[Quantity]) VALUES (%1, %2, %3, 1, 1)")
+                     .arg(id)
+                     .arg(varieties[id - 1] == 12 || varieties[id - 1] == 13 ? 2 : 1)
+                     .arg(varieties[id - 1]));
+        m_notes = std::make_unique<CCollectionItemsSet>(theSession().Context(), Db());
+        m_notes->Open(dbOpenDynaset,
+                      m_notes->GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID]"));
+        m_selection.set = m_notes.get();
+        m_selection.file = &theSession().File();
+    }
+    void TearDown() override
+    {
+        m_notes.reset();
+        AppDatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<CCollectionItemsSet> m_notes;
+    FakeSelection m_selection;
+    QList<QUrl> m_opened;
+    weblinks::ScopedUrlOpener m_opener{[this](const QUrl& url) {
+        m_opened.append(url);
+        return true;
+    }};
+};
+
+TEST_F(NotesListSearch, TheAddressesNameEachNotesWordsNumbersAndCategory)
+{
+    const char* const kSearch =
+        "https://www.ebay.com/dsc/%1/i.html?LH_TitleDesc=1&_armrs=1&_from=R10&_ipg=&_sop=1&_nkw=";
+    const struct
+    {
+        QList<int> rows; // positions in the list (note ids 1 to 5)
+        const char* category;
+        const char* words; // the _nkw value as the address carries it
+    } cases[] = {
+        // One note: its keywords (quotes kept) and its Friedberg number.
+        {{0}, "3412", "Silver%20%22Cert%22%20%2B1620%2A"},
+        // No Friedberg number: the keywords and a bare plus.
+        {{1}, "3412", "Silver%20%22Cert%22%20%2B"},
+        // No keywords and no Friedberg number: the series alone.
+        {{2}, "3411", "%201899"},
+        // No keywords: the Friedberg number and the series.
+        {{3}, "3411", "Fr%2040%201901"},
+        // Several: the first note's keywords, then each note's Friedberg,
+        // else Pick, else catalogue number, every "*" gone; the category
+        // is the last note's.
+        {{3, 0, 2, 1}, "3412", "%20%2B%2840%2C1620%2CC7%2CP-12%29"},
+        {{0, 4, 2}, "3411", "Silver%20%22Cert%22%20%2B%281620%2C1620%2CC7%29"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        m_selection.rows = c.rows;
+        for (const bool completed : {false, true}) {
+            m_opened.clear();
+            SearchEbayForSelection(m_selection, completed);
+            ASSERT_EQ(m_opened.size(), 1);
+            QString expected = QString::fromLatin1(kSearch).arg(QString::fromLatin1(c.category)) +
+                               QString::fromLatin1(c.words);
+            if (completed)
+                expected += QStringLiteral("&LH_Complete=1");
+            EXPECT_EQ(m_opened[0].toEncoded().toStdString(), expected.toStdString());
+        }
+    }
+
+    // One marketplace page for each note with a Friedberg number, in the
+    // list's order.
+    m_opened.clear();
+    m_selection.rows = {3, 0, 2, 1, 4};
+    SearchMarketplaceForSelection(m_selection);
+    QStringList opened;
+    for (const QUrl& url : std::as_const(m_opened))
+        opened << QString::fromLatin1(url.toEncoded());
+    const QString kMarket =
+        QStringLiteral("https://www.collectiblesmarket.com/currency/us-currency/-9999?frno=");
+    EXPECT_EQ(opened, (QStringList{kMarket + QStringLiteral("40"), kMarket + QStringLiteral("1620%2A"),
+                                   kMarket + QStringLiteral("1620%2A")}));
 }
 
 } // namespace

@@ -339,4 +339,53 @@ TEST_F(DaoRowBlocks, ASnapshotOfSomeColumnsHoldsThoseAndRefusesTheOthers)
     EXPECT_EQ(some.GetFieldValue(kAmountPaid).cyVal, 62'5000);
 }
 
+// Each column a snapshot of some columns holds is read from the table the
+// statement names it by, also where a table is joined twice under another
+// name: a row's values are those of the whole snapshot.
+TEST_F(DaoRowBlocks, ASnapshotOfSomeColumnsReadsEachFromTheTableTheStatementNamesItBy)
+{
+    const QString notesAndTypes =
+        QStringLiteral("FROM (Notes INNER JOIN Varieties ON Notes.VarietyID = Varieties.VarietyID) LEFT JOIN "
+                       "Types ON Varieties.TypeID = Types.TypeID");
+    const struct
+    {
+        const char* name;
+        QString sql;
+        QStringList held;
+    } cases[] = {
+        {"own country",
+         QStringLiteral("SELECT Notes.ID, Notes.VarietyID, Notes.Grade, Varieties.FRNum, Types.Country ") +
+             notesAndTypes,
+         {QStringLiteral("ID"), QStringLiteral("Grade"), QStringLiteral("Types.Country")}},
+        // Types again as Other: the type of the other variety.
+        {"the other country under its alias",
+         QStringLiteral("SELECT Notes.ID, Notes.VarietyID, Notes.Grade, Varieties.FRNum, Other.Country AS "
+                        "OtherCountry FROM (") +
+             notesAndTypes.mid(5) +
+             QStringLiteral(") INNER JOIN Types AS Other ON Varieties.VarietyID = 30 - Other.TypeID * 10"),
+         {QStringLiteral("ID"), QStringLiteral("Grade"), QStringLiteral("OtherCountry")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDaoRecordset some(&db);
+        some.SetSnapshotColumns(c.held);
+        some.Open(dbOpenSnapshot, c.sql);
+        int rows = 0;
+        for (; !some.IsEOF(); some.MoveNext(), ++rows) {
+            // Note i (id i + 1) has variety 10 (Ireland) when i is even, 20 (Malta) when odd.
+            const int i = some.GetFieldValue(QStringLiteral("ID")).lVal - 1;
+            SCOPED_TRACE(i);
+            const bool ireland = i % 2 == 0;
+            const bool own = c.held.last() == QLatin1String("Types.Country");
+            EXPECT_EQ(some.GetFieldValue(QStringLiteral("Grade")).bstrVal, QStringLiteral("G%1").arg(99 - i));
+            EXPECT_EQ(some.GetFieldValue(c.held.last()).bstrVal,
+                      QString::fromLatin1(ireland == own ? "Ireland" : "Malta"));
+            // The columns between them are not read.
+            EXPECT_EQ(daotest::DaoCode([&] { some.GetFieldValue(QStringLiteral("FRNum")); }), 3265);
+        }
+        EXPECT_EQ(rows, kNotes);
+        some.Close();
+    }
+}
+
 } // namespace
