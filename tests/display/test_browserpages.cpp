@@ -19,6 +19,7 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/everystatementtrace.h"
 #include "support/filesizelimit.h"
 #include "support/fixtures.h"
 #include "support/statementtrace.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
@@ -283,6 +285,68 @@ TEST_F(BrowserPageBytes, EitherRoadWritesThePinnedBytes)
                 << m_pages.value(it.key()).toStdString();
         }
     }
+}
+
+TEST_F(BrowserPages, BesideTheWindowEachChunkOfNotesReadsItsAttachmentsAndNotebookOnce)
+{
+    // 1,000 notes more before notes 3, 2 and 1 in the list: these three
+    // come in a second chunk of notes. The first and the last note of the
+    // first chunk have an attachment and a notebook item of their own.
+    Exec(QStringLiteral(
+        "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity]) "
+        "VALUES (100, 2, 20, 1, 1)"));
+    for (int n = 1; n < 1000; n *= 2) {
+        Exec(
+            QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                           "[Quantity]) SELECT [ID] + %1, 2, 20, 1, 1 FROM [My Collection] WHERE [ID] >= 100")
+                .arg(n));
+    }
+    Exec(QStringLiteral("DELETE FROM [My Collection] WHERE [ID] >= 1100"));
+    for (const int id : {100, 1099}) {
+        Exec(QStringLiteral("INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], "
+                            "[AttachmentType], [Notes]) VALUES ('Own %1', %1, '/tmp/%1.pdf', 0, '')")
+                 .arg(id));
+        Exec(QStringLiteral("INSERT INTO [NotebookItems] (ParentItemID, Description, Type, Cost) "
+                            "VALUES (%1, 'Item %1', 'Service', 1)")
+                 .arg(id));
+    }
+    m_set->Close();
+    m_set->Open(dbOpenDynaset, m_set->GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID] DESC"));
+    m_selection.rows.clear();
+    for (int row = 0; row < 1003; ++row)
+        m_selection.rows.append(row);
+
+    m_selection.file = nullptr;
+    const QList<std::pair<QString, QByteArray>> onWindow = View();
+    m_selection.file = &theSession().File();
+    QList<std::pair<QString, QByteArray>> beside;
+    QStringList statements;
+    {
+        testsupport::EveryStatementTrace trace;
+        beside = View();
+        statements = trace.Statements();
+    }
+
+    // Each page as the window's own walk writes it, the notes of either
+    // chunk with their own rows.
+    ASSERT_EQ(onWindow.size(), 1003);
+    ASSERT_EQ(beside.size(), 1003);
+    for (qsizetype i = 0; i < beside.size(); ++i) {
+        ASSERT_EQ(beside[i].first, onWindow[i].first);
+        ASSERT_EQ(beside[i].second.toStdString(), onWindow[i].second.toStdString()) << i;
+    }
+    const auto page = [&](qsizetype i) { return beside[i].second; };
+    EXPECT_TRUE(page(0).contains("Own 1099") && page(0).contains("Item 1099"));
+    EXPECT_TRUE(page(999).contains("Own 100") && page(999).contains("Item 100"));
+    EXPECT_TRUE(page(1002).contains("Receipt") && page(1002).contains("Graded")) << "note 1";
+    EXPECT_FALSE(page(1).contains("Own ")) << "a note without rows of its own";
+    // One reading of each table for each chunk.
+    const auto reads = [&](const char* table) {
+        const QRegularExpression read(QStringLiteral("^SELECT .* FROM \"%1\" ").arg(QLatin1String(table)));
+        return statements.filter(read).size();
+    };
+    EXPECT_EQ(reads("NotebookItems"), 2);
+    EXPECT_EQ(reads("Attachments"), 2);
 }
 
 // The roads a selection's pages are written on: the list's own set moved on
