@@ -449,8 +449,16 @@ QString CNotePage::RowText(const NoteColumnDef& row)
 
 QString CNotePage::SetName(qint32 setId)
 {
-    if (Beside())
-        return referencestatements::Name(*Database(), Describe(ReferenceTable::Sets), setId);
+    if (Beside()) {
+        QHash<qint32, QString>* names = Beside()->setNames.get();
+        if (!names)
+            return referencestatements::Name(*Database(), Describe(ReferenceTable::Sets), setId);
+        const auto it = names->constFind(setId);
+        if (it != names->constEnd())
+            return *it;
+        return *names->insert(setId,
+                              referencestatements::Name(*Database(), Describe(ReferenceTable::Sets), setId));
+    }
     return m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, setId);
 }
 
@@ -463,6 +471,7 @@ void CNotePage::TakeBesideValues(BesideValues& values)
     values.pictureSettings->UseCatalogImagesDirectory(settings.GetCatalogImagesFolder());
     values.picturePaths = std::make_unique<CPicturePathCache>();
     values.noteChildRows = std::make_unique<CNoteChildRows>();
+    values.setNames = std::make_unique<QHash<qint32, QString>>();
 }
 
 void CNotePage::UseBesideValues(const BesideValues& values)
@@ -482,6 +491,8 @@ QString CNotePage::WriteHtmlFile(QString& html)
         const QString path = folder + PageFileName(m_note.m_ID);
 
         QString page = QLatin1String(kPageFileStart);
+        // Room for a page with a few attachments and notebook items.
+        page.reserve(32 * 1024);
         AddSectionHeader(QStringLiteral("#CCCCFF"), page, m_note.GetDisplayName(), true);
         page += GetPictureStripHtml();
         page += GetMarketplaceLinksHtml();

@@ -9,6 +9,7 @@
 #include "data/session/printfont.h"
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -65,6 +66,8 @@ struct PageMarkup
     // row (20 % / 30 %), [1] a row of its own (25 % / 75 %).
     QString captionCell[2];
     QString valueCell[2];
+    // The look's TableStartHtml.
+    QString tableStart;
     // The look's caption and value backgrounds, as HTML colours.
     QString captionBack;
     QString valueBack;
@@ -99,6 +102,9 @@ struct BesideValues
     // time by the run (null for other pages): a note page reads its own
     // attachments and notebook only when its note is not held there.
     std::unique_ptr<CNoteChildRows> noteChildRows;
+    // The names of the sets the run's note pages named, each read once on
+    // the row's connection (null for other pages).
+    std::unique_ptr<QHash<qint32, QString>> setNames;
 };
 
 // Where a record's details page goes: the details view implements it.
@@ -170,7 +176,7 @@ public:
                            const QString& notes, bool bLink);
     void AddAttachmentCells(QString& page, const QString& description, const QString& path,
                             const QString& notes, bool bLink);
-    QString GetTableStartHtml() const { return m_look.TableStartHtml(); }
+    QString GetTableStartHtml() const { return m_markup.tableStart; }
 
 protected:
     // The database the record reads; its attachments come from there.

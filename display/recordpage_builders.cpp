@@ -56,7 +56,8 @@ QString ValueCellStart(bool bOwnRow)
 PageMarkup::PageMarkup(const PageLook& look)
     : captionCell{recordhtml::CaptionCellStart(look, false), recordhtml::CaptionCellStart(look, true)},
       valueCell{recordhtml::ValueCellStart(false), recordhtml::ValueCellStart(true)},
-      captionBack(HtmlColor(look.captionBack)), valueBack(HtmlColor(look.valueBack))
+      tableStart(look.TableStartHtml()), captionBack(HtmlColor(look.captionBack)),
+      valueBack(HtmlColor(look.valueBack))
 {
     std::tie(captionOpen, captionClose) = recordhtml::FontRunAround(look.captionFont, look.captionText);
     std::tie(valueOpen, valueClose) = recordhtml::FontRunAround(look.valueFont, look.valueText);

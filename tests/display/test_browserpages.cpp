@@ -287,7 +287,7 @@ TEST_F(BrowserPageBytes, EitherRoadWritesThePinnedBytes)
     }
 }
 
-TEST_F(BrowserPages, BesideTheWindowEachChunkOfNotesReadsItsAttachmentsAndNotebookOnce)
+TEST_F(BrowserPages, BesideTheWindowEachChunkOfNotesReadsItsAttachmentsAndNotebookOnceAndEachSetNameOnce)
 {
     // 1,000 notes more before notes 3, 2 and 1 in the list: these three
     // come in a second chunk of notes. The first and the last note of the
@@ -302,6 +302,8 @@ TEST_F(BrowserPages, BesideTheWindowEachChunkOfNotesReadsItsAttachmentsAndNotebo
                 .arg(n));
     }
     Exec(QStringLiteral("DELETE FROM [My Collection] WHERE [ID] >= 1100"));
+    // Every one of them in the set note 1 names third.
+    Exec(QStringLiteral("UPDATE [My Collection] SET [SetId] = 3 WHERE [ID] >= 100"));
     for (const int id : {100, 1099}) {
         Exec(QStringLiteral("INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], "
                             "[AttachmentType], [Notes]) VALUES ('Own %1', %1, '/tmp/%1.pdf', 0, '')")
@@ -347,6 +349,10 @@ TEST_F(BrowserPages, BesideTheWindowEachChunkOfNotesReadsItsAttachmentsAndNotebo
     };
     EXPECT_EQ(reads("NotebookItems"), 2);
     EXPECT_EQ(reads("Attachments"), 2);
+    // Each set's name once: sets 1, 2 and 3, and the key of a note in no
+    // set (which names none).
+    EXPECT_EQ(reads("Sets"), 4);
+    EXPECT_TRUE(page(0).contains("Mules")) << "the name of set 3";
 }
 
 // The roads a selection's pages are written on: the list's own set moved on
