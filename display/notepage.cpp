@@ -21,6 +21,7 @@
 #include "data/values/formatting.h"
 #include "data/values/money.h"
 #include "data/values/webaddresses.h"
+#include "display/notechildrows.h"
 #include "display/recordhtml.h"
 #include "platform/dao/daoexception.h"
 #include "platform/dao/daorecordset.h"
@@ -144,21 +145,23 @@ QString CNotePage::GetSellingInfoHtml(bool& bFound)
 QString CNotePage::GetNotebookRowHtml(const COleDateTime& itemDate, const QString& description,
                                       const QString& type, const COleCurrency& cost)
 {
+    const PageMarkup& markup = Markup();
     QString row = QStringLiteral("<tr>\r\n");
-    row += QStringLiteral("<td bgcolor=\"%1\">").arg(HtmlColor(Look().valueBack));
+    row += QLatin1String("<td bgcolor=\"") + markup.valueBack + QLatin1String("\">");
     const QString date =
         itemDate.GetStatus() == COleDateTime::valid ? itemDate.Format(VAR_DATEVALUEONLY) : QString();
-    row += recordhtml::ValueRun(Look(), Escape(date)) + QStringLiteral("</td>\r\n");
-    row += QStringLiteral("<td>") + recordhtml::ValueRun(Look(), Escape(description)) +
-           QStringLiteral("</td>\r\n");
-    row += QStringLiteral("<td>") + recordhtml::ValueRun(Look(), Escape(type)) + QStringLiteral("</td>\r\n");
-    row += QStringLiteral("<td>") +
-           recordhtml::ValueRun(
-               Look(), Escape(Money(cost).ShownConverted(
-                           Beside() ? *Beside()->money : m_note.Context().Settings().GetMoneySettings(),
-                           Money::NullAsDashes))) +
-           QStringLiteral("</td>\r\n");
-    row += QLatin1String("</tr>\r\n");
+    recordhtml::AppendValueRun(markup, row, Escape(date));
+    row += QLatin1String("</td>\r\n<td>");
+    recordhtml::AppendValueRun(markup, row, Escape(description));
+    row += QLatin1String("</td>\r\n<td>");
+    recordhtml::AppendValueRun(markup, row, Escape(type));
+    row += QLatin1String("</td>\r\n<td>");
+    recordhtml::AppendValueRun(
+        markup, row,
+        Escape(Money(cost).ShownConverted(Beside() ? *Beside()->money
+                                                   : m_note.Context().Settings().GetMoneySettings(),
+                                          Money::NullAsDashes)));
+    row += QLatin1String("</td>\r\n</tr>\r\n");
     return row;
 }
 
@@ -173,6 +176,14 @@ QString CNotePage::GetNotebookHtml(bool& bFound)
                             "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"20%\">Type</td>"
                             "<td align=\"center\" bgcolor=\"#CCCCFF\" width=\"15%\">Cost</td>"
                             "</b></font></tr>");
+    if (const CNoteChildRows::Rows* held = HeldChildRows()) {
+        // Read with the other notes of the run's chunk.
+        bFound = !held->notebook.isEmpty();
+        for (const CNoteChildRows::NotebookItem& item : held->notebook)
+            table += GetNotebookRowHtml(item.date, item.description, item.type, item.cost);
+        table += QLatin1String("</TABLE>\r\n");
+        return table;
+    }
     // The page goes on without its notebook after a reported failure.
     const bool bRead = GuardedRead([&] {
         CDaoRecordset items(Database());
@@ -193,6 +204,11 @@ QString CNotePage::GetNotebookHtml(bool& bFound)
     }
     table += QLatin1String("</TABLE>\r\n");
     return table;
+}
+
+const CNoteChildRows::Rows* CNotePage::HeldChildRows() const
+{
+    return Beside() && Beside()->noteChildRows ? Beside()->noteChildRows->Of(m_note.m_ID) : nullptr;
 }
 
 QString CNotePage::GetImagesHtml(int width, int unused, int maxPicture, bool bFileNamesOnly)
@@ -273,7 +289,7 @@ QString CNotePage::GetInfoLinksHtml()
         html +=
             QStringLiteral("<td align=\"center\" bgcolor=\"#CCCCFF\">") +
             recordhtml::ValueRun(
-                Look(),
+                Markup(),
                 QStringLiteral("<a href=\"%1\">%2</a>").arg(QLatin1String(link[0]), QLatin1String(link[1]))) +
             QStringLiteral("</td>");
     }
@@ -311,7 +327,7 @@ QList<CNotePage::Field> CNotePage::Fields(bool bFile)
     if (!bFile && !m_note.m_Status.isEmpty()) {
         own.append({NoteColumn::City,
                     {QStringLiteral("Status"),
-                     recordhtml::StatusLink(Look(), m_note.m_Status, m_note.m_ID, true), true}});
+                     recordhtml::StatusLink(Markup(), m_note.m_Status, m_note.m_ID, true), true}});
     }
     own.append({NoteColumn::City, {QStringLiteral("Designer"), m_note.m_Designer}});
     if (bFile)
@@ -375,8 +391,11 @@ QString CNotePage::ClosingSections(const QString& purchasing, bool bPurchasing, 
 QString CNotePage::AttachmentsSection()
 {
     bool found = false;
-    const QString table = GetAttachmentsTable(QStringLiteral("Related links and Attachments"),
-                                              QStringLiteral("#000099"), found, 0, m_note.m_ID, true);
+    const QString title = QStringLiteral("Related links and Attachments");
+    const QString color = QStringLiteral("#000099");
+    const CNoteChildRows::Rows* held = HeldChildRows();
+    const QString table = held ? GetAttachmentsTable(title, color, found, held->attachments, true)
+                               : GetAttachmentsTable(title, color, found, 0, m_note.m_ID, true);
     return found ? table + QStringLiteral("<br>") : QString();
 }
 
@@ -394,7 +413,7 @@ void CNotePage::GetHtmlPage(IHtmlView* pView)
     page += QLatin1String(kFieldTableStart);
     int nPairs = 0;
     for (const Field& field : Fields(false)) {
-        page += field.html ? recordhtml::ValuePair(Look(), nPairs, Escape(field.caption), field.text)
+        page += field.html ? recordhtml::ValuePair(Markup(), nPairs, Escape(field.caption), field.text)
                            : AddValuePair(nPairs, field.caption, field.text);
     }
 
@@ -430,8 +449,16 @@ QString CNotePage::RowText(const NoteColumnDef& row)
 
 QString CNotePage::SetName(qint32 setId)
 {
-    if (Beside())
-        return referencestatements::Name(*Database(), Describe(ReferenceTable::Sets), setId);
+    if (Beside()) {
+        QHash<qint32, QString>* names = Beside()->setNames.get();
+        if (!names)
+            return referencestatements::Name(*Database(), Describe(ReferenceTable::Sets), setId);
+        const auto it = names->constFind(setId);
+        if (it != names->constEnd())
+            return *it;
+        return *names->insert(setId,
+                              referencestatements::Name(*Database(), Describe(ReferenceTable::Sets), setId));
+    }
     return m_note.Context().ReferenceLists().Name(ReferenceTable::Sets, setId);
 }
 
@@ -443,6 +470,8 @@ void CNotePage::TakeBesideValues(BesideValues& values)
     values.pictureSettings->UseImagesDirectory(settings.GetImagesDirectory());
     values.pictureSettings->UseCatalogImagesDirectory(settings.GetCatalogImagesFolder());
     values.picturePaths = std::make_unique<CPicturePathCache>();
+    values.noteChildRows = std::make_unique<CNoteChildRows>();
+    values.setNames = std::make_unique<QHash<qint32, QString>>();
 }
 
 void CNotePage::UseBesideValues(const BesideValues& values)
@@ -462,6 +491,8 @@ QString CNotePage::WriteHtmlFile(QString& html)
         const QString path = folder + PageFileName(m_note.m_ID);
 
         QString page = QLatin1String(kPageFileStart);
+        // Room for a page with a few attachments and notebook items.
+        page.reserve(32 * 1024);
         AddSectionHeader(QStringLiteral("#CCCCFF"), page, m_note.GetDisplayName(), true);
         page += GetPictureStripHtml();
         page += GetMarketplaceLinksHtml();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/records/notecolumns.h"
+#include "display/notechildrows.h"
 #include "display/recordpage.h"
 
 #include <QList>
@@ -87,6 +88,9 @@ private:
     QString RowText(const NoteColumnDef& row);
     // The name of one of the note's sets.
     QString SetName(qint32 setId);
+    // The note's attachments and notebook when its run read them with the
+    // other notes of a chunk; null when the page reads its own.
+    const CNoteChildRows::Rows* HeldChildRows() const;
 
     CCollectionItemsSet& m_note;
     std::span<const NoteColumnDef> m_rows;

@@ -13,7 +13,11 @@ namespace recordhtml {
 
 QString FieldText(CDaoRecordset& set, const char* name)
 {
-    const COleVariant value = set.GetFieldValue(QString::fromLatin1(name));
+    return TextOf(set.GetFieldValue(QString::fromLatin1(name)));
+}
+
+QString TextOf(const COleVariant& value)
+{
     return value.vt == VT_BSTR ? value.bstrVal : QString();
 }
 

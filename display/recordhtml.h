@@ -11,12 +11,15 @@
 #include <QString>
 
 class CDaoRecordset;
+class COleVariant;
 
 namespace recordhtml {
 
 // The text of a text field of the set's current row; empty for a null or a
 // value of any other type.
 QString FieldText(CDaoRecordset& set, const char* name);
+// The same of a field's value.
+QString TextOf(const COleVariant& value);
 
 // Text as HTML: '<', '>', '&' and '"' become entities.
 QString Escape(const QString& text);

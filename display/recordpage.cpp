@@ -8,6 +8,7 @@
 #include "data/session/appsettings.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
+#include "display/notechildrows.h"
 #include "display/notepage.h"
 #include "display/pagefile.h"
 #include "display/querypage.h"
@@ -62,7 +63,10 @@ BesideValues::BesideValues() = default;
 
 BesideValues::~BesideValues() = default;
 
-CRecordPage::CRecordPage(CDisplayRecord& record, const PageLook& look) : m_record(record), m_look(look) {}
+CRecordPage::CRecordPage(CDisplayRecord& record, const PageLook& look)
+    : m_record(record), m_look(look), m_markup(m_look)
+{
+}
 
 CRecordPage::~CRecordPage() = default;
 

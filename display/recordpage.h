@@ -9,6 +9,7 @@
 #include "data/session/printfont.h"
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -16,6 +17,7 @@
 
 class CAppSettings;
 class CDaoDatabase;
+class CNoteChildRows;
 class CPicturePathCache;
 struct MoneySettings;
 
@@ -47,6 +49,38 @@ struct PageLook
     static int ScaleTableMetric(int metric) { return static_cast<int>(metric * 0.209973); }
 };
 
+// The fixed markup of a look's cells, made once from the look: the font
+// runs around every caption and value and the starts of their cells. A page
+// makes it when it is made; what it holds is what the look's builders
+// would write each time.
+struct PageMarkup
+{
+    explicit PageMarkup(const PageLook& look);
+
+    // A font run is open + text + close.
+    QString captionOpen;
+    QString captionClose;
+    QString valueOpen;
+    QString valueClose;
+    // The caption and value cells' starts of a pair: [0] half of a two-pair
+    // row (20 % / 30 %), [1] a row of its own (25 % / 75 %).
+    QString captionCell[2];
+    QString valueCell[2];
+    // The look's TableStartHtml.
+    QString tableStart;
+    // The look's caption and value backgrounds, as HTML colours.
+    QString captionBack;
+    QString valueBack;
+};
+
+// An attachment as a page lists it.
+struct AttachmentText
+{
+    QString description;
+    QString path;
+    QString notes;
+};
+
 // What a page written beside the window takes from the window: values read
 // on the window's thread before the worker starts (CRecordPage::
 // TakeBesideValues), and parts made there for the worker alone. The page
@@ -64,6 +98,13 @@ struct BesideValues
     // the row finds its pictures.
     std::unique_ptr<CAppSettings> pictureSettings;
     std::unique_ptr<CPicturePathCache> picturePaths;
+    // The child rows of a run of note pages, read a chunk of notes at a
+    // time by the run (null for other pages): a note page reads its own
+    // attachments and notebook only when its note is not held there.
+    std::unique_ptr<CNoteChildRows> noteChildRows;
+    // The names of the sets the run's note pages named, each read once on
+    // the row's connection (null for other pages).
+    std::unique_ptr<QHash<qint32, QString>> setNames;
 };
 
 // Where a record's details page goes: the details view implements it.
@@ -85,6 +126,7 @@ public:
 
     CDisplayRecord& Record() const { return m_record; }
     const PageLook& Look() const { return m_look; }
+    const PageMarkup& Markup() const { return m_markup; }
 
     // ---- the pages of a kind of record (none for the base)
     // Builds the record's details page and hands it to the view.
@@ -101,6 +143,9 @@ public:
     // true when it lists any.
     QString GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,
                                 qint32 attachmentType, qint32 parentId, bool bLink);
+    // The same table of attachments read beforehand, in their order.
+    QString GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,
+                                const QList<AttachmentText>& attachments, bool bLink);
     // A whole page listing a record's attachments.
     QString GetAttachmentsPage(bool& bFound, qint32 attachmentType, qint32 parentId);
 
@@ -131,7 +176,7 @@ public:
                            const QString& notes, bool bLink);
     void AddAttachmentCells(QString& page, const QString& description, const QString& path,
                             const QString& notes, bool bLink);
-    QString GetTableStartHtml() const { return m_look.TableStartHtml(); }
+    QString GetTableStartHtml() const { return m_markup.tableStart; }
 
 protected:
     // The database the record reads; its attachments come from there.
@@ -154,6 +199,7 @@ protected:
 private:
     CDisplayRecord& m_record;
     const PageLook m_look;
+    const PageMarkup m_markup;
     const BesideValues* m_pBeside = nullptr;
     pagefile::CPageRun* m_pRun = nullptr;
 };
@@ -175,22 +221,33 @@ namespace recordhtml {
 // The text wrapped in the look's caption (value) font and colour.
 QString CaptionRun(const PageLook& look, const QString& html);
 QString ValueRun(const PageLook& look, const QString& html);
+// The same, appended to page.
+void AppendCaptionRun(const PageMarkup& markup, QString& page, const QString& html);
+void AppendValueRun(const PageMarkup& markup, QString& page, const QString& html);
+QString ValueRun(const PageMarkup& markup, const QString& html);
 
 // One caption/value pair as a row of its own (25 % / 75 %) or as half of a
 // two-pair row (20 % / 30 %).
 void AppendValueRow(const PageLook& look, QString& page, const QString& captionHtml, const QString& valueHtml,
                     bool bOwnRow);
+void AppendValueRow(const PageMarkup& markup, QString& page, const QString& captionHtml,
+                    const QString& valueHtml, bool bOwnRow);
 
 // The same with a link as the value; its own row opens without a line break.
 void AppendLinkRow(const PageLook& look, QString& page, const QString& captionHtml, const QString& linkHtml,
                    bool bOwnRow);
+void AppendLinkRow(const PageMarkup& markup, QString& page, const QString& captionHtml,
+                   const QString& linkHtml, bool bOwnRow);
 
 // A pair of a striped two-pair table; nothing (and nPairs unchanged) for an
 // empty value.
 QString ValuePair(const PageLook& look, int& nPairs, const QString& captionHtml, const QString& valueHtml);
+QString ValuePair(const PageMarkup& markup, int& nPairs, const QString& captionHtml,
+                  const QString& valueHtml);
 
 // The value run of a link titled title to number (through "notestatuslink:"
 // when bLink is set).
 QString StatusLink(const PageLook& look, const QString& title, qint32 number, bool bLink);
+QString StatusLink(const PageMarkup& markup, const QString& title, qint32 number, bool bLink);
 
 } // namespace recordhtml

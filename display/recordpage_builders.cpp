@@ -11,15 +11,59 @@
 #include "platform/dao/daorecordset.h"
 
 #include <QUrl>
+#include <tuple>
+#include <utility>
 
 namespace recordhtml {
 
 namespace {
 
 constexpr const char* kValueCellColor = "#E3F0FF";
-constexpr const char* kStripeColor = "#D3DFED";
+constexpr const char* kStripeRowStart = "<TR BGCOLOR=\"#D3DFED\">";
 
 } // namespace
+
+namespace {
+
+// The run AppendHtmlFontText writes around a text: what comes before it and
+// after it. The marker is the text; the markup after it holds none.
+std::pair<QString, QString> FontRunAround(const LogFont& font, const QColor& color)
+{
+    const QChar marker(0x1);
+    QString whole;
+    AppendHtmlFontText(whole, QString(marker), font, color);
+    const qsizetype at = whole.lastIndexOf(marker);
+    return {whole.left(at), whole.mid(at + 1)};
+}
+
+QString CaptionCellStart(const PageLook& look, bool bOwnRow)
+{
+    return QStringLiteral("<td align=\"%1\" bgcolor=\"%2\" width=\"%3%\">")
+        .arg(GetAlignmentName(0), HtmlColor(look.captionBack),
+             bOwnRow ? QStringLiteral("25") : QStringLiteral("20"));
+}
+
+QString ValueCellStart(bool bOwnRow)
+{
+    return QStringLiteral("<td width=\"%1%\" BGCOLOR=\"%2\">")
+        .arg(bOwnRow ? QStringLiteral("75") : QStringLiteral("30"), QLatin1String(kValueCellColor));
+}
+
+} // namespace
+
+} // namespace recordhtml
+
+PageMarkup::PageMarkup(const PageLook& look)
+    : captionCell{recordhtml::CaptionCellStart(look, false), recordhtml::CaptionCellStart(look, true)},
+      valueCell{recordhtml::ValueCellStart(false), recordhtml::ValueCellStart(true)},
+      tableStart(look.TableStartHtml()), captionBack(HtmlColor(look.captionBack)),
+      valueBack(HtmlColor(look.valueBack))
+{
+    std::tie(captionOpen, captionClose) = recordhtml::FontRunAround(look.captionFont, look.captionText);
+    std::tie(valueOpen, valueClose) = recordhtml::FontRunAround(look.valueFont, look.valueText);
+}
+
+namespace recordhtml {
 
 QString CaptionRun(const PageLook& look, const QString& html)
 {
@@ -35,21 +79,39 @@ QString ValueRun(const PageLook& look, const QString& html)
     return run;
 }
 
+void AppendCaptionRun(const PageMarkup& markup, QString& page, const QString& html)
+{
+    page += markup.captionOpen;
+    page += html;
+    page += markup.captionClose;
+}
+
+void AppendValueRun(const PageMarkup& markup, QString& page, const QString& html)
+{
+    page += markup.valueOpen;
+    page += html;
+    page += markup.valueClose;
+}
+
+QString ValueRun(const PageMarkup& markup, const QString& html)
+{
+    QString run;
+    AppendValueRun(markup, run, html);
+    return run;
+}
+
 namespace {
 
-void AppendRow(const PageLook& look, QString& page, const QString& captionHtml, const QString& valueHtml,
+void AppendRow(const PageMarkup& markup, QString& page, const QString& captionHtml, const QString& valueHtml,
                bool bOwnRow, QLatin1String rowOpen)
 {
     if (bOwnRow)
         page += rowOpen;
-    page += QStringLiteral("<td align=\"%1\" bgcolor=\"%2\" width=\"%3%\">")
-                .arg(GetAlignmentName(0), HtmlColor(look.captionBack),
-                     bOwnRow ? QStringLiteral("25") : QStringLiteral("20"));
-    page += CaptionRun(look, captionHtml);
+    page += markup.captionCell[bOwnRow ? 1 : 0];
+    AppendCaptionRun(markup, page, captionHtml);
     page += QLatin1String("</td>\r\n");
-    page += QStringLiteral("<td width=\"%1%\" BGCOLOR=\"%2\">")
-                .arg(bOwnRow ? QStringLiteral("75") : QStringLiteral("30"), QLatin1String(kValueCellColor));
-    page += ValueRun(look, valueHtml);
+    page += markup.valueCell[bOwnRow ? 1 : 0];
+    AppendValueRun(markup, page, valueHtml);
     page += QLatin1String("</td>\r\n");
     if (bOwnRow)
         page += QLatin1String("</tr>\r\n");
@@ -60,31 +122,53 @@ void AppendRow(const PageLook& look, QString& page, const QString& captionHtml, 
 void AppendValueRow(const PageLook& look, QString& page, const QString& captionHtml, const QString& valueHtml,
                     bool bOwnRow)
 {
-    AppendRow(look, page, captionHtml, valueHtml, bOwnRow, QLatin1String("<tr>\r\n"));
+    AppendValueRow(PageMarkup(look), page, captionHtml, valueHtml, bOwnRow);
+}
+
+void AppendValueRow(const PageMarkup& markup, QString& page, const QString& captionHtml,
+                    const QString& valueHtml, bool bOwnRow)
+{
+    AppendRow(markup, page, captionHtml, valueHtml, bOwnRow, QLatin1String("<tr>\r\n"));
 }
 
 void AppendLinkRow(const PageLook& look, QString& page, const QString& captionHtml, const QString& linkHtml,
                    bool bOwnRow)
 {
+    AppendLinkRow(PageMarkup(look), page, captionHtml, linkHtml, bOwnRow);
+}
+
+void AppendLinkRow(const PageMarkup& markup, QString& page, const QString& captionHtml,
+                   const QString& linkHtml, bool bOwnRow)
+{
     // The one row that opens without a line break.
-    AppendRow(look, page, captionHtml, linkHtml, bOwnRow, QLatin1String("<tr>"));
+    AppendRow(markup, page, captionHtml, linkHtml, bOwnRow, QLatin1String("<tr>"));
 }
 
 QString ValuePair(const PageLook& look, int& nPairs, const QString& captionHtml, const QString& valueHtml)
+{
+    return ValuePair(PageMarkup(look), nPairs, captionHtml, valueHtml);
+}
+
+QString ValuePair(const PageMarkup& markup, int& nPairs, const QString& captionHtml, const QString& valueHtml)
 {
     QString fragment;
     if (valueHtml.isEmpty())
         return fragment;
     if (nPairs % 2 == 0)
-        fragment += QStringLiteral("<TR BGCOLOR=\"%1\">").arg(QLatin1String(kStripeColor));
+        fragment += QLatin1String(kStripeRowStart);
     ++nPairs;
-    AppendValueRow(look, fragment, captionHtml, valueHtml, false);
+    AppendValueRow(markup, fragment, captionHtml, valueHtml, false);
     if (nPairs % 2 == 0)
         fragment += QLatin1String("</TR>");
     return fragment;
 }
 
 QString StatusLink(const PageLook& look, const QString& title, qint32 number, bool bLink)
+{
+    return StatusLink(PageMarkup(look), title, number, bLink);
+}
+
+QString StatusLink(const PageMarkup& markup, const QString& title, qint32 number, bool bLink)
 {
     QString link = QStringLiteral("<a ");
     if (!title.isEmpty())
@@ -93,7 +177,7 @@ QString StatusLink(const PageLook& look, const QString& title, qint32 number, bo
     if (bLink)
         link += QLatin1String("notestatuslink:");
     link += QString::number(number) + QStringLiteral("\">") + Escape(title) + QStringLiteral("</a>");
-    return ValueRun(look, link);
+    return ValueRun(markup, link);
 }
 
 } // namespace recordhtml
@@ -114,39 +198,44 @@ QString AttachmentLink(const QString& description, const QString& path, const QS
     return link;
 }
 
-// Walks the record's attachments in description order, four to a table row.
-// cell writes one attachment. False after a reported database error.
-template <class Cell>
-bool AppendAttachmentRows(const std::function<bool(const std::function<void()>&)>& guarded,
-                          CDaoDatabase* pDatabase, qint32 attachmentType, qint32 parentId, QString& rows,
-                          bool& bFound, Cell&& cell)
+// The record's attachments of a kind in description order into attachments;
+// false after a reported database error.
+bool ReadAttachments(const std::function<bool(const std::function<void()>&)>& guarded,
+                     CDaoDatabase* pDatabase, qint32 attachmentType, qint32 parentId,
+                     QList<AttachmentText>& attachments)
 {
     return guarded([&] {
         CDaoRecordset set(pDatabase);
         set.OpenWithValues(dbOpenForwardOnly, childrowstatements::AttachmentsOfSql(),
                            {parentId, attachmentType});
-        if (!set.IsEOF()) {
-            bFound = true;
-            rows += QLatin1String("<tr>");
-            int count = 0;
-            for (; !set.IsEOF(); set.MoveNext()) {
-                if (count > 0 && count % 4 == 0)
-                    rows += QLatin1String("</tr><tr>");
-                cell(recordhtml::FieldText(set, "Description"), recordhtml::FieldText(set, "Path"),
-                     recordhtml::FieldText(set, "Notes"));
-                ++count;
-            }
-            rows += QLatin1String("</tr>");
+        for (; !set.IsEOF(); set.MoveNext()) {
+            attachments.append({recordhtml::FieldText(set, "Description"), recordhtml::FieldText(set, "Path"),
+                                recordhtml::FieldText(set, "Notes")});
         }
         set.Close();
     });
+}
+
+// The attachments four to a table row; cell writes one attachment.
+template <class Cell>
+void AppendAttachmentRows(const QList<AttachmentText>& attachments, QString& rows, Cell&& cell)
+{
+    if (attachments.isEmpty())
+        return;
+    rows += QLatin1String("<tr>");
+    for (qsizetype count = 0; count < attachments.size(); ++count) {
+        if (count > 0 && count % 4 == 0)
+            rows += QLatin1String("</tr><tr>");
+        cell(attachments[count]);
+    }
+    rows += QLatin1String("</tr>");
 }
 
 } // namespace
 
 void CRecordPage::AddValueRow(QString& page, const QString& caption, const QString& value, bool bOwnRow)
 {
-    AppendValueRow(Look(), page, Escape(caption), Escape(value), bOwnRow);
+    AppendValueRow(Markup(), page, Escape(caption), Escape(value), bOwnRow);
 }
 
 void CRecordPage::AddEmailRow(QString& page, const QString& caption, const QString& address, bool bOwnRow)
@@ -161,7 +250,7 @@ void CRecordPage::AddEmailRow(QString& page, const QString& caption, const QStri
         .replace(QLatin1Char('#'), QLatin1String("%23"));
     const QString link = QStringLiteral("<a href=\"mailto:") + LinkTarget(recipient) + QStringLiteral("\">") +
                          Escape(address) + QStringLiteral("</a>");
-    AppendValueRow(Look(), page, Escape(caption), link, bOwnRow);
+    AppendValueRow(Markup(), page, Escape(caption), link, bOwnRow);
 }
 
 void CRecordPage::AddLinkRow(QString& page, const QString& caption, const QString& address, bool bOwnRow)
@@ -170,7 +259,7 @@ void CRecordPage::AddLinkRow(QString& page, const QString& caption, const QStrin
     // (a script address, a file) is shown as text.
     const QUrl url = weblinks::WebSiteUrl(address);
     if (!weblinks::IsWebUrl(url)) {
-        AppendValueRow(Look(), page, Escape(caption), Escape(address), bOwnRow);
+        AppendValueRow(Markup(), page, Escape(caption), Escape(address), bOwnRow);
         return;
     }
     const QString target =
@@ -179,22 +268,22 @@ void CRecordPage::AddLinkRow(QString& page, const QString& caption, const QStrin
             : QStringLiteral("http://") + address.trimmed();
     const QString link = QStringLiteral("<a href=\"") + LinkTarget(target) +
                          QStringLiteral("\" target=\"_blank\">") + Escape(address) + QStringLiteral("</a>");
-    AppendLinkRow(Look(), page, Escape(caption), link, bOwnRow);
+    AppendLinkRow(Markup(), page, Escape(caption), link, bOwnRow);
 }
 
 QString CRecordPage::AddValuePair(int& nPairs, const QString& caption, const QString& value)
 {
-    return ValuePair(Look(), nPairs, Escape(caption), Escape(value));
+    return ValuePair(Markup(), nPairs, Escape(caption), Escape(value));
 }
 
 void CRecordPage::AddValueCells(QString& page, const QString& caption, const QString& value)
 {
     page += QStringLiteral("<td align=\"%1\" bgcolor=\"%2\" width=\"15%\">")
-                .arg(GetAlignmentName(0), HtmlColor(Look().captionBack));
-    page += CaptionRun(Look(), Escape(caption));
+                .arg(GetAlignmentName(0), Markup().captionBack);
+    AppendCaptionRun(Markup(), page, Escape(caption));
     page += QLatin1String("</td>\r\n");
     page += QStringLiteral("<td width=\"10%\" BGCOLOR=\"#E3F0FF\">");
-    page += ValueRun(Look(), Escape(value));
+    AppendValueRun(Markup(), page, Escape(value));
     page += QLatin1String("</td>\r\n");
 }
 
@@ -227,30 +316,30 @@ void CRecordPage::AddTitledBlock(QString& page, const QString& title, const QStr
         "color=\"#000000\"><b>");
     page += Escape(title);
     page += QLatin1String("</b></font></td></tr>");
-    page += QStringLiteral("<tr><td bgcolor=\"%1\">").arg(HtmlColor(Look().valueBack));
-    page += ValueRun(Look(), Escape(text));
+    page += QStringLiteral("<tr><td bgcolor=\"%1\">").arg(Markup().valueBack);
+    AppendValueRun(Markup(), page, Escape(text));
     page += QLatin1String("</td>\r\n</tr>\r\n</table>");
 }
 
 void CRecordPage::AddLinkCell(QString& page, const QString& caption, const QString& address)
 {
-    page += QStringLiteral("<td bgcolor=\"%1\">").arg(HtmlColor(Look().valueBack));
-    page += ValueRun(Look(), QStringLiteral("<a href=\"") + LinkTarget(address) +
-                                 QStringLiteral("\" target=\"_blank\">") + Escape(caption) +
-                                 QStringLiteral("</a>"));
+    page += QStringLiteral("<td bgcolor=\"%1\">").arg(Markup().valueBack);
+    AppendValueRun(Markup(), page,
+                   QStringLiteral("<a href=\"") + LinkTarget(address) +
+                       QStringLiteral("\" target=\"_blank\">") + Escape(caption) + QStringLiteral("</a>"));
     page += QLatin1String("</td>\r\n</tr>\r\n");
 }
 
 void CRecordPage::AddStatusLink(QString& page, const QString& title, qint32 number, bool bLink)
 {
-    page += StatusLink(Look(), title, number, bLink);
+    page += StatusLink(Markup(), title, number, bLink);
 }
 
 void CRecordPage::AddAttachmentCell(QString& page, const QString& description, const QString& path,
                                     const QString& notes, bool bLink)
 {
     page += QLatin1String("<td>");
-    page += ValueRun(Look(), AttachmentLink(description, path, notes, bLink));
+    AppendValueRun(Markup(), page, AttachmentLink(description, path, notes, bLink));
     page += QLatin1String("</td>");
 }
 
@@ -259,12 +348,22 @@ void CRecordPage::AddAttachmentCells(QString& page, const QString& description, 
 {
     AddAttachmentCell(page, description, path, notes, bLink);
     page += QLatin1String("<td>");
-    page += ValueRun(Look(), Escape(notes));
+    AppendValueRun(Markup(), page, Escape(notes));
     page += QLatin1String("</td>");
 }
 
 QString CRecordPage::GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,
                                          qint32 attachmentType, qint32 parentId, bool bLink)
+{
+    QList<AttachmentText> attachments;
+    if (!ReadAttachments([this](const std::function<void()>& read) { return GuardedRead(read); }, Database(),
+                         attachmentType, parentId, attachments))
+        return QString();
+    return GetAttachmentsTable(title, headerColor, bFound, attachments, bLink);
+}
+
+QString CRecordPage::GetAttachmentsTable(const QString& title, const QString& headerColor, bool& bFound,
+                                         const QList<AttachmentText>& attachments, bool bLink)
 {
     QString table = GetTableStartHtml();
     table += QLatin1String("<tr valign=\"middle\"><td bgcolor=\"");
@@ -276,40 +375,27 @@ QString CRecordPage::GetAttachmentsTable(const QString& title, const QString& he
             .arg(HeaderTextColor(headerColor));
     table += Escape(title);
     table += QLatin1String("</b></font></td></tr>");
-
-    QString rows;
-    bool found = false;
-    const bool ok =
-        AppendAttachmentRows([this](const std::function<void()>& read) { return GuardedRead(read); },
-                             Database(), attachmentType, parentId, rows, found,
-                             [&](const QString& description, const QString& path, const QString& notes) {
-                                 AddAttachmentCell(rows, description, path, notes, bLink);
-                             });
-    if (!ok)
-        return QString();
-    if (found)
+    AppendAttachmentRows(attachments, table, [&](const AttachmentText& attachment) {
+        AddAttachmentCell(table, attachment.description, attachment.path, attachment.notes, bLink);
+    });
+    if (!attachments.isEmpty())
         bFound = true;
-    table += rows;
     table += QLatin1String("</TABLE>\r\n");
     return table;
 }
 
 QString CRecordPage::GetAttachmentsPage(bool& bFound, qint32 attachmentType, qint32 parentId)
 {
-    QString page = QStringLiteral("<html><body>") + GetTableStartHtml();
-    QString rows;
-    bool found = false;
-    const bool ok =
-        AppendAttachmentRows([this](const std::function<void()>& read) { return GuardedRead(read); },
-                             Database(), attachmentType, parentId, rows, found,
-                             [&](const QString& description, const QString& path, const QString& notes) {
-                                 AddAttachmentCells(rows, description, path, notes, false);
-                             });
-    if (!ok)
+    QList<AttachmentText> attachments;
+    if (!ReadAttachments([this](const std::function<void()>& read) { return GuardedRead(read); }, Database(),
+                         attachmentType, parentId, attachments))
         return QString();
-    if (found)
+    QString page = QStringLiteral("<html><body>") + GetTableStartHtml();
+    AppendAttachmentRows(attachments, page, [&](const AttachmentText& attachment) {
+        AddAttachmentCells(page, attachment.description, attachment.path, attachment.notes, false);
+    });
+    if (!attachments.isEmpty())
         bFound = true;
-    page += rows;
     page += QLatin1String("</TABLE></body></html>");
     return page;
 }

@@ -7,6 +7,7 @@
 #include "data/records/displayrecord.h"
 #include "data/session/guarded.h"
 #include "data/session/stagingregister.h"
+#include "display/notechildrows.h"
 #include "display/notepage.h"
 #include "display/pagefile.h"
 #include "display/recordpage.h"
@@ -36,9 +37,10 @@ constexpr int kOpensPerTurn = 500;
 // it, or through the list's own set on the window's thread.
 enum class Road { Beside, Window };
 
-// Called on the window's thread with the list's set and the road the rows
-// will be read on, before the first row.
-using BeforeRows = std::function<void(CDisplayRecord& listSet, Road taken)>;
+// Called on the window's thread with the list's set, the road the rows
+// will be read on and, beside the window, the ids of the rows in the order
+// they come (empty on the window), before the first row.
+using BeforeRows = std::function<void(CDisplayRecord& listSet, Road taken, const QList<qint32>& ids)>;
 
 // Calls perRow(set, index, count) on every selected row, in list order;
 // false when reading the rows failed (reported) or was cancelled. The list
@@ -58,11 +60,11 @@ bool WalkSelection(IRecordSelection& list, Road road, PerRow&& perRow, const Bef
             return;
         CCollectionFile* pFile = list.SelectionFile();
         if (road == Road::Beside && pFile && besiderows::CanRead(*pSet)) {
-            if (before)
-                before(*pSet, Road::Beside);
             // The rows are read on a connection of their own beside the
             // window; perRow runs there.
             const QList<qint32> ids = besiderows::RowIds(*pSet, rows);
+            if (before)
+                before(*pSet, Road::Beside, ids);
             CBesideProgress progress(nullptr, QString(), QStringLiteral("Reading the selected rows..."),
                                      kQuietMs);
             const besiderows::Outcome read = besiderows::ReadBeside(
@@ -82,7 +84,7 @@ bool WalkSelection(IRecordSelection& list, Road road, PerRow&& perRow, const Bef
         // its own). The saved-queries list never comes here: these commands
         // are greyed for it and its menu offers none of them.
         if (before)
-            before(*pSet, Road::Window);
+            before(*pSet, Road::Window, {});
         CWaitCursor wait;
         const qint32 position = pSet->GetAbsolutePosition();
         for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -225,18 +227,23 @@ void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makeP
     const PageLook look;
     BesideValues values;
     bool beside = false;
+    QList<qint32> ids;
     // The pages are written together, made on the window's thread before
     // the first row; a page that cannot be written stops the walk.
     std::unique_ptr<pagefile::CPageRun> run;
     QStringList paths;
     const bool ok = WalkSelection(
         list, Road::Beside,
-        [&](CDisplayRecord& set, qsizetype, qsizetype) {
+        [&](CDisplayRecord& set, qsizetype index, qsizetype) {
             const std::unique_ptr<CRecordPage> page = makePage(set, look);
             if (!page)
                 return;
-            if (beside)
+            if (beside) {
+                // A note's attachments and notebook come with its chunk's.
+                if (values.noteChildRows)
+                    values.noteChildRows->ReadAhead(*set.OwnOrContextDatabase(), ids, index);
                 page->UseBesideValues(values);
+            }
             page->SaveThrough(*run);
             QString html;
             const QString path = page->WriteHtmlFile(html);
@@ -245,13 +252,14 @@ void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makeP
             if (!path.isEmpty())
                 paths.append(path);
         },
-        [&](CDisplayRecord& listSet, Road taken) {
+        [&](CDisplayRecord& listSet, Road taken, const QList<qint32>& rowIds) {
             run = std::make_unique<pagefile::CPageRun>(notepage::PageFolder(), StagingRegisterFolder());
             if (!run->Failure().isEmpty())
                 throw std::runtime_error(run->Failure().toStdString());
             beside = taken == Road::Beside;
             if (!beside)
                 return;
+            ids = rowIds;
             if (const std::unique_ptr<CRecordPage> page = makePage(listSet, look))
                 page->TakeBesideValues(values);
         });

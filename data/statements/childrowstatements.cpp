@@ -1,6 +1,8 @@
 #include "data/statements/childrowstatements.h"
 
 #include "data/statements/boundsql.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daovalue.h"
 
 #include <QString>
 
@@ -51,6 +53,48 @@ QString AttachmentsOfSql()
 {
     return QStringLiteral("SELECT * FROM Attachments WHERE [Attachments].ParentItemID = ? AND "
                           "[Attachments].AttachmentType = ? ORDER BY Description;");
+}
+
+namespace {
+
+// Column col of the row as a record set reads it: typed by its declared type.
+COleVariant ValueOf(const dao::Statement& row, int col)
+{
+    return dao::ReadColumn(row, col, dao::ColumnTypeFromDecl(row.DeclaredType(col)).type);
+}
+
+} // namespace
+
+void ForEachNotebookItemOf(CDaoDatabase& db, const QList<qint32>& parentIds,
+                           const std::function<void(const NotebookItemRow&)>& row)
+{
+    if (parentIds.isEmpty())
+        return;
+    boundsql::ForEachRow(db,
+                         QStringLiteral("SELECT [ParentItemID], [ItemDate], [Description], [Type], [Cost] "
+                                        "FROM [NotebookItems] WHERE [ParentItemID] IN (") +
+                             boundsql::Placeholders(parentIds.size()) +
+                             QStringLiteral(") ORDER BY [ParentItemID], [ItemID]"),
+                         boundsql::IdValues(parentIds), [&](const dao::Statement& st) {
+                             row({st.Int(0), ValueOf(st, 1), ValueOf(st, 2), ValueOf(st, 3), ValueOf(st, 4)});
+                         });
+}
+
+void ForEachAttachmentOf(CDaoDatabase& db, qint32 attachmentType, const QList<qint32>& parentIds,
+                         const std::function<void(const AttachmentRow&)>& row)
+{
+    if (parentIds.isEmpty())
+        return;
+    QList<QVariant> values{attachmentType};
+    values += boundsql::IdValues(parentIds);
+    boundsql::ForEachRow(db,
+                         QStringLiteral("SELECT [ParentItemID], [Description], [Path], [Notes] FROM "
+                                        "[Attachments] WHERE [AttachmentType] = ? AND [ParentItemID] IN (") +
+                             boundsql::Placeholders(parentIds.size()) +
+                             QStringLiteral(") ORDER BY [ParentItemID], [Description], [ItemID]"),
+                         values, [&](const dao::Statement& st) {
+                             row({st.Int(0), ValueOf(st, 1), ValueOf(st, 2), ValueOf(st, 3)});
+                         });
 }
 
 int CopyRows(CDaoDatabase& db, ChildTable table, qint32 fromParentId, qint32 toParentId)

@@ -5,9 +5,12 @@
 // attachments. Values are bound (data/statements/boundsql.h).
 #pragma once
 
+#include "platform/values/olevariant.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class CDaoDatabase;
 
@@ -30,6 +33,38 @@ QString NotebookItemsOfSql();
 // The statement of a record set on a parent's attachments of one kind, in
 // description order: its '?' take the parent id, then the kind.
 QString AttachmentsOfSql();
+
+// A notebook item as a record set on NotebookItemsOfSql reads its fields.
+struct NotebookItemRow
+{
+    qint32 parentId = 0;
+    COleVariant date;
+    COleVariant description;
+    COleVariant type;
+    COleVariant cost;
+};
+
+// Hands each notebook item of the parents to row, a parent's items in the
+// order NotebookItemsOfSql gives them (their item order). One statement for
+// many pages; at most 1,000 parents a call. Throws CDaoException* on
+// failure.
+void ForEachNotebookItemOf(CDaoDatabase& db, const QList<qint32>& parentIds,
+                           const std::function<void(const NotebookItemRow&)>& row);
+
+// An attachment as a record set on AttachmentsOfSql reads its fields.
+struct AttachmentRow
+{
+    qint32 parentId = 0;
+    COleVariant description;
+    COleVariant path;
+    COleVariant notes;
+};
+
+// Hands each attachment of the kind of the parents to row, a parent's in
+// the order AttachmentsOfSql gives them (description order, ties in item
+// order). At most 1,000 parents a call. Throws CDaoException* on failure.
+void ForEachAttachmentOf(CDaoDatabase& db, qint32 attachmentType, const QList<qint32>& parentIds,
+                         const std::function<void(const AttachmentRow&)>& row);
 
 // Copies a parent's rows to another parent, in item order: a notebook
 // item's date, description, type and cost, an attachment's path,

@@ -11,6 +11,7 @@
 #include "data/records/collectionitemsset.h"
 #include "data/session/appsettings.h"
 #include "data/session/stagingregister.h"
+#include "data/values/formatting.h"
 #include "display/notepage.h"
 #include "display/recordpage.h"
 #include "display/recordselection.h"
@@ -18,15 +19,18 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/ui/scriptedprompts.h"
+#include "support/everystatementtrace.h"
 #include "support/filesizelimit.h"
 #include "support/fixtures.h"
 #include "support/statementtrace.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
@@ -201,6 +205,154 @@ TEST_F(BrowserPages, AFailureBesideTheWindowIsToldOnceAndOpensNothing)
     EXPECT_TRUE(View().isEmpty());
     EXPECT_EQ(testsupport::MessageTexts(m_prompts).size(), 1);
     EXPECT_TRUE(m_selection.redraws.last());
+}
+
+// The bytes of a few pages, pinned: a note with sets, prices, notes and a
+// notebook, one with a single attachment, and one with attachments that tie
+// on their description (in any case), another kind of attachment that the
+// page leaves out, and notebook rows with missing dates and costs. Either
+// road writes these bytes. The folder of the test's own catalogue pictures
+// and the desktop theme's caption colour are put as names first.
+class BrowserPageBytes : public BrowserPages
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(BrowserPages::SetUp());
+        const char* rows[] = {
+            "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity], "
+            "[Date Purchased], [Dealer], [Comments], [Serial Number], [Grade]) VALUES (4, 2, 20, 1, 3, "
+            "#03/01/2024#, 'Smith & \"Sons\"', 'Line one\r\nLine <two>', 'A123 & B', 'VF')",
+            "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], [Notes]) "
+            "VALUES ('Scan', 4, '/tmp/b side.png', 0, 'back')",
+            "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], [Notes]) "
+            "VALUES ('Ärger', 4, '/tmp/ärger.pdf', 0, 'q\"uote')",
+            "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], [Notes]) "
+            "VALUES ('scan', 4, '/tmp/a side.png', 0, '')",
+            "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], [Notes]) "
+            "VALUES ('Scan', 4, '/tmp/c side.png', 0, '')",
+            "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], [Notes]) "
+            "VALUES ('<b>Lot</b>', 4, 'https://lots.example/9?x=1&y=%41', 0, 'a & b')",
+            "INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], [AttachmentType], [Notes]) "
+            "VALUES ('Another kind', 4, '/tmp/kind.txt', 1, '')",
+            "INSERT INTO [NotebookItems] (ParentItemID, ItemDate, Description, Type, Cost) "
+            "VALUES (4, #02/03/2021#, 'Cleaned & pressed', 'Service', 7.25)",
+            "INSERT INTO [NotebookItems] (ParentItemID, Description, Type) VALUES (4, 'No date, no cost', "
+            "'')",
+            "INSERT INTO [NotebookItems] (ParentItemID, ItemDate, Description, Type, Cost) "
+            "VALUES (4, #12/31/1999#, '<i>Sleeve</i>', 'Supply', 0)",
+        };
+        ASSERT_NO_FATAL_FAILURE(ExecAll(rows));
+        m_set->Close();
+        m_set->Open(dbOpenDynaset,
+                    m_set->GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID] DESC"));
+        // The list shows notes 4, 3, 2, 1; notes 4, 2 and 1 are selected.
+        m_selection.rows = {0, 2, 3};
+    }
+
+    // The SHA-256 of each page opened, by its file name.
+    QMap<QString, QByteArray> Hashes()
+    {
+        const QString caption = HtmlColor(PageLook().captionBack);
+        QMap<QString, QByteArray> hashes;
+        for (auto [name, bytes] : View()) {
+            bytes.replace(m_catalogue.toUtf8(), "CATALOGUE/");
+            bytes.replace(caption.toUtf8(), "#CAPTION");
+            hashes.insert(name, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+            m_pages.insert(name, bytes);
+        }
+        return hashes;
+    }
+
+    QMap<QString, QByteArray> m_pages;
+};
+
+TEST_F(BrowserPageBytes, EitherRoadWritesThePinnedBytes)
+{
+    const QMap<QString, QByteArray> expected{
+        {QStringLiteral("Coin_4.htm"), "d00efc25a17abe1dec0c5be8c8e77637f23d489e09379fd0a0f95d0276b76d7e"},
+        {QStringLiteral("Coin_2.htm"), "e09e1c0b8aea65238f46557252ced1d30165dc3838e0653e2a67eb71a7513d91"},
+        {QStringLiteral("Coin_1.htm"), "6d640d6ff75066133b16e542dd63da6c4268fdec0b37fb7394362faf53689388"},
+    };
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "beside the window" : "on the window");
+        m_selection.file = beside ? &theSession().File() : nullptr;
+        const QMap<QString, QByteArray> hashes = Hashes();
+        EXPECT_EQ(hashes.keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            EXPECT_EQ(hashes.value(it.key()).toStdString(), it.value().toStdString())
+                << it.key().toStdString() << ":\n"
+                << m_pages.value(it.key()).toStdString();
+        }
+    }
+}
+
+TEST_F(BrowserPages, BesideTheWindowEachChunkOfNotesReadsItsAttachmentsAndNotebookOnceAndEachSetNameOnce)
+{
+    // 1,000 notes more before notes 3, 2 and 1 in the list: these three
+    // come in a second chunk of notes. The first and the last note of the
+    // first chunk have an attachment and a notebook item of their own.
+    Exec(QStringLiteral(
+        "INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Quantity]) "
+        "VALUES (100, 2, 20, 1, 1)"));
+    for (int n = 1; n < 1000; n *= 2) {
+        Exec(
+            QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                           "[Quantity]) SELECT [ID] + %1, 2, 20, 1, 1 FROM [My Collection] WHERE [ID] >= 100")
+                .arg(n));
+    }
+    Exec(QStringLiteral("DELETE FROM [My Collection] WHERE [ID] >= 1100"));
+    // Every one of them in the set note 1 names third.
+    Exec(QStringLiteral("UPDATE [My Collection] SET [SetId] = 3 WHERE [ID] >= 100"));
+    for (const int id : {100, 1099}) {
+        Exec(QStringLiteral("INSERT INTO [Attachments] ([Description], [ParentItemID], [Path], "
+                            "[AttachmentType], [Notes]) VALUES ('Own %1', %1, '/tmp/%1.pdf', 0, '')")
+                 .arg(id));
+        Exec(QStringLiteral("INSERT INTO [NotebookItems] (ParentItemID, Description, Type, Cost) "
+                            "VALUES (%1, 'Item %1', 'Service', 1)")
+                 .arg(id));
+    }
+    m_set->Close();
+    m_set->Open(dbOpenDynaset, m_set->GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID] DESC"));
+    m_selection.rows.clear();
+    for (int row = 0; row < 1003; ++row)
+        m_selection.rows.append(row);
+
+    m_selection.file = nullptr;
+    const QList<std::pair<QString, QByteArray>> onWindow = View();
+    m_selection.file = &theSession().File();
+    QList<std::pair<QString, QByteArray>> beside;
+    QStringList statements;
+    {
+        testsupport::EveryStatementTrace trace;
+        beside = View();
+        statements = trace.Statements();
+    }
+
+    // Each page as the window's own walk writes it, the notes of either
+    // chunk with their own rows.
+    ASSERT_EQ(onWindow.size(), 1003);
+    ASSERT_EQ(beside.size(), 1003);
+    for (qsizetype i = 0; i < beside.size(); ++i) {
+        ASSERT_EQ(beside[i].first, onWindow[i].first);
+        ASSERT_EQ(beside[i].second.toStdString(), onWindow[i].second.toStdString()) << i;
+    }
+    const auto page = [&](qsizetype i) { return beside[i].second; };
+    EXPECT_TRUE(page(0).contains("Own 1099") && page(0).contains("Item 1099"));
+    EXPECT_TRUE(page(999).contains("Own 100") && page(999).contains("Item 100"));
+    EXPECT_TRUE(page(1002).contains("Receipt") && page(1002).contains("Graded")) << "note 1";
+    EXPECT_FALSE(page(1).contains("Own ")) << "a note without rows of its own";
+    // One reading of each table for each chunk.
+    const auto reads = [&](const char* table) {
+        const QRegularExpression read(QStringLiteral("^SELECT .* FROM \"%1\" ").arg(QLatin1String(table)));
+        return statements.filter(read).size();
+    };
+    EXPECT_EQ(reads("NotebookItems"), 2);
+    EXPECT_EQ(reads("Attachments"), 2);
+    // Each set's name once: sets 1, 2 and 3, and the key of a note in no
+    // set (which names none).
+    EXPECT_EQ(reads("Sets"), 4);
+    EXPECT_TRUE(page(0).contains("Mules")) << "the name of set 3";
 }
 
 // The roads a selection's pages are written on: the list's own set moved on
