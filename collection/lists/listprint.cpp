@@ -142,7 +142,7 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         DaoReport::Numbered, false,
         [&] {
             PreparePrintJob(pDC, pInfo);
-            if (pInfo->m_bAbort || !m_pPrintEngine || !m_pRecordSet || !m_pRecordSet->IsOpen())
+            if (pInfo->m_bAbort || !m_pPrintEngine || !m_sets.Display() || !m_sets.Display()->IsOpen())
                 return true;
             // The rows are read on a connection of their own and their pages
             // painted beside the window. The page of the totals stays here:
@@ -154,10 +154,10 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
             const auto report = [](std::exception_ptr failure) {
                 RunReported(DaoReport::Numbered, [&] { std::rethrow_exception(failure); });
             };
-            const QList<qint32> ids = besiderows::RowIds(*m_pRecordSet, m_PrintRows);
+            const QList<qint32> ids = besiderows::RowIds(*m_sets.Display(), m_PrintRows);
             if (!m_bTableLayout) {
                 if (std::unique_ptr<listprint::IRecordRows> rows =
-                        listprint::OpenRecordRows(m_context.File(), *m_pRecordSet, ids))
+                        listprint::OpenRecordRows(m_context.File(), *m_sets.Display(), ids))
                     pInfo->m_pBeside = std::make_shared<listprint::CRecordPagesBeside>(
                         *m_pPrintEngine, RecordLayoutOf(*this, m_strPrintFontFace), int(m_PrintRows.size()),
                         m_bPrintTotals, std::move(rows), m_context.Settings(), report);
@@ -165,11 +165,11 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
             }
             QList<listprint::CellField> fields;
             for (const int code : PrintedCodes(*this, PrintableColumns())) {
-                const CListCells::CellColumn& column = m_cells.CellColumnOf(*m_pRecordSet, code);
+                const CListCells::CellColumn& column = m_cells.CellColumnOf(*m_sets.Display(), code);
                 fields.append({code, column.name});
             }
             std::unique_ptr<listprint::IRowTexts> rows =
-                listprint::OpenRowTexts(m_context.File(), *m_pRecordSet, ids, fields, kPrintCellSize);
+                listprint::OpenRowTexts(m_context.File(), *m_sets.Display(), ids, fields, kPrintCellSize);
             if (rows)
                 pInfo->m_pBeside = std::make_shared<listprint::CTablePagesBeside>(
                     *m_pPrintEngine, TableLayoutOf(*this, m_strPrintFontFace, PrintableColumns()),
@@ -203,11 +203,11 @@ void CMDListView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
     // Sums still running are not waited for.
     m_pPrintTotalsRun.reset();
     ReportFailures(DaoReport::Quiet, false, [&] {
-        if (m_pRecordSet && m_pRecordSet->IsOpen() && m_lPrintSavedPosition >= 0)
-            m_pRecordSet->SetAbsolutePosition(m_lPrintSavedPosition);
+        if (m_sets.Display() && m_sets.Display()->IsOpen() && m_lPrintSavedPosition >= 0)
+            m_sets.Display()->SetAbsolutePosition(m_lPrintSavedPosition);
         return true;
     });
-    m_lCrntRecord = -1;
+    m_sets.ForgetDisplayRow();
     viewport()->update();
 }
 
@@ -308,8 +308,9 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     pInfo->SetMaxPage(unsigned(m_nPrintPages));
 
     m_lPrintSavedPosition = -1;
-    if (m_pRecordSet && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() && !m_pRecordSet->IsBOF())
-        m_lPrintSavedPosition = m_pRecordSet->GetAbsolutePosition();
+    if (m_sets.Display() && m_sets.Display()->IsOpen() && !m_sets.Display()->IsEOF() &&
+        !m_sets.Display()->IsBOF())
+        m_lPrintSavedPosition = m_sets.Display()->GetAbsolutePosition();
     // One sum for the job, beside the window when its page is drawn first.
     // Not started now: a worker reading the file while the preview opens
     // holds up the window's own reads of its first page.
@@ -361,7 +362,8 @@ bool CMDListView::PrintTotals(NoteTotals& totals)
         }
         // Those that cannot be summed beside the window, through the list's own.
         if (!m_bPrintTotalsTaken) {
-            const std::optional<NoteTotals> sums = m_bPrintSelection ? SumSelectedRows() : SumAllRows();
+            const std::optional<NoteTotals> sums =
+                m_bPrintSelection ? Totals().SumSelected() : Totals().SumAll();
             if (!sums)
                 return false;
             m_PrintTotals = *sums;
@@ -431,13 +433,13 @@ void CMDListView::PageRows(int page, int& first, int& count) const
 void CMDListView::PositionForPrint(int index)
 {
     // The painting cursor no longer knows where the set stands.
-    m_lCrntRecord = -1;
+    m_sets.ForgetDisplayRow();
     MoveDisplaySetToRow(m_PrintRows.at(index));
 }
 
 void CMDListView::MoveDisplaySetToRow(int row)
 {
-    m_pRecordSet->SetAbsolutePosition(row);
+    m_sets.Display()->SetAbsolutePosition(row);
 }
 
 QString CMDListView::PrintCellText(int code, int size)
@@ -449,7 +451,7 @@ QString CMDListView::PrintCellText(int code, int size)
 
 void CMDListView::PrintListPage(IPrintPage* pPage, CPrintInfo* pInfo)
 {
-    if (!pPage || !m_pRecordSet)
+    if (!pPage || !m_sets.Display())
         return;
     ReportFailures(
         DaoReport::Numbered, false,
@@ -491,7 +493,7 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     const QList<int> codes = PrintedCodes(*this, PrintableColumns());
     std::vector<int> read;
     for (const int code : codes) {
-        const int index = m_pRecordSet->IsOpen() ? m_cells.FieldIndexOf(*m_pRecordSet, code) : -1;
+        const int index = m_sets.Display()->IsOpen() ? m_cells.FieldIndexOf(*m_sets.Display(), code) : -1;
         if (index < 0) {
             read.clear();
             break;
@@ -501,8 +503,8 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     std::vector<QStringList> rows;
     rows.reserve(size_t(count));
     {
-        const CFillOnDemand onDemand(m_pRecordSet);
-        const CBlockColumnsOnly columnsOnly(m_pRecordSet, std::move(read));
+        const CFillOnDemand onDemand(m_sets.Display());
+        const CBlockColumnsOnly columnsOnly(m_sets.Display(), std::move(read));
         for (int r = 0; r < count; ++r) {
             PositionForPrint(first + r);
             QStringList cells;
@@ -521,10 +523,10 @@ void CMDListView::PrintRecordPage(IPrintPage* pPage, CPrintInfo* pInfo)
     const listprint::RecordSlots places = listprint::BeginRecordPage(pPage, layout, unsigned(page));
     int first = 0, count = 0;
     PageRows(page, first, count);
-    const std::unique_ptr<CRecordPrinter> printer = MakeRecordPrinter(*m_pRecordSet);
+    const std::unique_ptr<CRecordPrinter> printer = MakeRecordPrinter(*m_sets.Display());
     for (int i = 0; i < count; ++i) {
         PositionForPrint(first + i);
-        listprint::PaintRecord(pPage, layout, places, i, *m_pRecordSet, *printer);
+        listprint::PaintRecord(pPage, layout, places, i, *m_sets.Display(), *printer);
     }
     // The totals take the slot after the last record.
     if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage &&

@@ -214,13 +214,13 @@ void CMDListView::mouseReleaseEvent(QMouseEvent* event)
 
 void CMDListView::KeepPendingThroughToggle(KeptSelection pending)
 {
-    if (pending.IsEmpty() || !m_kept.Pending().IsEmpty() || HasAllRows() || !m_pRecordSet ||
-        !m_pRecordSet->HasLeadKeys())
+    if (pending.IsEmpty() || !m_kept.Pending().IsEmpty() || HasAllRows() || !m_sets.Display() ||
+        !m_sets.Display()->HasLeadKeys())
         return;
     // The clicked row's note is kept as the click left it, and is current.
     const QModelIndex current = currentIndex();
     if (current.isValid()) {
-        const std::vector<qint64> key = m_pRecordSet->LeadKeysAt({current.row()});
+        const std::vector<qint64> key = m_sets.Display()->LeadKeysAt({current.row()});
         if (!key.empty())
             pending.Toggle(key.front(), IsRowSelected(current.row()));
     }

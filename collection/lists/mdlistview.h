@@ -118,7 +118,7 @@ public:
     const NotesQuery& GetQuery() const { return m_sets.Query(); }
     // The shown set with every member of its current row filled.
     CDisplayRecord* GetRecordSet() const;
-    CDisplayRecord* GetSelRecordSet() const { return m_pSelRecordSet; }
+    CDisplayRecord* GetSelRecordSet() const { return m_sets.Selection(); }
     void SetItemCount(int count);
     int GetItemCount() const;
     void ResetRecordPositions();
@@ -136,8 +136,8 @@ public:
     // exporting, sums row by row); false when the user cancelled.
     bool WaitForAllRows(const QString& title);
     int GetListKind() const { return m_nListKind; }
-    qint32 GetCrntRecord() const { return m_lCrntRecord; }
-    qint32 GetCrntSelRecord() const { return m_lCrntSelRecord; }
+    qint32 GetCrntRecord() const { return m_sets.DisplayRow(); }
+    qint32 GetCrntSelRecord() const { return m_sets.SelectionRow(); }
 
     // ---- selection
     int DeselectAll();
@@ -392,8 +392,8 @@ protected:
     // display set's own); answers the count. fromTop: the list will show
     // its rows from the first one (a sort), whatever it showed before.
     int ReopenSets(const QString& sql, const QList<QVariant>& values, bool fromTop = false);
-    // Puts the selection set on a row (m_lCrntSelRecord still names the row
-    // it stood on); throws what the set throws.
+    // Puts the selection set on a row (the rows still name the one it stood
+    // on); throws what the set throws.
     virtual void MoveSelSetToRow(int row);
     // Puts the display set on a row for printing; throws what the set throws.
     virtual void MoveDisplaySetToRow(int row);
@@ -427,12 +427,6 @@ protected:
     int m_nListKind = kKindNotes;
     // The rows: the sets, their query, the rows they stand on and their keys.
     CListRecordSets m_sets;
-    // TODO: the printing and the lists built on this one still use the
-    // rows' sets and positions by these names; they go once those call m_sets.
-    CDisplayRecord* const& m_pRecordSet = m_sets.Display();
-    CDisplayRecord* const& m_pSelRecordSet = m_sets.Selection();
-    qint32& m_lCrntRecord = m_sets.DisplayRow();
-    qint32& m_lCrntSelRecord = m_sets.SelectionRow();
 
 private:
     // The display set's first keys came before the rest: the list shows them.
@@ -472,9 +466,6 @@ private:
     // ---- sums (CListTotals, given this list in mdlistview_commands.cpp)
     class TotalsOfList;
     std::shared_ptr<TotalsOfList> m_pTotals;
-    // The printed totals' sums when they cannot be taken beside the window.
-    std::optional<NoteTotals> SumAllRows() { return Totals().SumAll(); }
-    NoteTotals SumSelectedRows() { return Totals().SumSelected(); }
 
     // ---- printing
     // False when the user cancelled the sums it shows (the block is drawn

@@ -7,7 +7,7 @@
 
 void COtherListView::MoveDisplaySetToRow(int row)
 {
-    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pRecordSet))
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_sets.Display()))
         pQuery->MoveToRow(row);
     else
         CMDListView::MoveDisplaySetToRow(row);
@@ -15,7 +15,7 @@ void COtherListView::MoveDisplaySetToRow(int row)
 
 QString COtherListView::PrintCellText(int code, int size)
 {
-    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pRecordSet))
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_sets.Display()))
         return pQuery->GetFieldText(quint16(code)).left(size - 1);
     return CMDListView::PrintCellText(code, size);
 }
