@@ -8,6 +8,7 @@
 #include "collection/lists/keptselection.h"
 #include "collection/lists/listcells.h"
 #include "collection/lists/listmodel.h"
+#include "collection/lists/listprintplan.h"
 #include "collection/lists/listrecordsets.h"
 #include "collection/lists/listtotals.h"
 #include "collection/lists/notetotals.h"
@@ -218,26 +219,11 @@ public:
     // The text a printed table cell shows for a column code on the row the
     // display set was put on, cut to size - 1 characters.
     virtual QString PrintCellText(int code, int size);
+    // How the current job's rows go onto pages.
+    const CListPrintPlan& PrintPlan() const { return m_printPlan; }
     // The job's pages and its rows in the order they print.
-    int GetPrintPageCount() const { return m_nPrintPages; }
-    const QList<int>& GetPrintRows() const { return m_PrintRows; }
-
-    // ---- print state of the current job
-    std::array<qint32, 128> m_PrintColumnWidths{};
-    int m_nRowsPerPage = 0;
-    int m_nRowsFirstPage = 0;
-    bool m_bPrintTotals = true;
-    QString m_strPrintTitle;
-    int m_nRowsLastPage = 0;
-    bool m_bPrintSelection = false;
-    bool m_bCatalogLayout = false;
-    bool m_bRecordLayout = false;
-    bool m_bTableLayout = true;
-    // The table layout: how many of the columns fit across the page, the
-    // captions of those left out, and whether a caption takes two lines.
-    int m_nPrintColumns = 0;
-    QStringList m_PrintLeftOut;
-    bool m_bPrintTwoLineHeadings = false;
+    int GetPrintPageCount() const { return m_printPlan.Pages(); }
+    const QList<int>& GetPrintRows() const { return m_printPlan.Rows(); }
 
     // ---- virtual contract of the subclasses
     virtual int UpdateTotals() { return 1; }
@@ -475,20 +461,14 @@ private:
     void PrintPageFrame(IPrintPage* pPage, CPrintInfo* pInfo);
     // Puts the display set on the index-th printed row.
     void PositionForPrint(int index);
-    // The list's columns a printed table can hold, and which of them fit
-    // across contentWidth inches (the rest are named to the user).
+    // The list's columns a printed table can hold.
     QList<const CColumnInfo*> PrintableColumns();
-    void FitPrintColumns(double contentWidth);
-    // The printed rows of a page: the first index and the count.
-    void PageRows(int page, int& first, int& count) const;
 
     IListPrintDialog* m_pPrintDlg = nullptr;
     IPrintEngine* m_pPrintEngine = nullptr;
     CommandHooks m_commands;
-    QList<int> m_PrintRows;
-    int m_nPrintPages = 0;
+    CListPrintPlan m_printPlan;
     qint32 m_lPrintSavedPosition = -1;
-    QString m_strPrintFontFace;
     // The sums of the printed rows (all, or the selection), taken when the
     // page that shows them is drawn first: beside the window, waited for
     // with the events turning, progress and Cancel; here where they cannot
