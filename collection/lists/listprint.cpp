@@ -12,19 +12,14 @@
 #include "collection/lists/listprintpages.h"
 #include "collection/lists/listprintrows.h"
 #include "collection/lists/mdlistview.h"
-#include "collection/lists/noteselection.h"
-#include "collection/lists/notetotalsrun.h"
-#include "collection/lists/progressowner.h"
 #include "collection/model/coincollobject.h"
 #include "data/context/appcontext.h"
-#include "data/file/readerconnect.h"
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appsettings.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "display/recordprinter.h"
-#include "platform/dao/daodatabase.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "platform/values/oledatetime.h"
@@ -148,8 +143,7 @@ void CMDListView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 void CMDListView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     m_pPrintDlg = nullptr;
-    // Sums still running are not waited for.
-    m_pPrintTotalsRun.reset();
+    m_printedTotals.EndJob();
     ReportFailures(DaoReport::Quiet, false, [&] {
         if (m_sets.Display() && m_sets.Display()->IsOpen() && m_lPrintSavedPosition >= 0)
             m_sets.Display()->SetAbsolutePosition(m_lPrintSavedPosition);
@@ -188,7 +182,10 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     const QFont* font = m_context.Settings().GetPrintFont();
     m_printPlan.SetFontFace(font ? font->family() : QString());
     m_lPrintSavedPosition = -1;
-    m_pPrintTotalsRun.reset();
+    // One sum for the job, beside the window when its page is drawn first.
+    // Not started now: a worker reading the file while the preview opens
+    // holds up the window's own reads of its first page.
+    m_printedTotals.NewJob();
     // Every row prints, also those whose keys are still coming.
     if (!WaitForAllRows(QStringLiteral("Print"))) {
         pInfo->m_bAbort = true;
@@ -221,67 +218,6 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     CDisplayRecord* pSet = m_sets.Display();
     if (pSet && pSet->IsOpen() && !pSet->IsEOF() && !pSet->IsBOF())
         m_lPrintSavedPosition = pSet->GetAbsolutePosition();
-    // One sum for the job, beside the window when its page is drawn first.
-    // Not started now: a worker reading the file while the preview opens
-    // holds up the window's own reads of its first page.
-    m_PrintTotals = {};
-    m_bPrintTotalsTaken = false;
-}
-
-void CMDListView::StartPrintTotals()
-{
-    m_pPrintTotalsRun.reset();
-    CDaoDatabase* pDatabase = m_context.Database();
-    if (!m_printPlan.Choice().totals || !pDatabase || !pDatabase->IsOpen())
-        return;
-    const NoteSelection selection = NoteSelection::FromList(*this);
-    if (!selection.pRows || !selection.HasRowStatement())
-        return;
-    totalsrun::Job job;
-    job.path = pDatabase->GetName();
-    job.connect = ReaderConnect(m_context.File());
-    job.query = selection.query;
-    job.all = !m_printPlan.Choice().selectionOnly;
-    if (m_printPlan.Choice().selectionOnly) {
-        // A few rows are read here at once.
-        if (selection.rows.size() <= notetotals::kRowsReadOneByOne)
-            return;
-        job.selectedKeys = notetotals::SelectedKeys(selection);
-    }
-    if (totalsrun::CanRun(job))
-        m_pPrintTotalsRun = std::make_shared<totalsrun::Run>(std::move(job));
-}
-
-bool CMDListView::PrintTotals(NoteTotals& totals)
-{
-    if (!m_bPrintTotalsTaken) {
-        // Started here, and again after a Cancel stopped them.
-        if (!m_pPrintTotalsRun)
-            StartPrintTotals();
-        if (m_pPrintTotalsRun) {
-            NoteTotals all;
-            NoteTotals selected;
-            const totalsrun::Outcome outcome = m_pPrintTotalsRun->Wait(ProgressOwner(this), all, selected);
-            m_pPrintTotalsRun.reset();
-            if (outcome == totalsrun::Outcome::Cancelled)
-                return false;
-            if (outcome == totalsrun::Outcome::Summed) {
-                m_PrintTotals = m_printPlan.Choice().selectionOnly ? selected : all;
-                m_bPrintTotalsTaken = true;
-            }
-        }
-        // Those that cannot be summed beside the window, through the list's own.
-        if (!m_bPrintTotalsTaken) {
-            const std::optional<NoteTotals> sums =
-                m_printPlan.Choice().selectionOnly ? Totals().SumSelected() : Totals().SumAll();
-            if (!sums)
-                return false;
-            m_PrintTotals = *sums;
-            m_bPrintTotalsTaken = true;
-        }
-    }
-    totals = m_PrintTotals;
-    return true;
 }
 
 QList<const CColumnInfo*> CMDListView::PrintableColumns()
@@ -405,7 +341,7 @@ bool CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
 {
     // Taken before anything is drawn: the wait turns the window's events.
     NoteTotals totals;
-    const bool summed = PrintTotals(totals);
+    const bool summed = m_printedTotals.Take(m_printPlan.Choice().selectionOnly, totals);
     PrintTableDef def;
     def.m_bInches = 1;
     def.m_bEqualWidths = 0;

@@ -30,7 +30,15 @@ CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
                   SendHint(kHintClear, CHintObject(static_cast<CDaoRecordset*>(&set)));
               },
               [this] { ShowFirstRows(); }, [this] { TakeAllRows(false); }}),
-      m_pPrintEngine(hooks.printEngine), m_commands(std::move(hooks.commands)), m_cells([&context](int code) {
+      m_pPrintEngine(hooks.printEngine), m_commands(std::move(hooks.commands)),
+      m_printedTotals(context, this,
+                      {[this] { return NoteSelection::FromList(*this); },
+                       [this](bool selectedOnly) -> std::optional<NoteTotals> {
+                           if (selectedOnly)
+                               return Totals().SumSelected();
+                           return Totals().SumAll();
+                       }}),
+      m_cells([&context](int code) {
           // A column the set has no field for: the header's expression.
           CHeaderMgr* mgr = CCollectionModels::Of(context).Columns();
           return mgr ? mgr->FindSqlExpression(code) : QString();

@@ -12,6 +12,7 @@
 #include "collection/lists/listrecordsets.h"
 #include "collection/lists/listtotals.h"
 #include "collection/lists/notetotals.h"
+#include "collection/lists/printedtotals.h"
 #include "collection/lists/rowcache.h"
 #include "collection/lists/selectioncommands.h"
 #include "collection/model/notesquery.h"
@@ -45,9 +46,6 @@ class CDaoException;
 class CDocument;
 class CHeaderMgr;
 class CListPaintDelegate;
-namespace totalsrun {
-class Run;
-}
 class CRowSelectionModel;
 class RowRanges;
 class QAbstractItemDelegate;
@@ -469,16 +467,8 @@ private:
     CommandHooks m_commands;
     CListPrintPlan m_printPlan;
     qint32 m_lPrintSavedPosition = -1;
-    // The sums of the printed rows (all, or the selection), taken when the
-    // page that shows them is drawn first: beside the window, waited for
-    // with the events turning, progress and Cancel; here where they cannot
-    // be taken beside.
-    NoteTotals m_PrintTotals;
-    bool m_bPrintTotalsTaken = false;
-    std::shared_ptr<totalsrun::Run> m_pPrintTotalsRun;
-    void StartPrintTotals();
-    // False when the user cancelled them.
-    bool PrintTotals(NoteTotals& totals);
+    // The sums the printed totals show, taken once a job.
+    CPrintedTotals m_printedTotals;
     // A cell or picture that could not be read: the painting cursor starts
     // again and the status bar tells why (the field, then the description).
     void OnPaintError(const QString& description, const QString& fieldName);
