@@ -11,6 +11,7 @@
 #include "collection/lists/listprintplan.h"
 #include "collection/lists/listrecordsets.h"
 #include "collection/lists/listtotals.h"
+#include "collection/lists/notesdrag.h"
 #include "collection/lists/notetotals.h"
 #include "collection/lists/printedtotals.h"
 #include "collection/lists/rowcache.h"
@@ -56,11 +57,6 @@ namespace savedqueries {
 class IQueriesBranch;
 class IQueryEditor;
 } // namespace savedqueries
-
-// The private MIME type that carries a notes drag ("CF_QuillboxDrag"). The
-// payload names the process and the drag: the drop side takes the notes from
-// the list that started the drag, and refuses data that list did not make.
-inline constexpr const char* kNotesDragMimeType = "application/x-marrowdale-quillboxdrag";
 
 class CMDListView;
 
@@ -503,7 +499,6 @@ private:
     std::shared_ptr<SelectionCommandsOfList> m_pSelectionCommands;
 
     // ---- dragging
-    // What the drag under way carries (empty: none): this process and a
-    // number of the drag's own.
-    QByteArray m_dragMark;
+    // What the drag under way carries.
+    CNotesDragMark m_drag;
 };
