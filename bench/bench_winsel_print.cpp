@@ -208,7 +208,8 @@ int RunRoad(const QString& road)
     answer.stop();
     const int pages = list->GetPrintPageCount();
     QString barePages;
-    const double bare = BarePrint(theApp().File().GetDatabase()->GetName(), list->m_nRowsPerPage, &barePages);
+    const double bare =
+        BarePrint(theApp().File().GetDatabase()->GetName(), list->PrintPlan().RowsPerPage(), &barePages);
     PrintFigure("stall_ms", stall);
     PrintFigure("whole_ms", whole);
     PrintFigure("bare_ms", bare);

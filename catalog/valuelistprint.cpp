@@ -153,7 +153,7 @@ QString CValueListView::PrintTitle() const
 
 std::unique_ptr<listprint::IRowTexts> CValueListView::OpenPrintRows(const QList<int>& codes)
 {
-    if (!m_pRecordSet || !m_pRecordSet->IsOpen())
+    if (!m_sets.Display() || !m_sets.Display()->IsOpen())
         return nullptr;
     QList<int> positions;
     positions.reserve(GetItemCount());
@@ -162,10 +162,10 @@ std::unique_ptr<listprint::IRowTexts> CValueListView::OpenPrintRows(const QList<
     // What the cells read is named here, on the window's thread: the
     // fields behind the codes and the money settings of the prices.
     auto texts =
-        std::make_shared<CRowCellTexts>(*m_pRecordSet, CCollectionModels::Of(Context()).Columns(), codes);
+        std::make_shared<CRowCellTexts>(*m_sets.Display(), CCollectionModels::Of(Context()).Columns(), codes);
     const MoneySettings money = Context().Settings().GetMoneySettings();
     return listprint::OpenRowTexts(
-        Context().File(), *m_pRecordSet, besiderows::RowIds(*m_pRecordSet, positions),
+        Context().File(), *m_sets.Display(), besiderows::RowIds(*m_sets.Display(), positions),
         [texts, codes, money](CDisplayRecord& row) {
             // As GetCellText makes them: a price shows "----" when empty.
             auto& values = static_cast<CValueItemsSet&>(row);
@@ -331,7 +331,7 @@ void CValueListView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 
 void CValueListView::OnEndPrinting(CDC*, CPrintInfo*)
 {
-    m_lCrntRecord = -1;
+    m_sets.ForgetDisplayRow();
     viewport()->update();
 }
 

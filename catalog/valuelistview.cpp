@@ -32,7 +32,7 @@ CValueListView::~CValueListView() = default;
 
 CValueItemsSet* CValueListView::DisplaySet() const
 {
-    return dynamic_cast<CValueItemsSet*>(m_pRecordSet);
+    return dynamic_cast<CValueItemsSet*>(m_sets.Display());
 }
 
 int CValueListView::ColumnCode(int column) const
@@ -44,7 +44,7 @@ int CValueListView::UpdateTotals()
 {
     // Rows of a value table have no cost or value: the panes show the
     // list's own count (none before a folder is listed) and no amounts.
-    Totals().ShowCount(m_pRecordSet ? GetItemCount() : 0);
+    Totals().ShowCount(m_sets.Display() ? GetItemCount() : 0);
     return 1;
 }
 
@@ -106,7 +106,7 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
                 pSet->Move(-step);
             } else {
                 pSet->Requery();
-                m_lCrntRecord = -1;
+                m_sets.ForgetDisplayRow();
             }
         });
         // The list keeps the texts it painted: the row is read again.
@@ -118,7 +118,7 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
         // reads nothing: it steps off first (or reads its rows again).
         if (IsRowSelected(row)) {
             RunReported(DaoReport::Own, [&] {
-                CDisplayRecord* pSel = m_pSelRecordSet;
+                CDisplayRecord* pSel = m_sets.Selection();
                 if (!pSel || !pSel->IsOpen() || pSel->IsEOF() || pSel->IsBOF())
                     return;
                 if (GetItemCount() > 1)
@@ -126,7 +126,7 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
                 else
                     pSel->Requery();
             });
-            m_lCrntSelRecord = -1;
+            m_sets.ForgetSelectionRow();
             SyncSelRecordSet();
         }
     }
@@ -134,7 +134,7 @@ void CValueListView::SetCellEditText(int row, int column, const QString& text)
 
 void CValueListView::ReadRowsAgain()
 {
-    if (!m_pRecordSet)
+    if (!m_sets.Display())
         return;
     // The same varieties stay selected; the details show their prices read again.
     RunReported(DaoReport::Own, [&] { RequeryKeepingSelection(); });

@@ -131,7 +131,7 @@ void CCoinListView::ClearList()
 
 int CCoinListView::UpdateTotals()
 {
-    if (!dynamic_cast<CCollectionItemsSet*>(m_pRecordSet))
+    if (!dynamic_cast<CCollectionItemsSet*>(m_sets.Display()))
         return 0;
     return Totals().Store() ? 1 : 0;
 }
@@ -319,8 +319,8 @@ QList<qint32> CCoinListView::GetSelectedIds()
 CCollectionItemsSet* CCoinListView::GetDisplaySet()
 {
     // The walk positions the set itself: the painting cursor no longer holds.
-    m_lCrntRecord = -1;
-    return dynamic_cast<CCollectionItemsSet*>(m_pRecordSet);
+    m_sets.ForgetDisplayRow();
+    return dynamic_cast<CCollectionItemsSet*>(m_sets.Display());
 }
 
 // -------------------------------------------------------------- keys, focus

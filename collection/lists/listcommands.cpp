@@ -101,7 +101,7 @@ QList<qint32> DeletedRowIds(CDisplayRecord& set, const QList<int>& rows)
 bool CMDListView::DeleteSelected(bool bAsk)
 {
     const int selected = GetSelectedCount();
-    if (selected == 0 || !m_pRecordSet)
+    if (selected == 0 || !m_sets.Display())
         return false;
     if (bAsk && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(selected)))
         return false;
@@ -137,15 +137,14 @@ bool CMDListView::DeleteSelected(bool bAsk)
         DaoReport::Own, false,
         [&] {
             if (!IsNotesKind(m_nListKind)) {
-                const QList<qint32> ids = DeletedRowIds(*m_pRecordSet, GetSelectedRows());
-                m_lCrntRecord = -1;
-                m_pRecordSet->DeleteRecords(ids);
-                m_pRecordSet->OnRecordsDeleted(ids);
+                const QList<qint32> ids = DeletedRowIds(*m_sets.Display(), GetSelectedRows());
+                m_sets.ForgetDisplayRow();
+                m_sets.Display()->DeleteRecords(ids);
+                m_sets.Display()->OnRecordsDeleted(ids);
             }
-            m_lCrntRecord = -1;
-            const int count = ReopenSets(m_pRecordSet->GetSQL(), m_pRecordSet->GetParameterValues());
-            m_lCrntRecord = -1;
-            m_lCrntSelRecord = -1;
+            m_sets.ForgetDisplayRow();
+            const int count = ReopenSets(m_sets.Display()->GetSQL(), m_sets.Display()->GetParameterValues());
+            m_sets.ForgetRows();
             SetItemCount(count);
             if (count > 0) {
                 DeselectAll();
@@ -156,10 +155,7 @@ bool CMDListView::DeleteSelected(bool bAsk)
             }
             return true;
         },
-        [&] {
-            m_lCrntRecord = -1;
-            m_lCrntSelRecord = -1;
-        });
+        [&] { m_sets.ForgetRows(); });
     setUpdatesEnabled(true);
     viewport()->update();
     // The collections the notes left (and the other panes) follow: the notes
@@ -181,7 +177,7 @@ bool CMDListView::DeleteSelected(bool bAsk)
 
 bool CMDListView::CanEditSelectedRecords() const
 {
-    if (GetSelectedCount() != 1 || !m_pSelRecordSet)
+    if (GetSelectedCount() != 1 || !m_sets.Selection())
         return false;
     // A note opens in the note sheet, once one is installed.
     return !IsNotesKind(m_nListKind) || m_context.NoteSheet() != nullptr;
@@ -201,9 +197,9 @@ void CMDListView::EditSelectedRecords()
         return;
     // The selection set stands on the selected row before it opens.
     SyncSelRecordSet();
-    if (m_lCrntSelRecord < 0)
+    if (m_sets.SelectionRow() < 0)
         return;
-    RunReported(DaoReport::Own, [&] { m_pSelRecordSet->EditRecord(); });
+    RunReported(DaoReport::Own, [&] { m_sets.Selection()->EditRecord(); });
 }
 
 bool CMDListView::CanAddNotes() const
@@ -216,7 +212,7 @@ void CMDListView::UpdateContextMenu(QMenu* pMenu)
     if (!pMenu)
         return;
     const bool selected = GetSelectedCount() > 0;
-    const bool notes = dynamic_cast<CCollectionItemsSet*>(m_pRecordSet) != nullptr;
+    const bool notes = dynamic_cast<CCollectionItemsSet*>(m_sets.Display()) != nullptr;
     for (QAction* pAction : pMenu->actions()) {
         if (QMenu* pSubmenu = pAction->menu()) {
             UpdateContextMenu(pSubmenu);

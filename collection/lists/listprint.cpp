@@ -12,19 +12,14 @@
 #include "collection/lists/listprintpages.h"
 #include "collection/lists/listprintrows.h"
 #include "collection/lists/mdlistview.h"
-#include "collection/lists/noteselection.h"
-#include "collection/lists/notetotalsrun.h"
-#include "collection/lists/progressowner.h"
 #include "collection/model/coincollobject.h"
 #include "data/context/appcontext.h"
-#include "data/file/readerconnect.h"
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
 #include "data/session/appsettings.h"
 #include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "display/recordprinter.h"
-#include "platform/dao/daodatabase.h"
 #include "platform/ui/progressdlg.h"
 #include "platform/ui/prompt.h"
 #include "platform/values/oledatetime.h"
@@ -34,7 +29,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -43,65 +37,14 @@
 
 namespace {
 
-// Column widths are screen pixels at this many to the inch.
-constexpr double kPixelsPerInch = 96.0;
-// Catalogue records to a page.
-constexpr int kCatalogRecords = 4;
-// The font size of the print tables, and the longest cell text.
-constexpr int kTableFontSize = 10;
+// The longest printed cell text.
 constexpr int kPrintCellSize = 32000;
-// The footer's page text.
-constexpr int kPageTextId = str::kPageOfPages;
+// The font size of the totals table.
+constexpr int kTableFontSize = 10;
 
-listprint::PageFrame FrameOf(const CMDListView& view, const QString& fontFace)
+QString PageFormat()
 {
-    listprint::PageFrame frame;
-    frame.title = view.m_strPrintTitle;
-    frame.fontFace = fontFace;
-    frame.pageFormat = LoadString(kPageTextId);
-    frame.pages = view.GetPrintPageCount();
-    return frame;
-}
-
-// The columns of the table layout that fit across the page.
-QList<const CColumnInfo*> FittingColumns(const CMDListView& view, QList<const CColumnInfo*> printed)
-{
-    if (view.m_nPrintColumns > 0 && view.m_nPrintColumns < printed.size())
-        printed = printed.mid(0, view.m_nPrintColumns);
-    return printed;
-}
-
-QList<int> PrintedCodes(const CMDListView& view, const QList<const CColumnInfo*>& printed)
-{
-    QList<int> codes;
-    for (const CColumnInfo* column : FittingColumns(view, printed))
-        codes.append(column->GetCode());
-    return codes;
-}
-
-listprint::TableLayout TableLayoutOf(const CMDListView& view, const QString& fontFace,
-                                     const QList<const CColumnInfo*>& printed)
-{
-    listprint::TableLayout layout;
-    layout.frame = FrameOf(view, fontFace);
-    layout.rowsFirstPage = view.m_nRowsFirstPage;
-    layout.rowsPerPage = view.m_nRowsPerPage;
-    layout.headerLines = view.m_bPrintTwoLineHeadings ? 2 : 1;
-    const QList<const CColumnInfo*> fitting = FittingColumns(view, printed);
-    for (int c = 0; c < fitting.size(); ++c) {
-        layout.titles.append(fitting[c]->GetTitle());
-        layout.widths.append(view.m_PrintColumnWidths[size_t(c)] / kPixelsPerInch);
-    }
-    return layout;
-}
-
-listprint::RecordLayout RecordLayoutOf(const CMDListView& view, const QString& fontFace)
-{
-    listprint::RecordLayout layout;
-    layout.frame = FrameOf(view, fontFace);
-    layout.catalog = view.m_bCatalogLayout;
-    layout.perPage = view.m_nRowsPerPage;
-    return layout;
+    return LoadString(str::kPageOfPages);
 }
 
 } // namespace
@@ -142,7 +85,7 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         DaoReport::Numbered, false,
         [&] {
             PreparePrintJob(pDC, pInfo);
-            if (pInfo->m_bAbort || !m_pPrintEngine || !m_pRecordSet || !m_pRecordSet->IsOpen())
+            if (pInfo->m_bAbort || !m_pPrintEngine || !m_sets.Display() || !m_sets.Display()->IsOpen())
                 return true;
             // The rows are read on a connection of their own and their pages
             // painted beside the window. The page of the totals stays here:
@@ -154,35 +97,35 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
             const auto report = [](std::exception_ptr failure) {
                 RunReported(DaoReport::Numbered, [&] { std::rethrow_exception(failure); });
             };
-            const QList<qint32> ids = besiderows::RowIds(*m_pRecordSet, m_PrintRows);
-            if (!m_bTableLayout) {
+            const QList<qint32> ids = besiderows::RowIds(*m_sets.Display(), m_printPlan.Rows());
+            if (!m_printPlan.IsTableLayout()) {
                 if (std::unique_ptr<listprint::IRecordRows> rows =
-                        listprint::OpenRecordRows(m_context.File(), *m_pRecordSet, ids))
+                        listprint::OpenRecordRows(m_context.File(), *m_sets.Display(), ids))
                     pInfo->m_pBeside = std::make_shared<listprint::CRecordPagesBeside>(
-                        *m_pPrintEngine, RecordLayoutOf(*this, m_strPrintFontFace), int(m_PrintRows.size()),
-                        m_bPrintTotals, std::move(rows), m_context.Settings(), report);
+                        *m_pPrintEngine, m_printPlan.Records(PageFormat()), int(m_printPlan.Rows().size()),
+                        m_printPlan.Choice().totals, std::move(rows), m_context.Settings(), report);
                 return true;
             }
             QList<listprint::CellField> fields;
-            for (const int code : PrintedCodes(*this, PrintableColumns())) {
-                const CListCells::CellColumn& column = m_cells.CellColumnOf(*m_pRecordSet, code);
+            for (const int code : m_printPlan.FittingCodes(PrintableColumns())) {
+                const CListCells::CellColumn& column = m_cells.CellColumnOf(*m_sets.Display(), code);
                 fields.append({code, column.name});
             }
             std::unique_ptr<listprint::IRowTexts> rows =
-                listprint::OpenRowTexts(m_context.File(), *m_pRecordSet, ids, fields, kPrintCellSize);
+                listprint::OpenRowTexts(m_context.File(), *m_sets.Display(), ids, fields, kPrintCellSize);
             if (rows)
                 pInfo->m_pBeside = std::make_shared<listprint::CTablePagesBeside>(
-                    *m_pPrintEngine, TableLayoutOf(*this, m_strPrintFontFace, PrintableColumns()),
-                    int(m_PrintRows.size()), m_bPrintTotals, std::move(rows), report);
+                    *m_pPrintEngine, m_printPlan.Table(PageFormat(), PrintableColumns()),
+                    int(m_printPlan.Rows().size()), m_printPlan.Choice().totals, std::move(rows), report);
             return true;
         },
         [&] { pInfo->m_bAbort = true; });
     // Columns past the page are named, never dropped silently.
-    if (!pInfo->m_bAbort && m_bTableLayout && !m_PrintLeftOut.isEmpty()) {
+    if (!pInfo->m_bAbort && m_printPlan.IsTableLayout() && !m_printPlan.LeftOut().isEmpty()) {
         const QString text =
             QStringLiteral("These columns do not fit across the page and are left out of the report:\r\n\r\n"
                            "%1\r\n\r\nChoose Landscape or narrower widths to print them. Go on without them?")
-                .arg(m_PrintLeftOut.join(QStringLiteral(", ")));
+                .arg(m_printPlan.LeftOut().join(QStringLiteral(", ")));
         if (Prompts().MessageBox(text, QStringLiteral("Marrowdale"), MB_OKCANCEL | MB_ICONWARNING) != IDOK)
             pInfo->m_bAbort = true;
     }
@@ -200,14 +143,13 @@ void CMDListView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 void CMDListView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     m_pPrintDlg = nullptr;
-    // Sums still running are not waited for.
-    m_pPrintTotalsRun.reset();
+    m_printedTotals.EndJob();
     ReportFailures(DaoReport::Quiet, false, [&] {
-        if (m_pRecordSet && m_pRecordSet->IsOpen() && m_lPrintSavedPosition >= 0)
-            m_pRecordSet->SetAbsolutePosition(m_lPrintSavedPosition);
+        if (m_sets.Display() && m_sets.Display()->IsOpen() && m_lPrintSavedPosition >= 0)
+            m_sets.Display()->SetAbsolutePosition(m_lPrintSavedPosition);
         return true;
     });
-    m_lCrntRecord = -1;
+    m_sets.ForgetDisplayRow();
     viewport()->update();
 }
 
@@ -233,18 +175,17 @@ bool CMDListView::PrintPreview()
 
 void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (m_pPrintDlg) {
-        m_strPrintTitle = m_pPrintDlg->GetTitle();
-        m_bPrintTotals = m_pPrintDlg->GetShowTotals();
-        m_bPrintSelection = m_pPrintDlg->GetSelectedOnly();
-        m_bCatalogLayout = m_pPrintDlg->IsCatalogFormat();
-        m_bRecordLayout = m_pPrintDlg->IsDetailedFormat();
-        m_bTableLayout = !m_bCatalogLayout && !m_bRecordLayout;
-    }
+    if (m_pPrintDlg)
+        m_printPlan.Choose({m_pPrintDlg->GetTitle(), m_pPrintDlg->GetShowTotals(),
+                            m_pPrintDlg->GetSelectedOnly(), m_pPrintDlg->IsCatalogFormat(),
+                            m_pPrintDlg->IsDetailedFormat()});
     const QFont* font = m_context.Settings().GetPrintFont();
-    m_strPrintFontFace = font ? font->family() : QString();
+    m_printPlan.SetFontFace(font ? font->family() : QString());
     m_lPrintSavedPosition = -1;
-    m_pPrintTotalsRun.reset();
+    // One sum for the job, beside the window when its page is drawn first.
+    // Not started now: a worker reading the file while the preview opens
+    // holds up the window's own reads of its first page.
+    m_printedTotals.NewJob();
     // Every row prints, also those whose keys are still coming.
     if (!WaitForAllRows(QStringLiteral("Print"))) {
         pInfo->m_bAbort = true;
@@ -254,122 +195,29 @@ void CMDListView::PreparePrintJob(CDC* pDC, CPrintInfo* pInfo)
     // The page as the page engine will lay it out.
     IPrintEngine* engine = m_pPrintEngine;
     std::unique_ptr<IPrintPage> probe = engine->CreatePage(pInfo->m_rectDraw, pDC, MM_TEXT);
-    const double pageHeight = probe->GetPageHeight();
-    const double contentWidth = probe->GetContentWidth();
-    const int dpi = std::max(1, engine->GetDeviceCaps(pDC, LOGPIXELSY));
+    ListPrintPage page;
+    page.height = probe->GetPageHeight();
+    page.contentWidth = probe->GetContentWidth();
+    page.dpi = engine->GetDeviceCaps(pDC, LOGPIXELSY);
     probe.reset();
-    const double rowHeight = int(kTableFontSize / 72.0 * dpi * 1.5) / double(dpi);
 
-    m_PrintRows.clear();
-    if (m_bPrintSelection) {
-        m_PrintRows = GetSelectedRows();
+    QList<int> rows;
+    if (m_printPlan.Choice().selectionOnly) {
+        rows = GetSelectedRows();
     } else {
         const int count = GetItemCount();
-        m_PrintRows.reserve(count);
+        rows.reserve(count);
         for (int row = 0; row < count; ++row)
-            m_PrintRows.append(row);
+            rows.append(row);
     }
-    const int n = int(m_PrintRows.size());
-    const int totals = m_bPrintTotals ? 1 : 0;
-
-    m_PrintColumnWidths.fill(0);
-    if (const QList<CColumnInfo*>* columns = GetColumnArray()) {
-        for (int i = 0; i < columns->size() && i < int(m_PrintColumnWidths.size()); ++i)
-            if (const CColumnInfo* column = columns->at(i))
-                m_PrintColumnWidths[size_t(i)] = column->GetWidth();
-    }
-    if (m_bTableLayout)
-        FitPrintColumns(contentWidth);
-
-    if (m_bTableLayout) {
-        // Two heading lines take a third of a row more than one.
-        m_nRowsPerPage = std::max(1, int((pageHeight - 0.3) / rowHeight) - (m_bPrintTwoLineHeadings ? 2 : 1));
-        // Page 1 holds four rows less, under the title.
-        m_nRowsFirstPage = std::max(1, m_nRowsPerPage - 4);
-        const int rowPages =
-            n <= m_nRowsFirstPage ? 1 : 1 + (n - m_nRowsFirstPage + m_nRowsPerPage - 1) / m_nRowsPerPage;
-        m_nPrintPages = rowPages + totals;
-        m_nRowsLastPage = n <= m_nRowsFirstPage ? n : n - m_nRowsFirstPage - (rowPages - 2) * m_nRowsPerPage;
-    } else {
-        int perPage = kCatalogRecords;
-        if (m_bRecordLayout) {
-            // A record block is a title band and seven tables of a caption
-            // and a row: as many as fit, at most four.
-            const double block = 15 * rowHeight + 8 * 0.01;
-            perPage = std::clamp(int((pageHeight - 1.05) / block), 1, kCatalogRecords);
-        }
-        m_nRowsPerPage = m_nRowsFirstPage = perPage;
-        // The totals take the slot after the last record.
-        const int slotCount = n + totals;
-        m_nPrintPages = std::max(1, (slotCount + perPage - 1) / perPage);
-        m_nRowsLastPage = slotCount - (m_nPrintPages - 1) * perPage;
-    }
+    m_printPlan.Lay(std::move(rows), GetColumnArray(), PrintableColumns(), page);
     pInfo->SetMinPage(1);
-    pInfo->SetMaxPage(unsigned(m_nPrintPages));
+    pInfo->SetMaxPage(unsigned(m_printPlan.Pages()));
 
     m_lPrintSavedPosition = -1;
-    if (m_pRecordSet && m_pRecordSet->IsOpen() && !m_pRecordSet->IsEOF() && !m_pRecordSet->IsBOF())
-        m_lPrintSavedPosition = m_pRecordSet->GetAbsolutePosition();
-    // One sum for the job, beside the window when its page is drawn first.
-    // Not started now: a worker reading the file while the preview opens
-    // holds up the window's own reads of its first page.
-    m_PrintTotals = {};
-    m_bPrintTotalsTaken = false;
-}
-
-void CMDListView::StartPrintTotals()
-{
-    m_pPrintTotalsRun.reset();
-    CDaoDatabase* pDatabase = m_context.Database();
-    if (!m_bPrintTotals || !pDatabase || !pDatabase->IsOpen())
-        return;
-    const NoteSelection selection = NoteSelection::FromList(*this);
-    if (!selection.pRows || !selection.HasRowStatement())
-        return;
-    totalsrun::Job job;
-    job.path = pDatabase->GetName();
-    job.connect = ReaderConnect(m_context.File());
-    job.query = selection.query;
-    job.all = !m_bPrintSelection;
-    if (m_bPrintSelection) {
-        // A few rows are read here at once.
-        if (selection.rows.size() <= notetotals::kRowsReadOneByOne)
-            return;
-        job.selectedKeys = notetotals::SelectedKeys(selection);
-    }
-    if (totalsrun::CanRun(job))
-        m_pPrintTotalsRun = std::make_shared<totalsrun::Run>(std::move(job));
-}
-
-bool CMDListView::PrintTotals(NoteTotals& totals)
-{
-    if (!m_bPrintTotalsTaken) {
-        // Started here, and again after a Cancel stopped them.
-        if (!m_pPrintTotalsRun)
-            StartPrintTotals();
-        if (m_pPrintTotalsRun) {
-            NoteTotals all;
-            NoteTotals selected;
-            const totalsrun::Outcome outcome = m_pPrintTotalsRun->Wait(ProgressOwner(this), all, selected);
-            m_pPrintTotalsRun.reset();
-            if (outcome == totalsrun::Outcome::Cancelled)
-                return false;
-            if (outcome == totalsrun::Outcome::Summed) {
-                m_PrintTotals = m_bPrintSelection ? selected : all;
-                m_bPrintTotalsTaken = true;
-            }
-        }
-        // Those that cannot be summed beside the window, through the list's own.
-        if (!m_bPrintTotalsTaken) {
-            const std::optional<NoteTotals> sums = m_bPrintSelection ? SumSelectedRows() : SumAllRows();
-            if (!sums)
-                return false;
-            m_PrintTotals = *sums;
-            m_bPrintTotalsTaken = true;
-        }
-    }
-    totals = m_PrintTotals;
-    return true;
+    CDisplayRecord* pSet = m_sets.Display();
+    if (pSet && pSet->IsOpen() && !pSet->IsEOF() && !pSet->IsBOF())
+        m_lPrintSavedPosition = pSet->GetAbsolutePosition();
 }
 
 QList<const CColumnInfo*> CMDListView::PrintableColumns()
@@ -382,62 +230,16 @@ QList<const CColumnInfo*> CMDListView::PrintableColumns()
     return printed;
 }
 
-void CMDListView::FitPrintColumns(double contentWidth)
-{
-    const QList<const CColumnInfo*> printed = PrintableColumns();
-    m_PrintLeftOut.clear();
-    m_bPrintTwoLineHeadings = false;
-    // A column prints whole or not at all; the first always prints, cut to
-    // the page when it alone is wider.
-    double x = 0;
-    m_nPrintColumns = 0;
-    for (int c = 0; c < printed.size(); ++c) {
-        const double width = m_PrintColumnWidths[size_t(c)] / kPixelsPerInch;
-        if (c > 0 && x + width > contentWidth + 1e-6) {
-            for (int j = c; j < printed.size(); ++j)
-                m_PrintLeftOut.append(printed[j]->GetTitle());
-            break;
-        }
-        x += width;
-        ++m_nPrintColumns;
-    }
-    // A heading wider than its column takes a second line.
-    QFont font(m_strPrintFontFace.isEmpty() ? QStringLiteral("Liberation Sans") : m_strPrintFontFace);
-    font.setPointSizeF(kTableFontSize);
-    font.setBold(true);
-    const QFontMetricsF metrics(font);
-    const double pointsPerPixel = 72.0 / metrics.fontDpi();
-    for (int c = 0; c < m_nPrintColumns; ++c) {
-        const double inches = metrics.horizontalAdvance(printed[c]->GetTitle()) * pointsPerPixel / 72.0;
-        if (inches + 0.05 > m_PrintColumnWidths[size_t(c)] / kPixelsPerInch)
-            m_bPrintTwoLineHeadings = true;
-    }
-}
-
-void CMDListView::PageRows(int page, int& first, int& count) const
-{
-    const int n = int(m_PrintRows.size());
-    if (m_bTableLayout) {
-        listprint::TableLayout layout;
-        layout.rowsFirstPage = m_nRowsFirstPage;
-        layout.rowsPerPage = m_nRowsPerPage;
-        listprint::RowsOfPage(layout, n, unsigned(std::max(1, page)), first, count);
-        return;
-    }
-    first = (page - 1) * m_nRowsPerPage;
-    count = std::max(0, std::min(m_nRowsPerPage, n - first));
-}
-
 void CMDListView::PositionForPrint(int index)
 {
     // The painting cursor no longer knows where the set stands.
-    m_lCrntRecord = -1;
-    MoveDisplaySetToRow(m_PrintRows.at(index));
+    m_sets.ForgetDisplayRow();
+    MoveDisplaySetToRow(m_printPlan.Rows().at(index));
 }
 
 void CMDListView::MoveDisplaySetToRow(int row)
 {
-    m_pRecordSet->SetAbsolutePosition(row);
+    m_sets.Display()->SetAbsolutePosition(row);
 }
 
 QString CMDListView::PrintCellText(int code, int size)
@@ -449,12 +251,12 @@ QString CMDListView::PrintCellText(int code, int size)
 
 void CMDListView::PrintListPage(IPrintPage* pPage, CPrintInfo* pInfo)
 {
-    if (!pPage || !m_pRecordSet)
+    if (!pPage || !m_sets.Display())
         return;
     ReportFailures(
         DaoReport::Numbered, false,
         [&] {
-            if (m_bTableLayout)
+            if (m_printPlan.IsTableLayout())
                 PrintTablePage(pPage, pInfo);
             else
                 PrintRecordPage(pPage, pInfo);
@@ -465,7 +267,7 @@ void CMDListView::PrintListPage(IPrintPage* pPage, CPrintInfo* pInfo)
 
 void CMDListView::PrintPageFrame(IPrintPage* pPage, CPrintInfo* pInfo)
 {
-    listprint::PaintFrame(pPage, FrameOf(*this, m_strPrintFontFace), pInfo->m_nCurPage);
+    listprint::PaintFrame(pPage, m_printPlan.Frame(PageFormat()), pInfo->m_nCurPage);
 }
 
 void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
@@ -473,25 +275,25 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     const int page = int(pInfo->m_nCurPage);
     PrintPageFrame(pPage, pInfo);
     // The totals have a page of their own, the last.
-    if (m_bPrintTotals && page == m_nPrintPages) {
+    if (m_printPlan.Choice().totals && page == m_printPlan.Pages()) {
         // Cancelled sums stop a print; the preview shows the page without them.
         if (!PrintTotalsBlock(pPage, 0.2, 5) && !pInfo->m_bPreview)
             pInfo->m_bAbort = true;
         return;
     }
     int first = 0, count = 0;
-    PageRows(page, first, count);
-    const listprint::TableLayout layout = TableLayoutOf(*this, m_strPrintFontFace, PrintableColumns());
+    m_printPlan.PageRows(page, first, count);
+    const listprint::TableLayout layout = m_printPlan.Table(PageFormat(), PrintableColumns());
     if (layout.titles.isEmpty())
         return;
 
     // The cells read their values themselves: the set's members stay unfilled,
     // and its blocks bring the printed columns only, when each is one of its
     // columns (a text the set makes itself wants the whole row).
-    const QList<int> codes = PrintedCodes(*this, PrintableColumns());
+    const QList<int> codes = m_printPlan.FittingCodes(PrintableColumns());
     std::vector<int> read;
     for (const int code : codes) {
-        const int index = m_pRecordSet->IsOpen() ? m_cells.FieldIndexOf(*m_pRecordSet, code) : -1;
+        const int index = m_sets.Display()->IsOpen() ? m_cells.FieldIndexOf(*m_sets.Display(), code) : -1;
         if (index < 0) {
             read.clear();
             break;
@@ -501,8 +303,8 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
     std::vector<QStringList> rows;
     rows.reserve(size_t(count));
     {
-        const CFillOnDemand onDemand(m_pRecordSet);
-        const CBlockColumnsOnly columnsOnly(m_pRecordSet, std::move(read));
+        const CFillOnDemand onDemand(m_sets.Display());
+        const CBlockColumnsOnly columnsOnly(m_sets.Display(), std::move(read));
         for (int r = 0; r < count; ++r) {
             PositionForPrint(first + r);
             QStringList cells;
@@ -517,18 +319,20 @@ void CMDListView::PrintTablePage(IPrintPage* pPage, CPrintInfo* pInfo)
 void CMDListView::PrintRecordPage(IPrintPage* pPage, CPrintInfo* pInfo)
 {
     const int page = int(pInfo->m_nCurPage);
-    const listprint::RecordLayout layout = RecordLayoutOf(*this, m_strPrintFontFace);
+    const listprint::RecordLayout layout = m_printPlan.Records(PageFormat());
     const listprint::RecordSlots places = listprint::BeginRecordPage(pPage, layout, unsigned(page));
     int first = 0, count = 0;
-    PageRows(page, first, count);
-    const std::unique_ptr<CRecordPrinter> printer = MakeRecordPrinter(*m_pRecordSet);
+    m_printPlan.PageRows(page, first, count);
+    const std::unique_ptr<CRecordPrinter> printer = MakeRecordPrinter(*m_sets.Display());
     for (int i = 0; i < count; ++i) {
         PositionForPrint(first + i);
-        listprint::PaintRecord(pPage, layout, places, i, *m_pRecordSet, *printer);
+        listprint::PaintRecord(pPage, layout, places, i, *m_sets.Display(), *printer);
     }
     // The totals take the slot after the last record.
-    if (m_bPrintTotals && first + count == m_PrintRows.size() && count < m_nRowsPerPage &&
-        !PrintTotalsBlock(pPage, places.top + count * places.height + 0.1, m_bCatalogLayout ? 5 : 4) &&
+    if (m_printPlan.Choice().totals && first + count == m_printPlan.Rows().size() &&
+        count < m_printPlan.RowsPerPage() &&
+        !PrintTotalsBlock(pPage, places.top + count * places.height + 0.1,
+                          m_printPlan.Choice().catalog ? 5 : 4) &&
         !pInfo->m_bPreview)
         pInfo->m_bAbort = true;
 }
@@ -537,7 +341,7 @@ bool CMDListView::PrintTotalsBlock(IPrintPage* pPage, double top, int tableRows)
 {
     // Taken before anything is drawn: the wait turns the window's events.
     NoteTotals totals;
-    const bool summed = PrintTotals(totals);
+    const bool summed = m_printedTotals.Take(m_printPlan.Choice().selectionOnly, totals);
     PrintTableDef def;
     def.m_bInches = 1;
     def.m_bEqualWidths = 0;

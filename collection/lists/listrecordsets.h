@@ -52,11 +52,13 @@ public:
 
     // ---- the row each set stands on (-1: none known, and the next move
     // goes straight to its row); whoever moves a set otherwise forgets it
-    qint32& DisplayRow() { return m_displayRow; }
-    qint32& SelectionRow() { return m_selectionRow; }
     qint32 DisplayRow() const { return m_displayRow; }
     qint32 SelectionRow() const { return m_selectionRow; }
     void ForgetRows();
+    void ForgetDisplayRow() { m_displayRow = -1; }
+    void ForgetSelectionRow() { m_selectionRow = -1; }
+    // The selection set was put on a row by a search of its own.
+    void SetSelectionRow(qint32 row) { m_selectionRow = row; }
     // Puts the display set on a row of the count the list shows: by the
     // difference from its row, or when it stands on none, absolutely or from
     // the first row (absolute false). A row past the count leaves it where it

@@ -30,7 +30,15 @@ CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
                   SendHint(kHintClear, CHintObject(static_cast<CDaoRecordset*>(&set)));
               },
               [this] { ShowFirstRows(); }, [this] { TakeAllRows(false); }}),
-      m_pPrintEngine(hooks.printEngine), m_commands(std::move(hooks.commands)), m_cells([&context](int code) {
+      m_pPrintEngine(hooks.printEngine), m_commands(std::move(hooks.commands)),
+      m_printedTotals(context, this,
+                      {[this] { return NoteSelection::FromList(*this); },
+                       [this](bool selectedOnly) -> std::optional<NoteTotals> {
+                           if (selectedOnly)
+                               return Totals().SumSelected();
+                           return Totals().SumAll();
+                       }}),
+      m_cells([&context](int code) {
           // A column the set has no field for: the header's expression.
           CHeaderMgr* mgr = CCollectionModels::Of(context).Columns();
           return mgr ? mgr->FindSqlExpression(code) : QString();
@@ -214,13 +222,13 @@ void CMDListView::mouseReleaseEvent(QMouseEvent* event)
 
 void CMDListView::KeepPendingThroughToggle(KeptSelection pending)
 {
-    if (pending.IsEmpty() || !m_kept.Pending().IsEmpty() || HasAllRows() || !m_pRecordSet ||
-        !m_pRecordSet->HasLeadKeys())
+    if (pending.IsEmpty() || !m_kept.Pending().IsEmpty() || HasAllRows() || !m_sets.Display() ||
+        !m_sets.Display()->HasLeadKeys())
         return;
     // The clicked row's note is kept as the click left it, and is current.
     const QModelIndex current = currentIndex();
     if (current.isValid()) {
-        const std::vector<qint64> key = m_pRecordSet->LeadKeysAt({current.row()});
+        const std::vector<qint64> key = m_sets.Display()->LeadKeysAt({current.row()});
         if (!key.empty())
             pending.Toggle(key.front(), IsRowSelected(current.row()));
     }

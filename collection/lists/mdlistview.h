@@ -8,9 +8,12 @@
 #include "collection/lists/keptselection.h"
 #include "collection/lists/listcells.h"
 #include "collection/lists/listmodel.h"
+#include "collection/lists/listprintplan.h"
 #include "collection/lists/listrecordsets.h"
 #include "collection/lists/listtotals.h"
+#include "collection/lists/notesdrag.h"
 #include "collection/lists/notetotals.h"
+#include "collection/lists/printedtotals.h"
 #include "collection/lists/rowcache.h"
 #include "collection/lists/selectioncommands.h"
 #include "collection/model/notesquery.h"
@@ -44,9 +47,6 @@ class CDaoException;
 class CDocument;
 class CHeaderMgr;
 class CListPaintDelegate;
-namespace totalsrun {
-class Run;
-}
 class CRowSelectionModel;
 class RowRanges;
 class QAbstractItemDelegate;
@@ -57,11 +57,6 @@ namespace savedqueries {
 class IQueriesBranch;
 class IQueryEditor;
 } // namespace savedqueries
-
-// The private MIME type that carries a notes drag ("CF_QuillboxDrag"). The
-// payload names the process and the drag: the drop side takes the notes from
-// the list that started the drag, and refuses data that list did not make.
-inline constexpr const char* kNotesDragMimeType = "application/x-marrowdale-quillboxdrag";
 
 class CMDListView;
 
@@ -118,7 +113,7 @@ public:
     const NotesQuery& GetQuery() const { return m_sets.Query(); }
     // The shown set with every member of its current row filled.
     CDisplayRecord* GetRecordSet() const;
-    CDisplayRecord* GetSelRecordSet() const { return m_pSelRecordSet; }
+    CDisplayRecord* GetSelRecordSet() const { return m_sets.Selection(); }
     void SetItemCount(int count);
     int GetItemCount() const;
     void ResetRecordPositions();
@@ -136,8 +131,8 @@ public:
     // exporting, sums row by row); false when the user cancelled.
     bool WaitForAllRows(const QString& title);
     int GetListKind() const { return m_nListKind; }
-    qint32 GetCrntRecord() const { return m_lCrntRecord; }
-    qint32 GetCrntSelRecord() const { return m_lCrntSelRecord; }
+    qint32 GetCrntRecord() const { return m_sets.DisplayRow(); }
+    qint32 GetCrntSelRecord() const { return m_sets.SelectionRow(); }
 
     // ---- selection
     int DeselectAll();
@@ -218,26 +213,11 @@ public:
     // The text a printed table cell shows for a column code on the row the
     // display set was put on, cut to size - 1 characters.
     virtual QString PrintCellText(int code, int size);
+    // How the current job's rows go onto pages.
+    const CListPrintPlan& PrintPlan() const { return m_printPlan; }
     // The job's pages and its rows in the order they print.
-    int GetPrintPageCount() const { return m_nPrintPages; }
-    const QList<int>& GetPrintRows() const { return m_PrintRows; }
-
-    // ---- print state of the current job
-    std::array<qint32, 128> m_PrintColumnWidths{};
-    int m_nRowsPerPage = 0;
-    int m_nRowsFirstPage = 0;
-    bool m_bPrintTotals = true;
-    QString m_strPrintTitle;
-    int m_nRowsLastPage = 0;
-    bool m_bPrintSelection = false;
-    bool m_bCatalogLayout = false;
-    bool m_bRecordLayout = false;
-    bool m_bTableLayout = true;
-    // The table layout: how many of the columns fit across the page, the
-    // captions of those left out, and whether a caption takes two lines.
-    int m_nPrintColumns = 0;
-    QStringList m_PrintLeftOut;
-    bool m_bPrintTwoLineHeadings = false;
+    int GetPrintPageCount() const { return m_printPlan.Pages(); }
+    const QList<int>& GetPrintRows() const { return m_printPlan.Rows(); }
 
     // ---- virtual contract of the subclasses
     virtual int UpdateTotals() { return 1; }
@@ -392,8 +372,8 @@ protected:
     // display set's own); answers the count. fromTop: the list will show
     // its rows from the first one (a sort), whatever it showed before.
     int ReopenSets(const QString& sql, const QList<QVariant>& values, bool fromTop = false);
-    // Puts the selection set on a row (m_lCrntSelRecord still names the row
-    // it stood on); throws what the set throws.
+    // Puts the selection set on a row (the rows still name the one it stood
+    // on); throws what the set throws.
     virtual void MoveSelSetToRow(int row);
     // Puts the display set on a row for printing; throws what the set throws.
     virtual void MoveDisplaySetToRow(int row);
@@ -427,12 +407,6 @@ protected:
     int m_nListKind = kKindNotes;
     // The rows: the sets, their query, the rows they stand on and their keys.
     CListRecordSets m_sets;
-    // TODO: the printing and the lists built on this one still use the
-    // rows' sets and positions by these names; they go once those call m_sets.
-    CDisplayRecord* const& m_pRecordSet = m_sets.Display();
-    CDisplayRecord* const& m_pSelRecordSet = m_sets.Selection();
-    qint32& m_lCrntRecord = m_sets.DisplayRow();
-    qint32& m_lCrntSelRecord = m_sets.SelectionRow();
 
 private:
     // The display set's first keys came before the rest: the list shows them.
@@ -472,9 +446,6 @@ private:
     // ---- sums (CListTotals, given this list in mdlistview_commands.cpp)
     class TotalsOfList;
     std::shared_ptr<TotalsOfList> m_pTotals;
-    // The printed totals' sums when they cannot be taken beside the window.
-    std::optional<NoteTotals> SumAllRows() { return Totals().SumAll(); }
-    NoteTotals SumSelectedRows() { return Totals().SumSelected(); }
 
     // ---- printing
     // False when the user cancelled the sums it shows (the block is drawn
@@ -484,30 +455,16 @@ private:
     void PrintPageFrame(IPrintPage* pPage, CPrintInfo* pInfo);
     // Puts the display set on the index-th printed row.
     void PositionForPrint(int index);
-    // The list's columns a printed table can hold, and which of them fit
-    // across contentWidth inches (the rest are named to the user).
+    // The list's columns a printed table can hold.
     QList<const CColumnInfo*> PrintableColumns();
-    void FitPrintColumns(double contentWidth);
-    // The printed rows of a page: the first index and the count.
-    void PageRows(int page, int& first, int& count) const;
 
     IListPrintDialog* m_pPrintDlg = nullptr;
     IPrintEngine* m_pPrintEngine = nullptr;
     CommandHooks m_commands;
-    QList<int> m_PrintRows;
-    int m_nPrintPages = 0;
+    CListPrintPlan m_printPlan;
     qint32 m_lPrintSavedPosition = -1;
-    QString m_strPrintFontFace;
-    // The sums of the printed rows (all, or the selection), taken when the
-    // page that shows them is drawn first: beside the window, waited for
-    // with the events turning, progress and Cancel; here where they cannot
-    // be taken beside.
-    NoteTotals m_PrintTotals;
-    bool m_bPrintTotalsTaken = false;
-    std::shared_ptr<totalsrun::Run> m_pPrintTotalsRun;
-    void StartPrintTotals();
-    // False when the user cancelled them.
-    bool PrintTotals(NoteTotals& totals);
+    // The sums the printed totals show, taken once a job.
+    CPrintedTotals m_printedTotals;
     // A cell or picture that could not be read: the painting cursor starts
     // again and the status bar tells why (the field, then the description).
     void OnPaintError(const QString& description, const QString& fieldName);
@@ -542,7 +499,6 @@ private:
     std::shared_ptr<SelectionCommandsOfList> m_pSelectionCommands;
 
     // ---- dragging
-    // What the drag under way carries (empty: none): this process and a
-    // number of the drag's own.
-    QByteArray m_dragMark;
+    // What the drag under way carries.
+    CNotesDragMark m_drag;
 };

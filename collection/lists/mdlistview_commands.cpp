@@ -119,7 +119,7 @@ public:
           m_list(list)
     {
     }
-    CDisplayRecord* RowsSet() const override { return m_list.m_pRecordSet; }
+    CDisplayRecord* RowsSet() const override { return m_list.m_sets.Display(); }
     int ListKind() const override { return m_list.m_nListKind; }
     int SelectedCount() const override { return m_list.GetSelectedCount(); }
     QList<qint32> SelectedIds() override
@@ -128,7 +128,7 @@ public:
         // the keys it holds (a value list's rows) takes every selected row's
         // key at once and their ids a chunk of keys a statement; another
         // list's rows are read, its set put back where it stood.
-        CDisplayRecord* pSet = m_list.m_pRecordSet;
+        CDisplayRecord* pSet = m_list.m_sets.Display();
         if (dynamic_cast<CCollectionItemsSet*>(pSet))
             return noteselection::SelectedIds(NoteSelection::FromList(m_list));
         if (CDaoDatabase* pDatabase = pSet && pSet->HasLeadKeys() ? pSet->OwnOrContextDatabase() : nullptr) {
@@ -137,7 +137,7 @@ public:
                 return IdsOfKeys(*pDatabase, idsOfKeys, besiderows::RowIds(*pSet, m_list.GetSelectedRows()));
         }
         QList<qint32> ids;
-        WalkGuard guard(m_list, m_list.m_pRecordSet, false);
+        WalkGuard guard(m_list, m_list.m_sets.Display(), false);
         for (int row : m_list.GetSelectedRows())
             ids.append(m_list.RecordIdAtRow(row));
         return ids;
@@ -151,7 +151,7 @@ public:
     }
     void RowsChanged() override
     {
-        m_list.m_lCrntRecord = -1;
+        m_list.m_sets.ForgetDisplayRow();
         m_list.viewport()->update();
     }
     void PicturesChanged(const QList<qint32>& ids) override { m_list.ForgetThumbnailsOf(ids); }
@@ -216,6 +216,6 @@ bool CMDListView::OnSelectionCommand(int id, CCmdUI* pCmdUI)
 
 qint32 CMDListView::RecordIdAtRow(int row)
 {
-    m_pRecordSet->SetAbsolutePosition(row);
-    return m_pRecordSet->GetID();
+    m_sets.Display()->SetAbsolutePosition(row);
+    return m_sets.Display()->GetID();
 }

@@ -5,10 +5,8 @@
 #include "data/records/collectionitemsset.h"
 #include "data/session/guarded.h"
 
-#include <QCoreApplication>
 #include <QDrag>
 #include <QMimeData>
-#include <QUuid>
 
 namespace {
 
@@ -34,21 +32,13 @@ QMimeData* CMDListView::CreateDragData(const QList<int>& rows)
 {
     if (rows.isEmpty() || !OffersNotes(*this))
         return nullptr;
-    // The drop takes the notes from this list: the data names this process
-    // and this drag, which no drag of another process carries and which ends
-    // with the drag.
-    m_dragMark = QStringLiteral("pid %1 drag %2")
-                     .arg(QCoreApplication::applicationPid())
-                     .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
-                     .toLatin1();
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kNotesDragMimeType), m_dragMark);
-    return data;
+    // The drop takes the notes from this list while this drag lasts.
+    return m_drag.Start();
 }
 
 bool CMDListView::IsOwnDrag(const QMimeData* data) const
 {
-    return data && !m_dragMark.isEmpty() && data->data(QString::fromLatin1(kNotesDragMimeType)) == m_dragMark;
+    return m_drag.Carries(data);
 }
 
 void CMDListView::startDrag(Qt::DropActions)
@@ -63,7 +53,7 @@ void CMDListView::startDrag(Qt::DropActions)
 
 void CMDListView::OnDragFinished(Qt::DropAction result)
 {
-    m_dragMark.clear();
+    m_drag.End();
     if (result != Qt::MoveAction)
         return;
     // The moved notes that left the list leave its selection and the panes.

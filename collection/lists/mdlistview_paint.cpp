@@ -14,15 +14,14 @@
 
 CDisplayRecord* CMDListView::GetRecordSet() const
 {
-    if (m_pRecordSet && m_pRecordSet->IsOpen())
-        m_pRecordSet->FillFields();
-    return m_pRecordSet;
+    if (m_sets.Display() && m_sets.Display()->IsOpen())
+        m_sets.Display()->FillFields();
+    return m_sets.Display();
 }
 
 void CMDListView::OnPaintError(const QString& description, const QString& fieldName)
 {
-    m_lCrntRecord = -1;
-    m_lCrntSelRecord = -1;
+    m_sets.ForgetRows();
     if (description.isEmpty())
         return;
     ShowStatusText(fieldName.isEmpty() ? description : fieldName + QStringLiteral(" -- ") + description);
@@ -30,18 +29,18 @@ void CMDListView::OnPaintError(const QString& description, const QString& fieldN
 
 QString CMDListView::GetCellText(int row, int code)
 {
-    if (!m_pRecordSet || m_context.DataServices().IsEmptyingTrash() || m_context.File().IsCompacting() ||
+    if (!m_sets.Display() || m_context.DataServices().IsEmptyingTrash() || m_context.File().IsCompacting() ||
         GetItemCount() == 0)
         return {};
     QString name;
     return ReportFailures(
         DaoReport::Quiet, QString(),
         [&]() -> QString {
-            const CFillOnDemand onDemand(m_pRecordSet);
+            const CFillOnDemand onDemand(m_sets.Display());
             m_sets.PutDisplayOn(row, false, GetItemCount());
             // The picture of this row is then found without moving the set.
             if (m_bThumbnails && !m_cells.KnowsRow(row))
-                m_cells.RememberRow(row, m_pRecordSet->GetID());
+                m_cells.RememberRow(row, m_sets.Display()->GetID());
             return CurrentCellText(code, kCellTextSize, &name);
         },
         [&](const QString& description) { OnPaintError(description, name); });
@@ -49,12 +48,12 @@ QString CMDListView::GetCellText(int row, int code)
 
 QString CMDListView::CurrentCellText(int code, int size, QString* pFieldName)
 {
-    return m_cells.Text(*m_pRecordSet, code, size, pFieldName);
+    return m_cells.Text(*m_sets.Display(), code, size, pFieldName);
 }
 
 QImage CMDListView::GetCellImage(int row)
 {
-    if (!m_pRecordSet || !m_bThumbnails || m_context.DataServices().IsEmptyingTrash() ||
+    if (!m_sets.Display() || !m_bThumbnails || m_context.DataServices().IsEmptyingTrash() ||
         m_context.File().IsCompacting())
         return {};
     m_cells.UseKind(m_nListKind);
@@ -64,9 +63,9 @@ QImage CMDListView::GetCellImage(int row)
     return ReportFailures(
         DaoReport::Quiet, QImage(),
         [&] {
-            const CFillOnDemand onDemand(m_pRecordSet);
+            const CFillOnDemand onDemand(m_sets.Display());
             m_sets.PutDisplayOn(row, true, GetItemCount());
-            return m_cells.Thumbnail(*m_pRecordSet, row);
+            return m_cells.Thumbnail(*m_sets.Display(), row);
         },
         [&](const QString& description) { OnPaintError(description, QString()); });
 }

@@ -199,7 +199,7 @@ void CMDListView::Requery()
     if (!m_sets.Display())
         return;
     const int count = ReopenSets(m_sets.Display()->GetSQL(), m_sets.Display()->GetParameterValues());
-    m_sets.DisplayRow() = -1;
+    m_sets.ForgetDisplayRow();
     SetItemCount(count);
 }
 
@@ -228,7 +228,7 @@ void CMDListView::RequeryAdjustCount(int change)
             complete = m_sets.Display()->IsKeysetComplete();
         }))
         return;
-    m_sets.DisplayRow() = -1;
+    m_sets.ForgetDisplayRow();
     // Keys still coming: the rows known now, the rest when they are in.
     const int count = complete ? std::max(0, oldCount + change) : m_sets.Display()->GetRecordCount();
     SetItemCount(count);

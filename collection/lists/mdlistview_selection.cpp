@@ -50,7 +50,7 @@ int CMDListView::DeselectAll()
         SilentSelection silent(m_bInSync);
         selectionModel()->clear();
     }
-    m_lCrntSelRecord = -1;
+    m_sets.ForgetSelectionRow();
     return GetItemCount();
 }
 
@@ -75,26 +75,26 @@ void CMDListView::SyncSelRecordSet()
     m_kept.Forget();
     if (row >= 0)
         m_bSelectFirstWhenKnown = false;
-    if (row == m_lCrntSelRecord)
+    if (row == m_sets.SelectionRow())
         return;
     if (row == -1) {
-        m_lCrntSelRecord = -1;
-        SendHint(kHintClear, CHintObject(m_pSelRecordSet));
+        m_sets.ForgetSelectionRow();
+        SendHint(kHintClear, CHintObject(m_sets.Selection()));
         return;
     }
-    if (!m_pSelRecordSet)
+    if (!m_sets.Selection())
         return;
     const bool moved = RunReported(
         DaoReport::Own,
         [&] {
             MoveSelSetToRow(row);
-            m_lCrntSelRecord = row;
-            m_pSelRecordSet->SetRecordID(m_pSelRecordSet->GetID());
+            m_sets.SetSelectionRow(row);
+            m_sets.Selection()->SetRecordID(m_sets.Selection()->GetID());
         },
-        [&] { m_lCrntSelRecord = -1; });
+        [&] { m_sets.ForgetSelectionRow(); });
     if (!moved)
         return;
-    SendHint(kHintShowRecord, CHintObject(m_pSelRecordSet));
+    SendHint(kHintShowRecord, CHintObject(m_sets.Selection()));
 }
 
 void CMDListView::MoveSelSetToRow(int row)
@@ -104,7 +104,7 @@ void CMDListView::MoveSelSetToRow(int row)
 
 void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
 {
-    if (!m_pSelRecordSet || !m_pRecordSet)
+    if (!m_sets.Selection() || !m_sets.Display())
         return;
     if (bPump) {
         // Let a window that just closed repaint before the list moves.
@@ -112,14 +112,15 @@ void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     RunReported(DaoReport::Own, [&]() {
-        const QString filter = m_pRecordSet->GetFieldName(-1) + QStringLiteral(" = ") + QString::number(id);
+        const QString filter =
+            m_sets.Display()->GetFieldName(-1) + QStringLiteral(" = ") + QString::number(id);
         // Among the rows shown first, or else among them all: those still
         // coming are waited for with the window's events turning (a cancel
         // selects nothing).
-        if (!m_pSelRecordSet->FindAmongKnown(AFX_DAO_FIRST, filter)) {
+        if (!m_sets.Selection()->FindAmongKnown(AFX_DAO_FIRST, filter)) {
             if (HasAllRows() || !WaitForAllRows(QStringLiteral("Find")))
                 return;
-            if (!m_pSelRecordSet || !m_pSelRecordSet->FindFirst(filter))
+            if (!m_sets.Selection() || !m_sets.Selection()->FindFirst(filter))
                 return;
         }
         SelectFoundRow(bClear);
@@ -128,13 +129,13 @@ void CMDListView::SelectRecord(qint32 id, bool bClear, bool bPump)
 
 void CMDListView::SelectFoundRow(bool bClear)
 {
-    const int row = m_pSelRecordSet->GetAbsolutePosition();
+    const int row = m_sets.Selection()->GetAbsolutePosition();
     if (bClear)
         DeselectAll();
     // The selection set already stands on the row.
-    m_lCrntSelRecord = -1;
+    m_sets.ForgetSelectionRow();
     SelectRow(row);
-    m_lCrntSelRecord = -1;
+    m_sets.ForgetSelectionRow();
     SyncSelRecordSet();
     scrollTo(m_pModel->index(row, 0), QAbstractItemView::EnsureVisible);
 }
@@ -156,25 +157,25 @@ void CMDListView::SelectFirstWhenKnown()
 
 int CMDListView::FindItemByFrNum(const QString& text)
 {
-    if (!m_pRecordSet || !m_pSelRecordSet || GetItemCount() == 0)
+    if (!m_sets.Display() || !m_sets.Selection() || GetItemCount() == 0)
         return -1;
     // A row found past the first ones must be there to be selected: the
     // keys still coming are waited for with the window's events turning.
-    if (!WaitForAllRows(QStringLiteral("Find")) || !m_pRecordSet || !m_pSelRecordSet)
+    if (!WaitForAllRows(QStringLiteral("Find")) || !m_sets.Display() || !m_sets.Selection())
         return -1;
     int found = -1;
     qint32 saved = -1;
     RunReported(DaoReport::Own, [&] {
-        saved = m_pSelRecordSet->GetAbsolutePosition();
+        saved = m_sets.Selection()->GetAbsolutePosition();
         QString search = text;
         for (int attempt = 0; attempt < 2; ++attempt) {
             // The typed text enters the criteria only through the layer's quoting.
             const QString filter = QStringLiteral(" [FrNum] = ") + jet::quoteText(search);
-            if (m_pSelRecordSet->FindNext(filter) || m_pSelRecordSet->FindFirst(filter)) {
-                found = m_pSelRecordSet->GetAbsolutePosition();
+            if (m_sets.Selection()->FindNext(filter) || m_sets.Selection()->FindFirst(filter)) {
+                found = m_sets.Selection()->GetAbsolutePosition();
                 DeselectAll();
                 SelectRow(found);
-                m_lCrntSelRecord = -1;
+                m_sets.ForgetSelectionRow();
                 SyncSelRecordSet();
                 scrollTo(m_pModel->index(found, 0), QAbstractItemView::EnsureVisible);
                 return;
@@ -185,7 +186,7 @@ int CMDListView::FindItemByFrNum(const QString& text)
             search = search.left(dash);
         }
         if (saved >= 0)
-            m_pSelRecordSet->SetAbsolutePosition(saved);
+            m_sets.Selection()->SetAbsolutePosition(saved);
     });
     return found;
 }
@@ -196,21 +197,21 @@ CMDListView::KeptSelection CMDListView::KeepSelection()
 {
     KeptSelection kept;
     const QList<int> rows = GetSelectedRows();
-    if (!rows.isEmpty() && m_pRecordSet && m_pRecordSet->IsOpen()) {
+    if (!rows.isEmpty() && m_sets.Display() && m_sets.Display()->IsOpen()) {
         const QModelIndex current = currentIndex();
         const int currentRow =
             current.isValid() && IsRowSelected(current.row()) ? current.row() : rows.first();
-        if (m_pRecordSet->HasLeadKeys()) {
+        if (m_sets.Display()->HasLeadKeys()) {
             // The keys are in memory: no row is read, however many are selected.
-            kept.keys = m_pRecordSet->LeadKeysAt(rows);
-            const std::vector<qint64> currentKey = m_pRecordSet->LeadKeysAt({currentRow});
+            kept.keys = m_sets.Display()->LeadKeysAt(rows);
+            const std::vector<qint64> currentKey = m_sets.Display()->LeadKeysAt({currentRow});
             if (!currentKey.empty())
                 kept.currentKey = currentKey.front();
         } else {
             // A snapshot holds its rows in memory: their ids are read there.
-            kept.ids = noteselection::ReadIds(*m_pRecordSet, rows);
+            kept.ids = noteselection::ReadIds(*m_sets.Display(), rows);
             kept.currentId = kept.ids.value(rows.indexOf(currentRow));
-            m_lCrntRecord = -1;
+            m_sets.ForgetDisplayRow();
         }
     }
     // Records an earlier reload has still to select stay kept; its current
@@ -228,11 +229,11 @@ void CMDListView::RestoreSelection(const KeptSelection& kept)
         return;
     m_bSelectFirstWhenKnown = false;
     KeptRows rows;
-    if (m_pRecordSet) {
-        rows = keptselection::RowsOf(*m_pRecordSet, m_pSelRecordSet, kept, GetItemCount());
+    if (m_sets.Display()) {
+        rows = keptselection::RowsOf(*m_sets.Display(), m_sets.Selection(), kept, GetItemCount());
         // The selection set was moved to find them by id.
-        if (!m_pRecordSet->HasLeadKeys() && m_pSelRecordSet && !kept.ids.isEmpty())
-            m_lCrntSelRecord = -1;
+        if (!m_sets.Display()->HasLeadKeys() && m_sets.Selection() && !kept.ids.isEmpty())
+            m_sets.ForgetSelectionRow();
     }
     SelectKeptRows(rows.rows, rows.current, kept);
 }
@@ -257,7 +258,7 @@ void CMDListView::SelectKeptRows(const RowRanges& rows, int current, const KeptS
                                           QItemSelectionModel::NoUpdate);
     }
     // The panes show the current record as it reads now.
-    m_lCrntSelRecord = -1;
+    m_sets.ForgetSelectionRow();
     SyncSelRecordSet();
     if (current >= 0)
         scrollTo(m_pModel->index(current, 0), QAbstractItemView::EnsureVisible);

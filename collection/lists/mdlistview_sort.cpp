@@ -29,7 +29,7 @@ void CMDListView::OnColumnClick(int column)
 
 bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
 {
-    if (column < 0 || !m_pRecordSet)
+    if (column < 0 || !m_sets.Display())
         return false;
     CHeaderMgr* mgr = CCollectionModels::Of(m_context).Columns();
     if (!mgr)
@@ -59,18 +59,14 @@ bool CMDListView::SortByColumn(int column, bool bToggle, bool bReselect)
             // past them, and a selected note among them, while the window turns.
             const int count = ReopenSets(sql, sorted.GetValues(), true);
             m_sets.SetQuery(sorted);
-            m_lCrntRecord = -1;
-            m_lCrntSelRecord = -1;
+            m_sets.ForgetRows();
             SetItemCount(count);
             if (!HasAllRows())
                 scrollToTop();
             RestoreSelection(kept);
             return true;
         },
-        [&] {
-            m_lCrntRecord = -1;
-            m_lCrntSelRecord = -1;
-        });
+        [&] { m_sets.ForgetRows(); });
 }
 
 QString CMDListView::SortOrderBy(const CCoinCollObject* node, const CHeaderMgr& columns)

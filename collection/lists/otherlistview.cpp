@@ -180,7 +180,7 @@ void COtherListView::SetListMode(int mode)
 
 int COtherListView::UpdateTotals()
 {
-    if (!m_pRecordSet)
+    if (!m_sets.Display())
         return 0;
     if (!IsNotesMode(m_nListKind)) {
         // The records of a reference list have no amounts: the item count
@@ -396,7 +396,7 @@ bool COtherListView::IsReferenceMode(int mode)
 
 bool COtherListView::IsQueriesList() const
 {
-    return m_nListKind == kModeQueries && dynamic_cast<CQueryDisplaySet*>(m_pRecordSet) != nullptr;
+    return m_nListKind == kModeQueries && dynamic_cast<CQueryDisplaySet*>(m_sets.Display()) != nullptr;
 }
 
 QString COtherListView::GetCellText(int row, int code)
@@ -422,14 +422,14 @@ bool COtherListView::SortByColumn(int column, bool bToggle, bool bReselect)
 
 QString COtherListView::SortOrderBy(const CCoinCollObject* node, const CHeaderMgr& columns)
 {
-    if (IsNotesMode(m_nListKind) || m_nListKind == kModeQueries || !m_pRecordSet)
+    if (IsNotesMode(m_nListKind) || m_nListKind == kModeQueries || !m_sets.Display())
         return CMDListView::SortOrderBy(node, columns);
-    return RecordOrderBy(columns, HeaderKindOf(m_nListKind), *m_pRecordSet);
+    return RecordOrderBy(columns, HeaderKindOf(m_nListKind), *m_sets.Display());
 }
 
 void COtherListView::MoveSelSetToRow(int row)
 {
-    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pSelRecordSet))
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_sets.Selection()))
         pQuery->LoadAt(row);
     else
         CMDListView::MoveSelSetToRow(row);
@@ -442,10 +442,10 @@ qint32 COtherListView::RecordIdAtRow(int row)
     // set left where it stands. A walk asks this of every selected row: the
     // mode tells the list's kind of set (ShowReferenceList makes it), and
     // the one row asked is no list of its own each time.
-    if (IsReferenceMode(m_nListKind) && m_pRecordSet && m_pRecordSet->HasLeadKeys()) {
+    if (IsReferenceMode(m_nListKind) && m_sets.Display() && m_sets.Display()->HasLeadKeys()) {
         m_oneRow.resize(1);
         m_oneRow[0] = row;
-        const std::vector<qint64> keys = m_pRecordSet->LeadKeysAt(m_oneRow);
+        const std::vector<qint64> keys = m_sets.Display()->LeadKeysAt(m_oneRow);
         if (!keys.empty())
             return qint32(keys.front());
     }
@@ -472,8 +472,7 @@ bool COtherListView::DeleteSelected(bool bAsk)
         return false;
     if (savedqueries::IQueriesBranch* pBranch = m_pQueriesBranch)
         pBranch->QueriesChanged();
-    m_lCrntRecord = -1;
-    m_lCrntSelRecord = -1;
+    m_sets.ForgetRows();
     GetListModel()->InvalidateRows();
     if (left > 0) {
         SetItemCount(left);
@@ -501,7 +500,7 @@ void COtherListView::ReselectQuery(const QString& name)
         }
     });
     GetListModel()->InvalidateRows();
-    m_lCrntSelRecord = -1;
+    m_sets.ForgetSelectionRow();
     if (row >= 0) {
         DeselectAll();
         SelectRow(row);
@@ -515,7 +514,7 @@ void COtherListView::ReselectQuery(const QString& name)
 void COtherListView::AddRecordRow(CDisplayRecord* pRecord)
 {
     const int mode = ModeOfRecord(pRecord);
-    if (mode < 0 || mode != m_nListKind || !m_pRecordSet)
+    if (mode < 0 || mode != m_nListKind || !m_sets.Display())
         return;
     RunReported(DaoReport::Own, [&] {
         RequeryAdjustCount(1);
@@ -538,7 +537,7 @@ void COtherListView::OnProperties()
     // One row opens its record; several notes go to the bulk change.
     EditSelectedRecords();
     // A renamed query moves to where its new name sorts.
-    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pSelRecordSet); pQuery && IsQueriesList()) {
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_sets.Selection()); pQuery && IsQueriesList()) {
         if (savedqueries::IQueriesBranch* pBranch = m_pQueriesBranch)
             pBranch->QueriesChanged();
         ReselectQuery(pQuery->GetName());
@@ -649,7 +648,7 @@ void COtherListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint
     case kHintDealerAdded:
     case kHintLocationAdded:
     case kHintSetAdded:
-        if (pCmdUI || AddHintOfMode(m_nListKind) != lHint || !m_pRecordSet)
+        if (pCmdUI || AddHintOfMode(m_nListKind) != lHint || !m_sets.Display())
             return;
         if (auto* pRecord = dynamic_cast<CDisplayRecord*>(hint.GetRecordset())) {
             AddRecordRow(pRecord);

@@ -10,7 +10,7 @@
 // position on a connection of its own would put them beside the window.
 void COtherListView::MoveDisplaySetToRow(int row)
 {
-    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pRecordSet))
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_sets.Display()))
         pQuery->MoveToRow(row);
     else
         CMDListView::MoveDisplaySetToRow(row);
@@ -18,7 +18,7 @@ void COtherListView::MoveDisplaySetToRow(int row)
 
 QString COtherListView::PrintCellText(int code, int size)
 {
-    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_pRecordSet))
+    if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_sets.Display()))
         return pQuery->GetFieldText(quint16(code)).left(size - 1);
     return CMDListView::PrintCellText(code, size);
 }

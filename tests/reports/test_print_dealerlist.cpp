@@ -218,7 +218,7 @@ TEST_F(DealerListPrintTest, PagesOfManyDealersArePaintedOnAWorkerFromRowsReadOnT
     for (QThread* thread : threads)
         EXPECT_NE(thread, QCoreApplication::instance()->thread());
     const int pages = list->GetPrintPageCount();
-    const int P = list->m_nRowsPerPage, F = list->m_nRowsFirstPage;
+    const int P = list->PrintPlan().RowsPerPage(), F = list->PrintPlan().RowsFirstPage();
     EXPECT_EQ(F, P - 4);
     EXPECT_EQ(DealersByPage(m_path, pages), ExpectedByPage(F, P, pages));
     EXPECT_TRUE(printtest::PdfText(m_path, 1).contains(QStringLiteral("Every Dealer")));
@@ -237,7 +237,7 @@ TEST_F(DealerListPrintTest, FilePrintMakesTheSamePages)
     ASSERT_GE(pages, 4);
     ASSERT_EQ(printtest::PdfPageCount(m_path), pages);
     EXPECT_EQ(DealersByPage(m_path, pages),
-              ExpectedByPage(list->m_nRowsFirstPage, list->m_nRowsPerPage, pages));
+              ExpectedByPage(list->PrintPlan().RowsFirstPage(), list->PrintPlan().RowsPerPage(), pages));
     for (int page = 1; page <= pages; ++page)
         EXPECT_TRUE(
             printtest::PdfText(m_path, page).contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));

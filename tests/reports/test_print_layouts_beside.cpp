@@ -115,7 +115,7 @@ TEST_F(PrintLayoutsBeside, ThePagesPaintedBesideTheWindowAreTheWindowsOwnByteFor
         ASSERT_NO_FATAL_FAILURE(Begin(loop, info, c.layout, c.totals));
         ASSERT_NE(info.m_pBeside, nullptr);
         const int pages = view->GetPrintPageCount();
-        const int perPage = view->m_nRowsPerPage;
+        const int perPage = view->PrintPlan().RowsPerPage();
         ASSERT_EQ(pages, (6 + (c.totals ? 1 : 0) + perPage - 1) / perPage);
         if (c.pages > 0) {
             ASSERT_EQ(pages, c.pages);

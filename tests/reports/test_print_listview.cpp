@@ -113,9 +113,9 @@ TEST_F(ListPrintViewTest, PageCountsPrintEveryRowOnce)
     BuildHeader();
     Select(1);
     PrintToPdf(Layout::Table, true, true);
-    const int P = view->m_nRowsPerPage;
+    const int P = view->PrintPlan().RowsPerPage();
     ASSERT_GT(P, 10);
-    EXPECT_EQ(view->m_nRowsFirstPage, P - 4);
+    EXPECT_EQ(view->PrintPlan().RowsFirstPage(), P - 4);
     struct Case
     {
         int rows;
@@ -160,7 +160,7 @@ TEST_F(ListPrintViewTest, PagesOfARangePrintTheirOwnRows)
         view->OnPrint(&pdf.DC(), &info);
         view->OnEndPrinting(&pdf.DC(), &info);
     }
-    const int P = view->m_nRowsPerPage, F = view->m_nRowsFirstPage;
+    const int P = view->PrintPlan().RowsPerPage(), F = view->PrintPlan().RowsFirstPage();
     const QStringList serials = Serials(path);
     EXPECT_EQ(serials, ExpectedSerials(F + P, P) + ExpectedSerials(F, P));
     // The list's own sets are where they were.
@@ -224,7 +224,7 @@ TEST_F(ListPrintViewTest, DetailedLayoutPrintsRecordBlocks)
     BuildHeader();
     Select(5);
     PrintToPdf(Layout::Detailed, true, true);
-    const int perPage = view->m_nRowsPerPage;
+    const int perPage = view->PrintPlan().RowsPerPage();
     ASSERT_GE(perPage, 1);
     ASSERT_LE(perPage, 4);
     // Every record once; the totals in the slot after the last one.
