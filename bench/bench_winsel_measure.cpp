@@ -200,11 +200,13 @@ qint64 RowsInPage(const QString& path)
     return rows + tail.count("<tr height=");
 }
 
-// The resident size and the freed heap malloc keeps, at a step of the road.
+// The resident size and the heap malloc holds free, at a step of the road.
+// The free heap counts pages a trim gave back as well: what it kept is the
+// resident size a trim takes away.
 void PrintHeap(const char* step)
 {
     const struct mallinfo2 heap = mallinfo2();
-    std::printf("  %s: resident %.1f MB, freed heap kept %.1f MB\n", step,
+    std::printf("  %s: resident %.1f MB, free in malloc's heap %.1f MB\n", step,
                 double(bench::ProcessStatusKb("VmRSS")) / 1024, double(heap.fordblks) / (1 << 20));
     // MARROWDALE_BENCH_TRIM_AT=STEP: the freed heap given back there (a trial).
     if (qEnvironmentVariable("MARROWDALE_BENCH_TRIM_AT") == QLatin1String(step)) {
