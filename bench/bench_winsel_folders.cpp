@@ -206,7 +206,7 @@ int RunRoad(const QString& road, const QString& source)
         }
         auto* list = dynamic_cast<CMDListView*>(doc->GetViewByListView());
         bench::RunUntil([&] { return list && list->HasAllRows(); }, 3600000);
-        bench::SelectScatteredHalf(*list);
+        bench::SelectScatteredHalfAsKept(*list);
         bench::RunUntil([] { return false; }, 500);
         const std::vector<qint64> keys = list->GetRecordSet()->LeadKeysAt(list->GetSelectedRows());
         PrintFigure("dealers", list->GetItemCount());

@@ -39,6 +39,7 @@
 #include <QSet>
 #include <QUrl>
 #include <cstdio>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <vector>
 
@@ -199,6 +200,21 @@ qint64 RowsInPage(const QString& path)
     return rows + tail.count("<tr height=");
 }
 
+// The resident size and the heap malloc holds free, at a step of the road.
+// The free heap counts pages a trim gave back as well: what it kept is the
+// resident size a trim takes away.
+void PrintHeap(const char* step)
+{
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("  %s: resident %.1f MB, free in malloc's heap %.1f MB\n", step,
+                double(bench::ProcessStatusKb("VmRSS")) / 1024, double(heap.fordblks) / (1 << 20));
+    // MARROWDALE_BENCH_TRIM_AT=STEP: the freed heap given back there (a trial).
+    if (qEnvironmentVariable("MARROWDALE_BENCH_TRIM_AT") == QLatin1String(step)) {
+        malloc_trim(0);
+        std::printf("  trimmed: resident %.1f MB\n", double(bench::ProcessStatusKb("VmRSS")) / 1024);
+    }
+}
+
 } // namespace
 
 QStringList Roads()
@@ -222,7 +238,9 @@ int RunRoad(const QString& road, const QString& source)
         return 1;
     CMainFrame* frame = window.frame;
     CMDListView* list = window.list;
+    PrintHeap("started");
     const bench::ScatteredHalf shown = bench::ShowScatteredHalfOfMyCollection(window);
+    PrintHeap("half");
     if (shown.rows < 0) {
         shell.ExitInstance();
         return 1;
@@ -233,18 +251,23 @@ int RunRoad(const QString& road, const QString& source)
     const QString path = theApp().File().GetDatabase()->GetName();
 
     // The addresses the program hands to the browser, recorded instead.
+    // Only the first two are kept (the checks read no more): a record of
+    // every one of 300,000 addresses would weigh on the window's peak.
     QList<QUrl> opened;
+    qsizetype openedCount = 0;
     Clock::time_point firstOpened;
     const weblinks::ScopedUrlOpener recorder([&](const QUrl& url) {
-        if (opened.isEmpty())
+        if (openedCount++ == 0)
             firstOpened = Clock::now();
-        opened << url;
+        if (opened.size() < 2)
+            opened << url;
         return true;
     });
 
     bench::StallMeter meter;
     Clock::time_point start;
     const auto begin = [&] {
+        PrintHeap("pressed");
         bench::ResetPeakResident();
         meter.Start();
         start = Clock::now();
@@ -287,32 +310,34 @@ int RunRoad(const QString& road, const QString& source)
         qint64 numbers = 0;
         // What the searches should name, read before the command.
         bareMs = BareSearch(source, keys, perNumber, &numbers);
+        // The bare side's freed heap given back: the peak is the window's.
+        malloc_trim(0);
         const qsizetype urls = perNumber ? qsizetype(numbers) : 1;
         begin();
         if (!bench::TriggerCommand(frame, command)) {
             shell.ExitInstance();
             return 1;
         }
-        bench::RunUntil([&] { return opened.size() >= urls && !bench::ProgressShown(); }, 3600000);
+        bench::RunUntil([&] { return openedCount >= urls && !bench::ProgressShown(); }, 3600000);
         const auto done = Clock::now();
         whole = Millis(done - start);
         stall = meter.Stop();
-        PrintFigure("first_opened_ms", opened.isEmpty() ? -1 : Millis(firstOpened - start));
+        PrintFigure("first_opened_ms", openedCount == 0 ? -1 : Millis(firstOpened - start));
         if (road == kEbayBoth) {
             // The completed search after the program's pause: checked, not timed.
-            bench::RunUntil([&] { return opened.size() >= 2; }, 15000);
-            PrintFigure("completed_opened", opened.size() >= 2 ? 1 : 0);
+            bench::RunUntil([&] { return openedCount >= 2; }, 15000);
+            PrintFigure("completed_opened", openedCount >= 2 ? 1 : 0);
         }
-        PrintFigure("urls", double(opened.size()));
+        PrintFigure("urls", double(openedCount));
         expected = numbers;
-        did = perNumber ? qint64(opened.size()) : (opened.isEmpty() ? 0 : NumbersIn(opened.first()));
-        if (road == kEbayBoth && (opened.size() != 2 || NumbersIn(opened.value(1)) != did))
+        did = perNumber ? qint64(openedCount) : (opened.isEmpty() ? 0 : NumbersIn(opened.first()));
+        if (road == kEbayBoth && (openedCount != 2 || NumbersIn(opened.value(1)) != did))
             did = -1;
         if (!opened.isEmpty())
             std::printf("  first address: %s...\n", qPrintable(opened.first().toString().left(160)));
         std::printf("  %lld addresses recorded, the first %.1f ms after the press; the selected notes' whole "
                     "rows read as the list reads them, bare: %.1f ms\n",
-                    qint64(opened.size()), opened.isEmpty() ? -1.0 : Millis(firstOpened - start),
+                    qint64(openedCount), openedCount == 0 ? -1.0 : Millis(firstOpened - start),
                     BareWholeRows(source, list->GetQuery(), keys));
     } else if (road == kQuickAdd) {
         frame->GetNavigationBar()->SetActivePage(CMainFrame::kDatabasePage);
@@ -339,7 +364,7 @@ int RunRoad(const QString& road, const QString& source)
             shell.ExitInstance();
             return 1;
         }
-        bench::SelectScatteredHalf(*values);
+        bench::SelectScatteredHalfAsKept(*values);
         bench::RunUntil([] { return false; }, 500);
         expected = values->GetSelectedCount();
         PrintFigure("value_rows", values->GetItemCount());
@@ -386,8 +411,10 @@ int RunRoad(const QString& road, const QString& source)
         const double listMb = double(bench::ProcessStatusKb("VmRSS")) / 1024;
         auto* dealerList = dynamic_cast<CMDListView*>(doc->GetViewByListView());
         bench::RunUntil([&] { return dealerList && dealerList->HasAllRows(); }, 3600000);
-        bench::SelectScatteredHalf(*dealerList);
+        PrintHeap("dealers");
+        bench::SelectScatteredHalfAsKept(*dealerList);
         bench::RunUntil([] { return false; }, 500);
+        PrintHeap("selected");
         const std::vector<qint64> chosen =
             dealerList->GetRecordSet()->LeadKeysAt(dealerList->GetSelectedRows());
         PrintFigure("dealers", dealerList->GetItemCount());
@@ -431,7 +458,7 @@ int RunRoad(const QString& road, const QString& source)
         // MARROWDALE_BENCH_HTML_COPY=FILE: the page copied there, to compare.
         if (const QString copy = qEnvironmentVariable("MARROWDALE_BENCH_HTML_COPY"); !copy.isEmpty())
             QFile::copy(html, copy);
-        PrintFigure("urls", double(opened.size()));
+        PrintFigure("urls", double(openedCount));
         bench::BareDb bare(path);
         bare.SetValues(list->GetQuery().GetValues());
         qint64 bareRows = 0;
@@ -443,7 +470,7 @@ int RunRoad(const QString& road, const QString& source)
         std::printf(
             "  %d columns, pictures first: %s; the page %.1f MB, %lld addresses opened; bare %lld rows, "
             "%.1f MB\n",
-            exported, picturesFirst ? "yes" : "no", double(QFile(html).size()) / 1e6, qint64(opened.size()),
+            exported, picturesFirst ? "yes" : "no", double(QFile(html).size()) / 1e6, qint64(openedCount),
             bareRows, double(QFile(bareHtml).size()) / 1e6);
     }
     const double peak = bench::PeakResidentMb();

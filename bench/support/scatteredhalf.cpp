@@ -2,6 +2,8 @@
 
 #include "collection/lists/listheader.h"
 #include "collection/lists/mdlistview.h"
+#include "collection/lists/rowranges.h"
+#include "collection/lists/rowselectionmodel.h"
 #include "collection/model/coincollobject.h"
 #include "collection/model/collectionmodels.h"
 #include "data/records/collectionitemsset.h"
@@ -9,6 +11,7 @@
 #include <QItemSelection>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -43,6 +46,20 @@ void SelectScatteredHalf(CMDListView& list)
     for (int row = 0; row < list.GetItemCount(); row += 2)
         half.select(list.GetListModel()->index(row, 0), list.GetListModel()->index(row, lastColumn));
     list.selectionModel()->select(half, QItemSelectionModel::ClearAndSelect);
+}
+
+void SelectScatteredHalfAsKept(CMDListView& list)
+{
+    auto* rows = dynamic_cast<CRowSelectionModel*>(list.selectionModel());
+    if (!rows) {
+        SelectScatteredHalf(list);
+        return;
+    }
+    std::vector<RowRanges::Range> half;
+    half.reserve(size_t(list.GetItemCount() / 2 + 1));
+    for (int row = 0; row < list.GetItemCount(); row += 2)
+        half.push_back({row, row});
+    rows->SetRows(RowRanges::FromRanges(std::move(half)));
 }
 
 } // namespace bench

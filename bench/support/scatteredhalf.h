@@ -20,5 +20,11 @@ NotesQuery ShowNotes(CMDListView& list, CAppContext& context, CDaoDatabase& db, 
 
 // Every other row of the list selected, whole rows, from the first.
 void SelectScatteredHalf(CMDListView& list);
+// The same rows selected as the list itself selects the rows it keeps
+// across a sort: row ranges handed to its row selection. Qt's selection of
+// every other row (SelectScatteredHalf) makes a persistent index pair per
+// row, which the process frees and malloc keeps (about 100 MB for 500,000
+// rows), though no click or key of a user makes such a selection.
+void SelectScatteredHalfAsKept(CMDListView& list);
 
 } // namespace bench

@@ -235,7 +235,7 @@ void ShowFolder(CMainFrame* frame, CMDListView* list, CCollection* folder)
 
 int SelectScatteredHalfInWindow(CMainFrame* frame, CMDListView* list)
 {
-    SelectScatteredHalf(*list);
+    SelectScatteredHalfAsKept(*list);
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     RunUntil([&] { return TotalsShown(frame); });
     return list->GetSelectedCount();
