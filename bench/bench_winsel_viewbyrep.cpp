@@ -121,8 +121,9 @@ int RunRoad(const QString& road)
     }
     list->setFocus();
     bench::RunUntil([&] { return list->HasAllRows(); }, 600000);
-    frame->UpdateCommandUI();
-    bench::TriggerCommand(frame, cmd::ID_EDIT_SELECT_ALL);
+    // The list the frame's list commands act on.
+    frame->SetActiveListView(list);
+    list->selectAll();
     const int rows = list->GetItemCount();
     const int selected = list->GetSelectedCount();
     PrintFigure("rows", rows);
@@ -165,6 +166,7 @@ int RunRoad(const QString& road)
     bench::ResetPeakResident();
     meter.Start();
     const auto start = Clock::now();
+    // As a list's context menu hands the command to the frame.
     frame->RunListFrameCommand(cmd::ID_OUTPUT_REPORT_USING);
     const double whole = Millis(Clock::now() - start);
     const double stall = meter.Stop();

@@ -2,7 +2,9 @@
 // report engine:
 //   report-dealers  View By > Dealers of a file with MARROWDALE_BENCH_DEALERS
 //                   dealers (100,000 by default) added, every row selected,
-//                   "Output Report Using..." with the shipped note list
+//                   "Output Report Using..." of the selection handed to the
+//                   frame as a list's context menu hands it (the frame's
+//                   active list being this one), the shipped note list
 //                   project chosen and the PDF target: a data line a dealer
 //                   (a dealer's row gives no note field). The figures run
 //                   from the command to the job's end.
