@@ -64,6 +64,7 @@
 #include "bench/bench_winsel_print.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/bench_winsel_values.h"
+#include "bench/bench_winsel_viewbyrep.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
@@ -675,7 +676,8 @@ int main(int argc, char** argv)
     for (const QString& road : roads) {
         if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselfolders::Roads().contains(road) &&
             !winselmore::Roads().contains(road) && !winselmeasure::Roads().contains(road) &&
-            !winselbrowser::Roads().contains(road) && !winselvalues::Roads().contains(road)) {
+            !winselbrowser::Roads().contains(road) && !winselvalues::Roads().contains(road) &&
+            !winselviewbyrep::Roads().contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
                          qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
@@ -702,6 +704,8 @@ int main(int argc, char** argv)
             return winselbrowser::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         if (winselvalues::Roads().contains(childRoad))
             return winselvalues::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
+        if (winselviewbyrep::Roads().contains(childRoad))
+            return winselviewbyrep::RunRoad(childRoad);
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);
@@ -729,6 +733,8 @@ int main(int argc, char** argv)
                                  sweeproads::PreparedSource(
                                      road, winselmeasure::PreparedSource(road, file, folder), folder),
                                  folder);
+            if (winselviewbyrep::Roads().contains(road))
+                run.file = winselviewbyrep::PreparedSource(road, file, folder);
             if (run.file.isEmpty())
                 return 1;
             run.arguments = {QStringLiteral("--child"), road, QStringLiteral("--print-seconds"),

@@ -10,6 +10,7 @@
 #include "data/file/collectionfile.h"
 #include "data/records/besiderows.h"
 #include "data/records/collectionitemsset.h"
+#include "data/records/referenceset.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"
@@ -30,6 +31,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 
 namespace reports {
 
@@ -124,6 +126,35 @@ QList<int> ListPositions(IReportRows& rows, bool selectedOnly)
     for (int i = 0; i < count; ++i)
         positions.append(i);
     return positions;
+}
+
+// The keys a list's rows are read by beside the window, and the statement
+// reading their record ids where the keys are not those ids.
+struct RowKeys
+{
+    QList<qint32> keys;
+    QString idsOfKeys;
+};
+
+// The keys of a list's rows at positions, in their order, from what its set
+// holds in memory: a value list's rows and a reference list's (View By >
+// Dealers, Customers, Sets ...) are keyed by their own records, a variety
+// list's by its [Varieties] rows, whose varieties the list's statement
+// reads. Nothing for a set that holds no such keys or whose class cannot be
+// read on another connection.
+std::optional<RowKeys> KeysOfRows(IReportRows& rows, CDisplayRecord& set, const QList<int>& positions)
+{
+    if (!set.HasLeadKeys() || !besiderows::CanRead(set))
+        return std::nullopt;
+    if (rows.IsValuesList() || dynamic_cast<CReferenceSet*>(&set))
+        return RowKeys{besiderows::RowIds(set, positions), {}};
+    RowKeys keyed{{}, rows.IdsOfKeysSql(besiderows::kIdsPerChunk)};
+    if (keyed.idsOfKeys.isEmpty())
+        return std::nullopt;
+    keyed.keys.reserve(positions.size());
+    for (const qint64 key : set.LeadKeysAt(positions))
+        keyed.keys.append(qint32(key));
+    return keyed;
 }
 
 } // namespace
@@ -233,32 +264,19 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
                       IdChunks(*reader.Database(), notes, ids, titled), RecordedRows(job, false));
         return PrintFedRows(job, feed, 0, ids.size());
     }
-    if (rows.IsValuesList() && pSet->HasLeadKeys() && besiderows::CanRead(*pSet)) {
-        // A value list's rows by their keys (its value table's rows), read
-        // as the notes are: sets of the list's class on the report's own
-        // connection, beside the window.
-        const QList<qint32> keys = besiderows::RowIds(*pSet, positions);
+    if (const std::optional<RowKeys> keyed = KeysOfRows(rows, *pSet, positions)) {
+        // Sets of the list's class on the report's own connection, beside
+        // the window.
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
-                      IdChunks(*reader.Database(), *pSet, keys, titled), RecordedRows(job, false));
-        return PrintFedRows(job, feed, 0, keys.size());
+                      IdChunks(*reader.Database(), *pSet, keyed->keys, titled, keyed->idsOfKeys),
+                      RecordedRows(job, false));
+        return PrintFedRows(job, feed, 0, keyed->keys.size());
     }
-    if (const QString idsOfKeys = rows.IdsOfKeysSql(besiderows::kIdsPerChunk);
-        !idsOfKeys.isEmpty() && pSet->HasLeadKeys() && besiderows::CanRead(*pSet)) {
-        // A variety list's rows by the keys its set holds in memory, their
-        // varieties read from those keys on the report's own connection.
-        QList<qint32> keys;
-        keys.reserve(positions.size());
-        for (const qint64 key : pSet->LeadKeysAt(positions))
-            keys.append(qint32(key));
-        CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
-        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
-                      IdChunks(*reader.Database(), *pSet, keys, titled, idsOfKeys), RecordedRows(job, false));
-        return PrintFedRows(job, feed, 0, keys.size());
-    }
-    // A list whose rows are read through its own set here (one without the
-    // keys of its rows) gets its row and its painting back on every way
-    // out, the abort too.
+    // TODO: a list whose set holds no keys of its rows (the saved queries,
+    // whose rows are positions in the file's list of queries) is still read
+    // through its own set here, on the window's thread; it gets its row and
+    // its painting back on every way out, the abort too.
     RowsGuard guard(rows, pSet, false);
     CRowFeed feed(HereRunner(), PositionChunks(*pSet, positions, titled, false), RecordedRows(job, false));
     return PrintFedRows(job, feed, 0, positions.size());
@@ -325,6 +343,15 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
                       RecordedRows(job, true));
         return PrintFedCards(job, feed, 0, ids.size(), false);
     }
+    if (const std::optional<RowKeys> keyed = KeysOfRows(rows, *pSet, positions)) {
+        // Rows of no notes give their caption alone: no picture is loaded.
+        CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
+        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
+                      IdChunks(*reader.Database(), *pSet, keyed->keys, define, keyed->idsOfKeys),
+                      RecordedRows(job, true));
+        return PrintFedCards(job, feed, 0, keyed->keys.size(), false);
+    }
+    // TODO: as in PrintSelectedRows, a list without the keys of its rows.
     RowsGuard guard(rows, pSet, true);
     CRowFeed feed(HereRunner(), PositionChunks(*pSet, positions, define, true), RecordedRows(job, true));
     return PrintFedCards(job, feed, 0, positions.size(), false);

@@ -1,0 +1,192 @@
+#include "bench/bench_winsel_viewbyrep.h"
+
+#include "app/collectapp.h"
+#include "app/collectdoc.h"
+#include "app/mainframe.h"
+#include "app/shell.h"
+#include "bench/bench_winsel_print.h"
+#include "bench/support/benchfixture.h"
+#include "bench/support/peakresident.h"
+#include "bench/support/rununtil.h"
+#include "bench/support/stallmeter.h"
+#include "bench/support/windowstart.h"
+#include "collection/lists/otherlistview.h"
+#include "collection/model/referencenodes.h"
+#include "platform/dao/daodatabase.h"
+#include "reports/engine/engineui.h"
+#include "reports/engine/reportjob.h"
+#include "res/commands.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace winselviewbyrep {
+
+namespace {
+
+using bench::Clock;
+using bench::Millis;
+using bench::PrintFigure;
+
+const QString kReportDealers = QStringLiteral("report-dealers");
+const QString kProject = QStringLiteral("BankNoteList.lst");
+constexpr int kRowsPerPage = 50;
+
+// The bare side: the dealers' keys and names read in name order, a line
+// drawn for each. Milliseconds, -1 on an error.
+double BarePrint(const QString& path, const QString& pdf, int* rows)
+{
+    const auto t0 = Clock::now();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT DealerId, DealerName FROM Dealers WHERE DealerId > 0 ORDER BY DealerName",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setResolution(600);
+    QPainter painter(&writer);
+    const int line = writer.height() / (kRowsPerPage + 8);
+    int row = 0;
+    *rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (row == kRowsPerPage) {
+            writer.newPage();
+            row = 0;
+        }
+        painter.drawText(0, (row + 4) * line, QString::number(sqlite3_column_int(st, 0)));
+        ++row;
+        ++*rows;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    painter.end();
+    return Millis(Clock::now() - t0);
+}
+
+} // namespace
+
+QStringList Roads()
+{
+    return {kReportDealers};
+}
+
+QString PreparedSource(const QString& road, const QString& file, const QString& folder)
+{
+    return Roads().contains(road) ? winselprint::PreparedSource(QStringLiteral("print-dealers"), file, folder)
+                                  : file;
+}
+
+int RunRoad(const QString& road)
+{
+    Q_UNUSED(road);
+    CShell shell(theApp());
+    const bench::StartedWindow window = bench::StartWindow(shell);
+    if (!window.list)
+        return 1;
+    CMainFrame* frame = window.frame;
+    CCollectDoc* doc = frame->GetDocument();
+    CDealer allDealers(-1);
+    if (!doc || !doc->ShowViewByObject(&allDealers)) {
+        std::fprintf(stderr, "View By > Dealers does not show\n");
+        shell.ExitInstance();
+        return 1;
+    }
+    COtherListView* list = nullptr;
+    for (COtherListView* candidate : frame->findChildren<COtherListView*>())
+        if (candidate->isVisible() || !list)
+            list = candidate;
+    if (!list) {
+        shell.ExitInstance();
+        return 1;
+    }
+    list->setFocus();
+    bench::RunUntil([&] { return list->HasAllRows(); }, 600000);
+    // The list the frame's list commands act on.
+    frame->SetActiveListView(list);
+    list->selectAll();
+    const int rows = list->GetItemCount();
+    const int selected = list->GetSelectedCount();
+    PrintFigure("rows", rows);
+    PrintFigure("half", selected);
+
+    QTemporaryDir scratch;
+    const QString pdf = QDir(scratch.path()).filePath(QStringLiteral("dealers.pdf"));
+    QStringList messages;
+    QTimer answer;
+    answer.setInterval(2);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages << box->text();
+            std::printf("  message: %s\n", qPrintable(box->text().simplified()));
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+        } else if (auto* choose = qobject_cast<rpt::CProjectSelectDialog*>(modal)) {
+            const QList<QListWidgetItem*> found = choose->List()->findItems(kProject, Qt::MatchContains);
+            if (found.isEmpty()) {
+                std::printf("  no %s to choose\n", qPrintable(kProject));
+                choose->reject();
+                return;
+            }
+            choose->List()->setCurrentItem(found.first());
+            choose->accept();
+        } else if (auto* printing = qobject_cast<rpt::CPrintOptionsDialog*>(modal)) {
+            printing->TargetCombo()->setCurrentIndex(
+                printing->TargetCombo()->findData(QString::fromLatin1(rpt::kTargetPdf)));
+            printing->FileEdit()->setText(pdf);
+            static_cast<QDialog*>(printing)->accept();
+        }
+    });
+    answer.start();
+    bench::StallMeter meter;
+    bench::ResetPeakResident();
+    meter.Start();
+    const auto start = Clock::now();
+    // As a list's context menu hands the command to the frame.
+    frame->RunListFrameCommand(cmd::ID_OUTPUT_REPORT_USING);
+    const double whole = Millis(Clock::now() - start);
+    const double stall = meter.Stop();
+    const double peak = bench::PeakResidentMb();
+    const double load = bench::LoadAverage1();
+    answer.stop();
+    const bool written = QFileInfo::exists(pdf);
+    int bareRows = 0;
+    const double bare = BarePrint(theApp().File().GetDatabase()->GetName(),
+                                  QDir(scratch.path()).filePath(QStringLiteral("bare.pdf")), &bareRows);
+    PrintFigure("stall_ms", stall);
+    PrintFigure("whole_ms", whole);
+    PrintFigure("bare_ms", bare);
+    PrintFigure("peak_mb", peak);
+    PrintFigure("load1", load);
+    PrintFigure("bare_rows", bareRows);
+    PrintFigure("pdf_mb", written ? double(QFileInfo(pdf).size()) / 1e6 : 0.0);
+    PrintFigure("ok", written && messages.isEmpty() && selected == rows ? 1 : 0);
+    shell.ExitInstance();
+    return 0;
+}
+
+} // namespace winselviewbyrep
