@@ -12,6 +12,7 @@
 #include "platform/dao/daopassword.h"
 #include "platform/dao/daoschema.h"
 #include "platform/dao/daostorage.h"
+#include "platform/jetsql/jetparameters.h"
 #include "platform/jetsql/jetsql.h"
 
 #include <QDir>
@@ -544,7 +545,7 @@ void Connection::SyncWritten()
 
 Statement Connection::Prepare(const QString& sql, Access access, jet::StatementKind kind)
 {
-    const QByteArray utf8 = sql.toUtf8();
+    const QByteArray utf8 = jet::PlainParameters(sql.toUtf8());
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     const Access previous = m_access;
