@@ -44,6 +44,9 @@
 //   ebay-current, ebay-completed, ebay-both, marketplace, quick-add,
 //   export-html, delete-dealers   bench/bench_winsel_measure.h (on --road only).
 //   browser      bench/bench_winsel_browser.h (on --road only).
+//   values-html, values-quick-add, values-attach   bench/bench_winsel_values.h
+//                (on --road only).
+//   report-dealers   bench/bench_winsel_viewbyrep.h (on --road only).
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
