@@ -17,6 +17,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
+#include "reports/drivers/reportbeside.h"
 #include "reports/drivers/reportcatalog.h"
 #include "reports/drivers/reportdrivers.h"
 #include "reports/drivers/reportfields.h"
@@ -224,13 +225,15 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
         define(out, set);
         static_cast<CRecordedRow&>(out).caption = title;
     };
+    // Taken here, on the window's thread, for the rows read beside it.
+    CReportBeside beside(m_host.Context().Settings());
     QList<qint32> ids;
     if (rows.NoteIds(selectedOnly, ids)) {
         // The notes by key on the report's own connection, beside the window.
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CCollectionItemsSet notes(m_host.Context(), reader.Database());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
-                      IdChunks(*reader.Database(), notes, ids, titled), RecordedRows(job, false));
+                      IdChunks(*reader.Database(), notes, ids, titled), RecordedRows(job, false, &beside));
         return PrintFedRows(job, feed, 0, ids.size());
     }
     if (rows.IsValuesList() && pSet->HasLeadKeys() && besiderows::CanRead(*pSet)) {
@@ -240,7 +243,7 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
         const QList<qint32> keys = besiderows::RowIds(*pSet, positions);
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
-                      IdChunks(*reader.Database(), *pSet, keys, titled), RecordedRows(job, false));
+                      IdChunks(*reader.Database(), *pSet, keys, titled), RecordedRows(job, false, &beside));
         return PrintFedRows(job, feed, 0, keys.size());
     }
     if (const QString idsOfKeys = rows.IdsOfKeysSql(besiderows::kIdsPerChunk);
@@ -253,7 +256,8 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
             keys.append(qint32(key));
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
-                      IdChunks(*reader.Database(), *pSet, keys, titled, idsOfKeys), RecordedRows(job, false));
+                      IdChunks(*reader.Database(), *pSet, keys, titled, idsOfKeys),
+                      RecordedRows(job, false, &beside));
         return PrintFedRows(job, feed, 0, keys.size());
     }
     // A list whose rows are read through its own set here (one without the
@@ -314,6 +318,7 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
     };
     QList<qint32> ids;
     if (rows.NoteIds(true, ids)) {
+        CReportBeside beside(m_host.Context().Settings());
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CCollectionItemsSet notes(m_host.Context(), reader.Database());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
@@ -322,7 +327,7 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
                                    set.ReloadImages();
                                    define(out, set);
                                }),
-                      RecordedRows(job, true));
+                      RecordedRows(job, true, &beside));
         return PrintFedCards(job, feed, 0, ids.size(), false);
     }
     RowsGuard guard(rows, pSet, true);
@@ -394,14 +399,15 @@ Opened OpenNodeTable(CReportReader& reader, QWidget* parent, CDisplayRecord& set
 
 } // namespace
 
-LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CReportReader& reader, CDisplayRecord& set,
-                                      qint32 rowCount, const std::function<QString(CDisplayRecord&)>& title,
+LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CReportReader& reader, CReportBeside& beside,
+                                      CDisplayRecord& set, qint32 rowCount,
+                                      const std::function<QString(CDisplayRecord&)>& title,
                                       const RowDefiner& define)
 {
     LoopEnd end = LoopEnd::Done;
     {
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()), SetChunks(set, define, title),
-                      RecordedRows(job, false));
+                      RecordedRows(job, false, &beside));
         end = PrintFedRows(job, feed, 1, qint64(rowCount) + 1);
     }
     set.Close();
@@ -410,6 +416,7 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CReportReader& reade
 
 LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
+    CReportBeside beside(m_host.Context().Settings());
     CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
@@ -418,7 +425,7 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     const QString title = pNode ? pNode->GetCaption() : QStringLiteral("All Collections");
     return PrintNodeRows(
-        job, reader, set, rowCount, [title](CDisplayRecord&) { return title; },
+        job, reader, beside, set, rowCount, [title](CDisplayRecord&) { return title; },
         [](IReportDefiner& out, CDisplayRecord& set) {
             DefineNoteValues(out, static_cast<CCollectionItemsSet&>(set));
         });
@@ -426,6 +433,7 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
 
 LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
+    CReportBeside beside(m_host.Context().Settings());
     CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     const std::unique_ptr<CDisplayRecord> pSet = m_catalog.MakeVarieties(m_host.Context(), reader.Database());
     CDisplayRecord& set = *pSet;
@@ -436,12 +444,13 @@ LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     // The title is the variety that starts each page.
     return PrintNodeRows(
-        job, reader, set, rowCount, [](CDisplayRecord& row) { return row.GetDisplayName(); },
+        job, reader, beside, set, rowCount, [](CDisplayRecord& row) { return row.GetDisplayName(); },
         [this, &set](IReportDefiner& out, CDisplayRecord&) { m_catalog.DefineVarietyFields(out, set); });
 }
 
 LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
+    CReportBeside beside(m_host.Context().Settings());
     CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     const std::unique_ptr<CDisplayRecord> pSet = m_catalog.MakeValues(m_host.Context(), reader.Database());
     CDisplayRecord& set = *pSet;
@@ -455,12 +464,13 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
         pTables ? pTables->GetTableCaption(CCollectionModels::Of(m_host.Context()).ValueTableOfNode(pNode))
                 : QString();
     return PrintNodeRows(
-        job, reader, set, rowCount, [title](CDisplayRecord&) { return title; },
+        job, reader, beside, set, rowCount, [title](CDisplayRecord&) { return title; },
         [this, &set](IReportDefiner& out, CDisplayRecord&) { m_catalog.DefineValueFields(out, set); });
 }
 
 LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
+    CReportBeside beside(m_host.Context().Settings());
     CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
@@ -478,7 +488,7 @@ LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pN
                               DefineNoteValues(out, static_cast<CCollectionItemsSet&>(row));
                           },
                           [title](CDisplayRecord&) { return title; }),
-                      RecordedRows(job, true));
+                      RecordedRows(job, true, &beside));
         end = PrintFedCards(job, feed, 1, qint64(rowCount) + 1, true);
     }
     set.Close();
