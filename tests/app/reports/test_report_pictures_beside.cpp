@@ -9,61 +9,17 @@
 #include "report_fixture.h"
 #include "reports/drivers/reportfields.h"
 #include "reports/drivers/reportreader.h"
-#include "tests/data/appsettings_access.h"
+#include "switchfolders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 using namespace reports;
 using namespace reporttest;
 
 namespace {
-
-void PointPictureFolders(CAppSettings& settings, const QString& folder)
-{
-    CAppSettingsTestAccess::SetImagesDir(settings, folder + QStringLiteral("/images"));
-    CAppSettingsTestAccess::SetCatalogImagesDir(settings, folder + QStringLiteral("/catalog/"));
-}
-
-// Once the report's first reading started on its worker, the window points
-// its picture folders at folder (as the user would in Preferences); the
-// reading waits until the window did.
-class SwitchWhileReading
-{
-public:
-    SwitchWhileReading(CAppSettings& settings, const QString& folder)
-    {
-        CReportReader::SetWorkStartsForTests([this, &settings, folder] {
-            if (m_started.exchange(true))
-                return;
-            QMetaObject::invokeMethod(
-                qApp,
-                [this, &settings, folder] {
-                    PointPictureFolders(settings, folder);
-                    m_switched = true;
-                },
-                Qt::QueuedConnection);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-            while (!m_switched && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        });
-    }
-    ~SwitchWhileReading() { CReportReader::SetWorkStartsForTests({}); }
-    SwitchWhileReading(const SwitchWhileReading&) = delete;
-    SwitchWhileReading& operator=(const SwitchWhileReading&) = delete;
-
-    bool Switched() const { return m_switched; }
-
-private:
-    std::atomic<bool> m_started{false};
-    std::atomic<bool> m_switched{false};
-};
 
 class PicturesBeside : public ReportGathering
 {
