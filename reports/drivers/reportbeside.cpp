@@ -1,5 +1,6 @@
 #include "reports/drivers/reportbeside.h"
 
+#include "data/records/collectionitemsset.h"
 #include "display/notepage.h"
 
 namespace reports {
@@ -10,5 +11,11 @@ CReportBeside::CReportBeside(CAppSettings& windowSettings)
 }
 
 CReportBeside::~CReportBeside() = default;
+
+void CReportBeside::UseFoldersIn(CDisplayRecord& set) const
+{
+    if (auto* pNote = dynamic_cast<CCollectionItemsSet*>(&set))
+        pNote->UsePictureSources(Pictures(), PicturePaths());
+}
 
 } // namespace reports

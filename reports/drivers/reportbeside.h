@@ -29,6 +29,10 @@ public:
     CAppSettings& Pictures() const { return *m_values.pictureSettings; }
     CPicturePathCache& PicturePaths() const { return *m_values.picturePaths; }
 
+    // Points a note's set at the copy and the cache: its pictures, loaded
+    // or named, come from the folders taken from the window.
+    void UseFoldersIn(CDisplayRecord& set) const;
+
 private:
     PageLook m_look;
     BesideValues m_values;

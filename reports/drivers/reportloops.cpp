@@ -323,7 +323,10 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
         CCollectionItemsSet notes(m_host.Context(), reader.Database());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
                       IdChunks(*reader.Database(), notes, ids,
-                               [&define](IReportDefiner& out, CDisplayRecord& set) {
+                               [&define, &beside](IReportDefiner& out, CDisplayRecord& set) {
+                                   // The pictures a card's page shows, from
+                                   // the folders taken from the window.
+                                   beside.UseFoldersIn(set);
                                    set.ReloadImages();
                                    define(out, set);
                                }),
@@ -483,7 +486,8 @@ LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pN
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
                       SetChunks(
                           set,
-                          [](IReportDefiner& out, CDisplayRecord& row) {
+                          [&beside](IReportDefiner& out, CDisplayRecord& row) {
+                              beside.UseFoldersIn(row);
                               row.ReloadImages();
                               DefineNoteValues(out, static_cast<CCollectionItemsSet&>(row));
                           },

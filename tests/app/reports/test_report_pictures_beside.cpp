@@ -4,7 +4,9 @@
 // started. The worker reads none of the window's settings, even when the
 // user points the folders elsewhere while it runs.
 #include "data/context/appcontext.h"
+#include "data/pictures/notepicturename.h"
 #include "data/session/appsettings.h"
+#include "display/notepage.h"
 #include "gathering_fixture.h"
 #include "report_fixture.h"
 #include "reports/drivers/reportfields.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <functional>
 
@@ -176,6 +179,67 @@ TEST_F(PicturesBeside, TheRowsPicturePathsComeFromTheFoldersTakenAtTheStart)
     }
     EXPECT_TRUE(testsupport::MessageTexts(m_prompts).isEmpty())
         << testsupport::MessageTexts(m_prompts).join(u'|').toStdString();
+}
+
+// A card's page (BankNote.ItemDetail) shows the pictures the note's set
+// loaded: from the folders taken at the start, for the first card of a
+// reading too. The notes' pictures lie only where the window points later.
+TEST_F(PicturesBeside, ACardsPageShowsThePicturesOfTheFoldersTakenAtTheStart)
+{
+    QList<qint32> notes = {kNoteA, kNoteB};
+    for (qint32 id = 100; id < 145; ++id)
+        notes << id;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (const qint32 id : notes)
+        ASSERT_TRUE(picture.save(notepicture::PathIn(m_after + QStringLiteral("/images"), id, 1), "JPG"));
+    const struct
+    {
+        const char* name;
+        std::function<LoopEnd(CReportDrivers&, rpt::CReportJob&, KeyedRows&)> print;
+        QList<qint32> pages;
+    } kCases[] = {
+        {"selected cards",
+         [](CReportDrivers& d, rpt::CReportJob& job, KeyedRows& rows) {
+             rows.selected = {0, 1};
+             rows.ids = {kNoteA, kNoteB};
+             return d.PrintSelectedCards(job, rows);
+         },
+         {kNoteA, kNoteB}},
+        {"a folder's cards",
+         [](CReportDrivers& d, rpt::CReportJob& job, KeyedRows&) { return d.PrintNodeCards(job, nullptr); },
+         notes},
+    };
+    const QString placeholder = m_before + QStringLiteral("/catalog/ImageNotAvailable.jpg");
+    CAppSettings& settings = m_host.Context().Settings();
+    CReportDrivers drivers(m_host);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PointPictureFolders(settings, m_before);
+        for (const qint32 id : notes)
+            QFile::remove(notepage::PageFolder() + notepage::PageFileName(id));
+        rpt::CReportJob job;
+        rtest::StartJob(job, SaveCard(QStringLiteral("'Card ' + BankNote.ItemDetail")), rpt::kTypeCard,
+                        QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        KeyedRows rows(Db());
+        LoopEnd end = LoopEnd::Aborted;
+        {
+            const SwitchWhileReading switching(settings, m_after);
+            end = c.print(drivers, job, rows);
+            EXPECT_TRUE(switching.Switched()) << "the folders were not switched while the rows were read";
+        }
+        EXPECT_EQ(end, LoopEnd::Done);
+        EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
+        job.CloseJob();
+        for (const qint32 id : c.pages) {
+            QFile file(notepage::PageFolder() + notepage::PageFileName(id));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
+            const QString page = QString::fromUtf8(file.readAll());
+            EXPECT_TRUE(page.contains(placeholder)) << id;
+            EXPECT_FALSE(page.contains(QStringLiteral("Image 1"))) << id;
+        }
+    }
 }
 
 } // namespace
