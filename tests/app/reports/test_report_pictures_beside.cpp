@@ -1,8 +1,8 @@
-// The picture paths of a report's rows read beside the window: the notes'
-// own pictures, their varieties' and the catalogue and value rows'
-// pictures are found in the picture folders as they stood when the loop
-// started. The worker reads none of the window's settings, even when the
-// user points the folders elsewhere while it runs.
+// The pictures of a report's rows read beside the window: the notes' own
+// pictures, their varieties', the dealers', the catalogue and value rows'
+// and those a card's page shows are found in the picture folders as they
+// stood when the loop started. The worker reads none of the window's
+// settings, even when the user points the folders elsewhere while it runs.
 #include "data/context/appcontext.h"
 #include "data/pictures/notepicturename.h"
 #include "data/session/appsettings.h"
@@ -73,6 +73,31 @@ protected:
         return path;
     }
 
+    using Print = std::function<LoopEnd(CReportDrivers&, rpt::CReportJob&, KeyedRows&)>;
+
+    // Prints project (of type) to the output through print, the window's
+    // folders in m_before as it starts and pointed at m_after once the
+    // first rows are being read.
+    void PrintWhileSwitching(CReportDrivers& drivers, const QString& project, int type, const Print& print)
+    {
+        CAppSettings& settings = m_host.Context().Settings();
+        PointPictureFolders(settings, m_before);
+        QFile::remove(m_host.output);
+        rpt::CReportJob job;
+        rtest::StartJob(job, project, type, QLatin1String(rpt::kTargetPdf), m_host.output);
+        ASSERT_FALSE(HasFatalFailure());
+        KeyedRows rows(Db());
+        LoopEnd end = LoopEnd::Aborted;
+        {
+            const SwitchWhileReading switching(settings, m_after);
+            end = print(drivers, job, rows);
+            EXPECT_TRUE(switching.Switched()) << "the folders were not switched while the rows were read";
+        }
+        EXPECT_EQ(end, LoopEnd::Done);
+        EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
+        job.CloseJob();
+    }
+
     QString m_before;
     QString m_after;
     QString m_images;
@@ -91,7 +116,6 @@ QStringList PrintedPaths(const QString& pdf)
 
 TEST_F(PicturesBeside, TheRowsPicturePathsComeFromTheFoldersTakenAtTheStart)
 {
-    using Print = std::function<LoopEnd(CReportDrivers&, rpt::CReportJob&, KeyedRows&)>;
     const Print selected = [this](CReportDrivers& d, rpt::CReportJob& job, KeyedRows& rows) {
         rows.selected = {0, 1};
         rows.ids = {kNoteA, kNoteB};
@@ -151,27 +175,12 @@ TEST_F(PicturesBeside, TheRowsPicturePathsComeFromTheFoldersTakenAtTheStart)
          [](CReportDrivers& d, rpt::CReportJob& job, KeyedRows&) { return d.PrintNodeValues(job, nullptr); },
          2},
     };
-    CAppSettings& settings = m_host.Context().Settings();
     CReportDrivers drivers(m_host);
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        PointPictureFolders(settings, m_before);
-        QFile::remove(m_host.output);
-        rpt::CReportJob job;
-        rtest::StartJob(job, c.card ? SaveCard(c.formula) : SaveLine(c.table, c.formula),
-                        c.card ? rpt::kTypeCard : rpt::kTypeList, QLatin1String(rpt::kTargetPdf),
-                        m_host.output);
+        PrintWhileSwitching(drivers, c.card ? SaveCard(c.formula) : SaveLine(c.table, c.formula),
+                            c.card ? rpt::kTypeCard : rpt::kTypeList, c.print);
         ASSERT_FALSE(HasFatalFailure());
-        KeyedRows rows(Db());
-        LoopEnd end = LoopEnd::Aborted;
-        {
-            const SwitchWhileReading switching(settings, m_after);
-            end = c.print(drivers, job, rows);
-            EXPECT_TRUE(switching.Switched()) << "the folders were not switched while the rows were read";
-        }
-        EXPECT_EQ(end, LoopEnd::Done);
-        EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
-        job.CloseJob();
         const QStringList paths = PrintedPaths(m_host.output);
         EXPECT_EQ(paths.size(), c.rows);
         for (const QString& path : paths)
@@ -196,7 +205,7 @@ TEST_F(PicturesBeside, ACardsPageShowsThePicturesOfTheFoldersTakenAtTheStart)
     const struct
     {
         const char* name;
-        std::function<LoopEnd(CReportDrivers&, rpt::CReportJob&, KeyedRows&)> print;
+        Print print;
         QList<qint32> pages;
     } kCases[] = {
         {"selected cards",
@@ -211,27 +220,14 @@ TEST_F(PicturesBeside, ACardsPageShowsThePicturesOfTheFoldersTakenAtTheStart)
          notes},
     };
     const QString placeholder = m_before + QStringLiteral("/catalog/ImageNotAvailable.jpg");
-    CAppSettings& settings = m_host.Context().Settings();
     CReportDrivers drivers(m_host);
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        PointPictureFolders(settings, m_before);
         for (const qint32 id : notes)
             QFile::remove(notepage::PageFolder() + notepage::PageFileName(id));
-        rpt::CReportJob job;
-        rtest::StartJob(job, SaveCard(QStringLiteral("'Card ' + BankNote.ItemDetail")), rpt::kTypeCard,
-                        QLatin1String(rpt::kTargetPdf), m_host.output);
+        PrintWhileSwitching(drivers, SaveCard(QStringLiteral("'Card ' + BankNote.ItemDetail")),
+                            rpt::kTypeCard, c.print);
         ASSERT_FALSE(HasFatalFailure());
-        KeyedRows rows(Db());
-        LoopEnd end = LoopEnd::Aborted;
-        {
-            const SwitchWhileReading switching(settings, m_after);
-            end = c.print(drivers, job, rows);
-            EXPECT_TRUE(switching.Switched()) << "the folders were not switched while the rows were read";
-        }
-        EXPECT_EQ(end, LoopEnd::Done);
-        EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
-        job.CloseJob();
         for (const qint32 id : c.pages) {
             QFile file(notepage::PageFolder() + notepage::PageFileName(id));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
