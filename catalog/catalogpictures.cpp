@@ -61,14 +61,6 @@ QString VarietyShownPicture(const CAppContext& context, bool& bFound, const QStr
     return VarietyShownPicture(context.Settings(), bFound, country, stem, typeId, side);
 }
 
-std::unique_ptr<CAppSettings> PictureFoldersOf(CAppSettings& settings)
-{
-    auto folders = std::make_unique<CAppSettings>();
-    folders->UseImagesDirectory(settings.GetImagesDirectory());
-    folders->UseCatalogImagesDirectory(settings.GetCatalogImagesFolder());
-    return folders;
-}
-
 QString VarietyShownPicture(CAppSettings& settings, bool& bFound, const QString& country, const QString& stem,
                             qint32 typeId, int side)
 {

@@ -34,11 +34,7 @@ QString VarietyPictureFile(const CAppContext& context, const QString& country, c
 // The picture a variety shows for a side: its own (named by its stem),
 // else its type's; the placeholder with bFound false when neither is there.
 // The same found through settings alone (a copy of the window's folders,
-// for a page written beside the window).
-// A copy of settings' picture folders alone, for pages written beside the
-// window (the worker reads none of the window's settings).
-std::unique_ptr<CAppSettings> PictureFoldersOf(CAppSettings& settings);
-
+// picturefolders::CopyOf, for a page written beside the window).
 QString VarietyShownPicture(CAppSettings& settings, bool& bFound, const QString& country, const QString& stem,
                             qint32 typeId, int side);
 QString VarietyShownPicture(const CAppContext& context, bool& bFound, const QString& country,

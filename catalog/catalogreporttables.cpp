@@ -4,6 +4,7 @@
 
 #include "catalog/catalogreporttables.h"
 
+#include "catalog/catalogpictures.h"
 #include "catalog/valueitemsset.h"
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
@@ -16,6 +17,7 @@
 #include "data/values/money.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
+#include "reports/drivers/reportbeside.h"
 #include "reports/drivers/reportfieldhelpers.h"
 #include "reports/drivers/reportfields.h"
 #include "reports/drivers/reporttables.h"
@@ -29,12 +31,19 @@ namespace reports {
 
 namespace {
 
+// The picture folders a row's pictures are found in: beside the window the
+// copy taken from it as the loop started, else the window's own.
+CAppSettings& PictureFolders(IReportDefiner& out, CAppContext& context)
+{
+    CReportBeside* beside = out.Beside();
+    return beside ? beside->Pictures() : context.Settings();
+}
+
 // A catalogue row's picture of a side: by its [UseGraphic] stem, else by
 // its type.
-QString CatalogPicture(CAppContext& context, const QString& country, const QString& graphic, qint32 typeId,
+QString CatalogPicture(CAppSettings& settings, const QString& country, const QString& graphic, qint32 typeId,
                        bool back)
 {
-    CAppSettings& settings = context.Settings();
     bool found = false;
     if (graphic.isEmpty())
         return settings.GetCatalogImagePath(found, typeId, back, country);
@@ -156,8 +165,9 @@ void DefineVarietyFields(IReportDefiner& out, CVarietiesSet& set)
                    set.m_Signatures.isEmpty() ? set.m_GovtSignatures : set.m_Signatures);
     static const TextMember<CVarietiesSet> kState[] = {{"Database.State", &CVarietiesSet::m_State}};
     TextMembers(out, set, kState);
-    CatalogPictures(out, QStringLiteral("Database"), [&set](bool back) {
-        return CatalogPicture(set.Context(), set.m_Country, set.m_UseGraphic, set.m_TypeID, back);
+    CatalogPictures(out, QStringLiteral("Database"), [&out, &set](bool back) {
+        return CatalogPicture(PictureFolders(out, set.Context()), set.m_Country, set.m_UseGraphic,
+                              set.m_TypeID, back);
     });
     OwnedCheckbox(out, owned, QStringLiteral("Database.OwnedCheckbox"));
     if (out.IsUsed(QStringLiteral("Database.TypeID")))
@@ -193,9 +203,11 @@ void DefineValueFields(IReportDefiner& out, CValueItemsSet& set)
         {"Values.State", &S::m_State},
     };
     TextMembers(out, set, kRest);
-    CatalogPictures(out, QStringLiteral("Values"), [&set](bool back) {
+    // As the row's own GetNoImageName, in the folders of the row.
+    CatalogPictures(out, QStringLiteral("Values"), [&out, &set](bool back) {
         bool found = false;
-        return set.GetNoImageName(found, QString(), back);
+        return catalogpictures::VarietyShownPicture(PictureFolders(out, set.Context()), found, set.m_Country,
+                                                    set.m_UseGraphic, set.m_TypeID, back ? 1 : 0);
     });
     OwnedCheckbox(out, owned, QStringLiteral("Values.OwnedCheckbox"));
 

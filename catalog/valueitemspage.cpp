@@ -7,6 +7,7 @@
 #include "catalog/valueitemsset.h"
 #include "catalog/varietyhtml.h"
 #include "data/context/appcontext.h"
+#include "data/pictures/picturefoldercopy.h"
 #include "data/records/attachmentsset.h"
 #include "data/session/appsettings.h"
 #include "display/recordhtml.h"
@@ -58,7 +59,7 @@ QString CValueRowPage::GetSearchLinksHtml()
 
 void CValueRowPage::TakeBesideValues(BesideValues& values)
 {
-    values.pictureSettings = catalogpictures::PictureFoldersOf(m_row.Context().Settings());
+    values.pictureSettings = picturefolders::CopyOf(m_row.Context().Settings());
 }
 
 QString CValueRowPage::ShownPicture()

@@ -7,6 +7,7 @@
 #include "catalog/varietiesset.h"
 #include "catalog/varietyhtml.h"
 #include "data/context/appcontext.h"
+#include "data/pictures/picturefoldercopy.h"
 #include "data/records/attachmentsset.h"
 #include "data/session/appsettings.h"
 #include "display/weblinks.h"
@@ -21,7 +22,7 @@ CVarietyPage::CVarietyPage(CVarietiesSet& variety, const PageLook& look)
 
 void CVarietyPage::TakeBesideValues(BesideValues& values)
 {
-    values.pictureSettings = catalogpictures::PictureFoldersOf(m_variety.Context().Settings());
+    values.pictureSettings = picturefolders::CopyOf(m_variety.Context().Settings());
 }
 
 QString CVarietyPage::GetPictureHtml()

@@ -7,6 +7,7 @@
 
 #include "data/context/appcontext.h"
 #include "data/context/referencelists.h"
+#include "data/pictures/picturefoldercopy.h"
 #include "data/pictures/picturepathcache.h"
 #include "data/records/collectionitemsset.h"
 #include "data/records/shownvalues.h"
@@ -464,13 +465,15 @@ QString CNotePage::SetName(qint32 setId)
 
 void CNotePage::TakeBesideValues(BesideValues& values)
 {
-    CAppSettings& settings = m_note.Context().Settings();
-    values.money = std::make_unique<MoneySettings>(settings.GetMoneySettings());
-    values.pictureSettings = std::make_unique<CAppSettings>();
-    values.pictureSettings->UseImagesDirectory(settings.GetImagesDirectory());
-    values.pictureSettings->UseCatalogImagesDirectory(settings.GetCatalogImagesFolder());
-    values.picturePaths = std::make_unique<CPicturePathCache>();
+    TakeSettingsValues(m_note.Context().Settings(), values);
     values.noteChildRows = std::make_unique<CNoteChildRows>();
+}
+
+void CNotePage::TakeSettingsValues(CAppSettings& settings, BesideValues& values)
+{
+    values.money = std::make_unique<MoneySettings>(settings.GetMoneySettings());
+    values.pictureSettings = picturefolders::CopyOf(settings);
+    values.picturePaths = std::make_unique<CPicturePathCache>();
     values.setNames = std::make_unique<QHash<qint32, QString>>();
 }
 

@@ -48,6 +48,10 @@ public:
     // The notebook's money settings and a copy of the picture folders, from
     // the note's context.
     void TakeBesideValues(BesideValues& values) override;
+    // The same from settings, without the child rows of a run of pages: a
+    // note's page made beside the window for one row (a report's) reads its
+    // attachments and notebook itself.
+    static void TakeSettingsValues(CAppSettings& settings, BesideValues& values);
     // The row finds its pictures through the values' own settings and cache;
     // the set names are read on the row's own connection.
     void UseBesideValues(const BesideValues& values) override;

@@ -1,5 +1,6 @@
 #include "display/recordprinter.h"
 
+#include "data/pictures/picturefoldercopy.h"
 #include "data/pictures/picturepathcache.h"
 #include "data/pictures/pictures.h"
 #include "data/records/collectionitemsset.h"
@@ -21,9 +22,7 @@ PrintBesideValues::~PrintBesideValues() = default;
 std::unique_ptr<PrintBesideValues> MakePrintBesideValues(CAppSettings& windowSettings)
 {
     auto values = std::make_unique<PrintBesideValues>();
-    values->pictureSettings = std::make_unique<CAppSettings>();
-    values->pictureSettings->UseImagesDirectory(windowSettings.GetImagesDirectory());
-    values->pictureSettings->UseCatalogImagesDirectory(windowSettings.GetCatalogImagesFolder());
+    values->pictureSettings = picturefolders::CopyOf(windowSettings);
     values->picturePaths = std::make_unique<CPicturePathCache>();
     return values;
 }

@@ -1,6 +1,7 @@
 #include "display/referencepage.h"
 
 #include "data/context/appcontext.h"
+#include "data/pictures/picturefoldercopy.h"
 #include "data/records/contactsets.h"
 #include "data/records/namedlistsets.h"
 #include "data/records/referenceset.h"
@@ -13,10 +14,7 @@ CReferencePage::CReferencePage(CReferenceSet& set, const PageLook& look) : CReco
 
 void CReferencePage::TakeBesideValues(BesideValues& values)
 {
-    CAppSettings& settings = m_set.Context().Settings();
-    values.pictureSettings = std::make_unique<CAppSettings>();
-    values.pictureSettings->UseImagesDirectory(settings.GetImagesDirectory());
-    values.pictureSettings->UseCatalogImagesDirectory(settings.GetCatalogImagesFolder());
+    values.pictureSettings = picturefolders::CopyOf(m_set.Context().Settings());
 }
 
 void CReferencePage::UseBesideValues(const BesideValues& values)

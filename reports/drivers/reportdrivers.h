@@ -30,6 +30,7 @@ class CReportJob;
 namespace reports {
 
 class CKeyedNoteRows;
+class CReportBeside;
 class IReportCatalog;
 class CReportReader;
 class CReportTables;
@@ -218,9 +219,10 @@ private:
     LoopEnd PrintFedCards(rpt::CReportJob& job, CRowFeed& feed, qint64 first, qint64 number, bool wholeNode);
     void Footer(rpt::CReportJob& job);
     // The rows of a set open on its first row, read beside the window
-    // through reader, one data line each; title gives a row's caption.
-    // The set is closed on the way out.
-    LoopEnd PrintNodeRows(rpt::CReportJob& job, CReportReader& reader, CDisplayRecord& set, qint32 rowCount,
+    // through reader with what beside took from the window, one data line
+    // each; title gives a row's caption. The set is closed on the way out.
+    LoopEnd PrintNodeRows(rpt::CReportJob& job, CReportReader& reader, CReportBeside& beside,
+                          CDisplayRecord& set, qint32 rowCount,
                           const std::function<QString(CDisplayRecord&)>& title, const RowDefiner& define);
     QString SelectionTitle(IReportRows& rows);
     // The value fields of a value table's row.
@@ -232,8 +234,10 @@ private:
     std::unique_ptr<CReportTables> m_tables;
     // The sets of the report's own connection while the table loop runs.
     CReportTables* m_pReadTables = nullptr;
-    // The reader of the rows being printed, while a loop reads them.
+    // The reader of the rows being printed, while a loop reads them, and
+    // what its rows took from the window.
     CReportReader* m_pRowsReader = nullptr;
+    CReportBeside* m_pRowsBeside = nullptr;
     CDaoDatabase* m_pTablesDatabase = nullptr;
     // The date range of the Purchases Report; the valid zero date until set.
     COleDateTime m_ReportStartDate;

@@ -24,6 +24,7 @@ class CReportJob;
 
 namespace reports {
 
+class CReportBeside;
 class IReportCatalog;
 
 // Where the values of a row go.
@@ -40,6 +41,10 @@ public:
     virtual void DefineAmount(const QString& name, const QString& text) = 0;
     // Variables (cards and labels) rather than fields.
     virtual bool ForVariables() const = 0;
+    // What a row read beside the window takes from the window instead of
+    // the window's settings (taken as its loop started); null for a row
+    // defined on the window's thread, which reads the window's own.
+    virtual CReportBeside* Beside() const { return nullptr; }
 };
 
 // The fields or the variables of a running job.

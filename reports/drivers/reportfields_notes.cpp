@@ -12,6 +12,7 @@
 #include "data/values/nullnumbers.h"
 #include "display/notepage.h"
 #include "platform/dao/daorecordset.h"
+#include "reports/drivers/reportbeside.h"
 #include "reports/drivers/reportfields.h"
 #include "reports/engine/reportjob.h"
 #include "reports/engine/reportvalue.h"
@@ -154,7 +155,13 @@ void DefineStoredColumns(IReportDefiner& out, CCollectionItemsSet& s)
 void DefineNoteValues(IReportDefiner& out, CCollectionItemsSet& s)
 {
     // The note's pages in the reports are made in the program's own look.
-    CNotePage page(s, PageLook());
+    // Beside the window the look, the money settings and the picture
+    // folders are those taken from the window as the loop started, and the
+    // note's pictures are found in those folders.
+    CReportBeside* beside = out.Beside();
+    CNotePage page(s, beside ? beside->Look() : PageLook());
+    if (beside)
+        page.UseBesideValues(beside->PageValues());
     DefineStoredColumns(out, s);
     // The type field prints the stored description, not the Type column's
     // variety type.

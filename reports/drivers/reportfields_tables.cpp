@@ -12,6 +12,7 @@
 #include "data/values/nullnumbers.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/values/oledatetime.h"
+#include "reports/drivers/reportbeside.h"
 #include "reports/drivers/reportcatalog.h"
 #include "reports/drivers/reportfieldhelpers.h"
 #include "reports/drivers/reportfields.h"
@@ -40,9 +41,12 @@ void ContactTexts(IReportDefiner& out, const CContactSet& set, const ContactText
     }
 }
 
-// A contact's pictures 1 to 4, the files of its picture slots.
+// A contact's pictures 1 to 4, the files of its picture slots; beside the
+// window in the folders taken from it.
 void ContactPictures(IReportDefiner& out, CContactSet& set, const QString& table)
 {
+    if (CReportBeside* beside = out.Beside())
+        set.UsePictureSettings(beside->Pictures());
     for (int n = 1; n <= CDisplayRecord::kImageSlots; ++n) {
         const QString name = table + QStringLiteral(".Image%1").arg(n);
         if (out.IsUsed(name))

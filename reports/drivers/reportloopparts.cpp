@@ -28,15 +28,15 @@ qint32 CountRows(CDaoDatabase* pDb, const QString& sql, const QList<QVariant>& v
     }
 }
 
-std::function<CRecordedRow()> RecordedRows(const rpt::CReportJob& job, bool variables)
+std::function<CRecordedRow()> RecordedRows(const rpt::CReportJob& job, bool variables, CReportBeside* beside)
 {
     const rpt::CReportJob* pJob = &job;
-    return [pJob, variables] {
+    return [pJob, variables, beside] {
         return CRecordedRow(
             [pJob, variables](const QString& name) {
                 return variables ? pJob->IsVariableUsed(name) : pJob->IsFieldUsed(name);
             },
-            variables);
+            variables, beside);
     };
 }
 

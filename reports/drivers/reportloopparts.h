@@ -30,8 +30,10 @@ LoopEnd Cancelled(rpt::CReportJob& job);
 // they cannot be counted.
 qint32 CountRows(CDaoDatabase* pDb, const QString& sql, const QList<QVariant>& values = {});
 
-// Rows recorded for the job's fields or variables.
-std::function<CRecordedRow()> RecordedRows(const rpt::CReportJob& job, bool variables);
+// Rows recorded for the job's fields or variables; beside: what rows read
+// beside the window take from it (null: rows read on the window's thread).
+std::function<CRecordedRow()> RecordedRows(const rpt::CReportJob& job, bool variables,
+                                           CReportBeside* beside = nullptr);
 
 // A data line, and a table's footer, given the pages they ask for.
 int PrintLineWithPages(rpt::CReportJob& job);

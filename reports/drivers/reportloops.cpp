@@ -18,6 +18,7 @@
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
 #include "platform/ui/prompt.h"
+#include "reports/drivers/reportbeside.h"
 #include "reports/drivers/reportcatalog.h"
 #include "reports/drivers/reportdrivers.h"
 #include "reports/drivers/reportfields.h"
@@ -255,13 +256,15 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
         define(out, set);
         static_cast<CRecordedRow&>(out).caption = title;
     };
+    // Taken here, on the window's thread, for the rows read beside it.
+    CReportBeside beside(m_host.Context().Settings());
     QList<qint32> ids;
     if (rows.NoteIds(selectedOnly, ids)) {
         // The notes by key on the report's own connection, beside the window.
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CCollectionItemsSet notes(m_host.Context(), reader.Database());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
-                      IdChunks(*reader.Database(), notes, ids, titled), RecordedRows(job, false));
+                      IdChunks(*reader.Database(), notes, ids, titled), RecordedRows(job, false, &beside));
         return PrintFedRows(job, feed, 0, ids.size());
     }
     if (const std::optional<RowKeys> keyed = KeysOfRows(rows, *pSet, positions)) {
@@ -270,7 +273,7 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
                       IdChunks(*reader.Database(), *pSet, keyed->keys, titled, keyed->idsOfKeys),
-                      RecordedRows(job, false));
+                      RecordedRows(job, false, &beside));
         return PrintFedRows(job, feed, 0, keyed->keys.size());
     }
     // TODO: a list whose set holds no keys of its rows (the saved queries,
@@ -330,17 +333,22 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
             DefineNoteValues(out, *pNotes);
         static_cast<CRecordedRow&>(out).caption = title;
     };
+    // Taken here, on the window's thread, for the rows read beside it.
+    CReportBeside beside(m_host.Context().Settings());
     QList<qint32> ids;
     if (rows.NoteIds(true, ids)) {
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CCollectionItemsSet notes(m_host.Context(), reader.Database());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
                       IdChunks(*reader.Database(), notes, ids,
-                               [&define](IReportDefiner& out, CDisplayRecord& set) {
+                               [&define, &beside](IReportDefiner& out, CDisplayRecord& set) {
+                                   // The pictures a card's page shows, from
+                                   // the folders taken from the window.
+                                   beside.UseFoldersIn(set);
                                    set.ReloadImages();
                                    define(out, set);
                                }),
-                      RecordedRows(job, true));
+                      RecordedRows(job, true, &beside));
         return PrintFedCards(job, feed, 0, ids.size(), false);
     }
     if (const std::optional<RowKeys> keyed = KeysOfRows(rows, *pSet, positions)) {
@@ -348,7 +356,7 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
         CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
                       IdChunks(*reader.Database(), *pSet, keyed->keys, define, keyed->idsOfKeys),
-                      RecordedRows(job, true));
+                      RecordedRows(job, true, &beside));
         return PrintFedCards(job, feed, 0, keyed->keys.size(), false);
     }
     // TODO: as in PrintSelectedRows, a list without the keys of its rows.
@@ -421,14 +429,15 @@ Opened OpenNodeTable(CReportReader& reader, QWidget* parent, CDisplayRecord& set
 
 } // namespace
 
-LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CReportReader& reader, CDisplayRecord& set,
-                                      qint32 rowCount, const std::function<QString(CDisplayRecord&)>& title,
+LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CReportReader& reader, CReportBeside& beside,
+                                      CDisplayRecord& set, qint32 rowCount,
+                                      const std::function<QString(CDisplayRecord&)>& title,
                                       const RowDefiner& define)
 {
     LoopEnd end = LoopEnd::Done;
     {
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()), SetChunks(set, define, title),
-                      RecordedRows(job, false));
+                      RecordedRows(job, false, &beside));
         end = PrintFedRows(job, feed, 1, qint64(rowCount) + 1);
     }
     set.Close();
@@ -437,6 +446,7 @@ LoopEnd CReportDrivers::PrintNodeRows(rpt::CReportJob& job, CReportReader& reade
 
 LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
+    CReportBeside beside(m_host.Context().Settings());
     CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
@@ -445,7 +455,7 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     const QString title = pNode ? pNode->GetCaption() : QStringLiteral("All Collections");
     return PrintNodeRows(
-        job, reader, set, rowCount, [title](CDisplayRecord&) { return title; },
+        job, reader, beside, set, rowCount, [title](CDisplayRecord&) { return title; },
         [](IReportDefiner& out, CDisplayRecord& set) {
             DefineNoteValues(out, static_cast<CCollectionItemsSet&>(set));
         });
@@ -453,6 +463,7 @@ LoopEnd CReportDrivers::PrintNodeNotes(rpt::CReportJob& job, CCoinCollObject* pN
 
 LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
+    CReportBeside beside(m_host.Context().Settings());
     CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     const std::unique_ptr<CDisplayRecord> pSet = m_catalog.MakeVarieties(m_host.Context(), reader.Database());
     CDisplayRecord& set = *pSet;
@@ -463,12 +474,13 @@ LoopEnd CReportDrivers::PrintNodeVarieties(rpt::CReportJob& job, CCoinCollObject
         return opened == Opened::Cancelled ? Cancelled(job) : LoopEnd::Done;
     // The title is the variety that starts each page.
     return PrintNodeRows(
-        job, reader, set, rowCount, [](CDisplayRecord& row) { return row.GetDisplayName(); },
+        job, reader, beside, set, rowCount, [](CDisplayRecord& row) { return row.GetDisplayName(); },
         [this, &set](IReportDefiner& out, CDisplayRecord&) { m_catalog.DefineVarietyFields(out, set); });
 }
 
 LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
+    CReportBeside beside(m_host.Context().Settings());
     CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     const std::unique_ptr<CDisplayRecord> pSet = m_catalog.MakeValues(m_host.Context(), reader.Database());
     CDisplayRecord& set = *pSet;
@@ -482,12 +494,13 @@ LoopEnd CReportDrivers::PrintNodeValues(rpt::CReportJob& job, CCoinCollObject* p
         pTables ? pTables->GetTableCaption(CCollectionModels::Of(m_host.Context()).ValueTableOfNode(pNode))
                 : QString();
     return PrintNodeRows(
-        job, reader, set, rowCount, [title](CDisplayRecord&) { return title; },
+        job, reader, beside, set, rowCount, [title](CDisplayRecord&) { return title; },
         [this, &set](IReportDefiner& out, CDisplayRecord&) { m_catalog.DefineValueFields(out, set); });
 }
 
 LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
+    CReportBeside beside(m_host.Context().Settings());
     CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     CCollectionItemsSet set(m_host.Context(), reader.Database());
     qint32 rowCount = -1;
@@ -500,12 +513,13 @@ LoopEnd CReportDrivers::PrintNodeCards(rpt::CReportJob& job, CCoinCollObject* pN
         CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
                       SetChunks(
                           set,
-                          [](IReportDefiner& out, CDisplayRecord& row) {
+                          [&beside](IReportDefiner& out, CDisplayRecord& row) {
+                              beside.UseFoldersIn(row);
                               row.ReloadImages();
                               DefineNoteValues(out, static_cast<CCollectionItemsSet&>(row));
                           },
                           [title](CDisplayRecord&) { return title; }),
-                      RecordedRows(job, true));
+                      RecordedRows(job, true, &beside));
         end = PrintFedCards(job, feed, 1, qint64(rowCount) + 1, true);
     }
     set.Close();

@@ -23,8 +23,8 @@ constexpr qint64 kChunkAimMs = 40;
 
 } // namespace
 
-CRecordedRow::CRecordedRow(std::function<bool(const QString&)> used, bool variables)
-    : m_used(std::move(used)), m_variables(variables)
+CRecordedRow::CRecordedRow(std::function<bool(const QString&)> used, bool variables, CReportBeside* beside)
+    : m_used(std::move(used)), m_variables(variables), m_pBeside(beside)
 {
 }
 

@@ -27,14 +27,16 @@ class CReportReader;
 class CRecordedRow : public IReportDefiner
 {
 public:
-    // used answers whether the job prints a name (asked on the reading thread).
-    CRecordedRow(std::function<bool(const QString&)> used, bool variables);
+    // used answers whether the job prints a name (asked on the reading
+    // thread); beside: what a row read beside the window takes from it.
+    CRecordedRow(std::function<bool(const QString&)> used, bool variables, CReportBeside* beside = nullptr);
 
     bool IsUsed(const QString& name) override { return m_used(name); }
     void Define(const QString& name, const QString& text) override;
     void DefineTyped(const QString& name, const QString& text, quint32 typeCode) override;
     void DefineAmount(const QString& name, const QString& text) override;
     bool ForVariables() const override { return m_variables; }
+    CReportBeside* Beside() const override { return m_pBeside; }
 
     // Gives out the values as they came.
     void ReplayInto(IReportDefiner& out) const;
@@ -66,6 +68,7 @@ private:
     };
     std::function<bool(const QString&)> m_used;
     bool m_variables;
+    CReportBeside* m_pBeside;
     std::vector<Value> m_values;
 };
 

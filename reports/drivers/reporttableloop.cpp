@@ -10,6 +10,7 @@
 #include "data/session/guarded.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
+#include "reports/drivers/reportbeside.h"
 #include "reports/drivers/reportcatalog.h"
 #include "reports/drivers/reportdrivers.h"
 #include "reports/drivers/reportfields.h"
@@ -33,17 +34,28 @@ using loopparts::RecordedRows;
 
 namespace {
 
-// Points drivers' rows reader at a reader while a loop reads its rows.
+// Points drivers' rows reader (and what its rows took from the window) at
+// a reader while a loop reads its rows.
 class RowsReader
 {
 public:
-    RowsReader(CReportReader*& slot, CReportReader& reader) : m_slot(slot) { m_slot = &reader; }
-    ~RowsReader() { m_slot = nullptr; }
+    RowsReader(CReportReader*& slot, CReportReader& reader, CReportBeside*& besideSlot, CReportBeside& beside)
+        : m_slot(slot), m_besideSlot(besideSlot)
+    {
+        m_slot = &reader;
+        m_besideSlot = &beside;
+    }
+    ~RowsReader()
+    {
+        m_slot = nullptr;
+        m_besideSlot = nullptr;
+    }
     RowsReader(const RowsReader&) = delete;
     RowsReader& operator=(const RowsReader&) = delete;
 
 private:
     CReportReader*& m_slot;
+    CReportBeside*& m_besideSlot;
 };
 
 // Reads the rows of query into rows through set (a child table's, on the
@@ -73,10 +85,11 @@ int CReportDrivers::PrintTables(rpt::CReportJob& job, CCoinCollObject* pNode)
 {
     // The report's sets read through a connection of its own; the root
     // tables are opened off the window's thread.
+    CReportBeside beside(m_host.Context().Settings());
     CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
     CReportTables tables(m_host.Context(), reader.Database(), m_catalog);
     m_pReadTables = &tables;
-    const RowsReader rowsReader(m_pRowsReader, reader);
+    const RowsReader rowsReader(m_pRowsReader, reader, m_pRowsBeside, beside);
     struct Restore
     {
         CReportTables*& pTables;
@@ -232,7 +245,7 @@ int CReportDrivers::PrintChildTable(rpt::CReportJob& job, const QString& child, 
             ReadChildRows(set, query, m_catalog, make, rows);
             return false;
         },
-        RecordedRows(job, false));
+        RecordedRows(job, false, m_pRowsBeside));
     const int answer = PrintTableRows(job, pSet, child, pNode, tableIndex, rootCount, -1, nullptr, &feed);
     CloseReportTable(pSet);
     return answer;
@@ -250,7 +263,7 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
     // The child tables the rows asked for so far: a root table's next
     // rows are read with theirs.
     ChildPlan plan;
-    const std::function<CRecordedRow()> makeChild = RecordedRows(job, false);
+    const std::function<CRecordedRow()> makeChild = RecordedRows(job, false, m_pRowsBeside);
     std::unique_ptr<CRowFeed> feed;
     CRowFeed* pFeed = pFed;
     const bool read = RunReported(DaoReport::Own, [&] {
@@ -283,7 +296,7 @@ int CReportDrivers::PrintTableRows(rpt::CReportJob& job, CDisplayRecord* pSet, c
             if (pKeyed)
                 chunks = pKeyed->Chunks(std::move(chunks));
             feed = std::make_unique<CRowFeed>(BesideRunner(*pReader, m_host.ReportParent(), false),
-                                              std::move(chunks), RecordedRows(job, false));
+                                              std::move(chunks), RecordedRows(job, false, m_pRowsBeside));
             pFeed = feed.get();
         }
         CJobDefiner out(job, false);

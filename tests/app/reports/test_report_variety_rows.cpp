@@ -6,6 +6,7 @@
 #include "catalog/catalogreporttables.h"
 #include "catalog/varietiesset.h"
 #include "catalog/yearslistctrl.h"
+#include "data/context/appcontext.h"
 #include "gathering_fixture.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daodatabase.h"
@@ -14,6 +15,7 @@
 #include "reports/drivers/reportreader.h"
 #include "rowthreads.h"
 #include "stoppedreading.h"
+#include "switchfolders.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -191,6 +193,50 @@ TEST_F(VarietyRowsBeside, NoRowIsReadOnTheWindowsConnection)
     EXPECT_GE(own.beside, kBulk + 3);
     EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
     job.CloseJob();
+}
+
+// The rows' catalogue pictures are found in the folders as they stood when
+// the print started, though the window points them elsewhere meanwhile.
+TEST_F(VarietyRowsBeside, TheRowsPicturesComeFromTheFoldersTakenAtTheStart)
+{
+    CAppSettings& settings = m_host.Context().Settings();
+    const QString images = settings.GetImagesDirectory();
+    const QString catalog = CAppSettingsTestAccess::CatalogImagesDir(settings);
+    const QString before = QDir(home().home()).filePath(QStringLiteral("b"));
+    const QString after = QDir(home().home()).filePath(QStringLiteral("a"));
+    for (const QString& folder : {before, after})
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/catalog")));
+    PointPictureFolders(settings, before);
+    rpt::CReportProject project =
+        Project(QStringLiteral("Database"),
+                {QStringLiteral("'Row ' + Database.FriedbergNumber + ' at ' + Database.PathImageFront")});
+    // The whole width of the page: a path printed whole.
+    project.container.tables[0].dataLines[0].cells[0].width = 180000;
+    const QString path = Save(project);
+    rpt::CReportJob job;
+    rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
+    ASSERT_FALSE(HasFatalFailure());
+    CVarietyListRows rows(*m_list);
+    CReportDrivers drivers(m_host);
+    LoopEnd end = LoopEnd::Aborted;
+    {
+        const SwitchWhileReading switching(settings, after);
+        end = drivers.PrintVarietyListRows(job, rows);
+        EXPECT_TRUE(switching.Switched()) << "the folders were not switched while the rows were read";
+    }
+    CAppSettingsTestAccess::SetImagesDir(settings, images);
+    CAppSettingsTestAccess::SetCatalogImagesDir(settings, catalog);
+    EXPECT_EQ(end, LoopEnd::Done);
+    EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
+    job.CloseJob();
+    QStringList paths;
+    static const QRegularExpression line(QStringLiteral("Row \\S+ at (\\S+)"));
+    for (auto it = line.globalMatch(rtest::PdfText(m_host.output)); it.hasNext();)
+        paths << it.next().captured(1);
+    // Every row of the list: the fixture's three varieties and the bulk ones.
+    EXPECT_EQ(paths.size(), kBulk + 3);
+    for (const QString& printed : paths)
+        ASSERT_TRUE(printed.startsWith(before + u'/')) << printed.toStdString();
 }
 
 // The third reading of rows cancelled by the user, or failing: no output,
