@@ -353,15 +353,9 @@ private:
                 if (words.size() > 1)
                     printed = words.at(1).toInt();
             }
-            // The report job's box: how far its bar went, then its Cancel.
-            if (auto* progress = qobject_cast<QProgressDialog*>(top); progress && progress->isVisible()) {
-                printedShare = progress->maximum() > progress->minimum()
-                                   ? double(progress->value() - progress->minimum()) /
-                                         double(progress->maximum() - progress->minimum())
-                                   : -1;
-                progress->cancel();
-            }
         }
+        // The report job's box: how far its bar went, then its Cancel.
+        printedShare = winseldrivers::CancelReportJobBox();
         printBoxed = true;
         CPrintStatus::SetAborted(true);
         m_printBoxed = false;
