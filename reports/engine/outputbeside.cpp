@@ -66,8 +66,9 @@ int COutputBeside::Run(const std::function<int(const std::function<bool(int)>& p
 
     // The window tells the progress the latest page begun, once a turn: a
     // worker faster than the turns hands over many pages at once, and each
-    // page told is a pass over the window's events (and a repaint of the
-    // bar). A turn with no new page still tells the last one, to read Cancel.
+    // page told is a pass over the window's events (and a repaint wherever
+    // the bar moves). A turn with no new page tells the last one again, to
+    // read Cancel.
     int shown = -1;
     bool userCancelled = false;
     const auto show = [&] {
