@@ -487,7 +487,7 @@ TEST(OutputProgressTurns, ManyPagesBegunBetweenTwoTurnsAreToldOnce)
         int pages;       // pages the worker begins after the first page told
         int cancelAt;    // the page whose telling presses Cancel, or -1
         QList<int> told; // the distinct pages told, in order
-        int lastBegun;   // the last page the worker began
+        int lastBegun;   // the last page the worker began and told
         int result;
         bool kept;
     };
@@ -502,7 +502,6 @@ TEST(OutputProgressTurns, ManyPagesBegunBetweenTwoTurnsAreToldOnce)
         SCOPED_TRACE(c.name);
         std::atomic<bool> firstTold{false};
         std::atomic<int> begun{-1};
-        std::atomic<bool> heldAtCancel{false};
         QList<int> told;
         COutputProgress::SetPageHookForTests([&](int page) {
             if (told.isEmpty() || told.last() != page)
@@ -533,9 +532,9 @@ TEST(OutputProgressTurns, ManyPagesBegunBetweenTwoTurnsAreToldOnce)
                     while (!firstTold && std::chrono::steady_clock::now() < end)
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     for (int page = 1; page <= c.pages; ++page) {
-                        begun = page;
                         if (!pagesDone(page))
                             return kCancelled;
+                        begun = page;
                         // Held at the Cancel's page, telling it again as a
                         // long step does, until the worker is told to stop.
                         while (page == c.cancelAt && std::chrono::steady_clock::now() < end) {
