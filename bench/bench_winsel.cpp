@@ -357,15 +357,9 @@ private:
                 if (words.size() > 1)
                     printed = words.at(1).toInt();
             }
-            // The report job's box: how far its bar went, then its Cancel.
-            if (auto* progress = qobject_cast<QProgressDialog*>(top); progress && progress->isVisible()) {
-                printedShare = progress->maximum() > progress->minimum()
-                                   ? double(progress->value() - progress->minimum()) /
-                                         double(progress->maximum() - progress->minimum())
-                                   : -1;
-                progress->cancel();
-            }
         }
+        // The report job's box: how far its bar went, then its Cancel.
+        printedShare = winseldrivers::CancelReportJobBox();
         printBoxed = true;
         CPrintStatus::SetAborted(true);
         m_printBoxed = false;
@@ -624,6 +618,10 @@ void PrintRoad(const QString& road, const QMap<QString, double>& f)
             std::printf("  %-34s %.0f pages in the PDF, %.1f pages a second; the bare side draws as many\n",
                         "", v("pages"), whole > 0 ? v("pages") * 1000 / whole : 0.0);
     }
+    if (winseldrivers::Roads().contains(road) && v("boxed") > 0)
+        std::printf("  %-34s cut at %.0f s with %.0f%% of the job's bar done (the laying out is its first "
+                    "half); the bare side reads and draws as much of the half (%.0f notes)\n",
+                    "", v("print_seconds"), 100 * v("share"), v("notes_done"));
     if (road == QLatin1String("print")) {
         const double seconds = whole / 1000.0;
         const double rate = seconds > 0 && v("printed") > 0 ? v("printed") / seconds : 0;

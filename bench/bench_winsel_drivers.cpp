@@ -11,6 +11,7 @@
 #include "bench/support/windowstart.h"
 #include "collection/lists/mdlistview.h"
 #include "platform/dao/daodatabase.h"
+#include "platform/ui/progressdlg.h"
 #include "reports/engine/engineui.h"
 #include "reports/engine/reportjob.h"
 #include "res/commands.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -61,17 +63,8 @@ private:
     void Look()
     {
         if (m_seconds > 0 && !boxed && m_clock.elapsed() >= qint64(m_seconds) * 1000) {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* progress = qobject_cast<QProgressDialog*>(top);
-                if (!progress || !progress->isVisible())
-                    continue;
-                share = progress->maximum() > progress->minimum()
-                            ? double(progress->value() - progress->minimum()) /
-                                  double(progress->maximum() - progress->minimum())
-                            : -1;
-                progress->cancel();
-                boxed = true;
-            }
+            share = CancelReportJobBox();
+            boxed = share >= 0;
         }
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
@@ -107,6 +100,28 @@ private:
 };
 
 } // namespace
+
+double CancelReportJobBox()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        if (auto* progress = qobject_cast<QProgressDialog*>(top)) {
+            const double share = progress->maximum() > progress->minimum()
+                                     ? double(progress->value() - progress->minimum()) /
+                                           double(progress->maximum() - progress->minimum())
+                                     : 0;
+            progress->cancel();
+            return share;
+        }
+        if (auto* pages = qobject_cast<CProgressDlg*>(top)) {
+            const double share = double(pages->GetShown()) / ForwardProgress::kScale;
+            pages->GetCancelButton()->click();
+            return share;
+        }
+    }
+    return -1;
+}
 
 QStringList Roads()
 {

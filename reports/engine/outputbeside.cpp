@@ -64,20 +64,21 @@ int COutputBeside::Run(const std::function<int(const std::function<bool(int)>& p
         settle(kept);
     });
 
-    // The window shows every page the worker began, in order.
+    // The window tells the progress the latest page begun, once a turn: a
+    // worker faster than the turns hands over many pages at once, and each
+    // page told is a pass over the window's events (and a repaint wherever
+    // the bar moves). A turn with no new page tells the last one again, to
+    // read Cancel.
     int shown = -1;
     bool userCancelled = false;
     const auto show = [&] {
-        const int last = begun.load();
-        if (last <= shown && !userCancelled && !m_progress.PagesDone(std::max(shown, 0)))
-            userCancelled = true;
-        for (; shown < last && !userCancelled;) {
-            ++shown;
-            if (!m_progress.PagesDone(shown))
-                userCancelled = true;
-        }
         if (userCancelled)
+            return;
+        shown = std::max({shown, begun.load(), 0});
+        if (!m_progress.PagesDone(shown)) {
+            userCancelled = true;
             stop.store(true);
+        }
     };
     const beside::Outcome run = work.Wait([&] {
         bool ended = false;
@@ -87,8 +88,8 @@ int COutputBeside::Run(const std::function<int(const std::function<bool(int)>& p
         }
         show();
         if (ended) {
-            // Every page is begun: the last ones are shown before the
-            // output is kept.
+            // Every page is begun and the last one shown: Cancel is read
+            // once more with it on the bar before the output is kept.
             show();
             const std::lock_guard<std::mutex> lock(mutex);
             decided = true;

@@ -1,7 +1,7 @@
 // A report's pages drawn onto their output on a worker thread beside the
 // window. The worker tells the pages it has begun and goes on; the window
-// shows them one by one in its progress window and reads its Cancel, which
-// stops the worker at its next page. Once the last page is out the worker
+// shows the latest of them once a turn in its progress window and reads its
+// Cancel, which stops the worker at its next page. Once the last page is out the worker
 // waits for the window to have shown every page: a Cancel up to then
 // still abandons the output. Text drawn on a thread takes that thread's
 // fonts, so the output is made, finished and let go on the worker alone.

@@ -20,8 +20,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 using namespace rpt;
@@ -49,6 +52,43 @@ struct BoxWatch
     int upper = -1;
     int cancelAt = -1;         // presses Cancel once the bar shows this
     QStringList filesAtCancel; // the output's files on disk at that moment
+};
+
+// Holds the drawing worker at each page it begins until the window has told
+// the progress that page (or Release), so the pages come one a turn: a
+// worker ahead of the turns has the window tell only the latest page.
+class OnePageATurn
+{
+public:
+    // onTold runs on the window at each page told.
+    explicit OnePageATurn(std::function<void(int page)> onTold = {})
+    {
+        COutputProgress::SetPageHookForTests([this, onTold = std::move(onTold)](int page) {
+            if (onTold)
+                onTold(page);
+            m_told = std::max(m_told.load(), page);
+        });
+        COutputBeside::SetPageBegunHookForTests([this](int pages) {
+            // A minute at most, should the window never tell it.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (m_told < pages && !m_released && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    ~OnePageATurn()
+    {
+        COutputBeside::SetPageBegunHookForTests({});
+        COutputProgress::SetPageHookForTests({});
+    }
+    OnePageATurn(const OnePageATurn&) = delete;
+    OnePageATurn& operator=(const OnePageATurn&) = delete;
+
+    // The window will tell no more (Cancel was pressed): the worker goes on.
+    void Release() { m_released = true; }
+
+private:
+    std::atomic<int> m_told{-1};
+    std::atomic<bool> m_released{false};
 };
 
 class OutputProgress : public ::testing::TestWithParam<Target>
@@ -106,6 +146,10 @@ protected:
         PushTables(job, [&](const QString& t, const Row*) {
             return t == QLatin1String("BankNote") ? rows : QList<Row>();
         });
+        // Watched, each page is seen on the bar.
+        std::optional<OnePageATurn> paced;
+        if (watch)
+            paced.emplace();
         QTimer look;
         look.setInterval(0);
         QObject::connect(&look, &QTimer::timeout, [&] {
@@ -120,12 +164,14 @@ protected:
                 if (watch->cancelAt >= 0 && dlg->GetPos() >= watch->cancelAt && !dlg->m_bCancelled) {
                     watch->filesAtCancel = FilesOf(out);
                     dlg->GetCancelButton()->click();
+                    paced->Release();
                 }
             }
         });
         look.start();
         const int r = job.EndPrinting(0);
         look.stop();
+        paced.reset();
         m_pages = job.PageCount();
         m_error = job.LastErrorText();
         if (files)
@@ -399,19 +445,22 @@ TEST_P(OutputProgress, TheWholeJobsBarOnlyGoesForward)
     PushTables(job, [&](const QString& t, const Row*) {
         return t == QLatin1String("BankNote") ? rows : QList<Row>();
     });
-    COutputProgress::SetPageHookForTests([&](int) {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dlg = qobject_cast<CProgressDlg*>(w);
-            if (!dlg || dlg->property("watched").toBool())
-                continue;
-            dlg->setProperty("watched", true);
-            QProgressBar* bar = dlg->findChild<QProgressBar*>();
-            shown.append(bar->value());
-            QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { shown.append(value); });
-        }
-    });
-    const int r = job.EndPrinting(0);
-    COutputProgress::SetPageHookForTests({});
+    int r = kJobBadArgument;
+    {
+        // The pages come one a turn: the pages' window is seen from its first.
+        OnePageATurn paced([&](int) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<CProgressDlg*>(w);
+                if (!dlg || dlg->property("watched").toBool())
+                    continue;
+                dlg->setProperty("watched", true);
+                QProgressBar* bar = dlg->findChild<QProgressBar*>();
+                shown.append(bar->value());
+                QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { shown.append(value); });
+            }
+        });
+        r = job.EndPrinting(0);
+    }
     ASSERT_EQ(r, kJobOk) << job.LastErrorText().toStdString();
     job.CloseJob();
     ASSERT_GE(shown.size(), 4);
@@ -422,6 +471,89 @@ TEST_P(OutputProgress, TheWholeJobsBarOnlyGoesForward)
     // 45 %, and the pages' window starts there.
     EXPECT_EQ(shown.mid(0, 5), (QList<int>{150, 300, 420, 450, 450}));
     EXPECT_EQ(shown.last(), 1000);
+}
+
+// A worker that begins many pages between two turns of the window: the
+// window tells the progress only the latest page, once, instead of every
+// page with a pass over its events each; a Cancel told there still stops
+// the worker at its next page and abandons the output.
+TEST(OutputProgressTurns, ManyPagesBegunBetweenTwoTurnsAreToldOnce)
+{
+    constexpr int kOk = 7;
+    constexpr int kCancelled = 9;
+    struct Case
+    {
+        const char* name;
+        int pages;       // pages the worker begins after the first page told
+        int cancelAt;    // the page whose telling presses Cancel, or -1
+        QList<int> told; // the distinct pages told, in order
+        int lastBegun;   // the last page the worker began and told
+        int result;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"to the end", 1000, -1, {0, 1000}, 1000, kOk, true},
+        {"cancelled", 1000, 500, {0, 500}, 500, kCancelled, false},
+    };
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> firstTold{false};
+        std::atomic<int> begun{-1};
+        QList<int> told;
+        COutputProgress::SetPageHookForTests([&](int page) {
+            if (told.isEmpty() || told.last() != page)
+                told.append(page);
+            if (page == c.cancelAt) {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* dlg = qobject_cast<CProgressDlg*>(w); dlg && dlg->isVisible())
+                        dlg->GetCancelButton()->click();
+                }
+            }
+            if (firstTold.exchange(true))
+                return;
+            // The first turn lasts until the worker is at its last page
+            // (or held at the Cancel's): they all come before the next.
+            const int until = c.cancelAt >= 0 ? c.cancelAt : c.pages;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (begun < until && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        std::optional<bool> kept;
+        int r = -1;
+        {
+            COutputProgress progress(&window, c.pages, 0);
+            COutputBeside beside(progress);
+            r = beside.Run(
+                [&](const std::function<bool(int)>& pagesDone) {
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                    while (!firstTold && std::chrono::steady_clock::now() < end)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    for (int page = 1; page <= c.pages; ++page) {
+                        if (!pagesDone(page))
+                            return kCancelled;
+                        begun = page;
+                        // Held at the Cancel's page, telling it again as a
+                        // long step does, until the worker is told to stop.
+                        while (page == c.cancelAt && std::chrono::steady_clock::now() < end) {
+                            if (!pagesDone(page))
+                                return kCancelled;
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                    }
+                    return kOk;
+                },
+                [&](bool keep) { kept = keep; }, kCancelled);
+        }
+        COutputProgress::SetPageHookForTests({});
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(begun, c.lastBegun);
+        EXPECT_EQ(r, c.result);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(*kept, c.kept);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, OutputProgress, ::testing::ValuesIn(kTargets),
