@@ -127,6 +127,24 @@ QString PreparedSource(const QString& road, const QString& file, const QString& 
     return prepared;
 }
 
+COtherListView* ShowAllDealers(CMainFrame& frame, CDealer& allDealers)
+{
+    CCollectDoc* doc = frame.GetDocument();
+    if (!doc || !doc->ShowViewByObject(&allDealers)) {
+        std::fprintf(stderr, "View By > Dealers does not show\n");
+        return nullptr;
+    }
+    COtherListView* list = nullptr;
+    for (COtherListView* candidate : frame.findChildren<COtherListView*>())
+        if (candidate->isVisible() || !list)
+            list = candidate;
+    if (!list)
+        return nullptr;
+    list->setFocus();
+    bench::RunUntil([&] { return list->HasAllRows(); }, 600000);
+    return list;
+}
+
 int RunRoad(const QString& road)
 {
     CShell shell(theApp());
@@ -134,23 +152,12 @@ int RunRoad(const QString& road)
     if (!window.list)
         return 1;
     CMainFrame* frame = window.frame;
-    CCollectDoc* doc = frame->GetDocument();
     CDealer allDealers(-1);
-    if (!doc || !doc->ShowViewByObject(&allDealers)) {
-        std::fprintf(stderr, "View By > Dealers does not show\n");
-        shell.ExitInstance();
-        return 1;
-    }
-    COtherListView* list = nullptr;
-    for (COtherListView* candidate : frame->findChildren<COtherListView*>())
-        if (candidate->isVisible() || !list)
-            list = candidate;
+    COtherListView* list = winselprint::ShowAllDealers(*frame, allDealers);
     if (!list) {
         shell.ExitInstance();
         return 1;
     }
-    list->setFocus();
-    bench::RunUntil([&] { return list->HasAllRows(); }, 600000);
     const int rows = list->GetItemCount();
     PrintFigure("rows", rows);
     PrintFigure("half", rows);

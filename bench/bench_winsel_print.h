@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+class CDealer;
+class CMainFrame;
+class COtherListView;
+
 namespace winselprint {
 
 QStringList Roads();
@@ -18,6 +22,11 @@ QStringList Roads();
 // The file the road starts from: file with the dealers added (made once
 // beside it, in folder); empty when it cannot be made (printed).
 QString PreparedSource(const QString& road, const QString& file, const QString& folder);
+
+// View By > Dealers shown in frame through allDealers (the node the list
+// keeps: it outlives the list's use) and read to its last row; null
+// (printed) when it does not show.
+COtherListView* ShowAllDealers(CMainFrame& frame, CDealer& allDealers);
 
 // The child of the road: the window started, the list shown and printed,
 // its figures printed. The process's exit code.

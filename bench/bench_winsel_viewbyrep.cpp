@@ -1,7 +1,6 @@
 #include "bench/bench_winsel_viewbyrep.h"
 
 #include "app/collectapp.h"
-#include "app/collectdoc.h"
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/bench_winsel_print.h"
@@ -104,23 +103,12 @@ int RunRoad(const QString& road)
     if (!window.list)
         return 1;
     CMainFrame* frame = window.frame;
-    CCollectDoc* doc = frame->GetDocument();
     CDealer allDealers(-1);
-    if (!doc || !doc->ShowViewByObject(&allDealers)) {
-        std::fprintf(stderr, "View By > Dealers does not show\n");
-        shell.ExitInstance();
-        return 1;
-    }
-    COtherListView* list = nullptr;
-    for (COtherListView* candidate : frame->findChildren<COtherListView*>())
-        if (candidate->isVisible() || !list)
-            list = candidate;
+    COtherListView* list = winselprint::ShowAllDealers(*frame, allDealers);
     if (!list) {
         shell.ExitInstance();
         return 1;
     }
-    list->setFocus();
-    bench::RunUntil([&] { return list->HasAllRows(); }, 600000);
     // The list the frame's list commands act on.
     frame->SetActiveListView(list);
     list->selectAll();
