@@ -5,6 +5,7 @@
 // settings, even when the user points the folders elsewhere while it runs.
 #include "data/context/appcontext.h"
 #include "data/pictures/notepicturename.h"
+#include "data/records/contactsets.h"
 #include "data/session/appsettings.h"
 #include "display/notepage.h"
 #include "gathering_fixture.h"
@@ -137,6 +138,19 @@ TEST_F(PicturesBeside, TheRowsPicturePathsComeFromTheFoldersTakenAtTheStart)
         const int answer = d.PrintTables(job, nullptr);
         return answer == rpt::kJobUserAbort && !job.IsOpen() ? LoopEnd::Aborted : LoopEnd::Done;
     };
+    // View By > Dealers, its set keyed by dealer: the rows read by those keys.
+    const Print viewByDealers = [this](CReportDrivers& d, rpt::CReportJob& job, KeyedRows&) {
+        SetRows<CDealersSet> dealers(Db());
+        dealers.set.Open(
+            dbOpenDynaset,
+            QStringLiteral("SELECT * FROM [Dealers] WHERE [Dealers].[DealerId] > 0 ORDER BY [DealerName]"),
+            0);
+        dealers.selected = {0};
+        const CCatalogReportTables catalog;
+        return d.PrintSelectedRows(job, dealers, true, [&catalog](IReportDefiner& out, CDisplayRecord& set) {
+            DefineTableRow(out, set, catalog);
+        });
+    };
     const QString serial = QStringLiteral("'Row ' + CStr$(BankNote.ID) + ' at ' + ");
     // The fixture's notes outside the trash can: its two and the 45 more.
     const int notes = 47;
@@ -163,6 +177,8 @@ TEST_F(PicturesBeside, TheRowsPicturePathsComeFromTheFoldersTakenAtTheStart)
          serial + QStringLiteral("BankNote.PathVarietyImageBack"), tables, notes},
         {"a table's dealers", QStringLiteral("Dealer"),
          QStringLiteral("'Row ' + Dealer.City + ' at ' + Dealer.Image1"), tables, 1},
+        {"a View By list's dealers", QStringLiteral("Dealer"),
+         QStringLiteral("'Row ' + Dealer.City + ' at ' + Dealer.Image1"), viewByDealers, 1},
         {"a catalogue folder", QStringLiteral("Database"),
          QStringLiteral("'Row ' + Database.FriedbergNumber + ' at ' + Database.PathImageFront"),
          [](CReportDrivers& d, rpt::CReportJob& job, KeyedRows&) {
