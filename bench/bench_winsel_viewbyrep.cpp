@@ -8,6 +8,7 @@
 #include "bench/support/peakresident.h"
 #include "bench/support/rununtil.h"
 #include "bench/support/stallmeter.h"
+#include "bench/support/windowroads.h"
 #include "bench/support/windowstart.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/referencenodes.h"
@@ -16,19 +17,16 @@
 #include "reports/engine/reportjob.h"
 #include "res/commands.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <sqlite3.h>
 
 namespace winselviewbyrep {
@@ -119,37 +117,23 @@ int RunRoad(const QString& road)
 
     QTemporaryDir scratch;
     const QString pdf = QDir(scratch.path()).filePath(QStringLiteral("dealers.pdf"));
-    QStringList messages;
-    QTimer answer;
-    answer.setInterval(2);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+    std::optional<bench::ModalAnswerer> answer(std::in_place, bench::Questions::Refused);
+    answer->On<rpt::CProjectSelectDialog>([](rpt::CProjectSelectDialog* choose) {
+        const QList<QListWidgetItem*> found = choose->List()->findItems(kProject, Qt::MatchContains);
+        if (found.isEmpty()) {
+            std::printf("  no %s to choose\n", qPrintable(kProject));
+            choose->reject();
             return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages << box->text();
-            std::printf("  message: %s\n", qPrintable(box->text().simplified()));
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->reject();
-        } else if (auto* choose = qobject_cast<rpt::CProjectSelectDialog*>(modal)) {
-            const QList<QListWidgetItem*> found = choose->List()->findItems(kProject, Qt::MatchContains);
-            if (found.isEmpty()) {
-                std::printf("  no %s to choose\n", qPrintable(kProject));
-                choose->reject();
-                return;
-            }
-            choose->List()->setCurrentItem(found.first());
-            choose->accept();
-        } else if (auto* printing = qobject_cast<rpt::CPrintOptionsDialog*>(modal)) {
-            printing->TargetCombo()->setCurrentIndex(
-                printing->TargetCombo()->findData(QString::fromLatin1(rpt::kTargetPdf)));
-            printing->FileEdit()->setText(pdf);
-            static_cast<QDialog*>(printing)->accept();
         }
+        choose->List()->setCurrentItem(found.first());
+        choose->accept();
     });
-    answer.start();
+    answer->On<rpt::CPrintOptionsDialog>([&pdf](rpt::CPrintOptionsDialog* printing) {
+        printing->TargetCombo()->setCurrentIndex(
+            printing->TargetCombo()->findData(QString::fromLatin1(rpt::kTargetPdf)));
+        printing->FileEdit()->setText(pdf);
+        static_cast<QDialog*>(printing)->accept();
+    });
     bench::StallMeter meter;
     bench::ResetPeakResident();
     meter.Start();
@@ -160,7 +144,8 @@ int RunRoad(const QString& road)
     const double stall = meter.Stop();
     const double peak = bench::PeakResidentMb();
     const double load = bench::LoadAverage1();
-    answer.stop();
+    const QStringList messages = answer->messages;
+    answer.reset();
     const bool written = QFileInfo::exists(pdf);
     int bareRows = 0;
     const double bare = BarePrint(theApp().File().GetDatabase()->GetName(),
