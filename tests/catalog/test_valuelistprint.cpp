@@ -26,7 +26,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <thread>
 
 namespace catalogtest {
@@ -70,11 +69,7 @@ protected:
                 .arg(kFirstBulk)
                 .arg(kBulk - 1)
                 .arg(kBulk);
-        char* error = nullptr;
-        ASSERT_EQ(
-            sqlite3_exec(Db()->connection()->handle(), sql.toUtf8().constData(), nullptr, nullptr, &error),
-            SQLITE_OK)
-            << (error ? error : "");
+        ASSERT_NO_FATAL_FAILURE(testsupport::SqliteExecOrFail(*Db(), sql));
         theSession().Settings().SetShowThumbnails(false);
         // A type's list: its printed columns are the value list's own.
         CType* pDollar = DollarType();

@@ -48,11 +48,7 @@ protected:
                 .arg(kFirstBulk)
                 .arg(kBulk - 1)
                 .arg(kBulk);
-        char* error = nullptr;
-        ASSERT_EQ(
-            sqlite3_exec(Db()->connection()->handle(), sql.toUtf8().constData(), nullptr, nullptr, &error),
-            SQLITE_OK)
-            << (error ? error : "");
+        ASSERT_NO_FATAL_FAILURE(testsupport::SqliteExecOrFail(*Db(), sql));
         theSession().Settings().SetShowThumbnails(false);
         Show(Dealer(), CCoinCollObject::kKindValueCountry, 0, QStringLiteral("[Varieties].[VarietyID] DESC"));
         ASSERT_EQ(list->GetItemCount(), kBulk);

@@ -1,8 +1,12 @@
 #include "support/fixtures.h"
 
+#include "platform/dao/daoconnection.h"
 #include "platform/dao/daoconst.h"
 #include "platform/dao/daodatabase.h"
 #include "platform/dao/daorecordset.h"
+
+#include <sqlite3.h>
+#include <string>
 
 namespace testsupport {
 
@@ -36,6 +40,17 @@ void ExecOrAddFailure(CDaoDatabase& db, const QString& sql)
     const QString message = ExecError(db, sql);
     if (!message.isNull())
         ADD_FAILURE() << qPrintable(sql) << ": " << qPrintable(message);
+}
+
+void SqliteExecOrFail(CDaoDatabase& db, const QString& sqliteSql)
+{
+    char* error = nullptr;
+    const int rc =
+        sqlite3_exec(db.connection()->handle(), sqliteSql.toUtf8().constData(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    if (rc != SQLITE_OK)
+        FAIL() << qPrintable(sqliteSql) << ": " << message;
 }
 
 QList<qint32> IntColumn(CDaoDatabase& db, const QString& sql, const QString& field)

@@ -31,6 +31,9 @@ namespace testsupport {
 void ExecOrFail(CDaoDatabase& db, const QString& sql);
 // The same, but the test goes on after a failure.
 void ExecOrAddFailure(CDaoDatabase& db, const QString& sql);
+// Runs sqliteSql (SQLite's own dialect, several statements allowed) straight
+// on db's connection; a failure is a fatal test failure with SQLite's message.
+void SqliteExecOrFail(CDaoDatabase& db, const QString& sqliteSql);
 
 // The values of one column as numbers, in row order: field names the column,
 // or the first one when empty. Failing statements fail the test.

@@ -43,11 +43,7 @@ protected:
                            "SELECT 'Entry ' || i, 1, i FROM n;")
                 .arg(kFirstBulk)
                 .arg(kFirstBulk + kBulk - 1);
-        char* error = nullptr;
-        ASSERT_EQ(
-            sqlite3_exec(Db()->connection()->handle(), sql.toUtf8().constData(), nullptr, nullptr, &error),
-            SQLITE_OK)
-            << (error ? error : "");
+        ASSERT_NO_FATAL_FAILURE(testsupport::SqliteExecOrFail(*Db(), sql));
     }
     void TearDown() override
     {

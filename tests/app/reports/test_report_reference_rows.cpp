@@ -88,11 +88,7 @@ protected:
                 .arg(kFirst)
                 .arg(kBulk - 1)
                 .arg(kBulk);
-        char* error = nullptr;
-        ASSERT_EQ(
-            sqlite3_exec(Db()->connection()->handle(), sql.toUtf8().constData(), nullptr, nullptr, &error),
-            SQLITE_OK)
-            << (error ? error : "");
+        ASSERT_NO_FATAL_FAILURE(testsupport::SqliteExecOrFail(*Db(), sql));
         m_path = Save(Project(QStringLiteral("Dealer"),
                               {QStringLiteral("'Row ' + Dealer.Name + ' of ' + Dealer.City + '.'")}));
         // A card a row, under its title.

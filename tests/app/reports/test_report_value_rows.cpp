@@ -52,11 +52,7 @@ protected:
                 .arg(kBulk - 1)
                 .arg(kBulk)
                 .arg(table);
-        char* error = nullptr;
-        ASSERT_EQ(
-            sqlite3_exec(Db()->connection()->handle(), sql.toUtf8().constData(), nullptr, nullptr, &error),
-            SQLITE_OK)
-            << (error ? error : "");
+        ASSERT_NO_FATAL_FAILURE(testsupport::SqliteExecOrFail(*Db(), sql));
         // The owned quantity is read for each row too.
         m_path =
             Save(Project(QStringLiteral("Values"),

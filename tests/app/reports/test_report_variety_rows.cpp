@@ -67,11 +67,7 @@ protected:
                 .arg(kFirst)
                 .arg(kBulk - 1)
                 .arg(kBulk);
-        char* error = nullptr;
-        ASSERT_EQ(
-            sqlite3_exec(Db()->connection()->handle(), sql.toUtf8().constData(), nullptr, nullptr, &error),
-            SQLITE_OK)
-            << (error ? error : "");
+        ASSERT_NO_FATAL_FAILURE(testsupport::SqliteExecOrFail(*Db(), sql));
         m_path = Save(Project(QStringLiteral("Database"),
                               {QStringLiteral("'Row ' + Database.FriedbergNumber + ' owned ' + "
                                               "Database.QuantityOwned + ' ' + Database.Country")}));
