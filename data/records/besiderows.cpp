@@ -13,6 +13,7 @@
 #include "platform/dao/daoworkspace.h"
 
 #include <QHash>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -90,11 +91,27 @@ void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
         return;
     CDisplayRecord* const set = reading.set.get();
     const QString& sql = reading.sql;
+    // The set stays open from chunk to chunk, and for the next reading of
+    // the same columns; a reading that throws closes it.
+    struct CloseOnThrow
+    {
+        CDisplayRecord& set;
+        const int uncaught = std::uncaught_exceptions();
+        ~CloseOnThrow()
+        {
+            if (std::uncaught_exceptions() > uncaught)
+                set.Close();
+        }
+    } closeOnThrow{*set};
     const bool onDemand = fill == Fill::OnDemand && set->FillsOnDemand();
     // Each chunk's rows hold only the columns read: the others are neither
     // converted nor kept. A set filling its members whole needs them all.
-    set->SetSnapshotColumns(onDemand && !columns.isEmpty() ? columns + QStringList{reading.key}
-                                                           : QStringList());
+    const Columns held = onDemand && !columns.isEmpty() ? columns + QStringList{reading.key} : Columns();
+    // A set left open reads other columns only once opened again.
+    if (set->IsOpen() && held != reading.held)
+        set->Close();
+    set->SetSnapshotColumns(held);
+    reading.held = held;
     std::unique_ptr<slices::Query> idsOfKeys;
     if (!reading.idsOfKeys.isEmpty())
         idsOfKeys = std::make_unique<slices::Query>(*set->m_pDatabase, reading.idsOfKeys);
@@ -116,11 +133,18 @@ void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
         }
         positions.clear();
         if (!idsOfKeys || !chunkIds.isEmpty()) {
+            const QVariantList values = idsOfKeys ? slices::ChunkValues(chunkIds, 0, kIdsPerChunk)
+                                                  : slices::ChunkValues(ids, from, kIdsPerChunk);
             // A snapshot reads the chunk's rows in one pass of its statement;
             // a dynaset would read each row again by its key at every move.
-            set->OpenWithValues(dbOpenSnapshot, sql,
-                                idsOfKeys ? slices::ChunkValues(chunkIds, 0, kIdsPerChunk)
-                                          : slices::ChunkValues(ids, from, kIdsPerChunk));
+            // Opened for the first chunk, it reads each later one through the
+            // same prepared statement with that chunk's ids bound.
+            if (set->IsOpen()) {
+                set->SetParameterValues(values);
+                set->Requery();
+            } else {
+                set->OpenWithValues(dbOpenSnapshot, sql, values);
+            }
             // The statement's own order is not the list's: the rows are found
             // by their ids, read without filling the other members where the
             // set can.
@@ -138,8 +162,6 @@ void ReadSteps(Reading& reading, const QList<qint32>& ids, const Visit& visit,
             set->SetRecordID(idAt(i));
             visit(*set, i);
         }
-        if (set->IsOpen())
-            set->Close();
         if (!step(end))
             throw Stopped();
     }

@@ -63,11 +63,16 @@ struct Reading
     QString idsOfKeys;
     // The key column (kind's GetKeyColumnSQL).
     QString key;
+    // The columns the set was last opened to hold (empty: every column).
+    // ReadSteps leaves it open on its last chunk: the next chunk, and the
+    // next ReadSteps of the same columns, requery its statement with their
+    // ids instead of preparing it again.
+    Columns held;
 };
 // Throws std::logic_error when kind's rows cannot be read so.
 Reading Prepare(CDaoDatabase& db, CDisplayRecord& kind);
 
-// Opens the reading's set a chunk of ids at a time and visits the rows of
+// Reads the reading's set a chunk of ids at a time and visits the rows of
 // ids in the order given; an id that names no row (deleted meanwhile) is
 // skipped. With idsOfKeys the ids are the rows' lead keys (RowIds): each
 // chunk's record ids are read from them first, on the set's connection. After each chunk step(ids done so

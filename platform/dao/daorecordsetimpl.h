@@ -111,6 +111,12 @@ struct CDaoRecordset::Impl
     bool updatable = false;
     QString jetSql;
     QString snapshotSql;
+    // The statement a snapshot's rows were read with, kept for a Requery to
+    // bind its values to again instead of preparing it anew (none where
+    // saved queries' rows or attached files were read for it: those are
+    // read again). Whether it reads the held columns alone.
+    dao::Statement snapshotStmt;
+    bool snapshotStmtHeld = false;
     // The values of the statement's '?', numbered from dao::kValueBase + 1
     // in every statement prepared from its parts, and how many it has.
     QList<QVariant> values;

@@ -327,6 +327,11 @@ void CDaoRecordset::OpenSql(int nOpenType, const QString& sql, int nOptions, boo
                     s.ReadSnapshot(held, true);
                 else
                     s.ReadSnapshot(st);
+                if (tr.attached.isEmpty() && (!s.shared || s.shared->IsEmpty())) {
+                    s.snapshotStmtHeld = bool(held);
+                    s.snapshotStmt = held ? std::move(held) : std::move(st);
+                    s.snapshotStmt.Reset();
+                }
             }
             // Criteria are read against the columns as they came.
             s.exprOptions.rowColumns = RowColumns(s.columns, tables);
@@ -472,6 +477,13 @@ void CDaoRecordset::Requery()
             s.ApplyFilter(m_strFilter.trimmed().isEmpty() ? QString()
                                                           : dao::TranslateExpr(m_strFilter, s.exprOptions));
         s.BuildKeyset();
+    } else if (s.snapshotStmt) {
+        // A reader of many chunks requeries with each chunk's values: the
+        // statement is prepared once.
+        s.snapshotStmt.Reset();
+        s.BindValues(s.snapshotStmt);
+        s.ReadSnapshot(s.snapshotStmt, s.snapshotStmtHeld);
+        s.snapshotStmt.Reset();
     } else {
         if (s.shared)
             s.shared->Refill(s.values);

@@ -8,8 +8,11 @@
 #include "data/records/collectionitemsset.h"
 #include "data/records/namedlistsets.h"
 #include "data/records/notecolumns.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/dao/daoexception.h"
 #include "tests/data/referencefixture.h"
+#include "tests/support/statementruns.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -188,6 +191,44 @@ TEST_F(BesideRows, EachChunksRowsAreReadOnceAsTheChunkOpens)
     for (qsizetype i = 1000; i < 2501; ++i)
         expected.append({i, m_ids.at(i), QStringLiteral("7")});
     EXPECT_EQ(visited, expected);
+}
+
+// One statement is prepared for a reading's chunks: each later chunk, and
+// a later reading of the same columns, binds its ids to it and reads the
+// rows as they are now. A reading of other columns prepares its own.
+TEST_F(BesideRows, TheChunksOfAReadingAndItsNextReadingOfTheSameColumnsRunOneStatement)
+{
+    testsupport::StatementRuns runs(Db()->connection()->handle());
+    const QString chunk = QStringLiteral(" IN (");
+    besiderows::Reading reading = besiderows::Prepare(*Db(), Notes());
+    const auto all = [](qint64) { return true; };
+
+    QList<Visited> visited;
+    besiderows::ReadSteps(reading, m_ids, Recorder(visited), all);
+    EXPECT_EQ(visited, Expected(m_ids, 2501));
+    EXPECT_EQ(runs.CountsOf(chunk), (QList<int>{0, 1, 2}));
+
+    // The quantities change between two readings: the next one reads them anew.
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Quantity] = [ID] * 5"));
+    QList<Visited> again;
+    besiderows::ReadSteps(reading, m_ids.mid(1500, 1001), Recorder(again), all);
+    ASSERT_EQ(again.size(), 1001);
+    EXPECT_EQ(again.first(), (Visited{0, m_ids.at(1500), QString::number(m_ids.at(1500) * 5)}));
+    EXPECT_EQ(again.last(), (Visited{1000, m_ids.at(2500), QString::number(m_ids.at(2500) * 5)}));
+    EXPECT_EQ(runs.CountsOf(chunk), (QList<int>{0, 1, 2, 3, 4}));
+
+    // The search words alone, then whole rows again: each opens anew, and
+    // the whole rows hold the quantity the words' rows had not read.
+    QStringList words;
+    besiderows::ReadSteps(
+        reading, m_ids.mid(0, 3), [&](CDisplayRecord& row, qsizetype) { words << row.GetSearchCategory(); },
+        all, besiderows::Fill::OnDemand, Notes().ColumnsReadFor(CDisplayRecord::RowUse::SearchWords));
+    EXPECT_EQ(words.size(), 3);
+    QList<Visited> whole;
+    besiderows::ReadSteps(reading, m_ids.mid(0, 2), Recorder(whole), all);
+    EXPECT_EQ(whole, (QList<Visited>{{0, m_ids.at(0), QString::number(m_ids.at(0) * 5)},
+                                     {1, m_ids.at(1), QString::number(m_ids.at(1) * 5)}}));
+    EXPECT_EQ(runs.CountsOf(chunk), (QList<int>{0, 1, 2, 3, 4, 0, 0}));
 }
 
 // Filled on demand, the set fills what is read as each row is visited; whole,

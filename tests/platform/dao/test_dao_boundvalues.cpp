@@ -3,9 +3,11 @@
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daorowblock.h"
 #include "test_dao_support.h"
+#include "tests/support/statementruns.h"
 #include "tests/support/statementtrace.h"
 
 #include <QVariant>
+#include <algorithm>
 
 using daotest::DaoCode;
 using daotest::DaoFixture;
@@ -119,6 +121,67 @@ TEST_F(DaoValues, RequeryKeepsTheValuesAndTakesNewOnes)
         3061);
     rs.Open(dbOpenDynaset, QStringLiteral("Notes"));
     EXPECT_EQ(rs.GetRecordCount(), 6);
+}
+
+// A snapshot requeried with other values reads the rows those values give
+// now, through the statement its open prepared: a reader of many chunks of
+// ids prepares one statement, whatever columns or filter it reads.
+TEST_F(DaoValues, ASnapshotRequeriedWithOtherValuesRunsTheStatementItsOpenPrepared)
+{
+    const struct
+    {
+        const char* what;
+        QStringList held;
+        QString filter;
+        QList<QStringList> rows; // each read's Grade|Country, sorted
+    } cases[] = {
+        {"every column",
+         {},
+         {},
+         {{"EF|Ireland", "VF|Ireland"}, {"G|" + kHostile, "UNC|" + kHostile}, {"XF|Ireland"}}},
+        {"some columns",
+         {QStringLiteral("Grade"), QStringLiteral("Country")},
+         {},
+         {{"EF|Ireland", "VF|Ireland"}, {"G|" + kHostile, "UNC|" + kHostile}, {"XF|Ireland"}}},
+        {"a filter",
+         {},
+         QStringLiteral("Grade <> 'EF'"),
+         {{"VF|Ireland"}, {"G|" + kHostile, "UNC|" + kHostile}, {"XF|Ireland"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::StatementRuns runs(db.connection()->handle());
+        CDaoRecordset rs(&db);
+        rs.SetSnapshotColumns(c.held);
+        rs.m_strFilter = c.filter;
+        const auto read = [&] {
+            QStringList rows;
+            for (; !rs.IsEOF(); rs.MoveNext())
+                rows << rs.GetFieldValue(QStringLiteral("Grade")).bstrVal + u'|' +
+                            rs.GetFieldValue(QStringLiteral("Country")).bstrVal;
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+        rs.OpenWithValues(dbOpenSnapshot,
+                          QStringLiteral("SELECT Notes.ID, Notes.Grade, Types.Country FROM Notes INNER JOIN "
+                                         "Types ON Notes.TypeID = Types.TypeID WHERE Notes.TypeID = ?"),
+                          {1});
+        EXPECT_EQ(read(), c.rows.at(0));
+        Exec(QStringLiteral("INSERT INTO Notes (TypeID, Grade) VALUES (2, 'G')"));
+        rs.SetParameterValues({2});
+        rs.Requery();
+        EXPECT_EQ(read(), c.rows.at(1));
+        Exec(QStringLiteral("UPDATE Notes SET Grade = 'XF' WHERE ID = 4"));
+        rs.SetParameterValues({3});
+        rs.Requery();
+        EXPECT_EQ(read(), c.rows.at(2));
+        // One statement read the rows, run by the open and each requery.
+        EXPECT_EQ(runs.CountsOf(QStringLiteral("Country")), (QList<int>{0, 1, 2}));
+        rs.Close();
+        // The rows as the next case begins.
+        Exec(QStringLiteral("DELETE FROM Notes WHERE Grade = 'G'"));
+        Exec(QStringLiteral("UPDATE Notes SET Grade = 'VF' WHERE ID = 4"));
+    }
 }
 
 TEST_F(DaoValues, FindAndAddNewKeepTheValues)
