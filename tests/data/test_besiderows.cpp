@@ -217,15 +217,19 @@ TEST_F(BesideRows, TheChunksOfAReadingAndItsNextReadingOfTheSameColumnsRunOneSta
     EXPECT_EQ(again.last(), (Visited{1000, m_ids.at(2500), QString::number(m_ids.at(2500) * 5)}));
     EXPECT_EQ(runs.CountsOf(chunk), (QList<int>{0, 1, 2, 3, 4}));
 
-    // The search words alone, then whole rows again: each opens anew, and
-    // the whole rows hold the quantity the words' rows had not read.
-    QStringList words;
+    // A reading of other columns opens the set anew: on a reading of their
+    // own, the search words alone, then whole rows that hold the quantity
+    // the words' rows had not read.
+    Exec(QStringLiteral("UPDATE [Types] SET [eBayID] = '3441'"));
+    besiderows::Reading other = besiderows::Prepare(*Db(), Notes());
+    QStringList categories;
     besiderows::ReadSteps(
-        reading, m_ids.mid(0, 3), [&](CDisplayRecord& row, qsizetype) { words << row.GetSearchCategory(); },
-        all, besiderows::Fill::OnDemand, Notes().ColumnsReadFor(CDisplayRecord::RowUse::SearchWords));
-    EXPECT_EQ(words.size(), 3);
+        other, m_ids.mid(0, 3),
+        [&](CDisplayRecord& row, qsizetype) { categories << row.GetSearchCategory(); }, all,
+        besiderows::Fill::OnDemand, Notes().ColumnsReadFor(CDisplayRecord::RowUse::SearchWords));
+    EXPECT_EQ(categories, QStringList(3, QStringLiteral("3441")));
     QList<Visited> whole;
-    besiderows::ReadSteps(reading, m_ids.mid(0, 2), Recorder(whole), all);
+    besiderows::ReadSteps(other, m_ids.mid(0, 2), Recorder(whole), all);
     EXPECT_EQ(whole, (QList<Visited>{{0, m_ids.at(0), QString::number(m_ids.at(0) * 5)},
                                      {1, m_ids.at(1), QString::number(m_ids.at(1) * 5)}}));
     EXPECT_EQ(runs.CountsOf(chunk), (QList<int>{0, 1, 2, 3, 4, 0, 0}));
