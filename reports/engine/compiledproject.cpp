@@ -7,7 +7,6 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
-#include <array>
 #include <deque>
 
 namespace rpt {
@@ -52,17 +51,15 @@ QFont MakeFont(const FontSpec& spec)
 namespace {
 
 // A font as the reference device measures it, each measured once (the
-// layout and the drawing ask from their threads): its line's height and
-// the height of a wrapped text laid out on one line (the layout rounds its
-// line up to a whole pixel), and the advance of each character below 256
-// that the font itself draws (-1 for a control character or one another
-// font would stand in for).
+// layout and the drawing ask from their threads): its line's height, the
+// height of a wrapped text laid out on one line (the layout rounds its line
+// up to a whole pixel) and its characters' advances.
 struct MeasuredFont
 {
     FontSpec font;
     qint32 height = 0;
     qint32 oneLine = 0;
-    std::array<double, 256> advances{};
+    CharAdvances advances;
 };
 
 const MeasuredFont& Measured(const FontSpec& font)
@@ -89,28 +86,9 @@ const MeasuredFont& Measured(const FontSpec& font)
     line.setLineWidth(1e6);
     layout.endLayout();
     m.oneLine = qMax(m.height, ToUnits(line.height()));
-    for (int c = 0; c < 256; ++c) {
-        const QChar ch(c);
-        m.advances[c] =
-            ch.category() == QChar::Other_Control || !fm.inFont(ch) ? -1.0 : fm.horizontalAdvance(ch);
-    }
+    m.advances = CharAdvances(f, RefDevice());
     measured.push_back(std::move(m));
     return measured.back();
-}
-
-// Whether text surely takes one line of widthPx: every character drawn by
-// the font itself, their advances adding up to well under the width (the
-// shaped line's kerning moves it by far less than the margin left). Such a
-// text is one line high; laying it out would shape it.
-bool SurelyOneLine(const MeasuredFont& m, const QString& text, double widthPx)
-{
-    double advance = 0;
-    for (const QChar ch : text) {
-        if (ch.unicode() >= 256 || m.advances[ch.unicode()] < 0)
-            return false;
-        advance += m.advances[ch.unicode()];
-    }
-    return advance <= 0.8 * widthPx;
 }
 
 } // namespace
@@ -126,7 +104,9 @@ qint32 TextHeight(const FontSpec& font, qint32 width, const QString& text, bool 
         return LineHeight(font);
     const double wpx = qMax(1.0, width * kRefDpi / 25400.0);
     const MeasuredFont& measured = Measured(font);
-    if (SurelyOneLine(measured, text, wpx))
+    // A text that surely fits one line is one line high; laying it out
+    // would shape it.
+    if (measured.advances.SurelyWithin(text, wpx))
         return measured.oneLine;
     const QFont f = MakeFont(font);
     const QFontMetricsF fm(f, RefDevice());
@@ -151,6 +131,27 @@ qint32 TextWidth(const FontSpec& font, const QString& text)
 {
     const QFontMetricsF fm(MakeFont(font), RefDevice());
     return ToUnits(fm.horizontalAdvance(text));
+}
+
+CharAdvances::CharAdvances(const QFont& font, QPaintDevice* device)
+{
+    const QFontMetricsF fm(font, device);
+    for (int c = 0; c < 256; ++c) {
+        const QChar ch(c);
+        m_advances[c] =
+            ch.category() == QChar::Other_Control || !fm.inFont(ch) ? -1.0 : fm.horizontalAdvance(ch);
+    }
+}
+
+bool CharAdvances::SurelyWithin(const QString& text, double widthPx) const
+{
+    double advance = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 256 || m_advances[ch.unicode()] < 0)
+            return false;
+        advance += m_advances[ch.unicode()];
+    }
+    return advance <= 0.8 * widthPx;
 }
 
 } // namespace measure
