@@ -58,11 +58,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -225,16 +223,6 @@ void PrintOutput(const char* output, int notes, double seconds, qint64 bytes, do
                 fileBoxUp ? "yes" : "no");
 }
 
-int PdfPages(const QString& pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(60000);
-    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(info.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
 // The same rows drawn as the project draws its page (bench::BareNoteList):
 // read in the report's order through the C API, each row's eight texts as
 // the project makes them (the note is the denomination and the type joined
@@ -381,7 +369,7 @@ int main(int argc, char** argv)
             }
             peaks[run] = bench::ProcessStatusKb("VmHWM");
             pdfBytes[run] = OutputBytes(host.output);
-            pages = PdfPages(host.output);
+            pages = bench::PdfPages(host.output);
             {
                 const bench::BareDb bare(path);
                 const auto p0 = Clock::now();

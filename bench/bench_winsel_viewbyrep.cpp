@@ -23,8 +23,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <optional>
@@ -40,17 +38,6 @@ using bench::PrintFigure;
 
 const QString kReportDealers = QStringLiteral("report-dealers");
 const QString kProject = QStringLiteral("BankNoteList.lst");
-
-// The report's page count, from pdfinfo; 0 if unknown.
-int PdfPages(const QString& pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(60000);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                                          .match(QString::fromUtf8(info.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
 
 // The bare side: the dealers' keys read in name order, each drawn as the
 // list project draws a row of no note field (its note cell, the type and
@@ -154,7 +141,7 @@ int RunRoad(const QString& road)
     const QStringList messages = answer->messages;
     answer.reset();
     const bool written = QFileInfo::exists(pdf);
-    const int pages = written ? PdfPages(pdf) : 0;
+    const int pages = written ? bench::PdfPages(pdf) : 0;
     int bareRows = 0;
     int barePages = 0;
     const double bare =

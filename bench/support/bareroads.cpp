@@ -15,6 +15,8 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTextOption>
 #include <algorithm>
 #include <cstdio>
@@ -606,6 +608,16 @@ double BareNoteList(const std::function<bool(NoteListTexts&)>& next, const QStri
         }
         painter.end();
     });
+}
+
+int PdfPages(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(60000);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 // The bare Apply Values: the program's statement over every note in one go

@@ -102,6 +102,9 @@ using NoteListTexts = std::array<QString, 8>;
 double BareNoteList(const std::function<bool(NoteListTexts&)>& next, const QString& title, int pages,
                     const QString& pdf, int* drawn);
 
+// The pages of a PDF file, from pdfinfo; 0 if it cannot tell.
+int PdfPages(const QString& pdf);
+
 // Apply Values bare: the program's statement over every note of the
 // collections in one go (its grade expression, every value overwritten), on
 // a connection of its own with the page cache of the program's apply and no
