@@ -117,8 +117,8 @@ private:
     };
     QHash<const Paragraph*, LaidOut> m_laidOut;
     // Each wrapped cell's texts with their heights: a line's height is asked
-    // before it is drawn and on both runs, and a column's texts come again
-    // (a country, a note's name).
+    // before the line is placed and again as it is drawn, and a column's
+    // texts come again (a country, a note's name).
     QHash<const CompiledCell*, QHash<QString, qint32>> m_cellHeights;
     int m_labelIndex = 0;
     bool m_firstSheet = true;
