@@ -4,9 +4,9 @@
 // driver over a generated collection of N notes (100,000 by default): the
 // notes read from the database, their fields defined, the lines pushed, the
 // pages drawn. Prints pages per second and the time against a bare list of
-// the same rows on as many pages (the notes read in the same order through
-// SQLite's C API on a connection of its own and six texts per row drawn
-// with QPainter into a PDF, the rows spread over the report's page count),
+// the same rows (the notes read in the same order through SQLite's C API on
+// a connection of its own and drawn with QPainter into a PDF as the project
+// draws its page: bench::BareNoteList),
 // and the resident size before the report and its peak while the report
 // runs, for a tenth of the notes and for all of them, with what the peak
 // grows by per note (the file is generated in the same process first: its
@@ -35,6 +35,7 @@
 #include "app/collectapp.h"
 #include "app/reportdates.h"
 #include "app/staleworkfiles.h"
+#include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/peakresident.h"
 #include "bench/support/stallmeter.h"
@@ -57,11 +58,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -224,33 +223,13 @@ void PrintOutput(const char* output, int notes, double seconds, qint64 bytes, do
                 fileBoxUp ? "yes" : "no");
 }
 
-int PdfPages(const QString& pdf)
+// The same rows drawn as the project draws its page (bench::BareNoteList):
+// read in the report's order through the C API, each row's eight texts as
+// the project makes them (the note is the denomination and the type joined
+// by a space, the amounts with two decimals, the value the current value
+// times the quantity). Answers the pages drawn, -1 on an error.
+int PlainList(const bench::BareDb& bare, const QString& pdf, int pagesOfReport)
 {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(60000);
-    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(info.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-// The same rows as a plain list laid out on as many pages as the report's:
-// read in the report's order through the C API, six texts a row, the rows
-// spread evenly over pagesWanted pages, so that both sides draw the same
-// rows on the same number of pages.
-int PlainList(const bench::BareDb& bare, const QString& pdf, int limit, int pagesWanted)
-{
-    pagesWanted = std::max(1, pagesWanted);
-    const int linesPerPage = (limit + pagesWanted - 1) / pagesWanted;
-    QPdfWriter writer(pdf);
-    writer.setResolution(600);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"), 8);
-    painter.setFont(font);
-    const int pageHeight = writer.height();
-    const int lineHeight = std::max(1, pageHeight / std::max(1, linesPerPage));
-    const int widths[] = {660, 1180, 520, 470, 470, 470};
     // The report's rows and order, its columns named as the translation
     // names its tables.
     CCollectionItemsSet set(theApp().Context(), theApp().File().GetDatabase());
@@ -262,52 +241,37 @@ int PlainList(const bench::BareDb& bare, const QString& pdf, int limit, int page
     for (const QVariant& value : listed.GetValues())
         parts.where.replace(parts.where.indexOf(QLatin1Char('?')), 1, QString::number(value.toLongLong()));
     QString sql =
-        QStringLiteral(
-            "SELECT \"Types\".Country, Series, \"Types\".Denomination, Grade, Bank, BankSignatures, "
-            "GovtSignatures, Signatures, NationalCity, NationalState, NationalBank, VarietyDenomination, "
-            "CatNum, Quantity, \"Amount Paid\", \"Current Value\" FROM ") +
+        QStringLiteral("SELECT \"Types\".Country, \"Types\".Denomination, \"Types\".Description, CatNum, "
+                       "Grade, \"Serial Number\", Quantity, \"Amount Paid\", \"Current Value\" FROM ") +
         parts.from;
     if (!parts.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + parts.where;
     if (!parts.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + parts.orderBy;
-    sql += QStringLiteral(" LIMIT %1").arg(limit);
+    bench::BareDb::Cursor rows(bare, sql);
+    if (!rows.IsOpen())
+        return -1;
     const QLocale locale;
-    // Currency is kept in ten-thousandths.
-    const auto money = [&](qint64 tenThousandths) {
-        return locale.toCurrencyString(double(tenThousandths) / 10000.0);
+    // Currency is kept in ten-thousandths; an amount of none prints empty.
+    const auto money = [&](const QString& tenThousandths, qint64 times) {
+        return tenThousandths.isEmpty()
+                   ? QString()
+                   : locale.toString(double(tenThousandths.toLongLong() * times) / 10000.0, 'f', 2);
     };
-    int pages = 1;
-    int y = 0;
-    qint64 row = 0;
-    const double ms = bare.Each(sql, [&](sqlite3_stmt* st) {
-        // Page p (from 0) starts at row p * limit / pagesWanted.
-        if (row > 0 && row >= qint64(pages) * limit / pagesWanted) {
-            writer.newPage();
-            ++pages;
-            y = 0;
-        }
-        ++row;
-        QString name;
-        for (int c = 1; c <= 11; ++c) {
-            const QString part = bench::BareDb::Text(st, c);
-            if (!part.isEmpty())
-                name += part + QStringLiteral("   ");
-        }
-        const qint64 quantity = sqlite3_column_int64(st, 13);
-        const QString texts[] = {
-            bench::BareDb::Text(st, 0),          name,
-            bench::BareDb::Text(st, 12),         QString::number(quantity),
-            money(sqlite3_column_int64(st, 14)), money(sqlite3_column_int64(st, 15) * quantity)};
-        int x = 0;
-        for (int i = 0; i < 6; ++i) {
-            painter.drawText(QRect(x, y, widths[i] * 6, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             texts[i]);
-            x += widths[i] * 6;
-        }
-        y += lineHeight;
-    });
-    return ms >= 0 ? pages : -1;
+    int drawn = 0;
+    bench::BareNoteList(
+        [&](bench::NoteListTexts& row) {
+            if (!rows.Next())
+                return false;
+            const qint64 quantity = rows.Text(6).toLongLong();
+            row = {rows.Text(0),           rows.Text(1) + u' ' + rows.Text(2),
+                   rows.Text(3),           rows.Text(4),
+                   rows.Text(5),           QString::number(quantity),
+                   money(rows.Text(7), 1), money(rows.Text(8), quantity)};
+            return true;
+        },
+        QStringLiteral("All Notes"), pagesOfReport, pdf, &drawn);
+    return drawn;
 }
 
 } // namespace
@@ -405,12 +369,11 @@ int main(int argc, char** argv)
             }
             peaks[run] = bench::ProcessStatusKb("VmHWM");
             pdfBytes[run] = OutputBytes(host.output);
-            pages = PdfPages(host.output);
+            pages = bench::PdfPages(host.output);
             {
                 const bench::BareDb bare(path);
                 const auto p0 = Clock::now();
-                plainPages = PlainList(bare, dir.filePath(QStringLiteral("plain%1.pdf").arg(run)),
-                                       run == 0 ? tenth.notes : o.notes, pages);
+                plainPages = PlainList(bare, dir.filePath(QStringLiteral("plain%1.pdf").arg(run)), pages);
                 plainSeconds = Seconds(Clock::now() - p0);
             }
         }
@@ -447,12 +410,13 @@ int main(int argc, char** argv)
     if (pdf) {
         std::printf("report: %d pages in %.2f s, %.1f pages/s\n", pages, reportSeconds,
                     reportSeconds > 0 ? pages / reportSeconds : 0.0);
-        std::printf("bare list of the same rows on as many pages (bare SQLite): %d pages in %.2f s, %.1f "
-                    "pages/s\n",
-                    plainPages, plainSeconds, plainSeconds > 0 ? plainPages / plainSeconds : 0.0);
-        // Both sides draw the same rows on the same number of pages: the
-        // ratio of their times is the ratio of their costs.
-        std::printf("time ratio report/bare list, same rows and pages: %.2f\n",
+        std::printf(
+            "bare list of the same rows drawn as the project's page (bare SQLite): %d pages in %.2f s, "
+            "%.1f pages/s\n",
+            plainPages, plainSeconds, plainSeconds > 0 ? plainPages / plainSeconds : 0.0);
+        // Both sides draw the same texts on pages alike: the ratio of their
+        // times is the ratio of their costs.
+        std::printf("time ratio report/bare list, same rows and page: %.2f\n",
                     plainSeconds > 0 ? reportSeconds / plainSeconds : 0.0);
         if (!reset)
             std::printf("(the peak could not be set back: the peaks below include the file's generation)\n");

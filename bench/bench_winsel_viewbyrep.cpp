@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/bench_winsel_print.h"
+#include "bench/support/bareroads.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/peakresident.h"
 #include "bench/support/rununtil.h"
@@ -22,8 +23,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <optional>
@@ -39,11 +38,13 @@ using bench::PrintFigure;
 
 const QString kReportDealers = QStringLiteral("report-dealers");
 const QString kProject = QStringLiteral("BankNoteList.lst");
-constexpr int kRowsPerPage = 50;
 
-// The bare side: the dealers' keys and names read in name order, a line
-// drawn for each. Milliseconds, -1 on an error.
-double BarePrint(const QString& path, const QString& pdf, int* rows)
+// The bare side: the dealers' keys read in name order, each drawn as the
+// list project draws a row of no note field (its note cell, the type and
+// denomination joined by a space, is a space; every other cell is empty),
+// with the project's page around the rows. Milliseconds, -1 on an error.
+double BarePrint(const QString& path, const QString& title, const QString& pdf, int pages, int* rows,
+                 int* drawn)
 {
     const auto t0 = Clock::now();
     sqlite3* db = nullptr;
@@ -52,31 +53,24 @@ double BarePrint(const QString& path, const QString& pdf, int* rows)
         return -1;
     }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT DealerId, DealerName FROM Dealers WHERE DealerId > 0 ORDER BY DealerName",
-                           -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT DealerId FROM Dealers WHERE DealerId > 0 ORDER BY DealerName", -1, &st,
+                           nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return -1;
     }
-    QPdfWriter writer(pdf);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setResolution(600);
-    QPainter painter(&writer);
-    const int line = writer.height() / (kRowsPerPage + 8);
-    int row = 0;
     *rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        if (row == kRowsPerPage) {
-            writer.newPage();
-            row = 0;
-        }
-        painter.drawText(0, (row + 4) * line, QString::number(sqlite3_column_int(st, 0)));
-        ++row;
-        ++*rows;
-    }
+    bench::BareNoteList(
+        [&](bench::NoteListTexts& row) {
+            if (sqlite3_step(st) != SQLITE_ROW)
+                return false;
+            row = {};
+            row[1] = QStringLiteral(" ");
+            ++*rows;
+            return true;
+        },
+        title, pages, pdf, drawn);
     sqlite3_finalize(st);
     sqlite3_close(db);
-    painter.end();
     return Millis(Clock::now() - t0);
 }
 
@@ -147,15 +141,21 @@ int RunRoad(const QString& road)
     const QStringList messages = answer->messages;
     answer.reset();
     const bool written = QFileInfo::exists(pdf);
+    const int pages = written ? bench::PdfPages(pdf) : 0;
     int bareRows = 0;
-    const double bare = BarePrint(theApp().File().GetDatabase()->GetName(),
-                                  QDir(scratch.path()).filePath(QStringLiteral("bare.pdf")), &bareRows);
+    int barePages = 0;
+    const double bare =
+        BarePrint(theApp().File().GetDatabase()->GetName(),
+                  QStringLiteral("%1 Selected Items from: All Dealers").arg(selected),
+                  QDir(scratch.path()).filePath(QStringLiteral("bare.pdf")), pages, &bareRows, &barePages);
     PrintFigure("stall_ms", stall);
     PrintFigure("whole_ms", whole);
     PrintFigure("bare_ms", bare);
     PrintFigure("peak_mb", peak);
     PrintFigure("load1", load);
     PrintFigure("bare_rows", bareRows);
+    PrintFigure("pages", pages);
+    PrintFigure("bare_pages", barePages);
     PrintFigure("pdf_mb", written ? double(QFileInfo(pdf).size()) / 1e6 : 0.0);
     PrintFigure("ok", written && messages.isEmpty() && selected == rows ? 1 : 0);
     shell.ExitInstance();

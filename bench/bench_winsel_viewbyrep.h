@@ -9,7 +9,8 @@
 //                   (a dealer's row gives no note field). The figures run
 //                   from the command to the job's end.
 // Its bare side: the same dealers read in the list's order on SQLite's C
-// API and a line drawn for each, 50 a page, into a PDF file.
+// API, each drawn as the project draws a row of no note field, on pages
+// drawn as the project's (bench::BareNoteList), into a PDF file.
 #pragma once
 
 #include <QString>

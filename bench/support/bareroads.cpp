@@ -15,6 +15,9 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextOption>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
@@ -500,6 +503,121 @@ double BareLabels(const BareDb& bare, const NotesQuery& query, int labels, const
         });
         painter.end();
     });
+}
+
+double BareNoteList(const std::function<bool(NoteListTexts&)>& next, const QString& title, int pages,
+                    const QString& pdf, int* drawn)
+{
+    *drawn = 0;
+    return Time([&] {
+        QPdfWriter writer(pdf);
+        SetUpReportPdf(writer, title);
+        QPainter painter(&writer);
+        const Place at{writer.logicalDpiX() / 25400.0};
+        QFont titleFont = FontOn(&writer, 16, true);
+        QFont subtitleFont = FontOn(&writer, 10, false);
+        subtitleFont.setItalic(true);
+        subtitleFont = QFont(subtitleFont, &writer);
+        const QFont small = FontOn(&writer, 8, false);
+        const QFont caption = FontOn(&writer, 9, true);
+        const QFont cell = FontOn(&writer, 9, false);
+        const QFontMetricsF captionMetrics(caption);
+        const QFontMetricsF cellMetrics(cell);
+        // The project's cells: widths, wrapped or not, to the right or not.
+        static const int kWidths[] = {26000, 38000, 20000, 14000, 30000, 12000, 25000, 25000};
+        static const bool kWrapped[] = {true, true, false, false, true, false, false, false};
+        static const char* const kCaptions[] = {"Country",  "Note", "Catalog #", "Grade",
+                                                "Serial #", "Qty",  "Cost",      "Value"};
+        constexpr double kPadX = 500;
+        constexpr double kPadY = 300;
+        constexpr double kLeft = 10000;
+        constexpr double kTop = 30000;
+        constexpr double kBottom = 281000;
+        const double lineHeight = cellMetrics.height() / at.scale;
+        const double headerHeight = captionMetrics.height() / at.scale + 2 * kPadY;
+        QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const QString printed =
+            QStringLiteral("Printed ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        const QColor band(0xcc, 0xcc, 0xff);
+        double y = 0;
+        const auto single = [&](const QFontMetricsF& metrics, const QRectF& place, Qt::Alignment align,
+                                const QString& text) {
+            painter.drawText(place, align | Qt::AlignVCenter | Qt::TextSingleLine,
+                             metrics.horizontalAdvance(text) > place.width()
+                                 ? metrics.elidedText(text, Qt::ElideRight, place.width())
+                                 : text);
+        };
+        const auto startPage = [&] {
+            if (++*drawn > 1)
+                writer.newPage();
+            painter.setPen(Qt::black);
+            painter.setFont(titleFont);
+            painter.drawText(at(10000, 10000, 190000, 9000), title, wrap);
+            painter.setFont(subtitleFont);
+            painter.drawText(at(10000, 19500, 190000, 6000), QStringLiteral("List of Notes Owned"), wrap);
+            painter.setFont(small);
+            painter.drawText(at(10000, 284500, 95000, 5000), printed, wrap);
+            painter.drawText(at(105000, 284500, 95000, 5000),
+                             Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap,
+                             QStringLiteral("Page %1 of %2").arg(*drawn).arg(pages));
+            painter.setPen(QPen(Qt::black, 400 * at.scale));
+            painter.drawLine(at(10000, 27000, 190000, 0).topLeft(), at(10000, 27000, 190000, 0).topRight());
+            painter.setPen(QPen(Qt::black, 200 * at.scale));
+            painter.drawLine(at(10000, 283000, 190000, 0).topLeft(), at(10000, 283000, 190000, 0).topRight());
+            painter.setPen(Qt::black);
+            painter.setFont(caption);
+            double x = kLeft;
+            for (int c = 0; c < 8; ++c) {
+                painter.fillRect(at(x, kTop, kWidths[c], headerHeight), band);
+                single(captionMetrics,
+                       at(x + kPadX, kTop + kPadY, kWidths[c] - 2 * kPadX, headerHeight - 2 * kPadY),
+                       c >= 5 ? Qt::AlignRight : Qt::AlignLeft, QLatin1String(kCaptions[c]));
+                x += kWidths[c];
+            }
+            y = kTop + headerHeight;
+            painter.setFont(cell);
+        };
+        startPage();
+        NoteListTexts row;
+        while (next(row)) {
+            // The row is as high as its tallest wrapped cell, laid out as
+            // it is drawn.
+            double height = lineHeight;
+            for (int c = 0; c < 8; ++c) {
+                if (kWrapped[c] && !row[c].isEmpty()) {
+                    const QRectF room = at(0, 0, kWidths[c] - 2 * kPadX, 1e6);
+                    height = std::max(height, painter.boundingRect(room, row[c], wrap).height() / at.scale);
+                }
+            }
+            height += 2 * kPadY;
+            if (y + height > kBottom)
+                startPage();
+            double x = kLeft;
+            for (int c = 0; c < 8; ++c) {
+                const QRectF inner = at(x + kPadX, y + kPadY, kWidths[c] - 2 * kPadX, height - 2 * kPadY);
+                if (!row[c].isEmpty()) {
+                    if (kWrapped[c])
+                        painter.drawText(inner, row[c], wrap);
+                    else
+                        single(cellMetrics, inner, c >= 5 ? Qt::AlignRight : Qt::AlignLeft, row[c]);
+                }
+                x += kWidths[c];
+            }
+            y += height;
+        }
+        painter.end();
+    });
+}
+
+int PdfPages(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(60000);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 // The bare Apply Values: the program's statement over every note in one go

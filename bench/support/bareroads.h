@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <array>
+#include <functional>
 #include <vector>
 
 class NotesQuery;
@@ -81,6 +83,27 @@ double BareCards(const BareDb& bare, const NotesQuery& query, int cards, const Q
 // label of three across and ten down on an A4 sheet, its four single-line
 // texts in the label's fonts and places, for labels labels. Milliseconds.
 double BareLabels(const BareDb& bare, const NotesQuery& query, int labels, const QString& pdf);
+
+// The texts of one row of the shipped note list ("List of Notes Owned"),
+// cell by cell: country, note, catalogue number, grade, serial number,
+// quantity, cost, value.
+using NoteListTexts = std::array<QString, 8>;
+
+// The bare side of the shipped note list: the rows next gives (until it
+// answers false) drawn as that project draws them, with QPainter onto a PDF
+// writer set as the report's PDF output is (600 dpi, A4, its title and
+// creator), in its fonts at its places: on each page the title, the
+// subtitle and the rule, the header band (eight filled cells and their
+// captions), then the rows, each as high as its tallest cell (country, note
+// and serial number wrapped to their cells and measured, the others single
+// lines cut short with an ellipsis, the numbers to the right), a new page
+// where the next row does not fit, and the footer's rule, date and "Page n
+// of pages". An empty text is not drawn. Milliseconds; *drawn the pages.
+double BareNoteList(const std::function<bool(NoteListTexts&)>& next, const QString& title, int pages,
+                    const QString& pdf, int* drawn);
+
+// The pages of a PDF file, from pdfinfo; 0 if it cannot tell.
+int PdfPages(const QString& pdf);
 
 // Apply Values bare: the program's statement over every note of the
 // collections in one go (its grade expression, every value overwritten), on

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <deque>
 
 namespace rpt {
 
@@ -47,43 +48,68 @@ QFont MakeFont(const FontSpec& spec)
     return f;
 }
 
+namespace {
+
+// A font as the reference device measures it, each measured once (the
+// layout and the drawing ask from their threads): its line's height, the
+// height of a wrapped text laid out on one line (the layout rounds its line
+// up to a whole pixel) and its characters' advances.
+struct MeasuredFont
+{
+    FontSpec font;
+    qint32 height = 0;
+    qint32 oneLine = 0;
+    CharAdvances advances;
+};
+
+const MeasuredFont& Measured(const FontSpec& font)
+{
+    static QMutex mutex;
+    // A deque keeps each font in place for the callers holding it.
+    static std::deque<MeasuredFont> measured;
+    const QMutexLocker lock(&mutex);
+    for (const MeasuredFont& m : measured) {
+        if (m.font.family == font.family && m.font.pointSize == font.pointSize && m.font.bold == font.bold &&
+            m.font.italic == font.italic && m.font.underline == font.underline)
+            return m;
+    }
+    MeasuredFont m;
+    m.font = font;
+    const QFont f = MakeFont(font);
+    const QFontMetricsF fm(f, RefDevice());
+    m.height = ToUnits(fm.height());
+    // A line of characters the font draws itself has the font's ascent and
+    // descent, whatever the characters.
+    QTextLayout layout(QStringLiteral("x"), f, RefDevice());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    m.oneLine = qMax(m.height, ToUnits(line.height()));
+    m.advances = CharAdvances(f, RefDevice());
+    measured.push_back(std::move(m));
+    return measured.back();
+}
+
+} // namespace
+
 qint32 LineHeight(const FontSpec& font)
 {
-    // Asked for every text drawn, of a handful of fonts: measured once each
-    // (the layout and the drawing ask from their threads).
-    struct Measured
-    {
-        FontSpec font;
-        qint32 height;
-    };
-    static QMutex mutex;
-    static QList<Measured> measured;
-    const auto same = [&font](const Measured& m) {
-        return m.font.family == font.family && m.font.pointSize == font.pointSize &&
-               m.font.bold == font.bold && m.font.italic == font.italic && m.font.underline == font.underline;
-    };
-    {
-        const QMutexLocker lock(&mutex);
-        for (const Measured& m : std::as_const(measured)) {
-            if (same(m))
-                return m.height;
-        }
-    }
-    const QFontMetricsF fm(MakeFont(font), RefDevice());
-    const qint32 height = ToUnits(fm.height());
-    const QMutexLocker lock(&mutex);
-    if (std::none_of(measured.cbegin(), measured.cend(), same))
-        measured.append({font, height});
-    return height;
+    return Measured(font).height;
 }
 
 qint32 TextHeight(const FontSpec& font, qint32 width, const QString& text, bool wrap)
 {
     if (!wrap || text.isEmpty())
         return LineHeight(font);
+    const double wpx = qMax(1.0, width * kRefDpi / 25400.0);
+    const MeasuredFont& measured = Measured(font);
+    // A text that surely fits one line is one line high; laying it out
+    // would shape it.
+    if (measured.advances.SurelyWithin(text, wpx))
+        return measured.oneLine;
     const QFont f = MakeFont(font);
     const QFontMetricsF fm(f, RefDevice());
-    const double wpx = qMax(1.0, width * kRefDpi / 25400.0);
     // Laid out as the painter lays a wrapped text: lines apart by the
     // font's leading, a word longer than the width broken inside.
     QTextLayout layout(text, f, RefDevice());
@@ -98,13 +124,34 @@ qint32 TextHeight(const FontSpec& font, qint32 width, const QString& text, bool 
         height += leading + line.height();
     }
     layout.endLayout();
-    return qMax(LineHeight(font), ToUnits(height));
+    return qMax(measured.height, ToUnits(height));
 }
 
 qint32 TextWidth(const FontSpec& font, const QString& text)
 {
     const QFontMetricsF fm(MakeFont(font), RefDevice());
     return ToUnits(fm.horizontalAdvance(text));
+}
+
+CharAdvances::CharAdvances(const QFont& font, QPaintDevice* device)
+{
+    const QFontMetricsF fm(font, device);
+    for (int c = 0; c < 256; ++c) {
+        const QChar ch(c);
+        m_advances[c] =
+            ch.category() == QChar::Other_Control || !fm.inFont(ch) ? -1.0 : fm.horizontalAdvance(ch);
+    }
+}
+
+bool CharAdvances::SurelyWithin(const QString& text, double widthPx) const
+{
+    double advance = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 256 || m_advances[ch.unicode()] < 0)
+            return false;
+        advance += m_advances[ch.unicode()];
+    }
+    return advance <= 0.8 * widthPx;
 }
 
 } // namespace measure

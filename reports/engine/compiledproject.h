@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <QVector>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,24 @@ qint32 LineHeight(const FontSpec& font);
 qint32 TextHeight(const FontSpec& font, qint32 width, const QString& text, bool wrap);
 // The width of text on one line.
 qint32 TextWidth(const FontSpec& font, const QString& text);
+
+// The advances of the characters below 256 that a font draws itself on a
+// device, to tell without shaping a text that surely takes less than a
+// width.
+class CharAdvances
+{
+public:
+    CharAdvances() = default;
+    CharAdvances(const QFont& font, QPaintDevice* device);
+    // Every character of text drawn by the font itself, their advances
+    // adding up to well under widthPx (a shaped line's kerning moves it by
+    // far less than the margin left).
+    bool SurelyWithin(const QString& text, double widthPx) const;
+
+private:
+    // -1 for a control character or one another font would stand in for.
+    std::array<double, 256> m_advances{};
+};
 } // namespace measure
 
 } // namespace rpt

@@ -129,7 +129,8 @@ const CPainterSink::HeldFont& CPainterSink::FontFor(const FontSpec& spec)
     }
     QFont font(measure::MakeFont(spec), m_device);
     const qreal lineHeight = QFontMetricsF(font, m_device).height();
-    m_fonts.push_back({spec, std::move(font), lineHeight});
+    measure::CharAdvances advances(font, m_device);
+    m_fonts.push_back({spec, std::move(font), lineHeight, advances});
     return m_fonts.back();
 }
 
@@ -160,14 +161,6 @@ void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& fon
         return;
     }
     const int flags = alignment | Qt::TextSingleLine;
-    const QFontMetricsF fm(f, m_device);
-    QHash<QString, qreal>& advances = m_advances[&f];
-    auto width = advances.constFind(text);
-    if (width == advances.cend()) {
-        if (advances.size() >= kAdvancesKept)
-            advances.clear();
-        width = advances.insert(text, fm.horizontalAdvance(text));
-    }
     // The place's height comes from the layout's finer measure of the font;
     // this device rounds the font's ascent and descent each to its own
     // pixels, so the line passes its place by a fraction of a pixel where no
@@ -175,12 +168,24 @@ void CPainterSink::Text(const QRect& r, const QString& text, const FontSpec& fon
     // and two saved states around each text, for no pixel kept out. A frame
     // shorter than the line still cuts it.
     const bool fitsDown = rect.height() + 1.0 >= held.lineHeight;
-    if (*width > rect.width()) {
-        // Cut short, it fits across; a single character cannot be cut and
-        // comes back whole, wider than its place.
-        const QString elided = fm.elidedText(text, Qt::ElideRight, rect.width());
-        m_painter.drawText(rect, fitsDown && elided != text ? flags | Qt::TextDontClip : flags, elided);
-        return;
+    // A text surely narrower than its place is not measured: measuring
+    // shapes it, and a note's texts (its numbers, its amounts) pass once.
+    if (!held.advances.SurelyWithin(text, rect.width())) {
+        const QFontMetricsF fm(f, m_device);
+        QHash<QString, qreal>& advances = m_advances[&f];
+        auto width = advances.constFind(text);
+        if (width == advances.cend()) {
+            if (advances.size() >= kAdvancesKept)
+                advances.clear();
+            width = advances.insert(text, fm.horizontalAdvance(text));
+        }
+        if (*width > rect.width()) {
+            // Cut short, it fits across; a single character cannot be cut
+            // and comes back whole, wider than its place.
+            const QString elided = fm.elidedText(text, Qt::ElideRight, rect.width());
+            m_painter.drawText(rect, fitsDown && elided != text ? flags | Qt::TextDontClip : flags, elided);
+            return;
+        }
     }
     m_painter.drawText(rect, fitsDown ? flags | Qt::TextDontClip : flags, text);
 }

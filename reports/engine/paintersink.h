@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/output/workerstep.h"
+#include "reports/engine/compiledproject.h"
 #include "reports/engine/rendersink.h"
 
 #include <QFont>
@@ -60,12 +61,14 @@ private:
     QRectF Px(const QRect& r) const;
     QPointF Px(const QPoint& p) const;
     double PxLen(qint32 units) const { return units * m_scale; }
-    // A font made for the device, with the height of its line there.
+    // A font made for the device, with the height of its line and its
+    // characters' advances there.
     struct HeldFont
     {
         FontSpec spec;
         QFont font;
         qreal lineHeight = 0;
+        measure::CharAdvances advances;
     };
     const HeldFont& FontFor(const FontSpec& spec);
     // What stands in an object's place when its value cannot be drawn: a

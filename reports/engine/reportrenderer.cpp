@@ -6,6 +6,14 @@
 
 namespace rpt {
 
+namespace {
+
+// Heights kept for one wrapped cell before they are forgotten (the values
+// of many notes pass once).
+constexpr qsizetype kCellHeightsKept = 4096;
+
+} // namespace
+
 CReportRenderer::CReportRenderer(const CCompiledProject& project, const QVector<Value>* values,
                                  IRenderSink* sink, const Params& params)
     : m_project(project), m_values(values), m_sink(sink), m_params(params)
@@ -201,7 +209,7 @@ qint32 CReportRenderer::ParagraphHeight(const Paragraph& para, qint32 width, con
     return last.height;
 }
 
-qint32 CReportRenderer::LineHeight(const CompiledLine& line, const EvalContext& ctx) const
+qint32 CReportRenderer::LineHeight(const CompiledLine& line, const EvalContext& ctx)
 {
     if (!line.hasWrap)
         return line.fixedHeight;
@@ -210,14 +218,21 @@ qint32 CReportRenderer::LineHeight(const CompiledLine& line, const EvalContext& 
         if (c.cell->type != TableCell::Type::Text || !c.cell->wrap)
             continue;
         const QString text = c.contents.EvaluateText(ctx);
-        h = qMax(h, measure::TextHeight(c.cell->font, c.cell->width - 2 * measure::kCellPadX, text, true) +
-                        2 * measure::kCellPadY);
+        QHash<QString, qint32>& heights = m_cellHeights[&c];
+        auto known = heights.constFind(text);
+        if (known == heights.cend()) {
+            if (heights.size() >= kCellHeightsKept)
+                heights.clear();
+            known = heights.insert(
+                text, measure::TextHeight(c.cell->font, c.cell->width - 2 * measure::kCellPadX, text, true));
+        }
+        h = qMax(h, *known + 2 * measure::kCellPadY);
     }
     return h;
 }
 
 qint32 CReportRenderer::LinesHeight(const QVector<CompiledLine>& lines, const EvalContext& ctx,
-                                    bool conditional) const
+                                    bool conditional)
 {
     qint32 h = 0;
     for (const CompiledLine& l : lines) {

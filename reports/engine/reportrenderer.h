@@ -79,8 +79,8 @@ private:
     // measure::TextHeight of an object's paragraph, laid out again only when
     // its text or width changed since it was last drawn.
     qint32 ParagraphHeight(const Paragraph& para, qint32 width, const QString& text);
-    qint32 LineHeight(const CompiledLine& line, const EvalContext& ctx) const;
-    qint32 LinesHeight(const QVector<CompiledLine>& lines, const EvalContext& ctx, bool conditional) const;
+    qint32 LineHeight(const CompiledLine& line, const EvalContext& ctx);
+    qint32 LinesHeight(const QVector<CompiledLine>& lines, const EvalContext& ctx, bool conditional);
     void DrawLines(const QVector<CompiledLine>& lines, const EvalContext& layoutCtx,
                    const EvalContext& drawCtx, RowKind kind, bool conditional,
                    bool drawConditionOnly = false);
@@ -116,6 +116,10 @@ private:
         qint32 height = 0;
     };
     QHash<const Paragraph*, LaidOut> m_laidOut;
+    // Each wrapped cell's texts with their heights: a line's height is asked
+    // before the line is placed and again as it is drawn, and a column's
+    // texts come again (a country, a note's name).
+    QHash<const CompiledCell*, QHash<QString, qint32>> m_cellHeights;
     int m_labelIndex = 0;
     bool m_firstSheet = true;
 };
