@@ -12,10 +12,13 @@
 #include "data/records/querydisplayset.h"
 #include "data/session/view.h"
 #include "data/statements/savedqueries.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/ui/scriptedprompts.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
 #include "reports/ovprintdlg.h"
+#include "reports/paintthread.h"
 #include "reports/previewview.h"
 #include "reports/printengine.h"
 #include "res/commands.h"
@@ -29,13 +32,18 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <sqlite3.h>
 #include <utility>
 
 namespace {
@@ -403,6 +411,97 @@ TEST_F(QueriesListPrintTest, PagesOfManyQueriesInEachLayoutStayAsTheyWere)
         }
         const QStringList hashes = PageHashes(m_path);
         EXPECT_EQ(hashes.join(u' ').toStdString(), c.pages.join(u' ').toStdString());
+    }
+}
+
+// The rows a connection steps onto while it is watched, on any thread.
+struct RowsStepped
+{
+    explicit RowsStepped(sqlite3* db) : db(db) { sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &Row, this); }
+    ~RowsStepped() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    static int Row(unsigned, void* context, void*, void*)
+    {
+        ++static_cast<RowsStepped*>(context)->rows;
+        return 0;
+    }
+    sqlite3* db;
+    std::atomic<int> rows{0};
+};
+
+class HandLoop : public IPrintLoop
+{
+public:
+    bool DoPreparePrinting(CPrintInfo* pInfo) override { return pInfo->m_pPD->DoModal(m_printer, *pInfo); }
+    QPrinter m_printer{QPrinter::HighResolution};
+};
+
+// Every page of the queries, in the table and the catalogue layouts, is
+// painted on a worker from rows read on a connection of its own: the
+// window's connection reads no row for the job, and the pages show the
+// queries in the list's order.
+TEST_F(QueriesListPrintTest, PagesArePaintedOnAWorkerFromRowsReadOnTheirOwnConnection)
+{
+    ASSERT_NO_FATAL_FAILURE(SetPrintColumns({CQueryDisplaySet::kCodeName, CQueryDisplaySet::kCodeSql}));
+    for (const bool table : {true, false}) {
+        SCOPED_TRACE(table ? "table" : "catalogue");
+        CPrintInfo info;
+        HandLoop loop;
+        info.m_pLoop = &loop;
+        QList<QThread*> threads;
+        ScopedModalDialogRunner runner([&](QDialog& dialog) {
+            auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            (table ? dlg->m_pTableFormat : dlg->m_pCatalog)->setChecked(true);
+            dlg->m_pShowTotals->setChecked(false);
+            dlg->m_pSelectedOnly->setChecked(false);
+            dlg->accept();
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(list->OnPreparePrinting(&info));
+        std::optional<RowsStepped> window(std::in_place, Db()->connection()->handle());
+        QFile::remove(m_path);
+        {
+            printtest::PdfPage pdf(m_path, QPageSize(QPageSize::Letter), QMarginsF(0.25, 0.25, 0.25, 0.25),
+                                   600);
+            info.m_rectDraw = pdf.Rect();
+            list->OnBeginPrinting(&pdf.DC(), &info);
+            ASSERT_FALSE(info.m_bAbort);
+            const int pages = list->GetPrintPageCount();
+            ASSERT_GE(pages, 1);
+            ASSERT_NE(info.m_pBeside, nullptr);
+            CPaintThread worker;
+            const beside::Outcome painted = worker.Run(
+                [&] {
+                    for (int page = 1; page <= pages; ++page) {
+                        if (page > 1)
+                            pdf.NewPage();
+                        info.m_nCurPage = unsigned(page);
+                        EXPECT_TRUE(info.m_pBeside->Paints(unsigned(page))) << page;
+                        threads << QThread::currentThread();
+                        info.m_pBeside->Paint(&pdf.DC(), &info);
+                    }
+                },
+                {});
+            EXPECT_FALSE(painted.failure);
+            list->OnEndPrinting(&pdf.DC(), &info);
+            worker.Run([&] { pdf.Finish(); }, {});
+        }
+        EXPECT_EQ(window->rows, 0) << "rows read on the window's connection";
+        window.reset();
+        ASSERT_FALSE(threads.isEmpty());
+        for (QThread* thread : threads)
+            EXPECT_NE(thread, QCoreApplication::instance()->thread());
+        // Each query's name once, in the list's order.
+        const QString text = printtest::PdfText(m_path);
+        qsizetype last = -1;
+        for (const savedqueries::SavedQuery& query : Listed()) {
+            const qsizetype at = text.indexOf(query.name);
+            EXPECT_GT(at, last) << query.name.toStdString();
+            EXPECT_EQ(text.count(query.name), 1) << query.name.toStdString();
+            last = at;
+        }
     }
 }
 
