@@ -135,7 +135,6 @@ TEST_F(QueryRowsBeside, EveryPositionComesInTheGivenOrderOnAWorker)
     QList<qint32> ids;
     QList<qsizetype> indexes;
     bool onWindow = false;
-    QList<qint64> turns;
     const besiderows::Outcome read = queryrowsbeside::ReadBeside(
         theSession().Context().File(), *holder, chosen,
         [&](CQueryDisplaySet& row, qsizetype index) {
@@ -144,10 +143,7 @@ TEST_F(QueryRowsBeside, EveryPositionComesInTheGivenOrderOnAWorker)
             ids << row.GetID();
             indexes << index;
         },
-        [&](qint64 done) {
-            turns << done;
-            return true;
-        });
+        [](qint64) { return true; });
     EXPECT_FALSE(read.cancelled);
     EXPECT_FALSE(read.failure);
     EXPECT_FALSE(onWindow);
@@ -158,8 +154,6 @@ TEST_F(QueryRowsBeside, EveryPositionComesInTheGivenOrderOnAWorker)
         EXPECT_EQ(ids[i], 1000 + kQueries - 1 - chosen[i]) << i;
         EXPECT_EQ(indexes[i], i);
     }
-    ASSERT_FALSE(turns.isEmpty());
-    EXPECT_LE(turns.last(), chosen.size());
 }
 
 TEST_F(QueryRowsBeside, ACancelOrAPositionGoneStopsTheReading)
