@@ -50,18 +50,7 @@ besiderows::Outcome ReadBeside(CCollectionFile& file, CQueryDisplaySet& holder, 
             run.failure = std::current_exception();
         }
     }
-    besiderows::Outcome outcome;
-    switch (writeworker::EndingOf<besiderows::Stopped>(run)) {
-    case writeworker::Ending::Done:
-        break;
-    case writeworker::Ending::Cancelled:
-        outcome.cancelled = true;
-        break;
-    case writeworker::Ending::Failed:
-        outcome.failure = run.failure;
-        break;
-    }
-    return outcome;
+    return besiderows::OutcomeOf(run);
 }
 
 } // namespace queryrowsbeside
