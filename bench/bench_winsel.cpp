@@ -47,6 +47,7 @@
 //   values-html, values-quick-add, values-attach   bench/bench_winsel_values.h
 //                (on --road only).
 //   report-dealers   bench/bench_winsel_viewbyrep.h (on --road only).
+//   print-queries    bench/bench_winsel_savedq.h (on --road only).
 // For each: the longest stall of the window's event loop from the press to
 // done, the whole time to done, the bare side (the same work on SQLite's C
 // API on a connection of its own: a change in one transaction on another
@@ -65,6 +66,7 @@
 #include "bench/bench_winsel_measure.h"
 #include "bench/bench_winsel_more.h"
 #include "bench/bench_winsel_print.h"
+#include "bench/bench_winsel_savedq.h"
 #include "bench/bench_winsel_sweeps.h"
 #include "bench/bench_winsel_values.h"
 #include "bench/bench_winsel_viewbyrep.h"
@@ -678,7 +680,7 @@ int main(int argc, char** argv)
         if (!allRoads.contains(road) && !sweeproads::Is(road) && !winselfolders::Roads().contains(road) &&
             !winselmore::Roads().contains(road) && !winselmeasure::Roads().contains(road) &&
             !winselbrowser::Roads().contains(road) && !winselvalues::Roads().contains(road) &&
-            !winselviewbyrep::Roads().contains(road)) {
+            !winselviewbyrep::Roads().contains(road) && !winselsavedq::Roads().contains(road)) {
             std::fprintf(stderr, "no road %s; roads: %s, %s\n", qPrintable(road),
                          qPrintable(allRoads.join(QStringLiteral(", "))),
                          qPrintable(sweeproads::Names().join(QStringLiteral(", "))));
@@ -707,6 +709,8 @@ int main(int argc, char** argv)
             return winselvalues::RunRoad(childRoad, qEnvironmentVariable(kSourceVariable));
         if (winselviewbyrep::Roads().contains(childRoad))
             return winselviewbyrep::RunRoad(childRoad);
+        if (winselsavedq::Roads().contains(childRoad))
+            return winselsavedq::RunRoad(childRoad);
         return RunRoad(childRoad, printSeconds);
     }
     QCoreApplication app(argc, argv);
@@ -736,6 +740,8 @@ int main(int argc, char** argv)
                                  folder);
             if (winselviewbyrep::Roads().contains(road))
                 run.file = winselviewbyrep::PreparedSource(road, file, folder);
+            if (winselsavedq::Roads().contains(road))
+                run.file = winselsavedq::PreparedSource(road, file, folder);
             if (run.file.isEmpty())
                 return 1;
             run.arguments = {QStringLiteral("--child"), road, QStringLiteral("--print-seconds"),

@@ -51,8 +51,16 @@ int DealerCount()
 }
 
 // The bare side: the dealers' names and cities read in name order and
-// drawn, rowsPerPage a page, into a PDF file. Milliseconds, -1 on an error.
+// drawn, rowsPerPage a page, into a PDF file.
 double BarePrint(const QString& path, int rowsPerPage, QString* pages)
+{
+    return BarePrintRows(path, "SELECT DealerName, City FROM Dealers ORDER BY DealerName", rowsPerPage,
+                         pages);
+}
+
+} // namespace
+
+double BarePrintRows(const QString& path, const char* sql, int rowsPerPage, QString* pages)
 {
     QTemporaryDir scratch;
     const auto t0 = Clock::now();
@@ -62,8 +70,7 @@ double BarePrint(const QString& path, int rowsPerPage, QString* pages)
         return -1;
     }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT DealerName, City FROM Dealers ORDER BY DealerName", -1, &st,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return -1;
     }
@@ -79,10 +86,10 @@ double BarePrint(const QString& path, int rowsPerPage, QString* pages)
             row = 0;
             ++page;
         }
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        const QString city = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        painter.drawText(0, (row + 4) * line, name);
-        painter.drawText(writer.width() / 3, (row + 4) * line, city);
+        const QString first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const QString second = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        painter.drawText(0, (row + 4) * line, first);
+        painter.drawText(writer.width() / 3, (row + 4) * line, second);
         ++row;
     }
     sqlite3_finalize(st);
@@ -91,8 +98,6 @@ double BarePrint(const QString& path, int rowsPerPage, QString* pages)
     *pages = QString::number(page);
     return Millis(Clock::now() - t0);
 }
-
-} // namespace
 
 QStringList Roads()
 {
@@ -172,8 +177,14 @@ int RunRoad(const QString& road)
     }
     mgr->SetPrintColumns(COtherListView::PrintFieldKindOf(COtherListView::kModeDealers), columns);
 
+    return PrintShownList(shell, *frame, *list, QStringLiteral("Dealers"), BarePrint, true);
+}
+
+int PrintShownList(CShell& shell, CMainFrame& frame, COtherListView& list, const QString& title,
+                   const BareListPrint& barePrint, bool shown)
+{
     QTemporaryDir scratch;
-    const QString pdf = QDir(scratch.path()).filePath(QStringLiteral("dealers.pdf"));
+    const QString pdf = QDir(scratch.path()).filePath(QStringLiteral("list.pdf"));
     bench::StallMeter meter;
     Clock::time_point start = Clock::now();
     QStringList messages;
@@ -187,7 +198,7 @@ int RunRoad(const QString& road)
             options->m_pTableFormat->setChecked(true);
             options->m_pShowTotals->setChecked(false);
             options->m_pSelectedOnly->setChecked(false);
-            options->m_pTitle->setText(QStringLiteral("Dealers"));
+            options->m_pTitle->setText(title);
             bench::ResetPeakResident();
             meter.Start();
             start = Clock::now();
@@ -202,8 +213,8 @@ int RunRoad(const QString& road)
         }
     });
     answer.start();
-    frame->UpdateCommandUI();
-    if (!bench::TriggerCommand(frame, cmd::ID_FILE_PRINT)) {
+    frame.UpdateCommandUI();
+    if (!bench::TriggerCommand(&frame, cmd::ID_FILE_PRINT)) {
         std::fprintf(stderr, "File/Print is not enabled\n");
         shell.ExitInstance();
         return 1;
@@ -213,10 +224,10 @@ int RunRoad(const QString& road)
     const double peak = bench::PeakResidentMb();
     const double load = bench::LoadAverage1();
     answer.stop();
-    const int pages = list->GetPrintPageCount();
+    const int pages = list.GetPrintPageCount();
     QString barePages;
     const double bare =
-        BarePrint(theApp().File().GetDatabase()->GetName(), list->PrintPlan().RowsPerPage(), &barePages);
+        barePrint(theApp().File().GetDatabase()->GetName(), list.PrintPlan().RowsPerPage(), &barePages);
     PrintFigure("stall_ms", stall);
     PrintFigure("whole_ms", whole);
     PrintFigure("bare_ms", bare);
@@ -225,7 +236,7 @@ int RunRoad(const QString& road)
     PrintFigure("pages", pages);
     PrintFigure("bare_pages", barePages.toDouble());
     PrintFigure("pdf_mb", double(QFileInfo(pdf).size()) / 1e6);
-    PrintFigure("ok", QFileInfo::exists(pdf) && messages.isEmpty() ? 1 : 0);
+    PrintFigure("ok", shown && QFileInfo::exists(pdf) && messages.isEmpty() ? 1 : 0);
     shell.ExitInstance();
     return 0;
 }

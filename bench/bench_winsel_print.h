@@ -10,8 +10,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class CDealer;
+class CShell;
 class CMainFrame;
 class COtherListView;
 
@@ -31,5 +33,20 @@ COtherListView* ShowAllDealers(CMainFrame& frame, CDealer& allDealers);
 // The child of the road: the window started, the list shown and printed,
 // its figures printed. The process's exit code.
 int RunRoad(const QString& road);
+
+// The bare side of a list's print: sql's rows read from the file at path
+// on SQLite's C API and their first two texts drawn, rowsPerPage rows a
+// page, into a PDF file; milliseconds (-1 on an error), the pages drawn in
+// *pages.
+double BarePrintRows(const QString& path, const char* sql, int rowsPerPage, QString* pages);
+using BareListPrint = std::function<double(const QString& path, int rowsPerPage, QString* pages)>;
+
+// File/Print of list, shown in frame: its dialog answered with the table
+// layout, title, no totals, every row, printed to a PDF file; the figures
+// run from the dialog's OK to the job's end and are printed with
+// barePrint's, "ok" when shown, the file written and no message shown. The
+// process's exit code.
+int PrintShownList(CShell& shell, CMainFrame& frame, COtherListView& list, const QString& title,
+                   const BareListPrint& barePrint, bool shown);
 
 } // namespace winselprint

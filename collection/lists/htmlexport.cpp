@@ -223,10 +223,10 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
         if (read.cancelled)
             return false;
     } else {
-        // TODO: a saved-queries list is walked here, a turn's time at a time:
-        // it holds a row per saved query, read by position from the file's
-        // query definitions, not rows of a table read by key on another
-        // connection. Every other list's set is read beside the window.
+        // TODO: a list whose set's class cannot be made on another
+        // connection is walked here, a turn's time at a time. The
+        // saved-queries list never comes here: its holder is no open set,
+        // and Export to HTML is not offered for a query's folder.
         QElapsedTimer slice;
         slice.start();
         for (int row = 0; row < count; ++row) {

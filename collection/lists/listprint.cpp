@@ -85,34 +85,43 @@ void CMDListView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         DaoReport::Numbered, false,
         [&] {
             PreparePrintJob(pDC, pInfo);
-            if (pInfo->m_bAbort || !m_pPrintEngine || !m_sets.Display() || !m_sets.Display()->IsOpen())
+            if (pInfo->m_bAbort || !m_pPrintEngine || !m_sets.Display())
                 return true;
             // The rows are read on a connection of their own and their pages
-            // painted beside the window. The page of the totals stays here:
-            // its sums run beside the window already (totalsrun, with
-            // progress and Cancel).
-            // TODO: a list whose rows cannot be read on another connection
-            // (the saved queries, a few rows held in memory) paints its
-            // pages here.
+            // painted beside the window: by key, or by position where the
+            // list's set is no open record set (the saved queries). The page
+            // of the totals stays here: its sums run beside the window
+            // already (totalsrun, with progress and Cancel).
+            // TODO: a list of a few rows held in memory, neither keyed nor
+            // read by position, paints its pages here.
+            const bool byKey = m_sets.Display()->IsOpen();
             const auto report = [](std::exception_ptr failure) {
                 RunReported(DaoReport::Numbered, [&] { std::rethrow_exception(failure); });
             };
-            const QList<qint32> ids = besiderows::RowIds(*m_sets.Display(), m_printPlan.Rows());
+            const QList<qint32> ids =
+                byKey ? besiderows::RowIds(*m_sets.Display(), m_printPlan.Rows()) : QList<qint32>();
             if (!m_printPlan.IsTableLayout()) {
                 if (std::unique_ptr<listprint::IRecordRows> rows =
-                        listprint::OpenRecordRows(m_context.File(), *m_sets.Display(), ids))
+                        byKey ? listprint::OpenRecordRows(m_context.File(), *m_sets.Display(), ids)
+                              : OpenRecordRowsByPosition(m_printPlan.Rows()))
                     pInfo->m_pBeside = std::make_shared<listprint::CRecordPagesBeside>(
                         *m_pPrintEngine, m_printPlan.Records(PageFormat()), int(m_printPlan.Rows().size()),
                         m_printPlan.Choice().totals, std::move(rows), m_context.Settings(), report);
                 return true;
             }
-            QList<listprint::CellField> fields;
-            for (const int code : m_printPlan.FittingCodes(PrintableColumns())) {
-                const CListCells::CellColumn& column = m_cells.CellColumnOf(*m_sets.Display(), code);
-                fields.append({code, column.name});
+            const QList<int> codes = m_printPlan.FittingCodes(PrintableColumns());
+            std::unique_ptr<listprint::IRowTexts> rows;
+            if (byKey) {
+                QList<listprint::CellField> fields;
+                for (const int code : codes) {
+                    const CListCells::CellColumn& column = m_cells.CellColumnOf(*m_sets.Display(), code);
+                    fields.append({code, column.name});
+                }
+                rows =
+                    listprint::OpenRowTexts(m_context.File(), *m_sets.Display(), ids, fields, kPrintCellSize);
+            } else {
+                rows = OpenRowTextsByPosition(m_printPlan.Rows(), codes, kPrintCellSize);
             }
-            std::unique_ptr<listprint::IRowTexts> rows =
-                listprint::OpenRowTexts(m_context.File(), *m_sets.Display(), ids, fields, kPrintCellSize);
             if (rows)
                 pInfo->m_pBeside = std::make_shared<listprint::CTablePagesBeside>(
                     *m_pPrintEngine, m_printPlan.Table(PageFormat(), PrintableColumns()),
@@ -240,6 +249,17 @@ void CMDListView::PositionForPrint(int index)
 void CMDListView::MoveDisplaySetToRow(int row)
 {
     m_sets.Display()->SetAbsolutePosition(row);
+}
+
+std::unique_ptr<listprint::IRowTexts> CMDListView::OpenRowTextsByPosition(const QList<int>&,
+                                                                          const QList<int>&, int)
+{
+    return nullptr;
+}
+
+std::unique_ptr<listprint::IRecordRows> CMDListView::OpenRecordRowsByPosition(const QList<int>&)
+{
+    return nullptr;
 }
 
 QString CMDListView::PrintCellText(int code, int size)

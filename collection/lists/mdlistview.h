@@ -38,6 +38,10 @@
 #include <vector>
 
 class CAppContext;
+namespace listprint {
+class IRecordRows;
+class IRowTexts;
+} // namespace listprint
 class CAttachmentsSet;
 class CCmdUI;
 class CDisplayRecord;
@@ -377,6 +381,12 @@ protected:
     virtual void MoveSelSetToRow(int row);
     // Puts the display set on a row for printing; throws what the set throws.
     virtual void MoveDisplaySetToRow(int row);
+    // Readers of the printed rows (rows) of a list read by position, not by
+    // key (the saved queries), on a connection of their own; null: the view
+    // paints them itself.
+    virtual std::unique_ptr<listprint::IRowTexts>
+    OpenRowTextsByPosition(const QList<int>& rows, const QList<int>& codes, int cellSize);
+    virtual std::unique_ptr<listprint::IRecordRows> OpenRecordRowsByPosition(const QList<int>& rows);
     // The id of the record a row shows; throws when the row cannot be read.
     virtual qint32 RecordIdAtRow(int row);
 

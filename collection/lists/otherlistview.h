@@ -126,6 +126,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void MoveSelSetToRow(int row) override;
     void MoveDisplaySetToRow(int row) override;
+    std::unique_ptr<listprint::IRowTexts>
+    OpenRowTextsByPosition(const QList<int>& rows, const QList<int>& codes, int cellSize) override;
+    std::unique_ptr<listprint::IRecordRows> OpenRecordRowsByPosition(const QList<int>& rows) override;
     qint32 RecordIdAtRow(int row) override;
 
 private:

@@ -199,6 +199,11 @@ Outcome ReadBeside(CCollectionFile& file, CDisplayRecord& kind, const QList<qint
             run.failure = std::current_exception();
         }
     }
+    return OutcomeOf(run);
+}
+
+Outcome OutcomeOf(const writeworker::Outcome& run)
+{
     Outcome outcome;
     switch (writeworker::EndingOf<Stopped>(run)) {
     case writeworker::Ending::Done:

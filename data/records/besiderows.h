@@ -15,6 +15,10 @@ class CCollectionFile;
 class CDaoDatabase;
 class CDisplayRecord;
 
+namespace writeworker {
+struct Outcome;
+}
+
 namespace besiderows {
 
 // Ids per statement: far below any statement limit, and a step of progress.
@@ -92,6 +96,10 @@ struct Outcome
     // What the reading threw, but the user's cancel.
     std::exception_ptr failure;
 };
+
+// How a reading run by writeworker ended, for its caller: its Stopped and
+// a statement the user's cancel interrupted are a cancel.
+Outcome OutcomeOf(const writeworker::Outcome& run);
 
 // ReadSteps on a connection of its own to the open file on a worker, turn
 // (ids done) running on this thread meanwhile and answering false to

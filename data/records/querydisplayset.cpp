@@ -73,7 +73,9 @@ QString CQueryDisplaySet::GetImagePath(int slot)
 {
     if (slot < 1 || slot > kImageSlots || m_strName.isEmpty())
         return {};
-    const QString folder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
+    const QString folder = m_picturesFolder
+                               ? *m_picturesFolder
+                               : PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
     return QDir(folder).filePath(QStringLiteral("Query_") + SafePathComponent(m_strName) +
                                  QStringLiteral("(%1).jpg").arg(slot));
 }
@@ -92,6 +94,13 @@ void CQueryDisplaySet::MoveToRow(int index)
 {
     if (!LoadAt(index))
         dao::ThrowDaoError(3021);
+}
+
+std::unique_ptr<CQueryDisplaySet> CQueryDisplaySet::NewHolderBeside()
+{
+    auto holder = std::make_unique<CQueryDisplaySet>(m_context);
+    holder->m_picturesFolder = PicturesFolderOrDefault(m_context.Settings().GetImagesDirectory());
+    return holder;
 }
 
 void CQueryDisplaySet::SetQuery(qint32 id, const QString& name, const QString& sql)

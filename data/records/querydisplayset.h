@@ -7,6 +7,8 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
 
 class CAppContext;
 
@@ -53,6 +55,10 @@ public:
     void CopyFrom(const CQueryDisplaySet& other) { SetQuery(other.m_nId, other.m_strName, other.m_strSQL); }
     QString GetName() const { return m_strName; }
     QString GetSQL() const { return m_strSQL; }
+    // A holder for rows read beside the window, made on its thread: its
+    // pictures are in the folder the settings name now, and it reads
+    // neither the settings nor the window's connection.
+    std::unique_ptr<CQueryDisplaySet> NewHolderBeside();
 
     // The text of a column of the query at a position (68 name, 22 SQL);
     // empty for any other code or when it cannot be read.
@@ -68,4 +74,6 @@ private:
     qint32 m_nId = 0;
     QString m_strName;
     QString m_strSQL;
+    // Set: the pictures folder of a holder beside the window.
+    std::optional<QString> m_picturesFolder;
 };

@@ -10,6 +10,7 @@
 #include "data/file/collectionfile.h"
 #include "data/records/besiderows.h"
 #include "data/records/collectionitemsset.h"
+#include "data/records/querydisplayset.h"
 #include "data/records/referenceset.h"
 #include "data/session/appinterfaces.h"
 #include "data/session/guarded.h"
@@ -276,10 +277,19 @@ LoopEnd CReportDrivers::PrintSelectedRows(rpt::CReportJob& job, IReportRows& row
                       RecordedRows(job, false, &beside));
         return PrintFedRows(job, feed, 0, keyed->keys.size());
     }
-    // TODO: a list whose set holds no keys of its rows (the saved queries,
-    // whose rows are positions in the file's list of queries) is still read
-    // through its own set here, on the window's thread; it gets its row and
-    // its painting back on every way out, the abort too.
+    if (auto* pQueries = dynamic_cast<CQueryDisplaySet*>(pSet)) {
+        // The saved queries, whose rows are positions in the file's order of
+        // the queries: read by position on the report's own connection,
+        // beside the window.
+        CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
+        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
+                      QueryPositionChunks(*reader.Database(), pQueries->NewHolderBeside(), positions, titled),
+                      RecordedRows(job, false, &beside));
+        return PrintFedRows(job, feed, 0, positions.size());
+    }
+    // TODO: a list whose set holds no keys of its rows (a snapshot) is still
+    // read through its own set here, on the window's thread; it gets its
+    // row and its painting back on every way out, the abort too.
     RowsGuard guard(rows, pSet, false);
     CRowFeed feed(HereRunner(), PositionChunks(*pSet, positions, titled, false), RecordedRows(job, false));
     return PrintFedRows(job, feed, 0, positions.size());
@@ -358,6 +368,15 @@ LoopEnd CReportDrivers::PrintSelectedCards(rpt::CReportJob& job, IReportRows& ro
                       IdChunks(*reader.Database(), *pSet, keyed->keys, define, keyed->idsOfKeys),
                       RecordedRows(job, true, &beside));
         return PrintFedCards(job, feed, 0, keyed->keys.size(), false);
+    }
+    if (auto* pQueries = dynamic_cast<CQueryDisplaySet*>(pSet)) {
+        // As in PrintSelectedRows: the saved queries by position, beside the
+        // window; their cards give their caption alone.
+        CReportReader reader(m_host.Context().Database(), m_host.Context().File().PasswordInEffectOrStored());
+        CRowFeed feed(BesideRunner(reader, m_host.ReportParent()),
+                      QueryPositionChunks(*reader.Database(), pQueries->NewHolderBeside(), positions, define),
+                      RecordedRows(job, true, &beside));
+        return PrintFedCards(job, feed, 0, positions.size(), false);
     }
     // TODO: as in PrintSelectedRows, a list without the keys of its rows.
     RowsGuard guard(rows, pSet, true);

@@ -2,6 +2,8 @@
 
 #include "data/records/besiderows.h"
 #include "data/records/displayrecord.h"
+#include "data/records/querydisplayset.h"
+#include "data/records/queryrowsbeside.h"
 #include "data/work/keyslices.h"
 #include "platform/dao/daoconnection.h"
 #include "platform/dao/daorecordset.h"
@@ -255,6 +257,30 @@ CRowFeed::ChunkReader PositionChunks(CDisplayRecord& set, QList<int> positions,
             define(rows.back(), set);
         }
         return *from < positions.size();
+    };
+}
+
+CRowFeed::ChunkReader QueryPositionChunks(CDaoDatabase& db, std::shared_ptr<CQueryDisplaySet> holder,
+                                          QList<int> positions,
+                                          std::function<void(IReportDefiner&, CDisplayRecord&)> define)
+{
+    auto from = std::make_shared<qsizetype>(0);
+    return [&db, holder = std::move(holder), positions = std::move(positions), define = std::move(define),
+            from](std::vector<CRecordedRow>& rows, const std::function<CRecordedRow()>& make) {
+        const qsizetype first = *from;
+        const qsizetype end = std::min<qsizetype>(positions.size(), first + queryrowsbeside::kPerChunk);
+        if (first >= end)
+            return false;
+        *from = end;
+        queryrowsbeside::ReadSteps(
+            db, *holder, positions.mid(first, end - first),
+            [&](CQueryDisplaySet& row, qsizetype) {
+                row.SetRecordID(row.GetID());
+                rows.push_back(make());
+                define(rows.back(), row);
+            },
+            [](qint64) { return true; });
+        return end < positions.size();
     };
 }
 

@@ -17,6 +17,7 @@
 class CAppContext;
 class CDaoDatabase;
 class CDisplayRecord;
+class CQueryDisplaySet;
 class QWidget;
 
 namespace reports {
@@ -158,5 +159,14 @@ CRowFeed::ChunkReader IdChunks(CDaoDatabase& db, CDisplayRecord& kind, QList<qin
 CRowFeed::ChunkReader PositionChunks(CDisplayRecord& set, QList<int> positions,
                                      std::function<void(IReportDefiner&, CDisplayRecord&)> define,
                                      bool reloadImages);
+
+// Chunks of the saved queries at positions (the saved-queries list's rows),
+// in their order, read on db a thousand positions a statement, each defined
+// on holder (made on the window's thread with
+// CQueryDisplaySet::NewHolderBeside). A position that holds no query (the
+// list changed since it was filled) throws "No current record." (3021).
+CRowFeed::ChunkReader QueryPositionChunks(CDaoDatabase& db, std::shared_ptr<CQueryDisplaySet> holder,
+                                          QList<int> positions,
+                                          std::function<void(IReportDefiner&, CDisplayRecord&)> define);
 
 } // namespace reports

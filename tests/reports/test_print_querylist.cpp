@@ -12,10 +12,13 @@
 #include "data/records/querydisplayset.h"
 #include "data/session/view.h"
 #include "data/statements/savedqueries.h"
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
 #include "platform/ui/scriptedprompts.h"
 #include "reports/appprinter.h"
 #include "reports/modal.h"
 #include "reports/ovprintdlg.h"
+#include "reports/paintthread.h"
 #include "reports/previewview.h"
 #include "reports/printengine.h"
 #include "res/commands.h"
@@ -25,13 +28,22 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <sqlite3.h>
 #include <utility>
 
 namespace {
@@ -307,6 +319,190 @@ TEST_F(QueriesListPrintTest, PrintCommandsFollowTheRowsOfTheActiveList)
         }
     }
     EXPECT_FALSE(QFile::exists(m_path));
+}
+
+// Each page of a PDF file drawn at 30 dots an inch, as the hash of its
+// pixels.
+QStringList PageHashes(const QString& pdf)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), pdf,
+                                 dir.filePath(QStringLiteral("page"))}),
+              0);
+    QStringList hashes;
+    const QDir pages(dir.path());
+    for (const QString& name : pages.entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
+        QImage image(pages.filePath(name));
+        image.convertTo(QImage::Format_RGB32);
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        for (int y = 0; y < image.height(); ++y)
+            hash.addData(
+                QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4));
+        hashes << QString::fromLatin1(hash.result().toHex());
+    }
+    return hashes;
+}
+
+// Forty queries more, whose names and statements hold letters outside ASCII
+// and markup, printed whole in each layout: every page as it was before
+// the rows were read beside the window.
+TEST_F(QueriesListPrintTest, PagesOfManyQueriesInEachLayoutStayAsTheyWere)
+{
+    for (int n = 0; n < 40; ++n)
+        savedqueries::Create(
+            *Db(),
+            QStringLiteral("\u00c4rger <i>%1</i> & \"Z\u00fcrich\" \u20ac").arg(n, 2, 10, QLatin1Char('0')),
+            QStringLiteral("SELECT * FROM [My Collection] WHERE [Quantity] < %1 AND [Notes] <> "
+                           "'<b>\u00fc & \u00df</b>'")
+                .arg(n));
+    ASSERT_TRUE(FillQueriesList(*list));
+    ASSERT_EQ(list->GetItemCount(), 43);
+    ASSERT_NO_FATAL_FAILURE(SetPrintColumns({CQueryDisplaySet::kCodeName, CQueryDisplaySet::kCodeSql}));
+    struct Case
+    {
+        const char* layout;
+        QStringList pages;
+    };
+    const Case kCases[] = {
+        {"table", {QStringLiteral("ede43671f79e28b06f1601be826e8f8e")}},
+        {"catalog", QStringLiteral("67c565251adf695da4748bfca2fe99d1 8bcc91f5c7afa1e2e0bbe694d7e533c6 "
+                                   "8d88cf08b7f1d83c11dbf20690227961 c116118e85be77d4ea0a455264b23a8a "
+                                   "77aa20a7d24c5945f78162d955cadb42 25ffdf6814be04570d42c58ca9a7c239 "
+                                   "8d7cfc6648ba103b15bc6d50a513a89b 78c8075f5b292bf52734cb513344e4d5 "
+                                   "374aa66de66e5f492bf0c13c9ba044c8 14e9b4eb9e4fe1168b62618bc91b9f75 "
+                                   "2da0cab7590c2679e72a447e374680d2")
+                        .split(u' ')},
+        {"detailed", QStringLiteral("75ed56dacf7a8975584dcbf3543433dd 3047194123a992d433cf9cae4d499773 "
+                                    "c7d4e7ca2dc0dab82f5ef22f6b00f617 cdb4c5ceb81a176b6a6c7d1563b1a1de "
+                                    "7a3f4c17281c4d2d8808d15071752cf2 adf25d9788fa28a718f1d8374a2a08ad "
+                                    "4e98c589cb9cacf4de992fcb957d0be7 0c32aeb5126341b3b3feb149d5c13395 "
+                                    "e3f712bd7d490e3ae5d5f4efe7543be3 b59f1a3df9ebda8ca26b6f237554be4b "
+                                    "35967dba1f3d702166a4346914492d49 3553905bf9f80e8b2fb24e8fe4a48849 "
+                                    "b57b5121a7c202c608a7cf298ff97e4f 095e8ba476b19c242741bdf4c6d86825 "
+                                    "17db5bbfefe041636e3f7d18b6c04f50 fdbd47014461bc77315e212c484a6b12 "
+                                    "f2a93343fdf41048e98909cf752f78eb 26d9267f1bfd45b2f8bab6b674772410 "
+                                    "24dbbeb11632eae63bf3ccc880fc412e 9ae731b29beca840bcf0cc255edc8c91 "
+                                    "8059a6c7cfd425a330a8f6f6d766b96c b7bd700f9a28c1e2e62940c4af5bbdb1")
+                         .split(u' ')},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.layout);
+        QFile::remove(m_path);
+        {
+            ScopedModalDialogRunner runner([&](QDialog& dialog) {
+                auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);
+                EXPECT_NE(dlg, nullptr);
+                if (!dlg)
+                    return int(QDialog::Rejected);
+                const QString layout = QString::fromLatin1(c.layout);
+                (layout == QLatin1String("table")     ? dlg->m_pTableFormat
+                 : layout == QLatin1String("catalog") ? dlg->m_pCatalog
+                                                      : dlg->m_pDetailed)
+                    ->setChecked(true);
+                dlg->m_pShowTotals->setChecked(false);
+                dlg->m_pSelectedOnly->setChecked(false);
+                dlg->m_pTitle->setText(QStringLiteral("Saved \u00c4rger <b>&</b>"));
+                dlg->accept();
+                return int(QDialog::Accepted);
+            });
+            m_prompts.AnswerSaveFile(m_path);
+            list->PrintList();
+        }
+        const QStringList hashes = PageHashes(m_path);
+        EXPECT_EQ(hashes.join(u' ').toStdString(), c.pages.join(u' ').toStdString());
+    }
+}
+
+// The rows a connection steps onto while it is watched, on any thread.
+struct RowsStepped
+{
+    explicit RowsStepped(sqlite3* db) : db(db) { sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &Row, this); }
+    ~RowsStepped() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    static int Row(unsigned, void* context, void*, void*)
+    {
+        ++static_cast<RowsStepped*>(context)->rows;
+        return 0;
+    }
+    sqlite3* db;
+    std::atomic<int> rows{0};
+};
+
+class HandLoop : public IPrintLoop
+{
+public:
+    bool DoPreparePrinting(CPrintInfo* pInfo) override { return pInfo->m_pPD->DoModal(m_printer, *pInfo); }
+    QPrinter m_printer{QPrinter::HighResolution};
+};
+
+// Every page of the queries, in the table and the catalogue layouts, is
+// painted on a worker from rows read on a connection of its own: the
+// window's connection reads no row for the job, and the pages show the
+// queries in the list's order.
+TEST_F(QueriesListPrintTest, PagesArePaintedOnAWorkerFromRowsReadOnTheirOwnConnection)
+{
+    ASSERT_NO_FATAL_FAILURE(SetPrintColumns({CQueryDisplaySet::kCodeName, CQueryDisplaySet::kCodeSql}));
+    for (const bool table : {true, false}) {
+        SCOPED_TRACE(table ? "table" : "catalogue");
+        CPrintInfo info;
+        HandLoop loop;
+        info.m_pLoop = &loop;
+        QList<QThread*> threads;
+        ScopedModalDialogRunner runner([&](QDialog& dialog) {
+            auto* dlg = qobject_cast<COVPrintDlg*>(&dialog);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            (table ? dlg->m_pTableFormat : dlg->m_pCatalog)->setChecked(true);
+            dlg->m_pShowTotals->setChecked(false);
+            dlg->m_pSelectedOnly->setChecked(false);
+            dlg->accept();
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(list->OnPreparePrinting(&info));
+        std::optional<RowsStepped> window(std::in_place, Db()->connection()->handle());
+        QFile::remove(m_path);
+        {
+            printtest::PdfPage pdf(m_path, QPageSize(QPageSize::Letter), QMarginsF(0.25, 0.25, 0.25, 0.25),
+                                   600);
+            info.m_rectDraw = pdf.Rect();
+            list->OnBeginPrinting(&pdf.DC(), &info);
+            ASSERT_FALSE(info.m_bAbort);
+            const int pages = list->GetPrintPageCount();
+            ASSERT_GE(pages, 1);
+            ASSERT_NE(info.m_pBeside, nullptr);
+            CPaintThread worker;
+            const beside::Outcome painted = worker.Run(
+                [&] {
+                    for (int page = 1; page <= pages; ++page) {
+                        if (page > 1)
+                            pdf.NewPage();
+                        info.m_nCurPage = unsigned(page);
+                        EXPECT_TRUE(info.m_pBeside->Paints(unsigned(page))) << page;
+                        threads << QThread::currentThread();
+                        info.m_pBeside->Paint(&pdf.DC(), &info);
+                    }
+                },
+                {});
+            EXPECT_FALSE(painted.failure);
+            list->OnEndPrinting(&pdf.DC(), &info);
+            worker.Run([&] { pdf.Finish(); }, {});
+        }
+        EXPECT_EQ(window->rows, 0) << "rows read on the window's connection";
+        window.reset();
+        ASSERT_FALSE(threads.isEmpty());
+        for (QThread* thread : threads)
+            EXPECT_NE(thread, QCoreApplication::instance()->thread());
+        // Each query's name once, in the list's order.
+        const QString text = printtest::PdfText(m_path);
+        qsizetype last = -1;
+        for (const savedqueries::SavedQuery& query : Listed()) {
+            const qsizetype at = text.indexOf(query.name);
+            EXPECT_GT(at, last) << query.name.toStdString();
+            EXPECT_EQ(text.count(query.name), 1) << query.name.toStdString();
+            last = at;
+        }
+    }
 }
 
 } // namespace
