@@ -1,18 +1,29 @@
 #include "data/pictures/notepicturename.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 namespace notepicture {
 
 QString FileName(qint32 noteId, int number)
 {
-    return QStringLiteral("BankNote%1(%2).jpg").arg(noteId).arg(number);
+    return QLatin1String("BankNote") + QString::number(noteId) + u'(' + QString::number(number) +
+           QLatin1String(").jpg");
 }
 
 QString PathIn(const QString& folder, qint32 noteId, int number)
 {
-    return QDir(folder).filePath(FileName(noteId, number));
+    // Joined as QDir(folder).filePath joins (an empty folder is "."; one
+    // separator ending it is dropped, then one put back), without making a
+    // QDir: a long list asks for a few paths a row.
+    QStringView dir(folder);
+    if (dir.isEmpty())
+        dir = u".";
+    else if (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    QString path = dir.toString();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path + FileName(noteId, number);
 }
 
 std::optional<Named> Parse(const QString& fileName)
