@@ -137,7 +137,9 @@ std::optional<QString> WithoutGroups(const QString& text, const QLocale& locale)
 
 QString Money::RoundedToCents(double units)
 {
-    return QString::asprintf("%3.02f", units);
+    // The digits "%3.02f" makes (Qt's own rounding, not the C library's),
+    // without reading a format: a list or a page writes many amounts.
+    return QString::number(units, 'f', 2);
 }
 
 MoneyNotation MoneyNotation::OfLocale()
