@@ -10,11 +10,8 @@ QString FileName(qint32 noteId, int number)
            QLatin1String(").jpg");
 }
 
-QString PathIn(const QString& folder, qint32 noteId, int number)
+QString InFolder(const QString& folder, const QString& name)
 {
-    // Joined as QDir(folder).filePath joins (an empty folder is "."; one
-    // separator ending it is dropped, then one put back), without making a
-    // QDir: a long list asks for a few paths a row.
     QStringView dir(folder);
     if (dir.isEmpty())
         dir = u".";
@@ -23,7 +20,12 @@ QString PathIn(const QString& folder, qint32 noteId, int number)
     QString path = dir.toString();
     if (!path.endsWith(u'/'))
         path += u'/';
-    return path + FileName(noteId, number);
+    return path + name;
+}
+
+QString PathIn(const QString& folder, qint32 noteId, int number)
+{
+    return InFolder(folder, FileName(noteId, number));
 }
 
 std::optional<Named> Parse(const QString& fileName)
