@@ -11,7 +11,6 @@
 #include "data/session/runstate.h"
 #include "platform/jetsql/jetsql.h"
 
-
 CReferenceSet::CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, ReferenceTable table,
                              Opening opening, int fields)
     : CTableSet(context, pDatabase, Describe(table).table, fields), m_context(context),
