@@ -39,7 +39,7 @@
 //   print-dealers   bench/bench_winsel_print.h.
 //   properties, apply-values    bench/bench_winsel_more.h (on --road only).
 //   labels, note-details        bench/bench_winsel_drivers.h.
-//   export-xlsx, export-mdb     bench/bench_winsel_export.h.
+//   export-xlsx, export-mdb, dealers-html   bench/bench_winsel_export.h.
 //   delete-country, attach-dealers   bench/bench_winsel_folders.h (on --road only).
 //   ebay-current, ebay-completed, ebay-both, marketplace, quick-add,
 //   export-html, delete-dealers   bench/bench_winsel_measure.h (on --road only).
@@ -742,6 +742,8 @@ int main(int argc, char** argv)
                 run.file = winselviewbyrep::PreparedSource(road, file, folder);
             if (winselsavedq::Roads().contains(road))
                 run.file = winselsavedq::PreparedSource(road, file, folder);
+            if (winselexport::Roads().contains(road))
+                run.file = winselexport::PreparedSource(road, file, folder);
             if (run.file.isEmpty())
                 return 1;
             run.arguments = {QStringLiteral("--child"), road, QStringLiteral("--print-seconds"),

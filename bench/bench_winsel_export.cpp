@@ -3,6 +3,7 @@
 #include "app/collectapp.h"
 #include "app/mainframe.h"
 #include "app/shell.h"
+#include "bench/bench_winsel_folders.h"
 #include "bench/support/bareroads.h"
 #include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
@@ -10,11 +11,19 @@
 #include "bench/support/progresscancel.h"
 #include "bench/support/stallmeter.h"
 #include "bench/support/windowstart.h"
+#include "collection/columns/headermgr.h"
 #include "collection/lists/coinlistview.h"
+#include "collection/lists/htmlexport.h"
+#include "collection/lists/listhtmlexport.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionexport.h"
+#include "collection/model/collectionmodels.h"
+#include "collection/model/folderdocument.h"
+#include "collection/model/referencenodes.h"
 #include "collection/model/workbookexport.h"
 #include "data/records/collectionitemsset.h"
+#include "data/records/displayrecord.h"
+#include "data/session/document.h"
 #include "platform/dao/daodatabase.h"
 
 #include <QAbstractButton>
@@ -40,6 +49,7 @@ using bench::PrintFigure;
 
 const QString kXlsx = QStringLiteral("export-xlsx");
 const QString kMdb = QStringLiteral("export-mdb");
+const QString kDealersHtml = QStringLiteral("dealers-html");
 
 // OK to a message box (a workbook's note of continued texts), counted.
 class Answerer : public QObject
@@ -149,15 +159,124 @@ double BareCopy(const QString& source, qint64 collection, const QString& out)
     return ok ? ms : -1;
 }
 
+// The bare page of a View By list: its statement read through SQLite, a
+// table line of each row's cells written to out. Milliseconds, -1 on an
+// error.
+double BareListPage(const QString& source, const QString& sql, const QString& out, qint64* rows)
+{
+    bench::BareDb bare(source);
+    QFile file(out);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    const auto t0 = Clock::now();
+    *rows = 0;
+    QByteArray lines;
+    const double read = bare.EachJet(sql, [&](sqlite3_stmt* st) {
+        lines += "<tr>";
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            lines += "<td>";
+            if (const auto* text = sqlite3_column_text(st, c))
+                lines += QString::fromUtf8(reinterpret_cast<const char*>(text)).toHtmlEscaped().toUtf8();
+            lines += "</td>";
+        }
+        lines += "</tr>\r\n";
+        if (lines.size() > (1 << 20)) {
+            file.write(lines);
+            lines.clear();
+        }
+        ++*rows;
+    });
+    file.write(lines);
+    file.close();
+    return read >= 0 ? Millis(Clock::now() - t0) : -1;
+}
+
+// dealers-html: View By > Dealers listed whole, then Export to HTML of the
+// list with the dialog's defaults (a picture strip, every column of the kind).
+int RunDealersHtml(const QString& source)
+{
+    CShell shell(theApp());
+    const bench::StartedWindow window = bench::StartWindow(shell);
+    CDealer dealers(-1);
+    IFolderDocument* folders = CCollectionModels::Of(theApp().Context()).FolderDocument();
+    CDocument* doc = theApp().Context().Document();
+    if (!window.list || !folders || !doc || !folders->ShowViewByObject(&dealers)) {
+        std::fprintf(stderr, "View By > Dealers does not show\n");
+        shell.ExitInstance();
+        return 1;
+    }
+    auto* list = dynamic_cast<CMDListView*>(doc->GetViewByListView());
+    bench::RunUntil([&] { return list && list->HasAllRows(); }, 3600000);
+    if (!list || list->GetItemCount() == 0) {
+        std::fprintf(stderr, "View By > Dealers has no rows\n");
+        shell.ExitInstance();
+        return 1;
+    }
+    PrintFigure("rows", list->GetItemCount());
+    htmlexport::Options options;
+    if (const CColumnArray* pColumns =
+            CCollectionModels::Of(theApp().Context())
+                .Columns()
+                ->GetColumnArray(CCollectionModels::Of(theApp().Context()).SelectedNodeKind()))
+        for (CColumnInfo* pColumn : *pColumns)
+            options.columns << pColumn;
+    options.showInBrowser = false;
+    QTemporaryDir scratch;
+    const QString target = QDir(scratch.path()).filePath(QStringLiteral("dealers.htm"));
+    const QString sql = list->GetRecordSet()->GetSQL();
+
+    bench::StallMeter meter;
+    bench::ResetPeakResident();
+    meter.Start();
+    const auto start = Clock::now();
+    const bool ran = htmlexport::WriteList(*list, target, options);
+    const double whole = Millis(Clock::now() - start);
+    const double stall = meter.Stop();
+    const double peak = bench::PeakResidentMb();
+    const double load = bench::LoadAverage1();
+    qint64 did = -1;
+    double bareMs = -1;
+    if (ran) {
+        QFile page(target);
+        did = page.open(QIODevice::ReadOnly) ? page.readAll().count("<tr height=") : -1;
+        qint64 bareRows = 0;
+        bareMs =
+            BareListPage(source, sql, QDir(scratch.path()).filePath(QStringLiteral("bare.htm")), &bareRows);
+        PrintFigure("bare_rows", double(bareRows));
+    }
+    PrintFigure("columns", double(options.columns.size()));
+    PrintFigure("page_mb", double(QFileInfo(target).size()) / 1e6);
+    PrintFigure("stall_ms", stall);
+    PrintFigure("whole_ms", whole);
+    PrintFigure("bare_ms", bareMs);
+    PrintFigure("peak_mb", peak);
+    PrintFigure("load1", load);
+    PrintFigure("done", double(did));
+    PrintFigure("expected", double(list->GetItemCount()));
+    PrintFigure("ok", did == list->GetItemCount() ? 1 : 0);
+    shell.ExitInstance();
+    return 0;
+}
+
 } // namespace
 
 QStringList Roads()
 {
-    return {kXlsx, kMdb};
+    return {kXlsx, kMdb, kDealersHtml};
+}
+
+QString PreparedSource(const QString& road, const QString& file, const QString& folder)
+{
+    // As many dealers as notes, as the other View By roads list them.
+    return road == kDealersHtml
+               ? winselfolders::PreparedSource(QStringLiteral("attach-dealers"), file, folder)
+               : file;
 }
 
 int RunRoad(const QString& road, const QString& source)
 {
+    if (road == kDealersHtml)
+        return RunDealersHtml(source);
     CShell shell(theApp());
     const bench::StartedWindow window = bench::StartWindow(shell);
     auto* list = dynamic_cast<CCoinListView*>(window.list);

@@ -2,6 +2,10 @@
 // main window (a child of its own, as every road):
 //   export-xlsx  File > Export of "My Collection" to a new .xlsx workbook;
 //   export-mdb   the same to a new .mdb collection file.
+//   dealers-html View By > Dealers (as many dealers as notes, the file of
+//                attach-dealers) exported to HTML with the dialog's defaults;
+//                its bare side reads the list's statement through SQLite and
+//                writes a table line a row.
 // Each runs the notes list's export with the choice its dialogs hand back
 // (the file and the collection), from the window's thread as the command
 // does, once the window's start-up work is done (as after the dialogs);
@@ -21,6 +25,10 @@ namespace winselexport {
 
 // The roads of this file.
 QStringList Roads();
+
+// The file a road starts from: dealers-html's is attach-dealers' (made
+// once beside the file, in folder); the others start from file.
+QString PreparedSource(const QString& road, const QString& file, const QString& folder);
 
 // The child of a road of this file: the window started, the road run and its
 // figures printed (as bench_winsel's roads print them); source is the file

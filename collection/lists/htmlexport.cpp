@@ -64,11 +64,11 @@ CellMarkup MarkupOfCells(const QString& cellStart, const LogFont& font, const QC
 // Which slots of the current record hold a picture file, without reading
 // the files: the strip and the archive name the files only. A slot counts
 // as its file exists, as a picture loaded from it would.
+// unread: the one empty picture every found slot holds.
 using FileExists = std::function<bool(const QString& path)>;
-void FindPictureFiles(CDisplayRecord& record, const FileExists& exists)
+void FindPictureFiles(CDisplayRecord& record, const FileExists& exists, const std::shared_ptr<CImage>& unread)
 {
     record.DropImages();
-    const auto unread = std::make_shared<CImage>();
     for (int slot = 1; slot <= CDisplayRecord::kImageSlots; ++slot) {
         if (exists(record.GetImagePath(slot)))
             record.SetImage(slot, unread, false);
@@ -179,13 +179,23 @@ bool WriteRows(output::CHtmlPage& page, IRowCells& rows, const Options& options,
     const FileExists pictureFiles = [&](const QString& path) {
         return beside ? listed.Exists(path) : !path.isEmpty() && QFileInfo::exists(path);
     };
+    const auto unread = std::make_shared<CImage>();
+    // A page shows the row its set stands on: one page a set serves every
+    // row (making a page lays its markup out, which costs more than its
+    // strip). Reading beside the window, the set is gone when the reading
+    // returns; the page, never asked again, goes with this function.
+    std::unique_ptr<CRecordPage> recordPage;
+    const CDisplayRecord* pageSet = nullptr;
     const auto writeRow = [&](CDisplayRecord& record) {
         page.AppendUtf8(rowStart);
         if (options.picturesFirst) {
-            const std::unique_ptr<CRecordPage> recordPage = options.makePage(record, pageLook);
-            if (recordPage && beside)
-                recordPage->UseBesideValues(besideValues);
-            FindPictureFiles(record, pictureFiles);
+            if (pageSet != &record) {
+                recordPage = options.makePage(record, pageLook);
+                if (recordPage && beside)
+                    recordPage->UseBesideValues(besideValues);
+                pageSet = &record;
+            }
+            FindPictureFiles(record, pictureFiles, unread);
             const QString strip =
                 recordPage ? recordPage->GetImagesHtml(50, 0, pictures, options.zip) : QString();
             page.AppendUtf8("<td>");

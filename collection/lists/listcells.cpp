@@ -70,7 +70,10 @@ QString CListCells::Text(CDisplayRecord& set, int code, int size, QString* pFiel
         set.GetFieldValue(column.name, value);
     }
     if (code != 22 && column.currency && !value.IsNull() && !value.IsEmpty()) {
-        return Money(COleCurrency(value)).Shown(Money::ZeroAsEmpty).left(size - 1);
+        const Money money{COleCurrency(value)};
+        return (m_moneyNotation ? money.Shown(Money::ZeroAsEmpty, *m_moneyNotation)
+                                : money.Shown(Money::ZeroAsEmpty))
+            .left(size - 1);
     }
     return VariantToText(value, size);
 }

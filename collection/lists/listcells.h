@@ -6,6 +6,7 @@
 #pragma once
 
 #include "collection/lists/rowcache.h"
+#include "data/values/money.h"
 #include "platform/dao/dao.h"
 
 #include <QHash>
@@ -38,6 +39,9 @@ public:
     // user's notation, a zero as nothing (but column 22). A closed set shows
     // nothing. Throws what the set throws.
     QString Text(CDisplayRecord& set, int code, int size, QString* pFieldName = nullptr);
+    // Money from now on in this notation instead of the locale's as each
+    // cell is made (a run over many rows reads the locale once).
+    void KeepMoneyNotation(MoneyNotation notation) { m_moneyNotation = std::move(notation); }
     // The columns Text reads for codes, by the set's names; empty when a
     // cell of them is made of the set's members (every column is read then).
     QStringList ColumnsRead(CDisplayRecord& set, const QList<int>& codes) const;
@@ -86,6 +90,7 @@ private:
     void RememberThumbnail(qint32 id, const QImage& thumb);
 
     std::function<QString(int code)> m_expressionOf;
+    std::optional<MoneyNotation> m_moneyNotation;
     QHash<int, CellColumn> m_cellColumns;
     const CDisplayRecord* m_cellColumnsSet = nullptr;
     QString m_cellColumnsSql;

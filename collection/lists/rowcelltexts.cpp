@@ -25,4 +25,5 @@ CRowCellTexts::CRowCellTexts(CDisplayRecord& set, const CHeaderMgr* pColumns, co
 CRowCellTexts::CRowCellTexts(QHash<int, QString> expressions)
     : m_expressions(std::move(expressions)), m_cells([this](int code) { return m_expressions.value(code); })
 {
+    m_cells.KeepMoneyNotation(MoneyNotation::OfLocale());
 }

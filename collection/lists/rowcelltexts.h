@@ -26,7 +26,8 @@ public:
     CRowCellTexts& operator=(const CRowCellTexts&) = delete;
 
     // The text of code on the row set stands on, cut to size - 1
-    // characters. Throws what the set throws.
+    // characters; money in the locale's notation as it was when these texts
+    // were made. Throws what the set throws.
     QString Text(CDisplayRecord& set, int code, int size) { return m_cells.Text(set, code, size); }
     // The columns those texts read (CListCells::ColumnsRead).
     QStringList ColumnsRead(CDisplayRecord& set, const QList<int>& codes) const

@@ -1,18 +1,31 @@
 #include "data/pictures/notepicturename.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 namespace notepicture {
 
 QString FileName(qint32 noteId, int number)
 {
-    return QStringLiteral("BankNote%1(%2).jpg").arg(noteId).arg(number);
+    return QLatin1String("BankNote") + QString::number(noteId) + u'(' + QString::number(number) +
+           QLatin1String(").jpg");
+}
+
+QString InFolder(const QString& folder, const QString& name)
+{
+    QStringView dir(folder);
+    if (dir.isEmpty())
+        dir = u".";
+    else if (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    QString path = dir.toString();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path + name;
 }
 
 QString PathIn(const QString& folder, qint32 noteId, int number)
 {
-    return QDir(folder).filePath(FileName(noteId, number));
+    return InFolder(folder, FileName(noteId, number));
 }
 
 std::optional<Named> Parse(const QString& fileName)

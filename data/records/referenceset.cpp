@@ -1,5 +1,6 @@
 #include "data/records/referenceset.h"
 
+#include "data/pictures/notepicturename.h"
 #include "data/records/contactsets.h"
 #include "data/records/namedlistsets.h"
 #include "data/session/appinterfaces.h"
@@ -9,8 +10,6 @@
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"
 #include "platform/jetsql/jetsql.h"
-
-#include <QDir>
 
 CReferenceSet::CReferenceSet(CAppContext& context, CDaoDatabase* pDatabase, ReferenceTable table,
                              Opening opening, int fields)
@@ -116,8 +115,8 @@ QString CReferenceSet::GetImagePath(int slot)
         m_description.catalogImages ? settings.GetCatalogImagesFolder() : settings.GetImagesDirectory());
     if (folder.isEmpty())
         return {};
-    return QDir(folder).filePath(
-        QStringLiteral("%1%2(%3).jpg").arg(QLatin1String(prefix)).arg(GetID()).arg(slot));
+    return notepicture::InFolder(folder, QLatin1String(prefix) + QString::number(GetID()) + u'(' +
+                                             QString::number(slot) + QLatin1String(").jpg"));
 }
 
 std::unique_ptr<CDisplayRecord> CReferenceSet::NewOfKindOn(CDaoDatabase& db)

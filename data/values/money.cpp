@@ -9,9 +9,8 @@ namespace {
 // Groups of three, the minus sign before the symbol and the symbol before
 // the number, a zero before the decimal separator of an amount under one
 // ("$0.50", never "$.50"). number is the rounded text of the amount.
-QString CurrencyText(const QString& number, const QString& symbol)
+QString CurrencyText(const QString& number, const QString& symbol, const MoneyNotation& notation)
 {
-    const QLocale locale;
     QString digits = number.trimmed();
     bool negative = false;
     if (digits.startsWith(u'-')) {
@@ -31,13 +30,12 @@ QString CurrencyText(const QString& number, const QString& symbol)
         negative = false;
 
     QString grouped;
-    const QString group = locale.groupSeparator();
     for (qsizetype i = 0; i < whole.size(); ++i) {
         if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += group;
+            grouped += notation.group;
         grouped += whole.at(i);
     }
-    return (negative ? QStringLiteral("-") : QString()) + symbol + grouped + locale.decimalPoint() + fraction;
+    return (negative ? QStringLiteral("-") : QString()) + symbol + grouped + notation.decimal + fraction;
 }
 
 bool IsBlank(QChar c)
@@ -139,10 +137,24 @@ std::optional<QString> WithoutGroups(const QString& text, const QLocale& locale)
 
 QString Money::RoundedToCents(double units)
 {
-    return QString::asprintf("%3.02f", units);
+    // The digits "%3.02f" makes (Qt's own rounding, not the C library's),
+    // without reading a format: a list or a page writes many amounts.
+    return QString::number(units, 'f', 2);
+}
+
+MoneyNotation MoneyNotation::OfLocale()
+{
+    const QLocale locale;
+    return {locale.currencySymbol(QLocale::CurrencySymbol), locale.groupSeparator(), locale.decimalPoint()};
 }
 
 std::optional<QString> Money::Format(double factor, qint32 zeroStyle, bool withSymbol) const
+{
+    return Format(factor, zeroStyle, withSymbol, MoneyNotation::OfLocale());
+}
+
+std::optional<QString> Money::Format(double factor, qint32 zeroStyle, bool withSymbol,
+                                     const MoneyNotation& notation) const
 {
     if (m_value.GetStatus() == COleCurrency::invalid)
         return std::nullopt;
@@ -157,8 +169,7 @@ std::optional<QString> Money::Format(double factor, qint32 zeroStyle, bool withS
     const double units = static_cast<double>(amount) / 10000.0 * factor;
     if (!std::isfinite(units))
         return std::nullopt;
-    const QString symbol = withSymbol ? QLocale().currencySymbol(QLocale::CurrencySymbol) : QString();
-    return CurrencyText(RoundedToCents(units), symbol);
+    return CurrencyText(RoundedToCents(units), withSymbol ? notation.symbol : QString(), notation);
 }
 
 std::optional<QString> Money::Text(qint32 zeroStyle, bool withSymbol) const
@@ -175,6 +186,11 @@ std::optional<QString> Money::Converted(const MoneySettings& settings, qint32 ze
 QString Money::Shown(qint32 zeroStyle, bool withSymbol) const
 {
     return Text(zeroStyle, withSymbol).value_or(QString());
+}
+
+QString Money::Shown(qint32 zeroStyle, const MoneyNotation& notation) const
+{
+    return Format(1.0, zeroStyle, true, notation).value_or(QString());
 }
 
 QString Money::ShownConverted(const MoneySettings& settings, qint32 zeroStyle, bool withSymbol) const

@@ -18,6 +18,17 @@ struct MoneySettings
     double conversion = 1.0;
 };
 
+// The locale's notation of amounts, read once for the many amounts of a
+// run (reading it costs more than writing an amount).
+struct MoneyNotation
+{
+    QString symbol;
+    QString group;
+    QString decimal;
+    // The notation of the default locale now.
+    static MoneyNotation OfLocale();
+};
+
 class Money
 {
 public:
@@ -44,6 +55,8 @@ public:
     // Text and Converted, empty for an amount that cannot be shown.
     QString Shown(qint32 zeroStyle, bool withSymbol = true) const;
     QString ShownConverted(const MoneySettings& settings, qint32 zeroStyle, bool withSymbol = true) const;
+    // Shown with its symbol in a notation read beforehand.
+    QString Shown(qint32 zeroStyle, const MoneyNotation& notation) const;
     // The exact amount without symbol or grouping ("1234.5"), the text the
     // report fields carry; empty for null.
     QString PlainText() const;
@@ -64,6 +77,8 @@ public:
 
 private:
     std::optional<QString> Format(double factor, qint32 zeroStyle, bool withSymbol) const;
+    std::optional<QString> Format(double factor, qint32 zeroStyle, bool withSymbol,
+                                  const MoneyNotation& notation) const;
 
     COleCurrency m_value;
 };

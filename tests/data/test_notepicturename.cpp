@@ -13,6 +13,25 @@ TEST(NotePictureName, IsMadeInOnePlace)
               QStringLiteral("/p/NoteImages/BankNote2147483647(4).jpg"));
 }
 
+TEST(NotePictureName, APathJoinsItsFolderWithOneSeparator)
+{
+    const struct
+    {
+        const char* folder;
+        const char* path;
+    } cases[] = {
+        {"/p/NoteImages/", "/p/NoteImages/BankNote5(2).jpg"},
+        {"/p/NoteImages//", "/p/NoteImages/BankNote5(2).jpg"},
+        {"/", "/BankNote5(2).jpg"},
+        {"NoteImages", "NoteImages/BankNote5(2).jpg"},
+        {"", "./BankNote5(2).jpg"},
+        {"/p/Bilder \u00e4", "/p/Bilder \u00e4/BankNote5(2).jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(notepicture::PathIn(QString::fromUtf8(c.folder), 5, 2), QString::fromUtf8(c.path))
+            << c.folder;
+}
+
 TEST(NotePictureName, OnlyTheNamesItMakesAreReadBack)
 {
     const struct

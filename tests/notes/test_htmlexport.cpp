@@ -354,7 +354,25 @@ TEST_F(HtmlExport, ThePageHoldsEveryRowOfTheListInItsOrderAndTurnsOnTheWay)
     EXPECT_EQ(turns.last(), qMakePair(5, 5));
 }
 
-// The rows are read beside the window: each row's page is made on a set of
+// A page that tells on which row, set and thread each strip is asked for.
+class WatchedPage : public CRecordPage
+{
+public:
+    WatchedPage(CDisplayRecord& record, const PageLook& look, std::function<void(CDisplayRecord&)> asked)
+        : CRecordPage(record, look), m_asked(std::move(asked))
+    {
+    }
+    QString GetImagesHtml(int, int, int, bool) override
+    {
+        m_asked(Record());
+        return {};
+    }
+
+private:
+    std::function<void(CDisplayRecord&)> m_asked;
+};
+
+// The rows are read beside the window: each row's strip is made on a set of
 // the list's class on a connection of its own, off the window's thread, in
 // the list's order.
 TEST_F(HtmlExport, TheRowsAreReadOnAConnectionAndThreadOfTheirOwn)
@@ -365,11 +383,16 @@ TEST_F(HtmlExport, TheRowsAreReadOnAConnectionAndThreadOfTheirOwn)
     options.picturesFirst = true;
     QList<qint32> ids;
     std::atomic<int> onWindow{0};
-    options.makePage = [&](CDisplayRecord& record, const PageLook& look) {
-        ids.append(record.GetID());
+    const auto beside = [&](CDisplayRecord& record) {
         if (record.OwnOrContextDatabase() == Db() || QThread::currentThread() == qApp->thread())
             ++onWindow;
-        return MakeRecordPage(record, look);
+    };
+    options.makePage = [&](CDisplayRecord& record, const PageLook& look) -> std::unique_ptr<CRecordPage> {
+        beside(record);
+        return std::make_unique<WatchedPage>(record, look, [&](CDisplayRecord& row) {
+            ids.append(row.GetID());
+            beside(row);
+        });
     };
     ASSERT_TRUE(htmlexport::WriteList(*view, path, options));
     EXPECT_EQ(ids, (QList<qint32>{1, 2, 3, 10, 11}));
@@ -480,6 +503,70 @@ TEST_F(HtmlExport, ACancelLeavesNoFileAndTheTargetAsItWas)
         // The list's position is put back.
         EXPECT_EQ(view->GetCrntRecord(), -1);
     }
+}
+
+// The rows of a page whole, as a user of a grouping locale gets them: money
+// grouped with the locale's separators and symbol (a zero shows nothing), a
+// date, and each row's own picture strip after a row with pictures.
+TEST_F(HtmlExport, TheRowsShowMoneyInTheLocalesNotationDatesAndEachRowsOwnPictures)
+{
+    struct DefaultLocale
+    {
+        QLocale previous;
+        ~DefaultLocale() { QLocale::setDefault(previous); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Amount Paid] = -1234.5 WHERE [ID] = 2"));
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Amount Paid] = 0 WHERE [ID] = 3"));
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Amount Paid] = 1234567.5 WHERE [ID] = 10"));
+    ASSERT_NO_FATAL_FAILURE(ShowNotes());
+    ITestSession& app = theSession();
+    const QString images = QDir(out.path()).filePath(QStringLiteral("images"));
+    const QString catalog = QDir(out.path()).filePath(QStringLiteral("catalog")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(images));
+    ASSERT_TRUE(QDir().mkpath(catalog));
+    CAppSettingsTestAccess::SetImagesDir(app.Settings(), images);
+    CAppSettingsTestAccess::SetCatalogImagesDir(app.Settings(), catalog);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(images + QStringLiteral("/BankNote10(2).jpg"), "JPG"));
+    ASSERT_TRUE(picture.save(images + QStringLiteral("/BankNote10(4).jpg"), "JPG"));
+
+    const QString path = QDir(out.path()).filePath(QStringLiteral("money.htm"));
+    htmlexport::Options options = Options(false);
+    options.columns =
+        Columns({QStringLiteral("Grade"), QStringLiteral("Amount Paid"), QStringLiteral("Date Purchased")});
+    ASSERT_EQ(options.columns.size(), 3);
+    options.picturesFirst = true;
+    options.pictures = 4;
+    ASSERT_TRUE(htmlexport::WriteList(*view, path, options));
+    const QString page = ReadUtf8(path);
+
+    const auto link = [](const QString& target, const QString& alt) {
+        return QStringLiteral("<a href=\"%1\"><img border=\"0\" src=\"%1\" TARGET=\"_new\" alt=\"%2\" "
+                              "width=\"50\"></a>")
+            .arg(target, alt);
+    };
+    const QString fallback = link(catalog + QStringLiteral("ImageNotAvailable.jpg"), QString());
+    const QString own = link(images + QStringLiteral("/BankNote10(2).jpg"), QStringLiteral("Image 2")) +
+                        link(images + QStringLiteral("/BankNote10(4).jpg"), QStringLiteral("Image 4"));
+    const auto row = [](const QString& strip, const QStringList& cells) {
+        QString html =
+            QStringLiteral("<tr height=\"50\" bgcolor=\"#FFFFFF\"><td>") + strip + QStringLiteral("</td>");
+        for (const QString& cell : cells)
+            html += QStringLiteral("<td bgcolor=\"#E3F0FF\"><font style=\"font-family: &quot;Times New "
+                                   "Roman&quot;\" size=\"3\" color=\"#000000\">") +
+                    cell + QStringLiteral("</font></td>\r\n");
+        return html + QStringLiteral("</tr>\r\n");
+    };
+    const QString rows = row(fallback, {QString(), QString(), QString()}) +
+                         row(fallback, {QString(), QStringLiteral("-\u20ac1.234,50"), QString()}) +
+                         row(fallback, {QString(), QString(), QString()}) +
+                         row(own, {QStringLiteral("VF"), QStringLiteral("\u20ac1.234.567,50"),
+                                   QStringLiteral("Mar 15 2021")}) +
+                         row(fallback, {QStringLiteral("EF"), QStringLiteral("\u20ac150,00"), QString()});
+    EXPECT_TRUE(page.contains(QStringLiteral("</tr>\r\n\r\n") + rows + QStringLiteral("</table>\r\n</body>")))
+        << page.toStdString();
 }
 
 } // namespace
