@@ -5,7 +5,9 @@
 //                  dealer's name and city, no totals, printed to a PDF file:
 //                  the figures run from the dialog's OK to the job's end.
 // Its bare side: the same rows read in the list's order on SQLite's C API
-// and drawn on as many pages of a PDF file.
+// and drawn as the table pages hold them (bench::BareTablePages) onto a job
+// printer's PDF file. MARROWDALE_BENCH_PAGES_COPY=DIR copies both sides'
+// PDF files there, to compare.
 #pragma once
 
 #include <QString>
