@@ -190,8 +190,11 @@ int CPrinter::WriteText(PrintContext& context, double lineSpacing)
     }
     const int advance = int(context.m_nPointSize * lineSpacing);
 
-    if (context.m_pMetrics)
-        *context.m_pMetrics = pDC->GetTextMetrics();
+    if (context.m_pMetrics) {
+        if (!font.textMetrics)
+            font.textMetrics = pDC->GetTextMetrics();
+        *context.m_pMetrics = *font.textMetrics;
+    }
     pDC->RestoreDC(-1);
     RecordMeasured(context, measured);
     m_nEscapement = 0;
