@@ -242,8 +242,7 @@ void CPrinter::StrokeBox(PrintContext& context, int width)
     pen.setJoinStyle(Qt::MiterJoin);
     const QPen previousPen = pDC->SelectPen(pen);
     const QBrush previousBrush = pDC->SelectBrush(FillBrush(context.m_nFill));
-    pDC->Polygon(QPolygon({QPoint(r.left + off, r.top), QPoint(r.right + off, r.top),
-                           QPoint(r.right + off, r.bottom), QPoint(r.left + off, r.bottom)}));
+    pDC->Rectangle(PageRect{r.left + off, r.top, r.right + off, r.bottom}.ToQRect());
     pDC->SelectBrush(previousBrush);
     pDC->SelectPen(previousPen);
 }
