@@ -405,22 +405,6 @@ void CDC::LineTo(int x, int y)
     m_state.position = QPoint(x, y);
 }
 
-void CDC::Polygon(const QPolygon& points)
-{
-    if (!m_pPainter || points.isEmpty())
-        return;
-    PreparePainter();
-    QPolygon device;
-    device.reserve(points.size());
-    for (const QPoint& p : points)
-        device.append(LPtoDP(p));
-    QPen pen = m_state.pen;
-    pen.setWidthF(DevicePenWidth(pen.widthF()));
-    m_pPainter->setPen(pen);
-    m_pPainter->setBrush(m_state.brush);
-    m_pPainter->drawPolygon(device);
-}
-
 void CDC::Rectangle(const QRect& rect)
 {
     if (!m_pPainter)

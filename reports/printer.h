@@ -1,9 +1,9 @@
 // The writer of a page: turns the current drawing state (PrintContext) into
 // calls on its device context. Every line makes its pen afresh; a text takes
 // the font of the last text when it asks for the same one (the cells of a
-// table), so its glyphs are looked up and its metrics taken once. The device context's state is
-// saved and restored around each text. A test can put a recording writer in
-// its place (recordingprinter.h).
+// table), so its glyphs are looked up and its metrics taken once. The device
+// context's state is saved and restored around each text. A test can put a
+// recording writer in its place (recordingprinter.h).
 #pragma once
 
 #include "reports/printcontext.h"
