@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "app/shell.h"
 #include "bench/support/bareroads.h"
+#include "bench/support/baresqlite.h"
 #include "bench/support/benchfixture.h"
 #include "bench/support/peakresident.h"
 #include "bench/support/rununtil.h"
@@ -12,10 +13,12 @@
 #include "bench/support/windowstart.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
+#include "collection/lists/listprintpages.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/referencenodes.h"
 #include "data/records/columncodes.h"
+#include "reports/appprinter.h"
 #include "reports/ovprintdlg.h"
 #include "reports/printstatus.h"
 #include "res/commands.h"
@@ -28,13 +31,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <sqlite3.h>
+#include <memory>
 
 namespace winselprint {
 
@@ -50,53 +52,30 @@ int DealerCount()
     return n > 0 ? n : 100000;
 }
 
-// The bare side: the dealers' names and cities read in name order and
-// drawn, rowsPerPage a page, into a PDF file.
-double BarePrint(const QString& path, int rowsPerPage, QString* pages)
+// The bare side: the dealers' names and cities read in the list's order.
+double BarePrint(const QString& file, const listprint::TableLayout& layout, const QString& path, int* pages)
 {
-    return BarePrintRows(path, "SELECT DealerName, City FROM Dealers ORDER BY DealerName", rowsPerPage,
-                         pages);
+    return BarePrintRows(file, QStringLiteral("SELECT DealerName, City FROM Dealers ORDER BY DealerName"),
+                         layout, path, pages);
 }
 
 } // namespace
 
-double BarePrintRows(const QString& path, const char* sql, int rowsPerPage, QString* pages)
+double BarePrintRows(const QString& file, const QString& sql, const listprint::TableLayout& layout,
+                     const QString& path, int* pages)
 {
-    QTemporaryDir scratch;
-    const auto t0 = Clock::now();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
-    QPdfWriter writer(QDir(scratch.path()).filePath(QStringLiteral("bare.pdf")));
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setResolution(600);
-    QPainter painter(&writer);
-    const int line = writer.height() / (rowsPerPage + 8);
-    int row = 0, page = 1;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        if (row == rowsPerPage) {
-            writer.newPage();
-            row = 0;
-            ++page;
-        }
-        const QString first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        const QString second = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        painter.drawText(0, (row + 4) * line, first);
-        painter.drawText(writer.width() / 3, (row + 4) * line, second);
-        ++row;
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    painter.end();
-    *pages = QString::number(page);
-    return Millis(Clock::now() - t0);
+    const bench::BareDb bare(file);
+    bench::BareTable table;
+    table.title = layout.frame.title;
+    table.captions = layout.titles;
+    table.widths = layout.widths;
+    table.rowsFirstPage = layout.rowsFirstPage;
+    table.rowsPerPage = layout.rowsPerPage;
+    table.pages = layout.frame.pages;
+    const std::unique_ptr<QPrinter> printer = MakeJobPrinter();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    return bench::BareTablePages(bare, sql, table, *printer, pages);
 }
 
 QStringList Roads()
@@ -169,19 +148,21 @@ int RunRoad(const QString& road)
     // The dealer's name and city, as they fit across the page.
     CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
     CColumnArray columns;
+    QList<const CColumnInfo*> printed;
     for (const int code : {int(kColumnName), int(kColumnContactCity)}) {
         if (CColumnInfo* column = mgr->FindContactColumn(code)) {
             column->SetWidth(192);
             columns.append(column);
+            printed.append(column);
         }
     }
     mgr->SetPrintColumns(COtherListView::PrintFieldKindOf(COtherListView::kModeDealers), columns);
 
-    return PrintShownList(shell, *frame, *list, QStringLiteral("Dealers"), BarePrint, true);
+    return PrintShownList(shell, *frame, *list, QStringLiteral("Dealers"), printed, BarePrint, true);
 }
 
 int PrintShownList(CShell& shell, CMainFrame& frame, COtherListView& list, const QString& title,
-                   const BareListPrint& barePrint, bool shown)
+                   const QList<const CColumnInfo*>& printed, const BareListPrint& barePrint, bool shown)
 {
     QTemporaryDir scratch;
     const QString pdf = QDir(scratch.path()).filePath(QStringLiteral("list.pdf"));
@@ -225,16 +206,22 @@ int PrintShownList(CShell& shell, CMainFrame& frame, COtherListView& list, const
     const double load = bench::LoadAverage1();
     answer.stop();
     const int pages = list.GetPrintPageCount();
-    QString barePages;
-    const double bare =
-        barePrint(theApp().File().GetDatabase()->GetName(), list.PrintPlan().RowsPerPage(), &barePages);
+    const QString barePdf = QDir(scratch.path()).filePath(QStringLiteral("bare.pdf"));
+    int barePages = 0;
+    const double bare = barePrint(theApp().File().GetDatabase()->GetName(),
+                                  list.PrintPlan().Table(QString(), printed), barePdf, &barePages);
+    // MARROWDALE_BENCH_PAGES_COPY=DIR: both sides' pages copied there, to compare.
+    if (const QString copy = qEnvironmentVariable("MARROWDALE_BENCH_PAGES_COPY"); !copy.isEmpty()) {
+        QFile::copy(pdf, QDir(copy).filePath(QStringLiteral("list.pdf")));
+        QFile::copy(barePdf, QDir(copy).filePath(QStringLiteral("bare.pdf")));
+    }
     PrintFigure("stall_ms", stall);
     PrintFigure("whole_ms", whole);
     PrintFigure("bare_ms", bare);
     PrintFigure("peak_mb", peak);
     PrintFigure("load1", load);
     PrintFigure("pages", pages);
-    PrintFigure("bare_pages", barePages.toDouble());
+    PrintFigure("bare_pages", barePages);
     PrintFigure("pdf_mb", double(QFileInfo(pdf).size()) / 1e6);
     PrintFigure("ok", shown && QFileInfo::exists(pdf) && messages.isEmpty() ? 1 : 0);
     shell.ExitInstance();

@@ -5,17 +5,25 @@
 //                  dealer's name and city, no totals, printed to a PDF file:
 //                  the figures run from the dialog's OK to the job's end.
 // Its bare side: the same rows read in the list's order on SQLite's C API
-// and drawn on as many pages of a PDF file.
+// and drawn as the table pages hold them (bench::BareTablePages) onto a job
+// printer's PDF file. MARROWDALE_BENCH_PAGES_COPY=DIR copies both sides'
+// PDF files there, to compare.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class CColumnInfo;
 class CDealer;
 class CShell;
 class CMainFrame;
 class COtherListView;
+
+namespace listprint {
+struct TableLayout;
+}
 
 namespace winselprint {
 
@@ -34,12 +42,14 @@ COtherListView* ShowAllDealers(CMainFrame& frame, CDealer& allDealers);
 // its figures printed. The process's exit code.
 int RunRoad(const QString& road);
 
-// The bare side of a list's print: sql's rows read from the file at path
-// on SQLite's C API and their first two texts drawn, rowsPerPage rows a
-// page, into a PDF file; milliseconds (-1 on an error), the pages drawn in
-// *pages.
-double BarePrintRows(const QString& path, const char* sql, int rowsPerPage, QString* pages);
-using BareListPrint = std::function<double(const QString& path, int rowsPerPage, QString* pages)>;
+// The bare side of a list's print: sql's rows read from file on SQLite's C
+// API and drawn as the table pages of layout hold them
+// (bench::BareTablePages) onto a job printer's PDF file at path;
+// milliseconds, the pages drawn in *pages.
+double BarePrintRows(const QString& file, const QString& sql, const listprint::TableLayout& layout,
+                     const QString& path, int* pages);
+using BareListPrint = std::function<double(const QString& file, const listprint::TableLayout& layout,
+                                           const QString& path, int* pages)>;
 
 // File/Print of list, shown in frame: its dialog answered with the table
 // layout, title, no totals, every row, printed to a PDF file; the figures
@@ -47,6 +57,6 @@ using BareListPrint = std::function<double(const QString& path, int rowsPerPage,
 // barePrint's, "ok" when shown, the file written and no message shown. The
 // process's exit code.
 int PrintShownList(CShell& shell, CMainFrame& frame, COtherListView& list, const QString& title,
-                   const BareListPrint& barePrint, bool shown);
+                   const QList<const CColumnInfo*>& printed, const BareListPrint& barePrint, bool shown);
 
 } // namespace winselprint

@@ -9,6 +9,7 @@
 #include "bench/support/windowstart.h"
 #include "collection/columns/columninfo.h"
 #include "collection/columns/headermgr.h"
+#include "collection/lists/listprintpages.h"
 #include "collection/lists/otherlistview.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/viewbynodes.h"
@@ -30,11 +31,11 @@ int QueryCount()
 }
 
 // The bare side: the queries' names and statements read in name order and
-// drawn, rowsPerPage a page, into a PDF file.
-double BarePrint(const QString& path, int rowsPerPage, QString* pages)
+// drawn as the table pages hold them.
+double BarePrint(const QString& file, const listprint::TableLayout& layout, const QString& path, int* pages)
 {
-    return winselprint::BarePrintRows(path, "SELECT Name, SQL FROM MSysQueryDefs ORDER BY Name", rowsPerPage,
-                                      pages);
+    return winselprint::BarePrintRows(
+        file, QStringLiteral("SELECT Name, SQL FROM MSysQueryDefs ORDER BY Name"), layout, path, pages);
 }
 
 } // namespace
@@ -88,17 +89,19 @@ int RunRoad(const QString& road)
     PrintFigure("half", rows);
     CHeaderMgr* mgr = CCollectionModels::Of(theApp().Context()).Columns();
     CColumnArray columns;
+    QList<const CColumnInfo*> printed;
     for (const int code : {int(CQueryDisplaySet::kCodeName), int(CQueryDisplaySet::kCodeSql)}) {
         CColumnInfo* column =
             code == CQueryDisplaySet::kCodeName ? mgr->FindContactColumn(code) : mgr->FindMasterColumn(code);
         if (column) {
             column->SetWidth(code == CQueryDisplaySet::kCodeName ? 192 : 528);
             columns.append(column);
+            printed.append(column);
         }
     }
     mgr->SetPrintColumns(COtherListView::PrintFieldKindOf(COtherListView::kModeQueries), columns);
 
-    return winselprint::PrintShownList(shell, *frame, *list, QStringLiteral("Queries"), BarePrint,
+    return winselprint::PrintShownList(shell, *frame, *list, QStringLiteral("Queries"), printed, BarePrint,
                                        rows >= QueryCount());
 }
 

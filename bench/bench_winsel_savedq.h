@@ -6,7 +6,7 @@
 //                  PDF file: the figures run from the dialog's OK to the
 //                  job's end.
 // Its bare side: the same queries read in the list's order on SQLite's C
-// API and drawn on as many pages of a PDF file.
+// API and drawn as the table pages hold them onto a job printer's PDF file.
 #pragma once
 
 #include <QString>

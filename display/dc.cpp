@@ -405,28 +405,21 @@ void CDC::LineTo(int x, int y)
     m_state.position = QPoint(x, y);
 }
 
-void CDC::Polygon(const QPolygon& points)
+void CDC::Rectangle(const QRect& rect)
 {
-    if (!m_pPainter || points.isEmpty())
+    if (!m_pPainter)
         return;
+    // Drawn as a rectangle, not as the polygon of its corners: the same
+    // outline, which a PDF page writes in a few bytes instead of as a path.
+    const QRect r = rect.normalized();
     PreparePainter();
-    QPolygon device;
-    device.reserve(points.size());
-    for (const QPoint& p : points)
-        device.append(LPtoDP(p));
+    const QPointF from = LPtoDP(r.topLeft());
+    const QPointF to = LPtoDP(QPoint(r.left() + r.width(), r.top() + r.height()));
     QPen pen = m_state.pen;
     pen.setWidthF(DevicePenWidth(pen.widthF()));
     m_pPainter->setPen(pen);
     m_pPainter->setBrush(m_state.brush);
-    m_pPainter->drawPolygon(device);
-}
-
-void CDC::Rectangle(const QRect& rect)
-{
-    const QRect r = rect.normalized();
-    Polygon(QPolygon({r.topLeft(), QPoint(r.left() + r.width(), r.top()),
-                      QPoint(r.left() + r.width(), r.top() + r.height()),
-                      QPoint(r.left(), r.top() + r.height())}));
+    m_pPainter->drawRect(QRectF(from, to).normalized());
 }
 
 void CDC::FillRect(const QRect& rect, const QBrush& brush)

@@ -14,7 +14,6 @@
 #include <QList>
 #include <QPen>
 #include <QPoint>
-#include <QPolygon>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -121,7 +120,6 @@ public:
     void DrawRotatedText(const QString& text, const QRect& rect, unsigned format, double degrees);
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
-    void Polygon(const QPolygon& points);
     void Rectangle(const QRect& rect);
     void FillRect(const QRect& rect, const QBrush& brush);
     // A picture stretched into the rectangle with smooth scaling.

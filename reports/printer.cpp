@@ -190,8 +190,11 @@ int CPrinter::WriteText(PrintContext& context, double lineSpacing)
     }
     const int advance = int(context.m_nPointSize * lineSpacing);
 
-    if (context.m_pMetrics)
-        *context.m_pMetrics = pDC->GetTextMetrics();
+    if (context.m_pMetrics) {
+        if (!font.textMetrics)
+            font.textMetrics = pDC->GetTextMetrics();
+        *context.m_pMetrics = *font.textMetrics;
+    }
     pDC->RestoreDC(-1);
     RecordMeasured(context, measured);
     m_nEscapement = 0;
@@ -239,8 +242,7 @@ void CPrinter::StrokeBox(PrintContext& context, int width)
     pen.setJoinStyle(Qt::MiterJoin);
     const QPen previousPen = pDC->SelectPen(pen);
     const QBrush previousBrush = pDC->SelectBrush(FillBrush(context.m_nFill));
-    pDC->Polygon(QPolygon({QPoint(r.left + off, r.top), QPoint(r.right + off, r.top),
-                           QPoint(r.right + off, r.bottom), QPoint(r.left + off, r.bottom)}));
+    pDC->Rectangle(PageRect{r.left + off, r.top, r.right + off, r.bottom}.ToQRect());
     pDC->SelectBrush(previousBrush);
     pDC->SelectPen(previousPen);
 }

@@ -1,9 +1,9 @@
 // The writer of a page: turns the current drawing state (PrintContext) into
 // calls on its device context. Every line makes its pen afresh; a text takes
 // the font of the last text when it asks for the same one (the cells of a
-// table), so its glyphs are looked up once. The device context's state is
-// saved and restored around each text. A test can put a recording writer in
-// its place (recordingprinter.h).
+// table), so its glyphs are looked up and its metrics taken once. The device
+// context's state is saved and restored around each text. A test can put a
+// recording writer in its place (recordingprinter.h).
 #pragma once
 
 #include "reports/printcontext.h"
@@ -74,6 +74,8 @@ private:
         QFontMetrics metrics{QFont()};
         // Advances of the Latin-1 characters met so far (-1: not yet).
         std::array<int, 256> latinAdvances = FreshAdvances();
+        // The metrics a text in this font records, taken at its first text.
+        std::optional<TextMetrics> textMetrics = std::nullopt;
 
         static std::array<int, 256> FreshAdvances();
         // True when text surely fits width without laying it out: plain

@@ -10,9 +10,11 @@
 
 #include <QDate>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -618,6 +620,125 @@ int PdfPages(const QString& pdf)
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
                                           .match(QString::fromUtf8(info.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+double BareTablePages(const BareDb& bare, const QString& sql, const BareTable& table,
+                      QPagedPaintDevice& device, int* pagesDrawn)
+{
+    int page = 1;
+    const double ms = Time([&] {
+        QPainter painter(&device);
+        const double dpi = device.logicalDpiY();
+        const double column = 8.0;
+        const double scale = std::min(1.0, device.width() / dpi / column);
+        painter.scale(scale, scale);
+        const int width = int(device.width() / scale);
+        const int height = int(device.height() / scale);
+        const auto units = [dpi](double inches) { return int(inches * dpi); };
+        const auto font = [dpi](int points, bool bold) {
+            QFont face(QStringLiteral("Times New Roman"));
+            face.setPixelSize(int((points * dpi * 2 + 72) / 144));
+            face.setBold(bold);
+            return face;
+        };
+        const QFont title = font(24, false);
+        const QFont footer = font(14, false);
+        const QFont caption = font(10, true);
+        const QFont cell = font(10, false);
+        const QFontMetrics cellMetrics(cell, &device);
+        const auto rule = [&](int y, int penWidth) {
+            painter.setPen(QPen(Qt::black, penWidth));
+            painter.drawLine(0, y, width, y);
+        };
+        const int rowHeight = int(10 / 72.0 * dpi * 1.5);
+        const QString date =
+            QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("dddd, MMMM dd, yyyy"));
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(Qt::white);
+
+        std::vector<QStringList> rows;
+        const auto drawPage = [&] {
+            if (page > 1)
+                device.newPage();
+            int top = 0;
+            if (page == 1) {
+                rule(units(0.1), 3);
+                painter.setFont(title);
+                QRect drawn;
+                painter.setPen(Qt::black);
+                painter.drawText(QRect(0, units(0.2), width, height),
+                                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, table.title, &drawn);
+                rule(drawn.bottom() + 1, 3);
+                top = units(0.75);
+            }
+            rule(height - units(0.3), 2);
+            painter.setPen(Qt::black);
+            painter.setFont(footer);
+            const QRect foot(0, height - units(0.25), width, units(0.25));
+            painter.drawText(foot, Qt::AlignLeft | Qt::AlignTop, date);
+            painter.drawText(foot, Qt::AlignRight | Qt::AlignTop,
+                             QStringLiteral("Page %1 of %2").arg(page).arg(table.pages));
+
+            // The columns' edges: the last runs to the right edge.
+            QList<int> edges{0};
+            for (qsizetype c = 0; c < table.captions.size(); ++c)
+                edges.append(c + 1 == table.captions.size() ? width
+                                                            : edges.last() + units(table.widths.value(c)));
+            const int bodyTop = top + rowHeight;
+            const int bottom = bodyTop + int(rows.size()) * rowHeight;
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(QRect(0, top, width, rowHeight));
+            // The captions' white ground covers the band's edge; the border
+            // drawn after them shows it again.
+            painter.setFont(caption);
+            for (qsizetype c = 0; c + 1 < edges.size(); ++c) {
+                const QRect head(edges[c], top, edges[c + 1] - edges[c], rowHeight);
+                painter.setPen(QPen(Qt::black, 0));
+                painter.drawRect(head);
+                painter.setPen(Qt::black);
+                painter.drawText(head, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, table.captions[c]);
+            }
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(QRect(0, top, width, bottom - top));
+            for (size_t r = 0; r < rows.size(); ++r)
+                painter.drawLine(0, bodyTop + int(r) * rowHeight, width, bodyTop + int(r) * rowHeight);
+            for (qsizetype c = 1; c + 1 < edges.size(); ++c)
+                painter.drawLine(edges[c], bodyTop, edges[c], bottom);
+            for (qsizetype c = 0; c + 1 < edges.size(); ++c)
+                for (size_t r = 0; r < rows.size(); ++r)
+                    painter.drawRect(
+                        QRect(edges[c], bodyTop + int(r) * rowHeight, edges[c + 1] - edges[c], rowHeight));
+            painter.setFont(cell);
+            for (size_t r = 0; r < rows.size(); ++r) {
+                for (qsizetype c = 0; c + 1 < edges.size() && c < rows[r].size(); ++c) {
+                    const QRect box(edges[c] + 2, bodyTop + int(r) * rowHeight + 2,
+                                    edges[c + 1] - edges[c] - 4, rowHeight - 4);
+                    const QString& text = rows[r][c];
+                    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                     cellMetrics.horizontalAdvance(text) > box.width()
+                                         ? cellMetrics.elidedText(text, Qt::ElideRight, box.width())
+                                         : text);
+                }
+            }
+            rows.clear();
+            ++page;
+        };
+        bare.Each(sql, [&](sqlite3_stmt* st) {
+            QStringList texts;
+            for (qsizetype c = 0; c < table.captions.size(); ++c)
+                texts.append(BareDb::Text(st, int(c)));
+            rows.push_back(std::move(texts));
+            if (int(rows.size()) == (page == 1 ? table.rowsFirstPage : table.rowsPerPage))
+                drawPage();
+        });
+        if (!rows.empty() || page == 1)
+            drawPage();
+        painter.end();
+    });
+    if (pagesDrawn)
+        *pagesDrawn = page - 1;
+    return ms;
 }
 
 // The bare Apply Values: the program's statement over every note in one go

@@ -11,6 +11,7 @@
 #include <vector>
 
 class NotesQuery;
+class QPagedPaintDevice;
 
 namespace bench {
 
@@ -104,6 +105,31 @@ double BareNoteList(const std::function<bool(NoteListTexts&)>& next, const QStri
 
 // The pages of a PDF file, from pdfinfo; 0 if it cannot tell.
 int PdfPages(const QString& pdf);
+
+// A list's table layout as its pages print it.
+struct BareTable
+{
+    QString title;        // page 1's heading
+    QStringList captions; // the column heads, one a column
+    QList<double> widths; // inches; the last column runs to the right edge
+    int rowsFirstPage = 1;
+    int rowsPerPage = 1;
+    int pages = 1; // named in each page's footer
+};
+
+// The bare side of a list printed in the table layout: sql's rows (SQLite,
+// one statement, their first columns as texts) drawn with QPainter onto
+// device, a printer set up as the program's job printer: on page 1 the
+// title (24 pt) between two rules; on every page the header band (a box,
+// each column's caption in bold 10 pt in a box of its own), the outer
+// border, a rule under each row, the column lines, each cell's box and its
+// text (10 pt, a single line centred in the cell, cut with an ellipsis where
+// wider), and the footer's rule, date and "Page N of M" (14 pt). Texts are
+// drawn on a white ground, as the pages draw them. The page engine's face
+// and sizes at the device's resolution, laid out on an 8-inch column scaled
+// to a narrower page. Milliseconds; the pages drawn into pagesDrawn.
+double BareTablePages(const BareDb& bare, const QString& sql, const BareTable& table,
+                      QPagedPaintDevice& device, int* pagesDrawn = nullptr);
 
 // Apply Values bare: the program's statement over every note of the
 // collections in one go (its grade expression, every value overwritten), on

@@ -243,6 +243,43 @@ TEST_F(DealerListPrintTest, FilePrintMakesTheSamePages)
             printtest::PdfText(m_path, page).contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
 }
 
+// The first two pages of File > Print, on a page as wide as the column the
+// table is laid out for and on one a little narrower (drawn scaled down),
+// look as they did when this was written; the footer, which holds the day's
+// date, is cut off.
+TEST_F(DealerListPrintTest, TheTablePagesDrawAsTheyDid)
+{
+    struct Case
+    {
+        const char* name;
+        QPageSize size;
+        double margin; // inches
+        const char* pixels;
+    };
+    const Case cases[] = {
+        {"Letter", QPageSize(QPageSize::Letter), 0.25,
+         "4d91e1b2e6a6b2654c7803e299d8489b59ef92726893e7ed9fc181971ff13ea9"},
+        {"A4, scaled down", QPageSize(QPageSize::A4), 0.15,
+         "cd250fae681b8c126a2e54540ee1ae1ce8b0b887a1b36f674a847cdf2636445c"},
+    };
+    for (const Case& c : cases) {
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setPageLayout(QPageLayout(c.size, QPageLayout::Portrait,
+                                           QMarginsF(c.margin, c.margin, c.margin, c.margin),
+                                           QPageLayout::Inch));
+        SetAppPrinter(printer);
+        QFile::remove(m_path);
+        {
+            ScopedModalDialogRunner runner(Confirm());
+            m_prompts.AnswerSaveFile(m_path);
+            list->PrintList();
+        }
+        ASSERT_EQ(printtest::PdfPageCount(m_path), list->GetPrintPageCount()) << c.name;
+        EXPECT_EQ(printtest::PagePixelsAbove(m_path, 1, 2, 10.2), c.pixels) << c.name;
+    }
+}
+
 TEST_F(DealerListPrintTest, ARowsReadThatFailsIsReportedOnceAndLeavesNoFile)
 {
     // The printed city is gone once the job is laid out: the rows read on

@@ -4,6 +4,7 @@
 
 #include "reports/appprinter.h"
 
+#include <QCryptographicHash>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -158,6 +159,23 @@ int PdfPageCount(const QString& path)
                                        QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = rx.match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+std::string PagePixelsAbove(const QString& path, int first, int last, double heightInches)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
+                   QString::number(first), QStringLiteral("-l"), QString::number(last), QStringLiteral("-x"),
+                   QStringLiteral("0"), QStringLiteral("-y"), QStringLiteral("0"), QStringLiteral("-W"),
+                   QStringLiteral("2000"), QStringLiteral("-H"), QString::number(int(heightInches * 150)),
+                   path});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return {};
+    return QCryptographicHash::hash(process.readAllStandardOutput(), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 QSizeF PdfPageSize(const QString& path, int page)

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
 
 class QPrinter;
 
@@ -85,6 +86,10 @@ QStringList PageWords(const QList<PdfWord>& words, int page);
 int PdfPageCount(const QString& path);
 // pdfinfo's page size in points of a page.
 QSizeF PdfPageSize(const QString& path, int page = 1);
+// The SHA-256 of the grey pixels of pages first to last rendered by poppler
+// at 150 dpi, each cut to its top heightInches; empty when they cannot be
+// rendered.
+std::string PagePixelsAbove(const QString& path, int first, int last, double heightInches);
 
 // Counts the pixels of a rectangle of an image whose colour passes a test.
 template <typename Test> int CountPixels(const QImage& image, const QRect& rect, Test test)

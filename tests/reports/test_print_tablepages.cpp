@@ -172,3 +172,47 @@ TEST(WrittenTextCut, ALineIsCutExactlyWhenWiderThanItsBox)
     EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString())
         << qPrintable(lines.join(QLatin1Char('\n')));
 }
+
+// Each written text records the metrics of the font it was drawn in, as Qt
+// gives them for that font on the device, when texts of one font follow
+// each other and when the font changes between them.
+TEST(WrittenTextMetrics, EachTextRecordsTheMetricsOfItsOwnFont)
+{
+    struct Case
+    {
+        int points;
+        int flags;
+    };
+    const Case cases[] = {
+        {10, kPrintLeft | kPrintSingleLine}, {10, kPrintLeft | kPrintSingleLine},
+        {24, kPrintCenter | kPrintBold},     {8, kPrintLeft | kPrintItalic},
+        {10, kPrintLeft | kPrintSingleLine},
+    };
+    printtest::ImagePage device(8.5, 11.0, 300);
+    CDC& dc = device.DC();
+    CPrinter printer;
+    int top = 100;
+    for (const Case& c : cases) {
+        TextMetrics recorded;
+        PrintContext context;
+        context.m_pDC = &dc;
+        context.m_pMetrics = &recorded;
+        context.m_strText = QStringLiteral("Dealer 00000001");
+        context.m_rect = {100, top, 2000, top + 200};
+        context.m_nPointSize = c.points;
+        context.m_nTextFlags = c.flags;
+        context.m_strFontName = QStringLiteral("Arial");
+        context.m_nExtentWidth = 2550;
+        printer.WriteText(context, 1.0);
+        top += 250;
+
+        const QFont font(CPrinter::MakeFont(context, dc.GetDeviceCaps(LOGPIXELSY)), dc.GetDevice());
+        const QFontMetrics qt(font, dc.GetDevice());
+        EXPECT_EQ(recorded.tmHeight, qt.height()) << c.points;
+        EXPECT_EQ(recorded.tmAscent, qt.ascent()) << c.points;
+        EXPECT_EQ(recorded.tmDescent, qt.descent()) << c.points;
+        EXPECT_EQ(recorded.tmExternalLeading, qt.leading()) << c.points;
+        EXPECT_EQ(recorded.tmAveCharWidth, qt.averageCharWidth()) << c.points;
+        EXPECT_EQ(recorded.tmMaxCharWidth, qt.maxWidth()) << c.points;
+    }
+}
