@@ -29,11 +29,11 @@ void OpenFoundNote(CAppContext& context, const BarCodeMatch& match)
     if (!context.NoteSheet())
         return;
     CMDListView* pList = pFrame ? pFrame->GetActiveListView() : nullptr;
-    if (pList && pList->GetSelectedCount() == 1 && pList->CanEditSelectedRecords()) {
+    if (pList && pList->GetSelectedCount() == 1 && pList->Commands().CanEditSelected()) {
         pList->SyncSelRecordSet();
         // GoToNote leaves the old selection when the note is not listed.
         if (CDisplayRecord* pSel = pList->GetSelRecordSet(); pSel && pSel->GetID() == match.noteId) {
-            pList->EditSelectedRecords();
+            pList->Commands().EditSelected();
             return;
         }
     }

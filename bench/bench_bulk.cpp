@@ -264,7 +264,7 @@ int main(int argc, char** argv)
             int updated = 0;
             const Road commands = Measure([&] {
                 for (int i = 0; i < 100; ++i)
-                    updated += list.GetSelectedCount() + (list.CanEditSelectedRecords() ? 1 : 0);
+                    updated += list.GetSelectedCount() + (list.Commands().CanEditSelected() ? 1 : 0);
             });
             std::vector<std::pair<int, int>> bareRanges;
             for (int row = 0; row < count; row += 2)

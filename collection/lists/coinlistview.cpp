@@ -252,8 +252,8 @@ void CCoinListView::OnUpdate(CView* pSender, int lHint, const CHintObject& hint)
     if (TakeRowCommandHint(
             lHint, cmdUI, IsActiveListView(),
             {{cmd::ID_DELETE, [this] { return GetSelectedCount() > 0; }, [this] { DeleteSelected(true); }},
-             {cmd::ID_PROPERTIES, [this] { return CanEditSelectedRecords(); },
-              [this] { EditSelectedRecords(); }},
+             {cmd::ID_PROPERTIES, [this] { return Commands().CanEditSelected(); },
+              [this] { Commands().EditSelected(); }},
              {cmd::ID_MOVE_COPY, [this] { return GetSelectedCount() > 0; }, [this] { MoveCopySelected(); }}}))
         return;
     switch (lHint) {
@@ -327,7 +327,7 @@ CCollectionItemsSet* CCoinListView::GetDisplaySet()
 
 void CCoinListView::keyPressEvent(QKeyEvent* event)
 {
-    if (HandleRecordKeys(event, [this] { EditSelectedRecords(); }))
+    if (HandleRecordKeys(event, [this] { Commands().EditSelected(); }))
         return;
     CMDListView::keyPressEvent(event);
 }
@@ -336,7 +336,7 @@ void CCoinListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     CMDListView::mouseDoubleClickEvent(event);
     if (indexAt(event->position().toPoint()).isValid())
-        EditSelectedRecords();
+        Commands().EditSelected();
 }
 
 bool CCoinListView::IsActiveListView() const
@@ -359,7 +359,8 @@ QMenu* CCoinListView::CreateContextMenu()
         pAction->setEnabled(false);
         return pAction;
     };
-    add(pMenu, cmd::ID_ADD_NOTES, "&Add Note(s)...\tCtrl+N", "document-new")->setEnabled(CanAddNotes());
+    add(pMenu, cmd::ID_ADD_NOTES, "&Add Note(s)...\tCtrl+N", "document-new")
+        ->setEnabled(Commands().CanAddNotes());
     add(pMenu, cmd::ID_PROPERTIES, "&Properties...\tAlt+Enter", "document-properties");
     add(pMenu, cmd::ID_DELETE, "&Delete\tDel", "edit-delete");
     pMenu->addSeparator();

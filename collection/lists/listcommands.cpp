@@ -1,8 +1,7 @@
-// The commands of a list on its selected rows: deleting them, opening them,
-// and the dispatcher of the lists' context menus.
-#include "collection/lists/mdlistview.h"
+// A list's own commands on its selected rows (see listcommands.h).
+#include "collection/lists/listcommands.h"
+
 #include "collection/lists/noteselection.h"
-#include "collection/lists/rowselectionmodel.h"
 #include "collection/model/collection.h"
 #include "collection/model/collectionmodels.h"
 #include "collection/model/folderroutines.h"
@@ -15,6 +14,7 @@
 #include "data/session/appinterfaces.h"
 #include "data/session/guarded.h"
 #include "data/session/runstate.h"
+#include "data/session/view.h"
 #include "data/statements/notestatements.h"
 #include "data/statements/services_db.h"
 #include "data/work/keyslices.h"
@@ -25,26 +25,9 @@
 #include "res/strings.h"
 
 #include <QHash>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QSet>
 #include <algorithm>
 #include <stdexcept>
-
-namespace {
-
-// The notes of these list kinds are rows of [My Collection].
-bool IsNotesKind(int kind)
-{
-    return kind == CMDListView::kKindNotes || kind == 11 || kind == 12;
-}
-
-} // namespace
-
-int CMDListView::NextSelectedRow(int after) const
-{
-    return m_pRowSelection->Rows().NextFrom(after + 1);
-}
 
 namespace {
 
@@ -98,26 +81,40 @@ QList<qint32> DeletedRowIds(CDisplayRecord& set, const QList<int>& rows)
 
 } // namespace
 
-bool CMDListView::DeleteSelected(bool bAsk)
+CListCommands::CListCommands(CAppContext& context, IListCommandsView& list, CSelectionCommands& selection,
+                             const ListCommandHooks& hooks)
+    : m_context(context), m_list(list), m_selection(selection), m_hooks(hooks)
 {
-    const int selected = GetSelectedCount();
-    if (selected == 0 || !m_sets.Display())
+}
+
+bool CListCommands::IsNotesList() const
+{
+    // The notes of these list kinds are rows of [My Collection].
+    const int kind = m_list.ListKind();
+    return kind == 0 || kind == 11 || kind == 12;
+}
+
+bool CListCommands::DeleteSelected(bool ask)
+{
+    const int selected = m_list.SelectedCount();
+    if (selected == 0 || !m_list.RowsSet())
         return false;
-    if (bAsk && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(selected)))
+    if (ask && !m_context.ReferenceLists().ConfirmDelete(ItemCountText(selected)))
         return false;
-    const int firstRow = NextSelectedRow(-1);
+    const int firstRow = m_list.FirstSelectedRow();
+    const bool notes = IsNotesList();
     // The types of the notes deleted, the collections they left and which of
     // those types each still holds.
     QSet<qint32> typeIds;
     QSet<qint32> sources;
     QHash<qint32, QSet<qint32>> typesHeld;
-    if (IsNotesKind(m_nListKind)) {
+    if (notes) {
         // Off the window's thread: the ids from the keys in memory, the
         // change on a connection of its own.
         notebatchwork::Outcome outcome;
         const bool ran = ReportFailures(DaoReport::Own, false, [&] {
-            const QList<qint32> ids = noteselection::SelectedIds(NoteSelection::FromList(*this));
-            auto* pCollection = dynamic_cast<CCollection*>(GetSelectedNode());
+            const QList<qint32> ids = m_list.SelectedNoteIds();
+            auto* pCollection = dynamic_cast<CCollection*>(m_list.Folder());
             outcome = DeleteNotes(m_context, services::OpenDb(m_context.File()),
                                   pCollection && pCollection->IsTrashCan(), ids);
             if (outcome.failure)
@@ -132,36 +129,26 @@ bool CMDListView::DeleteSelected(bool bAsk)
     }
 
     CWaitCursor wait;
-    setUpdatesEnabled(false);
+    m_list.SetRedraw(false);
     const bool deleted = ReportFailures(
         DaoReport::Own, false,
         [&] {
-            if (!IsNotesKind(m_nListKind)) {
-                const QList<qint32> ids = DeletedRowIds(*m_sets.Display(), GetSelectedRows());
-                m_sets.ForgetDisplayRow();
-                m_sets.Display()->DeleteRecords(ids);
-                m_sets.Display()->OnRecordsDeleted(ids);
+            if (!notes) {
+                CDisplayRecord& set = *m_list.RowsSet();
+                const QList<qint32> ids = DeletedRowIds(set, m_list.SelectedRows());
+                m_list.RowsChanged();
+                set.DeleteRecords(ids);
+                set.OnRecordsDeleted(ids);
             }
-            m_sets.ForgetDisplayRow();
-            const int count = ReopenSets(m_sets.Display()->GetSQL(), m_sets.Display()->GetParameterValues());
-            m_sets.ForgetRows();
-            SetItemCount(count);
-            if (count > 0) {
-                DeselectAll();
-                SelectRow(std::min(firstRow, count - 1));
-                SyncSelRecordSet();
-            } else {
-                SendHint(kHintClear, CHintObject());
-            }
+            m_list.ReloadAfterDelete(firstRow);
             return true;
         },
-        [&] { m_sets.ForgetRows(); });
-    setUpdatesEnabled(true);
-    viewport()->update();
+        [&] { m_list.ForgetRows(); });
+    m_list.SetRedraw(true);
     // The collections the notes left (and the other panes) follow: the notes
     // went, also when the list's reload failed.
-    if (IsNotesKind(m_nListKind)) {
-        const CCollection* pCollection = CollectionOf(GetSelectedNode());
+    if (notes) {
+        const CCollection* pCollection = CollectionOf(m_list.Folder());
         // A list of no one collection (a View By folder) names the collection
         // the notes left when they left one: the tree reads that branch alone.
         qint32 collectionId = pCollection ? pCollection->GetID() : 0;
@@ -170,143 +157,106 @@ bool CMDListView::DeleteSelected(bool bAsk)
         CNotesChange change(collectionId, typeIds);
         if (const auto held = typesHeld.constFind(change.collectionId); held != typesHeld.cend())
             change.typesHeld = *held;
-        SendHint(kHintNotesChanged, CHintObject(&change));
+        m_list.Tell(kHintNotesChanged, CHintObject(&change));
     }
     return deleted;
 }
 
-bool CMDListView::CanEditSelectedRecords() const
+bool CListCommands::CanEditSelected() const
 {
-    if (GetSelectedCount() != 1 || !m_sets.Selection())
+    if (m_list.SelectedCount() != 1 || !m_list.SelectionSet())
         return false;
     // A note opens in the note sheet, once one is installed.
-    return !IsNotesKind(m_nListKind) || m_context.NoteSheet() != nullptr;
+    return !IsNotesList() || m_context.NoteSheet() != nullptr;
 }
 
-void CMDListView::EditSelectedRecords()
+void CListCommands::EditSelected()
 {
-    const int selected = GetSelectedCount();
-    if (selected > 1) {
+    if (m_list.SelectedCount() > 1) {
         // Several notes change together; several records of another kind
         // have no common dialog.
-        if (IsNotesKind(m_nListKind))
-            SelectionCommands().ChangeSelectedProperties();
+        if (IsNotesList())
+            m_selection.ChangeSelectedProperties();
         return;
     }
-    if (!CanEditSelectedRecords())
+    if (!CanEditSelected())
         return;
     // The selection set stands on the selected row before it opens.
-    SyncSelRecordSet();
-    if (m_sets.SelectionRow() < 0)
+    if (!m_list.SyncSelection())
         return;
-    RunReported(DaoReport::Own, [&] { m_sets.Selection()->EditRecord(); });
+    RunReported(DaoReport::Own, [&] { m_list.SelectionSet()->EditRecord(); });
 }
 
-bool CMDListView::CanAddNotes() const
+bool CListCommands::CanAddNotes() const
 {
-    return IsNotesKind(m_nListKind) && CCollectionModels::Of(m_context).NoteSheet() != nullptr;
+    return IsNotesList() && CCollectionModels::Of(m_context).NoteSheet() != nullptr;
 }
 
-void CMDListView::UpdateContextMenu(QMenu* pMenu)
+std::optional<bool> CListCommands::CanRun(int id) const
 {
-    if (!pMenu)
-        return;
-    const bool selected = GetSelectedCount() > 0;
-    const bool notes = dynamic_cast<CCollectionItemsSet*>(m_sets.Display()) != nullptr;
-    for (QAction* pAction : pMenu->actions()) {
-        if (QMenu* pSubmenu = pAction->menu()) {
-            UpdateContextMenu(pSubmenu);
-            continue;
-        }
-        const int id = pAction->data().toInt();
-        switch (id) {
-        case cmd::ID_DELETE:
-            pAction->setEnabled(selected);
-            break;
-        case cmd::ID_PROPERTIES:
-            pAction->setEnabled(CanEditSelectedRecords() ||
-                                (GetSelectedCount() > 1 && IsNotesKind(m_nListKind) &&
-                                 GetCommandHooks().changeProperties != nullptr));
-            break;
-        case cmd::ID_ADD_IMAGE:
-            pAction->setEnabled(selected && notes);
-            break;
-        case cmd::ID_ADD_ATTACHMENT:
-            pAction->setEnabled(selected && GetCommandHooks().chooseAttachment != nullptr);
-            break;
-        case cmd::ID_CLONE:
-            pAction->setEnabled(SelectionCommands().CanClone());
-            break;
-        default:
-            if (IsListReportCommand(id))
-                pAction->setEnabled(GetItemCount() > 0);
-            else if (IsFrameListCommand(id))
-                pAction->setEnabled(selected && GetCommandHooks().runFrameCommand != nullptr);
-            break;
-        }
+    const bool selected = m_list.SelectedCount() > 0;
+    switch (id) {
+    case cmd::ID_DELETE:
+        return selected;
+    case cmd::ID_PROPERTIES:
+        return CanEditSelected() ||
+               (m_list.SelectedCount() > 1 && IsNotesList() && m_hooks.changeProperties != nullptr);
+    case cmd::ID_ADD_IMAGE:
+        return selected && dynamic_cast<CCollectionItemsSet*>(m_list.RowsSet()) != nullptr;
+    case cmd::ID_ADD_ATTACHMENT:
+        return selected && m_hooks.chooseAttachment != nullptr;
+    case cmd::ID_CLONE:
+        return m_selection.CanClone();
+    default:
+        if (IsListReportCommand(id))
+            return m_list.RowCount() > 0;
+        if (IsFrameListCommand(id))
+            return selected && m_hooks.runFrameCommand != nullptr;
+        return std::nullopt;
     }
 }
 
-void CMDListView::DoContextCommand(int id)
+void CListCommands::Run(int id)
 {
     switch (id) {
     case cmd::ID_DELETE:
-        DeleteSelected(true);
+        m_list.DeleteAsListDoes(true);
         break;
     case cmd::ID_PROPERTIES:
-        EditSelectedRecords();
+        EditSelected();
         break;
     case cmd::ID_ADD_NOTES:
         if (CanAddNotes()) {
             IFolderNoteSheet* pSheet = CCollectionModels::Of(m_context).NoteSheet();
-            CCoinCollObject* pNode = GetSelectedNode();
-            RunReported(DaoReport::Own, [&] { pSheet->OpenForNewNotes(pNode, window()); });
+            CCoinCollObject* pNode = m_list.Folder();
+            RunReported(DaoReport::Own, [&] { pSheet->OpenForNewNotes(pNode, m_list.DialogParent()); });
         }
         break;
     case cmd::ID_ADD_IMAGE:
-        SelectionCommands().AddImage();
+        m_selection.AddImage();
         break;
     case cmd::ID_ADD_ATTACHMENT:
-        SelectionCommands().AddAttachment();
+        m_selection.AddAttachment();
         break;
     case cmd::ID_CLONE:
-        SelectionCommands().Clone();
+        m_selection.Clone();
         break;
     case cmd::ID_QUICK_ADD:
-        SelectionCommands().QuickAdd(GetSelectedRows());
+        m_selection.QuickAdd(m_list.SelectedRows());
         break;
     default:
         if (IsListReportCommand(id)) {
-            m_context.Run().RunListReportCommand(id, this);
-        } else if (IsFrameListCommand(id) && GetCommandHooks().runFrameCommand) {
+            m_list.RunListReport(id);
+        } else if (IsFrameListCommand(id) && m_hooks.runFrameCommand) {
             // The browser, auction, marketplace and report-dialog commands of
             // the main window act on the active list: this one.
-            GetCommandHooks().runFrameCommand(id);
+            m_hooks.runFrameCommand(id);
         }
         break;
     }
 }
 
-bool CMDListView::HandleRecordKeys(QKeyEvent* event, const std::function<void()>& onEnter)
-{
-    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
-        return false;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        onEnter();
-        break;
-    case Qt::Key_Delete:
-        DeleteSelected(true);
-        break;
-    default:
-        return false;
-    }
-    event->accept();
-    return true;
-}
-
-bool CMDListView::IsListReportCommand(int id)
+bool CListCommands::IsListReportCommand(int id)
 {
     switch (id) {
     case cmd::ID_REPORT_BY_DENOMINATION:
@@ -327,7 +277,7 @@ bool CMDListView::IsListReportCommand(int id)
     }
 }
 
-bool CMDListView::IsFrameListCommand(int id)
+bool CListCommands::IsFrameListCommand(int id)
 {
     switch (id) {
     case cmd::ID_VIEW_IN_BROWSER:

@@ -7,6 +7,7 @@
 
 #include "collection/lists/keptselection.h"
 #include "collection/lists/listcells.h"
+#include "collection/lists/listcommands.h"
 #include "collection/lists/listmodel.h"
 #include "collection/lists/listprintplan.h"
 #include "collection/lists/listrecordsets.h"
@@ -63,19 +64,6 @@ class IQueryEditor;
 } // namespace savedqueries
 
 class CMDListView;
-
-// What the list commands need of higher layers (empty: not offered).
-struct ListCommandHooks
-{
-    // The bulk change dialog on the selected notes.
-    std::function<void(CMDListView& list)> changeProperties;
-    // The attachment dialog for a new attachment: the record to copy into
-    // each row, or null after Cancel.
-    std::function<std::unique_ptr<CAttachmentsSet>(QWidget* parent)> chooseAttachment;
-    // A main-window command on the active list (browser, auctions,
-    // marketplace, report and label dialogs); false when not run.
-    std::function<bool(int id)> runFrameCommand;
-};
 
 // What a list needs of the layers above it, given by its maker (the shell's
 // frame); what is missing is not offered.
@@ -238,18 +226,12 @@ public:
     virtual void SetCellEditText(int row, int column, const QString& text) {}
     bool DeleteAllItems();
 
-    // ---- commands on the selected rows (collection/lists/listcommands.cpp)
-    // Asks (str::kDeleteQuestion with "<n> Items"), then moves the selected notes to
-    // "Deleted Items" (deletes them for good in "Deleted Items" itself; an
-    // entity list deletes its records); the row at the first selected index
-    // is selected afterwards. False when nothing was deleted.
+    // ---- commands on the selected rows (their part: collection/lists/
+    // listcommands, given this list in mdlistview_commands.cpp)
+    CListCommands& Commands();
+    // Delete as this list does it (a queries list deletes its own way).
     virtual bool DeleteSelected(bool bAsk);
-    // Properties: one selected row opens its record.
-    bool CanEditSelectedRecords() const;
-    void EditSelectedRecords();
-    // Add Note(s) from a list of notes: the note sheet for the selected folder.
-    bool CanAddNotes() const;
-    // Greys Delete and Properties of a context menu as the selection allows.
+    // Greys the commands of a context menu as the selection allows.
     void UpdateContextMenu(QMenu* pMenu);
     // Runs a command chosen in a list's context menu.
     void DoContextCommand(int id);
@@ -276,10 +258,6 @@ public:
     using CommandHooks = ListCommandHooks;
     // What the list commands were given of higher layers.
     const CommandHooks& GetCommandHooks() const { return m_commands; }
-    // The list reports (run on the list by the application) and the main
-    // window's commands on the active list, as the context menus offer them.
-    static bool IsListReportCommand(int id);
-    static bool IsFrameListCommand(int id);
 
     // ---- cells under a point, in-place editing and tool tips (mdlistview_cells.cpp)
     // The row and column under a viewport point; false when the point is
@@ -503,10 +481,10 @@ private:
     int m_nEditRow = -1;
     QPointer<CInPlaceEdit> m_pEditor;
 
-    // ---- the commands that add rows (made when first used; the type is
+    // ---- the commands on the selection (made when first used; the type is
     // mdlistview_commands.cpp's own, hence the shared owner)
-    class SelectionCommandsOfList;
-    std::shared_ptr<SelectionCommandsOfList> m_pSelectionCommands;
+    class CommandsOfList;
+    std::shared_ptr<CommandsOfList> m_pCommands;
 
     // ---- dragging
     // What the drag under way carries.

@@ -1,11 +1,15 @@
-// The commands of a list on its selected rows: cloning notes, quick adding a
-// value row's variety, a picture or an attachment for many records, the bulk
-// change (their part: collection/lists/selectioncommands, given the list
-// through SelectionCommandsOfList), and the sums over all or the selected
-// rows (collection/lists/listtotals, given the list through TotalsOfList).
-// A walk puts the set it moves back where it stood, on every path.
+// The glue of a list's commands on its selected rows: deleting, opening,
+// the context menus (their part: collection/lists/listcommands), cloning
+// notes, quick adding a value row's variety, a picture or an attachment for
+// many records, the bulk change (collection/lists/selectioncommands), both
+// given the list through CommandsOfList; and the sums over all or the
+// selected rows (collection/lists/listtotals, given the list through
+// TotalsOfList). A walk puts the set it moves back where it stood, on every
+// path.
+#include "collection/lists/listcommands.h"
 #include "collection/lists/mdlistview.h"
 #include "collection/lists/noteselection.h"
+#include "collection/lists/rowselectionmodel.h"
 #include "collection/lists/selectioncommands.h"
 #include "data/context/appcontext.h"
 #include "data/records/besiderows.h"
@@ -14,11 +18,14 @@
 #include "data/session/appinterfaces.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"
+#include "data/session/runstate.h"
 #include "data/work/keyslices.h"
 #include "platform/dao/daoconnection.h"
 #include "res/commands.h"
 
 #include <QHash>
+#include <QKeyEvent>
+#include <QMenu>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -108,15 +115,15 @@ CListTotals& CMDListView::Totals()
     return m_pTotals->totals;
 }
 
-// --------------------------------------- the commands that add rows, glued
+// --------------------------------------- the commands on the selection, glued
 
-// The list as its selection commands see it.
-class CMDListView::SelectionCommandsOfList : public ISelectedRecords
+// The list as its commands see it.
+class CMDListView::CommandsOfList : public IListCommandsView
 {
 public:
-    explicit SelectionCommandsOfList(CMDListView& list)
-        : commands(list.m_context, *this, list.m_commands.chooseAttachment, ChangePropertiesOf(list)),
-          m_list(list)
+    explicit CommandsOfList(CMDListView& list)
+        : selection(list.m_context, *this, list.m_commands.chooseAttachment, ChangePropertiesOf(list)),
+          commands(list.m_context, *this, selection, list.m_commands), m_list(list)
     {
     }
     CDisplayRecord* RowsSet() const override { return m_list.m_sets.Display(); }
@@ -158,7 +165,41 @@ public:
     void Tell(int hint, const CHintObject& object) override { m_list.SendHint(hint, object); }
     QWidget* DialogParent() override { return m_list.window(); }
 
-    CSelectionCommands commands;
+    int RowCount() const override { return m_list.GetItemCount(); }
+    int FirstSelectedRow() const override { return m_list.NextSelectedRow(-1); }
+    QList<int> SelectedRows() const override { return m_list.GetSelectedRows(); }
+    QList<qint32> SelectedNoteIds() override
+    {
+        return noteselection::SelectedIds(NoteSelection::FromList(m_list));
+    }
+    CDisplayRecord* SelectionSet() const override { return m_list.m_sets.Selection(); }
+    bool SyncSelection() override
+    {
+        m_list.SyncSelRecordSet();
+        return m_list.m_sets.SelectionRow() >= 0;
+    }
+    CCoinCollObject* Folder() const override { return m_list.GetSelectedNode(); }
+    bool DeleteAsListDoes(bool ask) override { return m_list.DeleteSelected(ask); }
+    void ReloadAfterDelete(int firstRow) override
+    {
+        CListRecordSets& sets = m_list.m_sets;
+        sets.ForgetDisplayRow();
+        const int count = m_list.ReopenSets(sets.Display()->GetSQL(), sets.Display()->GetParameterValues());
+        sets.ForgetRows();
+        m_list.SetItemCount(count);
+        if (count > 0) {
+            m_list.DeselectAll();
+            m_list.SelectRow(std::min(firstRow, count - 1));
+            m_list.SyncSelRecordSet();
+        } else {
+            m_list.SendHint(kHintClear, CHintObject());
+        }
+    }
+    void ForgetRows() override { m_list.m_sets.ForgetRows(); }
+    void RunListReport(int id) override { m_list.m_context.Run().RunListReportCommand(id, &m_list); }
+
+    CSelectionCommands selection;
+    CListCommands commands;
 
 private:
     static CSelectionCommands::ChangeProperties ChangePropertiesOf(CMDListView& list)
@@ -173,9 +214,61 @@ private:
 
 CSelectionCommands& CMDListView::SelectionCommands()
 {
-    if (!m_pSelectionCommands)
-        m_pSelectionCommands = std::make_shared<SelectionCommandsOfList>(*this);
-    return m_pSelectionCommands->commands;
+    Commands();
+    return m_pCommands->selection;
+}
+
+CListCommands& CMDListView::Commands()
+{
+    if (!m_pCommands)
+        m_pCommands = std::make_shared<CommandsOfList>(*this);
+    return m_pCommands->commands;
+}
+
+bool CMDListView::DeleteSelected(bool bAsk)
+{
+    return Commands().DeleteSelected(bAsk);
+}
+
+void CMDListView::UpdateContextMenu(QMenu* pMenu)
+{
+    if (!pMenu)
+        return;
+    for (QAction* pAction : pMenu->actions()) {
+        if (QMenu* pSubmenu = pAction->menu())
+            UpdateContextMenu(pSubmenu);
+        else if (const std::optional<bool> enabled = Commands().CanRun(pAction->data().toInt()))
+            pAction->setEnabled(*enabled);
+    }
+}
+
+void CMDListView::DoContextCommand(int id)
+{
+    Commands().Run(id);
+}
+
+bool CMDListView::HandleRecordKeys(QKeyEvent* event, const std::function<void()>& onEnter)
+{
+    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        onEnter();
+        break;
+    case Qt::Key_Delete:
+        DeleteSelected(true);
+        break;
+    default:
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+int CMDListView::NextSelectedRow(int after) const
+{
+    return m_pRowSelection->Rows().NextFrom(after + 1);
 }
 
 // ------------------------------------------- the selection commands, routed

@@ -535,7 +535,7 @@ bool COtherListView::IsActiveView() const
 void COtherListView::OnProperties()
 {
     // One row opens its record; several notes go to the bulk change.
-    EditSelectedRecords();
+    Commands().EditSelected();
     // A renamed query moves to where its new name sorts.
     if (auto* pQuery = dynamic_cast<CQueryDisplaySet*>(m_sets.Selection()); pQuery && IsQueriesList()) {
         if (savedqueries::IQueriesBranch* pBranch = m_pQueriesBranch)
@@ -565,13 +565,13 @@ QMenu* COtherListView::CreateContextMenu()
     return pMenu;
 }
 
-bool COtherListView::CanAddNotesFromMenu() const
+bool COtherListView::CanAddNotesFromMenu()
 {
     // A reference list has no folder of notes of its own: Add Note(s) is the
     // main window's, whatever the list shows.
     const bool frameAdds = GetCommandHooks().runFrameCommand != nullptr &&
                            CCollectionModels::Of(Context()).NoteSheet() != nullptr;
-    return frameAdds || CanAddNotes();
+    return frameAdds || Commands().CanAddNotes();
 }
 
 void COtherListView::RunContextCommand(int id)

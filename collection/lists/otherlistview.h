@@ -133,7 +133,7 @@ protected:
 
 private:
     bool IsActiveView() const;
-    bool CanAddNotesFromMenu() const;
+    bool CanAddNotesFromMenu();
     // Properties: one row opens its record, several notes the bulk change.
     void OnProperties();
     // Selects the row of the saved query of that name.

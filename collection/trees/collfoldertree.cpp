@@ -266,7 +266,7 @@ void CCollFolderTree::OnTreeCommand(unsigned id, CCmdUI* pCmdUI)
         return;
     }
     default:
-        if (CMDListView::IsListReportCommand(int(id))) {
+        if (CListCommands::IsListReportCommand(int(id))) {
             if (pCmdUI) {
                 pCmdUI->Enable(pNode != nullptr);
                 return;

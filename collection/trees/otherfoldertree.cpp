@@ -629,7 +629,7 @@ bool COtherFolderTree::OnContextCommand(unsigned id)
         ResetContextItem();
         return true;
     default:
-        if (CMDListView::IsListReportCommand(int(id)) && pNode) {
+        if (CListCommands::IsListReportCommand(int(id)) && pNode) {
             CCollectionModels::Of(m_context).RunTreeReportCommand(qint32(id), pNode);
             ResetContextItem();
         }

@@ -123,7 +123,7 @@ bool CReferenceLists::DeleteUnreferenced(ReferenceTable table, const QList<qint3
     if (!ran || outcome.cancelled)
         return false;
     if (!outcome.refused.isEmpty())
-        AfxMessageBox(outcome.refused.join(QLatin1Char('\n')), MB_OK);
+        AfxMessageBoxOfLines(outcome.refused, MB_OK);
     return true;
 }
 

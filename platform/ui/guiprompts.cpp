@@ -110,12 +110,14 @@ int ResultOfButton(QMessageBox::StandardButton button)
 }
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, const QString& caption, unsigned flags,
-                                             QWidget* parent)
+                                             QWidget* parent, const QString& details)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(caption.isEmpty() ? QString::fromLatin1(kPromptCaption) : caption);
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
+    if (!details.isEmpty())
+        box->setDetailedText(details);
     box->setIcon(IconOf(flags));
     const int count = PromptButtonCount(flags);
     QMessageBox::StandardButtons buttons;
@@ -133,12 +135,19 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, const QString&
 
 int GuiPromptService::MessageBox(const QString& text, const QString& caption, unsigned flags)
 {
+    return DetailedMessageBox(text, QString(), caption, flags);
+}
+
+int GuiPromptService::DetailedMessageBox(const QString& text, const QString& details, const QString& caption,
+                                         unsigned flags)
+{
     if (!HaveWidgets()) {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption),
+                     qUtf8Printable(details.isEmpty() ? text : details));
         const int index = DefaultIndex(flags) < PromptButtonCount(flags) ? DefaultIndex(flags) : 0;
         return PromptButtonResult(flags, index);
     }
-    const auto box = BuildMessageBox(text, caption, flags, ParentWindow());
+    const auto box = BuildMessageBox(text, caption, flags, ParentWindow(), details);
     box->exec();
     QAbstractButton* clicked = box->clickedButton();
     const int result = clicked ? ResultOfButton(box->standardButton(clicked)) : 0;

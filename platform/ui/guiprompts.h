@@ -16,6 +16,8 @@ class GuiPromptService : public IPromptService
 {
 public:
     int MessageBox(const QString& text, const QString& caption, unsigned flags) override;
+    int DetailedMessageBox(const QString& text, const QString& details, const QString& caption,
+                           unsigned flags) override;
     FileDialogResult GetOpenFileName(const FileDialogRequest& request) override;
     FileDialogResult GetSaveFileName(const FileDialogRequest& request) override;
     std::optional<QString> ChooseFolder(const QString& title, const QString& initialDir,
@@ -27,9 +29,10 @@ public:
 // The message box for the flags: buttons in the program's order, the default
 // button, the icon (a box without one gets the exclamation mark, a Yes/No box
 // the question mark) and plain text, so that data shown in a message is never
-// read as markup.
+// read as markup. Details (empty: none) go into the box's scrolled part
+// behind its Show Details button.
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, const QString& caption, unsigned flags,
-                                             QWidget* parent = nullptr);
+                                             QWidget* parent = nullptr, const QString& details = QString());
 // The ID* result of a standard button; 0 for a button the boxes never carry.
 int ResultOfButton(QMessageBox::StandardButton button);
 

@@ -92,6 +92,17 @@ int AfxMessageBox(int stringId, unsigned flags)
     return AfxMessageBox(LoadString(stringId), flags);
 }
 
+int AfxMessageBoxOfLines(const QStringList& lines, unsigned flags)
+{
+    const QString caption = QString::fromLatin1(kPromptCaption);
+    if (lines.size() <= kBoxLinesShown)
+        return Prompts().MessageBox(lines.join(u'\n'), caption, flags);
+    QStringList shown = lines.mid(0, kBoxLinesShown);
+    shown.append(
+        QStringLiteral("... and %1 more (Show Details lists them all).").arg(lines.size() - kBoxLinesShown));
+    return Prompts().DetailedMessageBox(shown.join(u'\n'), lines.join(u'\n'), caption, flags);
+}
+
 int MessageBox(const QString& text, const QString& caption, unsigned flags)
 {
     return Prompts().MessageBox(text, caption.isEmpty() ? QString::fromLatin1(kPromptCaption) : caption,

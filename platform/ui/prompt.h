@@ -93,6 +93,14 @@ public:
 
     // Returns one of the ID* results that the flags allow.
     virtual int MessageBox(const QString& text, const QString& caption, unsigned flags) = 0;
+    // The same with a longer text the box keeps in a scrolled part of its
+    // own, shown on demand (empty: none). A service without such a part
+    // shows the text alone.
+    virtual int DetailedMessageBox(const QString& text, const QString& details, const QString& caption,
+                                   unsigned flags)
+    {
+        return MessageBox(text, caption, flags);
+    }
     virtual FileDialogResult GetOpenFileName(const FileDialogRequest& request) = 0;
     virtual FileDialogResult GetSaveFileName(const FileDialogRequest& request) = 0;
     // The chosen folder; nothing when cancelled. help: the guide's section F1
@@ -129,6 +137,12 @@ private:
 // text of an id.
 int AfxMessageBox(const QString& text, unsigned flags = MB_OK);
 int AfxMessageBox(int stringId, unsigned flags = MB_OK);
+// A box of one item a line (each refused record ...) with the program's
+// caption: a screenful at most in its text, the first kBoxLinesShown lines
+// and a last one saying how many more, and every line in its details, so
+// that a long list never pushes the buttons off the screen.
+inline constexpr int kBoxLinesShown = 20;
+int AfxMessageBoxOfLines(const QStringList& lines, unsigned flags = MB_OK);
 // A message box with a caption of its own ("Error!" ...); empty caption gives
 // the program's caption.
 int MessageBox(const QString& text, const QString& caption, unsigned flags = MB_OK);

@@ -108,9 +108,16 @@ std::optional<ScriptedPrompts::Answer> ScriptedPrompts::Take(PromptKind kind, co
 
 int ScriptedPrompts::MessageBox(const QString& text, const QString& caption, unsigned flags)
 {
+    return DetailedMessageBox(text, QString(), caption, flags);
+}
+
+int ScriptedPrompts::DetailedMessageBox(const QString& text, const QString& details, const QString& caption,
+                                        unsigned flags)
+{
     Question q;
     q.kind = PromptKind::Message;
     q.text = text;
+    q.details = details;
     q.caption = caption;
     q.flags = flags;
     m_questions.append(q);

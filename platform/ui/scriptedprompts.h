@@ -25,6 +25,7 @@ public:
     {
         PromptKind kind = PromptKind::Message;
         QString text;                    // message text, or the label of a text input
+        QString details;                 // a message box's details
         QString caption;                 // message caption, or the dialog title
         unsigned flags = 0;              // message boxes
         FileDialogRequest file;          // file dialogs
@@ -61,6 +62,8 @@ public:
     void SetFailureHandler(FailureHandler handler);
 
     int MessageBox(const QString& text, const QString& caption, unsigned flags) override;
+    int DetailedMessageBox(const QString& text, const QString& details, const QString& caption,
+                           unsigned flags) override;
     FileDialogResult GetOpenFileName(const FileDialogRequest& request) override;
     FileDialogResult GetSaveFileName(const FileDialogRequest& request) override;
     std::optional<QString> ChooseFolder(const QString& title, const QString& initialDir,

@@ -198,4 +198,32 @@ TEST_F(ReferenceDeletion, RepeatedKeysAreTakenOnce)
                              "Joe's Notes cannot be deleted as it is referenced by 2 Coin record(s)"));
 }
 
+// Many refused records: the box names the first 20 in its text, then how
+// many more, and all of them in its details, each line as the work gave it.
+TEST_F(ReferenceDeletion, ManyRefusedRecordsFillTheBoxsDetailsNotItsText)
+{
+    // 1 and the late one are referenced already; 23 more notes refer to the next keys.
+    for (int i = 0; i < 23; ++i)
+        Exec(QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], "
+                            "[Quantity], [LocationId]) VALUES (%1, 1, 10, 1, 1, %2)")
+                 .arg(200 + i)
+                 .arg(m_keys.at(1 + i)));
+    m_prompts.AnswerMessage(IDOK);
+    EXPECT_TRUE(
+        theSession().Context().ReferenceLists().DeleteUnreferenced(ReferenceTable::Locations, m_keys));
+    EXPECT_EQ(LocationCount(), 25);
+    ASSERT_EQ(m_prompts.Questions().size(), 1);
+    const QStringList shown = m_prompts.Questions().constFirst().text.split(u'\n');
+    const QStringList details = m_prompts.Questions().constFirst().details.split(u'\n');
+    ASSERT_EQ(shown.size(), 21);
+    EXPECT_EQ(shown.at(0),
+              QStringLiteral("Bank's Safe cannot be deleted as it is referenced by 1 Coin record(s)"));
+    EXPECT_EQ(shown.at(1), QStringLiteral("attic cannot be deleted as it is referenced by 1 Coin record(s)"));
+    EXPECT_EQ(shown.at(20), QStringLiteral("... and 5 more (Show Details lists them all)."));
+    ASSERT_EQ(details.size(), 25);
+    EXPECT_EQ(details.mid(0, 20), shown.mid(0, 20));
+    EXPECT_EQ(details.at(24),
+              QStringLiteral("Late <b>Box</b> cannot be deleted as it is referenced by 1 Coin record(s)"));
+}
+
 } // namespace

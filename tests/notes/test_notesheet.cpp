@@ -162,7 +162,7 @@ TEST_F(NoteSheetTest, EditWritesItsOwnNoteThoughTheListMovedOn)
 {
     ShowCollection();
     ClickRow(0);
-    view->EditSelectedRecords();
+    view->Commands().EditSelected();
     CCoinFormSheet* pSheet = opener.GetOpenSheet();
     ASSERT_NE(pSheet, nullptr);
     EXPECT_TRUE(pSheet->IsEditMode());
@@ -728,7 +728,7 @@ TEST_F(NoteSheetTest, ASecondOpenerRaisesTheFirstSheet)
     } openers[] = {
         {"add", [&] { EXPECT_FALSE(opener.OpenForNewNotes(nullptr, nullptr)); }},
         {"bar code", [&] { EXPECT_FALSE(opener.OpenForBarCode(QStringLiteral("AB'12"), nullptr)); }},
-        {"properties", [&] { view->EditSelectedRecords(); }},
+        {"properties", [&] { view->Commands().EditSelected(); }},
     };
     int raised = 0;
     for (const auto& o : openers) {

@@ -117,11 +117,11 @@ TEST_F(BulkChangeHooks, PropertiesOfSeveralNotesRunTheListsBulkChange)
     BuildHeader();
     ShowCollection(1);
     view->DeselectAll();
-    view->EditSelectedRecords();
+    view->Commands().EditSelected();
     EXPECT_TRUE(changed.isEmpty());
     view->SelectRow(0);
     view->SelectRow(2);
     ASSERT_EQ(view->GetSelectedCount(), 2);
-    view->EditSelectedRecords();
+    view->Commands().EditSelected();
     EXPECT_EQ(changed, QList<CMDListView*>{view.get()});
 }

@@ -102,6 +102,55 @@ TEST(GuiMessageBox, ShowsTextPlainAndTheCaptionGiven)
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Error!"));
 }
 
+TEST(GuiMessageBox, KeepsDetailsInItsScrolledPartOnlyWhenGiven)
+{
+    const QString names = QStringLiteral("Ann\nBob\nCy");
+    const auto box = BuildMessageBox(QStringLiteral("Ann\n... and 2 more"), QString(), MB_OK, nullptr, names);
+    EXPECT_EQ(box->text(), QStringLiteral("Ann\n... and 2 more"));
+    EXPECT_EQ(box->detailedText(), names);
+    EXPECT_TRUE(BuildMessageBox(QStringLiteral("Ann"), QString(), MB_OK)->detailedText().isEmpty());
+}
+
+// A box of one item a line shows 20 lines at most, then how many more; the
+// details hold every line as it came.
+TEST(MessageFunctions, ABoxOfLinesShowsTwentyAndKeepsEveryLineInItsDetails)
+{
+    struct Case
+    {
+        int lines;
+        int textLines;    // lines of the box's text
+        QString lastLine; // of the box's text
+        bool details;
+    };
+    const Case cases[] = {
+        {1, 1, QStringLiteral("record 1 refused"), false},
+        {20, 20, QStringLiteral("record 20 refused"), false},
+        {21, 21, QStringLiteral("... and 1 more (Show Details lists them all)."), true},
+        {1000, 21, QStringLiteral("... and 980 more (Show Details lists them all)."), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QStringList lines;
+        for (int i = 1; i <= c.lines; ++i)
+            lines.append(QStringLiteral("record %1 refused").arg(i));
+        ScopedScriptedPrompts prompts;
+        prompts.AnswerMessage(IDOK);
+        EXPECT_EQ(AfxMessageBoxOfLines(lines, MB_OK), IDOK);
+        ASSERT_EQ(prompts.Questions().size(), 1);
+        const ScriptedPrompts::Question& q = prompts.Questions().constFirst();
+        const QStringList shown = q.text.split(u'\n');
+        EXPECT_EQ(shown.size(), c.textLines);
+        EXPECT_EQ(shown.constFirst(), QStringLiteral("record 1 refused"));
+        EXPECT_EQ(shown.constLast(), c.lastLine);
+        if (c.lines > 20) {
+            EXPECT_EQ(shown.at(19), QStringLiteral("record 20 refused"));
+        }
+        EXPECT_EQ(q.details, c.details ? lines.join(u'\n') : QString());
+        EXPECT_EQ(q.caption, QStringLiteral("Marrowdale"));
+        EXPECT_TRUE(prompts.Satisfied());
+    }
+}
+
 TEST(GuiMessageBox, ButtonsMapToResultsBothWays)
 {
     struct Pair
