@@ -303,4 +303,69 @@ TEST_F(ExportRoad, EveryRowArrivesWhole)
     }
 }
 
+// Every row of table in the file open on db, in key order: each value with
+// its storage class, as SQLite hands it back.
+QStringList StoredRows(sqlite3* db, const char* sql)
+{
+    QStringList rows;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        rows << QString::fromUtf8(sqlite3_errmsg(db));
+        return rows;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList values;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const int type = sqlite3_column_type(st, c);
+            const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                   sqlite3_column_bytes(st, c));
+            values << QStringLiteral("%1=%2:%3")
+                          .arg(QString::fromUtf8(sqlite3_column_name(st, c)))
+                          .arg(type)
+                          .arg(type == SQLITE_BLOB ? QString::fromLatin1(bytes.toHex())
+                                                   : QString::fromUtf8(bytes));
+        }
+        rows << values.join(u'|');
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// A new collection file is made with 16 KB pages (a large export writes
+// and checks a quarter of the pages), passes SQLite's check, and holds the
+// notes of the collection that have their type and variety, column for
+// column as the open file holds them.
+TEST_F(ExportRoad, ANewFileHasLargePagesAndHoldsTheCollectionsNotesAsTheyAre)
+{
+    // A note of "My Collection" whose type is in no row of Types: the list
+    // does not show it, and the export leaves it out as well.
+    ASSERT_NO_FATAL_FAILURE(Exec(
+        QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status]) "
+                       "VALUES (7, 77, 10, 1, 'Lost type')")));
+    const QString path = Target(QStringLiteral("large-pages.mdb"));
+    ASSERT_TRUE(Export(path));
+    EXPECT_TRUE(m_reported.isEmpty()) << m_reported.join(u'\n').toStdString();
+
+    const char* rowsSql = "SELECT * FROM \"My Collection\" ORDER BY ID";
+    sqlite3* written = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &written, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const QStringList checks = StoredRows(written, "PRAGMA quick_check");
+    const QStringList pageSize = StoredRows(written, "PRAGMA page_size");
+    const QStringList ids = StoredRows(written, "SELECT ID FROM \"My Collection\" ORDER BY ID");
+    const QStringList exported = StoredRows(written, rowsSql);
+    sqlite3_close_v2(written);
+
+    EXPECT_EQ(pageSize.join(u' ').toStdString(), "page_size=1:16384");
+    EXPECT_EQ(checks.join(u' ').toStdString(), "quick_check=3:ok");
+    EXPECT_EQ(ids.join(u' ').toStdString(), "ID=1:1 ID=1:2 ID=1:5 ID=1:6");
+    // The fixture's notes 1, 2, 5 and 6, every column as stored.
+    QStringList source = StoredRows(Db()->connection()->handle(), rowsSql);
+    source.removeIf([](const QString& row) {
+        return !QRegularExpression(QStringLiteral("^ID=1:[1256]\\|")).match(row).hasMatch();
+    });
+    ASSERT_EQ(source.size(), 4);
+    EXPECT_EQ(exported.join(u'\n').toStdString(), source.join(u'\n').toStdString());
+}
+
 } // namespace
