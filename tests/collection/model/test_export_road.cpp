@@ -1,7 +1,8 @@
 // File > Export beside the window: the rows are read on a connection of the
 // export's own, a Cancel at any stage leaves the target as it was and no
 // work file beside it, a failure on the worker is told with its cause, and
-// every row arrives.
+// every row arrives; a new file is made with large pages and checked whole
+// before it replaces the target.
 #include "collection/model/collectionexport.h"
 #include "collection/model/workbookexport.h"
 #include "data/records/collectionitemsset.h"
@@ -9,6 +10,7 @@
 #include "platform/dao/daoconnection.h"
 #include "res/defaults.h"
 #include "support/everystatementtrace.h"
+#include "support/pagedamage.h"
 #include "support/statementtrace.h"
 #include "tests/collection/model/test_nodes_fixture.h"
 
@@ -366,6 +368,40 @@ TEST_F(ExportRoad, ANewFileHasLargePagesAndHoldsTheCollectionsNotesAsTheyAre)
     });
     ASSERT_EQ(source.size(), 4);
     EXPECT_EQ(exported.join(u'\n').toStdString(), source.join(u'\n').toStdString());
+}
+
+// The written copy is checked whole before it replaces the target: a page
+// of the notes' table damaged after the rows were written (as a failing
+// disk would) is refused, naming the target, which is not made; the work
+// folder goes with the copy.
+TEST_F(ExportRoad, ACopyDamagedAfterItsRowsDoesNotReplaceTheTarget)
+{
+    // Enough notes for the table to span several 16 KB pages.
+    ASSERT_NO_FATAL_FAILURE(testsupport::SqliteExecOrFail(
+        *Db(),
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1000 UNION ALL SELECT x + 1 FROM n WHERE x < 3499) "
+                       "INSERT INTO \"My Collection\" (ID, TypeID, VarietyID, CollectionId, Status) "
+                       "SELECT x, 2, 12, 1, 'a status long enough to fill the pages' FROM n")));
+    const QString path = Target(QStringLiteral("damaged.mdb"));
+    bool damaged = false;
+    const bool exported = Export(path, [&](Stage stage, qint64, qint64) {
+        if (stage == Stage::Checking && !damaged) {
+            const QStringList work =
+                QDir(Folder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            EXPECT_EQ(work.size(), 1) << work.join(u',').toStdString();
+            if (work.size() == 1)
+                damaged = testsupport::DamageMiddleLeafPage(
+                    QDir(QDir(Folder()).filePath(work[0])).filePath(QStringLiteral("damaged.mdb")),
+                    QStringLiteral("My Collection"));
+        }
+        return true;
+    });
+    EXPECT_FALSE(exported);
+    ASSERT_TRUE(damaged);
+    ASSERT_EQ(m_reported.size(), 1) << m_reported.join(u'\n').toStdString();
+    EXPECT_TRUE(m_reported[0].contains(QStringLiteral("may be corrupt"))) << m_reported[0].toStdString();
+    EXPECT_TRUE(m_reported[0].contains(QStringLiteral("damaged.mdb"))) << m_reported[0].toStdString();
+    EXPECT_EQ(Beside().join(u',').toStdString(), "");
 }
 
 } // namespace
