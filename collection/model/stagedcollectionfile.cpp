@@ -20,6 +20,11 @@ QString Shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The page size of a new file: a large export writes, syncs and checks a
+// quarter of the pages SQLite's 4 KB would take. An existing target keeps
+// its own.
+constexpr int kNewFilePageBytes = 16384;
+
 } // namespace
 
 CStagedCollectionFile::CStagedCollectionFile(const QString& target)
@@ -47,7 +52,7 @@ void CStagedCollectionFile::Prepare()
     if (!target.exists()) {
         CDaoWorkspace workspace;
         CDaoDatabase made(&workspace);
-        made.Create(m_staged, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"));
+        made.Create(m_staged, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 0, kNewFilePageBytes);
         made.Close();
         return;
     }

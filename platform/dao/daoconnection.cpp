@@ -415,7 +415,7 @@ void Connection::ReadFromCopy()
     Configure();
 }
 
-std::shared_ptr<Connection> Connection::Create(const QString& path, const QString& password)
+std::shared_ptr<Connection> Connection::Create(const QString& path, const QString& password, int pageBytes)
 {
     const QFileInfo fi(path);
     if (fi.exists())
@@ -424,8 +424,18 @@ std::shared_ptr<Connection> Connection::Create(const QString& path, const QStrin
     if (!dir.exists() || !dir.isDir())
         ThrowDaoError(3044, QStringList{fi.absolutePath()});
     auto c = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
-    MarkStorageCurrent(*c);
-    EnsureQueryDefTable(*c);
+    if (pageBytes > 0)
+        c->Exec(QStringLiteral("PRAGMA main.page_size = %1").arg(pageBytes));
+    // One transaction: the new file's first pages are synced once.
+    c->Exec(QStringLiteral("SAVEPOINT dao_create"));
+    try {
+        MarkStorageCurrent(*c);
+        EnsureQueryDefTable(*c);
+        c->Exec(QStringLiteral("RELEASE dao_create"));
+    } catch (...) {
+        c->UndoSavepoint("dao_create");
+        throw;
+    }
     if (!password.isEmpty())
         c->SetPassword(password);
     return c;

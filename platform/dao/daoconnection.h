@@ -121,8 +121,10 @@ public:
     // count in its Checking stage, and a stop interrupts the check and
     // throws CopyStopped (daocopy.h).
     [[nodiscard]] static const char* SettleCopy(const QString& path, CopyWatch* watch = nullptr);
-    // Creates a new file: 3204 when one exists already.
-    static std::shared_ptr<Connection> Create(const QString& path, const QString& password);
+    // Creates a new file: 3204 when one exists already. pageBytes: the
+    // file's page size (0: SQLite's), fixed once the file is made.
+    static std::shared_ptr<Connection> Create(const QString& path, const QString& password,
+                                              int pageBytes = 0);
 
     ~Connection();
     Connection(const Connection&) = delete;

@@ -35,11 +35,11 @@ void CDaoDatabase::Open(const QString& lpszName, bool bExclusive, bool bReadOnly
     m_pWorkspace->Register(this);
 }
 
-void CDaoDatabase::Create(const QString& lpszName, const QString& lpszLocale, int dwOptions)
+void CDaoDatabase::Create(const QString& lpszName, const QString& lpszLocale, int dwOptions, int pageBytes)
 {
     if (IsOpen())
         Close();
-    m_conn = dao::Connection::Create(lpszName, dao::PasswordFromConnect(lpszLocale));
+    m_conn = dao::Connection::Create(lpszName, dao::PasswordFromConnect(lpszLocale), pageBytes);
     m_strName = lpszName;
     m_pWorkspace->Register(this);
 }

@@ -31,9 +31,11 @@ public:
     virtual void Open(const QString& lpszName, bool bExclusive = false, bool bReadOnly = false,
                       const QString& lpszConnect = {});
     // Creates a new, empty file (3204 when it exists). A ";PWD=..." part of
-    // lpszLocale sets the file's password.
+    // lpszLocale sets the file's password; pageBytes its page size (0:
+    // SQLite's).
     virtual void Create(const QString& lpszName,
-                        const QString& lpszLocale = QString::fromLatin1(dbLangGeneral), int dwOptions = 0);
+                        const QString& lpszLocale = QString::fromLatin1(dbLangGeneral), int dwOptions = 0,
+                        int pageBytes = 0);
     // Closes the database and every record set, table and query definition
     // still open on it.
     virtual void Close();

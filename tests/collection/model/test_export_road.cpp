@@ -1,7 +1,8 @@
 // File > Export beside the window: the rows are read on a connection of the
 // export's own, a Cancel at any stage leaves the target as it was and no
 // work file beside it, a failure on the worker is told with its cause, and
-// every row arrives.
+// every row arrives; a new file is made with large pages and checked whole
+// before it replaces the target.
 #include "collection/model/collectionexport.h"
 #include "collection/model/workbookexport.h"
 #include "data/records/collectionitemsset.h"
@@ -9,6 +10,7 @@
 #include "platform/dao/daoconnection.h"
 #include "res/defaults.h"
 #include "support/everystatementtrace.h"
+#include "support/pagedamage.h"
 #include "support/statementtrace.h"
 #include "tests/collection/model/test_nodes_fixture.h"
 
@@ -301,6 +303,105 @@ TEST_F(ExportRoad, EveryRowArrivesWhole)
         }
         EXPECT_EQ(counted, QStringLiteral("%1|%1|%2").arg(kRows).arg(kIdSum));
     }
+}
+
+// Every row of table in the file open on db, in key order: each value with
+// its storage class, as SQLite hands it back.
+QStringList StoredRows(sqlite3* db, const char* sql)
+{
+    QStringList rows;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        rows << QString::fromUtf8(sqlite3_errmsg(db));
+        return rows;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList values;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const int type = sqlite3_column_type(st, c);
+            const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                   sqlite3_column_bytes(st, c));
+            values << QStringLiteral("%1=%2:%3")
+                          .arg(QString::fromUtf8(sqlite3_column_name(st, c)))
+                          .arg(type)
+                          .arg(type == SQLITE_BLOB ? QString::fromLatin1(bytes.toHex())
+                                                   : QString::fromUtf8(bytes));
+        }
+        rows << values.join(u'|');
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// A new collection file is made with 16 KB pages (a large export writes
+// and checks a quarter of the pages), passes SQLite's check, and holds the
+// notes of the collection that have their type and variety, column for
+// column as the open file holds them.
+TEST_F(ExportRoad, ANewFileHasLargePagesAndHoldsTheCollectionsNotesAsTheyAre)
+{
+    // A note of "My Collection" whose type is in no row of Types: the list
+    // does not show it, and the export leaves it out as well.
+    ASSERT_NO_FATAL_FAILURE(Exec(
+        QStringLiteral("INSERT INTO [My Collection] ([ID], [TypeID], [VarietyID], [CollectionId], [Status]) "
+                       "VALUES (7, 77, 10, 1, 'Lost type')")));
+    const QString path = Target(QStringLiteral("large-pages.mdb"));
+    ASSERT_TRUE(Export(path));
+    EXPECT_TRUE(m_reported.isEmpty()) << m_reported.join(u'\n').toStdString();
+
+    const char* rowsSql = "SELECT * FROM \"My Collection\" ORDER BY ID";
+    sqlite3* written = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &written, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const QStringList checks = StoredRows(written, "PRAGMA quick_check");
+    const QStringList pageSize = StoredRows(written, "PRAGMA page_size");
+    const QStringList ids = StoredRows(written, "SELECT ID FROM \"My Collection\" ORDER BY ID");
+    const QStringList exported = StoredRows(written, rowsSql);
+    sqlite3_close_v2(written);
+
+    EXPECT_EQ(pageSize.join(u' ').toStdString(), "page_size=1:16384");
+    EXPECT_EQ(checks.join(u' ').toStdString(), "quick_check=3:ok");
+    EXPECT_EQ(ids.join(u' ').toStdString(), "ID=1:1 ID=1:2 ID=1:5 ID=1:6");
+    // The fixture's notes 1, 2, 5 and 6, every column as stored.
+    QStringList source = StoredRows(Db()->connection()->handle(), rowsSql);
+    source.removeIf([](const QString& row) {
+        return !QRegularExpression(QStringLiteral("^ID=1:[1256]\\|")).match(row).hasMatch();
+    });
+    ASSERT_EQ(source.size(), 4);
+    EXPECT_EQ(exported.join(u'\n').toStdString(), source.join(u'\n').toStdString());
+}
+
+// The written copy is checked whole before it replaces the target: a page
+// of the notes' table damaged after the rows were written (as a failing
+// disk would) is refused, naming the target, which is not made; the work
+// folder goes with the copy.
+TEST_F(ExportRoad, ACopyDamagedAfterItsRowsDoesNotReplaceTheTarget)
+{
+    // Enough notes for the table to span several 16 KB pages.
+    ASSERT_NO_FATAL_FAILURE(testsupport::SqliteExecOrFail(
+        *Db(),
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1000 UNION ALL SELECT x + 1 FROM n WHERE x < 3499) "
+                       "INSERT INTO \"My Collection\" (ID, TypeID, VarietyID, CollectionId, Status) "
+                       "SELECT x, 2, 12, 1, 'a status long enough to fill the pages' FROM n")));
+    const QString path = Target(QStringLiteral("damaged.mdb"));
+    bool damaged = false;
+    const bool exported = Export(path, [&](Stage stage, qint64, qint64) {
+        if (stage == Stage::Checking && !damaged) {
+            const QStringList work =
+                QDir(Folder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            EXPECT_EQ(work.size(), 1) << work.join(u',').toStdString();
+            if (work.size() == 1)
+                damaged = testsupport::DamageMiddleLeafPage(
+                    QDir(QDir(Folder()).filePath(work[0])).filePath(QStringLiteral("damaged.mdb")),
+                    QStringLiteral("My Collection"));
+        }
+        return true;
+    });
+    EXPECT_FALSE(exported);
+    ASSERT_TRUE(damaged);
+    ASSERT_EQ(m_reported.size(), 1) << m_reported.join(u'\n').toStdString();
+    EXPECT_TRUE(m_reported[0].contains(QStringLiteral("may be corrupt"))) << m_reported[0].toStdString();
+    EXPECT_TRUE(m_reported[0].contains(QStringLiteral("damaged.mdb"))) << m_reported[0].toStdString();
+    EXPECT_EQ(Beside().join(u',').toStdString(), "");
 }
 
 } // namespace
