@@ -83,9 +83,9 @@ QString PictureLink(const QString& path, const QString& alt, const QString& tail
 }
 
 // A value of a link address: the built address, escaped for the attribute.
-QString Href(const QUrl& url)
+QString Href(const QByteArray& address)
 {
-    return LinkTarget(QString::fromLatin1(url.toEncoded()));
+    return LinkTarget(QString::fromLatin1(address));
 }
 
 } // namespace
@@ -256,9 +256,10 @@ QString CNotePage::GetMarketplaceLinksHtml()
     QString html = QStringLiteral("<p><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"3\" "
                                   "color=\"#000000\"><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" "
                                   "width=\"100%\" bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr>");
-    html += cell + QStringLiteral("<a href=\"") + Href(weblinks::ListingSearchUrl(words, category)) +
+    html += cell + QStringLiteral("<a href=\"") + Href(weblinks::ListingSearchAddress(words, category)) +
             QStringLiteral("\" target=\"_blank\">Search eBay(tm) for this variety</a></td>");
-    html += cell + QStringLiteral("<a href=\"") + Href(weblinks::AuctionSearchUrl(category, words, true)) +
+    html += cell + QStringLiteral("<a href=\"") +
+            Href(weblinks::AuctionSearchAddress(category, words, true)) +
             QStringLiteral("\" target=\"_blank\">Search Completed eBay(tm) items for this variety</a></td>");
     html += QLatin1String("</tr></table></font></p>");
     return html;
@@ -266,16 +267,17 @@ QString CNotePage::GetMarketplaceLinksHtml()
 
 QString CNotePage::GetEbaySearchHtml()
 {
-    const QUrl url = weblinks::SaleSearchUrl(m_note.GetSearchText(true), m_note.GetSearchCategory(),
-                                             m_note.m_SearchDescriptions);
-    return QStringLiteral("<html><body><a href=\"") + Href(url) +
+    const QByteArray address = weblinks::SaleSearchAddress(
+        m_note.GetSearchText(true), m_note.GetSearchCategory(), m_note.m_SearchDescriptions);
+    return QStringLiteral("<html><body><a href=\"") + Href(address) +
            QStringLiteral("\" target=\"_blank\">Search eBay\u2122 for this bank note</a></body></html>");
 }
 
 QString CNotePage::GetEbayCompletedHtml()
 {
-    const QUrl url = weblinks::AuctionSearchUrl(m_note.GetSearchCategory(), m_note.GetSearchText(true), true);
-    return QStringLiteral("<html><body><a href=\"") + Href(url) +
+    const QByteArray address =
+        weblinks::AuctionSearchAddress(m_note.GetSearchCategory(), m_note.GetSearchText(true), true);
+    return QStringLiteral("<html><body><a href=\"") + Href(address) +
            QStringLiteral(
                "\" target=\"_blank\">Search eBay\u2122 Completed for this bank note</a></body></html>");
 }
