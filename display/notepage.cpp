@@ -341,26 +341,13 @@ QList<CNotePage::Field> CNotePage::Fields(bool bFile)
     if (bFile)
         own.append({NoteColumn::Set1, {QStringLiteral("Series"), m_note.m_Series}});
 
-    std::vector<const NoteColumnDef*> placed;
-    std::vector<const NoteColumnDef*> unplaced;
-    for (const NoteColumnDef& row : m_rows) {
-        if (!(bFile ? row.shown.inFile : row.shown.onDetails))
-            continue;
-        (row.shown.pagePlace != 0 ? placed : unplaced).push_back(&row);
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const NoteColumnDef* a, const NoteColumnDef* b) {
-        return a->shown.pagePlace < b->shown.pagePlace;
-    });
+    const ShownRows& rows = RowsShown(bFile);
     QList<Field> fields;
-    const auto addRow = [&](const NoteColumnDef& row) {
-        const NoteColumnShown& shown = row.shown;
-        const char* caption = bFile && shown.fileCaption ? shown.fileCaption : shown.pageCaption;
-        fields.append({caption ? QString::fromUtf8(caption) : LoadString(row.titleId), RowText(row)});
-    };
-    for (const NoteColumnDef* row : placed) {
-        addRow(*row);
+    fields.reserve(qsizetype(rows.placed.size() + rows.unplaced.size()) + own.size());
+    for (const ShownRow& shown : rows.placed) {
+        fields.append({shown.caption, RowText(*shown.row)});
         for (qsizetype i = 0; i < own.size();) {
-            if (own[i].after == row->code)
+            if (own[i].after == shown.row->code)
                 fields.append(own.takeAt(i).field);
             else
                 ++i;
@@ -369,9 +356,29 @@ QList<CNotePage::Field> CNotePage::Fields(bool bFile)
     // A field whose row these rows do not place still shows.
     for (const Own& rest : own)
         fields.append(rest.field);
-    for (const NoteColumnDef* row : unplaced)
-        addRow(*row);
+    for (const ShownRow& shown : rows.unplaced)
+        fields.append({shown.caption, RowText(*shown.row)});
     return fields;
+}
+
+const CNotePage::ShownRows& CNotePage::RowsShown(bool bFile)
+{
+    std::optional<ShownRows>& made = m_rowsShown[bFile ? 1 : 0];
+    if (made)
+        return *made;
+    ShownRows rows;
+    for (const NoteColumnDef& row : m_rows) {
+        const NoteColumnShown& shown = row.shown;
+        if (!(bFile ? shown.inFile : shown.onDetails))
+            continue;
+        const char* caption = bFile && shown.fileCaption ? shown.fileCaption : shown.pageCaption;
+        (shown.pagePlace != 0 ? rows.placed : rows.unplaced)
+            .push_back({&row, caption ? QString::fromUtf8(caption) : LoadString(row.titleId)});
+    }
+    std::stable_sort(rows.placed.begin(), rows.placed.end(), [](const ShownRow& a, const ShownRow& b) {
+        return a.row->shown.pagePlace < b.row->shown.pagePlace;
+    });
+    return made.emplace(std::move(rows));
 }
 
 QString CNotePage::ClosingSections(const QString& purchasing, bool bPurchasing, const QString& selling,
