@@ -496,10 +496,18 @@ void CNotePage::UseBesideValues(const BesideValues& values)
 QString CNotePage::WriteHtmlFile(QString& html)
 {
     const auto write = [&]() -> QString {
-        const QString folder = PageFolder();
-        // The folder is made on first use: a fresh installation has none.
-        if (!QDir().mkpath(folder))
-            return QString();
+        // Through a run the pages go to the run's folder, made when it began
+        // (finding the documents folder reads the desktop's settings, a cost
+        // a page each); on its own the page makes the folder on first use: a
+        // fresh installation has none.
+        QString folder = RunFolder();
+        if (!folder.isEmpty()) {
+            folder += u'/';
+        } else {
+            folder = PageFolder();
+            if (!QDir().mkpath(folder))
+                return QString();
+        }
         const QString path = folder + PageFileName(m_note.m_ID);
 
         QString page = QLatin1String(kPageFileStart);
