@@ -83,9 +83,9 @@ QString PictureLink(const QString& path, const QString& alt, const QString& tail
 }
 
 // A value of a link address: the built address, escaped for the attribute.
-QString Href(const QUrl& url)
+QString Href(const QByteArray& address)
 {
-    return LinkTarget(QString::fromLatin1(url.toEncoded()));
+    return LinkTarget(QString::fromLatin1(address));
 }
 
 } // namespace
@@ -256,9 +256,10 @@ QString CNotePage::GetMarketplaceLinksHtml()
     QString html = QStringLiteral("<p><font face=\"Arial, Verdana, Helvetica, sans-serif\" size=\"3\" "
                                   "color=\"#000000\"><table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" "
                                   "width=\"100%\" bordercolor=\"#999999\" bgcolor=\"#CCCCFF\"><tr>");
-    html += cell + QStringLiteral("<a href=\"") + Href(weblinks::ListingSearchUrl(words, category)) +
+    html += cell + QStringLiteral("<a href=\"") + Href(weblinks::ListingSearchAddress(words, category)) +
             QStringLiteral("\" target=\"_blank\">Search eBay(tm) for this variety</a></td>");
-    html += cell + QStringLiteral("<a href=\"") + Href(weblinks::AuctionSearchUrl(category, words, true)) +
+    html += cell + QStringLiteral("<a href=\"") +
+            Href(weblinks::AuctionSearchAddress(category, words, true)) +
             QStringLiteral("\" target=\"_blank\">Search Completed eBay(tm) items for this variety</a></td>");
     html += QLatin1String("</tr></table></font></p>");
     return html;
@@ -266,16 +267,17 @@ QString CNotePage::GetMarketplaceLinksHtml()
 
 QString CNotePage::GetEbaySearchHtml()
 {
-    const QUrl url = weblinks::SaleSearchUrl(m_note.GetSearchText(true), m_note.GetSearchCategory(),
-                                             m_note.m_SearchDescriptions);
-    return QStringLiteral("<html><body><a href=\"") + Href(url) +
+    const QByteArray address = weblinks::SaleSearchAddress(
+        m_note.GetSearchText(true), m_note.GetSearchCategory(), m_note.m_SearchDescriptions);
+    return QStringLiteral("<html><body><a href=\"") + Href(address) +
            QStringLiteral("\" target=\"_blank\">Search eBay\u2122 for this bank note</a></body></html>");
 }
 
 QString CNotePage::GetEbayCompletedHtml()
 {
-    const QUrl url = weblinks::AuctionSearchUrl(m_note.GetSearchCategory(), m_note.GetSearchText(true), true);
-    return QStringLiteral("<html><body><a href=\"") + Href(url) +
+    const QByteArray address =
+        weblinks::AuctionSearchAddress(m_note.GetSearchCategory(), m_note.GetSearchText(true), true);
+    return QStringLiteral("<html><body><a href=\"") + Href(address) +
            QStringLiteral(
                "\" target=\"_blank\">Search eBay\u2122 Completed for this bank note</a></body></html>");
 }
@@ -339,26 +341,13 @@ QList<CNotePage::Field> CNotePage::Fields(bool bFile)
     if (bFile)
         own.append({NoteColumn::Set1, {QStringLiteral("Series"), m_note.m_Series}});
 
-    std::vector<const NoteColumnDef*> placed;
-    std::vector<const NoteColumnDef*> unplaced;
-    for (const NoteColumnDef& row : m_rows) {
-        if (!(bFile ? row.shown.inFile : row.shown.onDetails))
-            continue;
-        (row.shown.pagePlace != 0 ? placed : unplaced).push_back(&row);
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const NoteColumnDef* a, const NoteColumnDef* b) {
-        return a->shown.pagePlace < b->shown.pagePlace;
-    });
+    const ShownRows& rows = RowsShown(bFile);
     QList<Field> fields;
-    const auto addRow = [&](const NoteColumnDef& row) {
-        const NoteColumnShown& shown = row.shown;
-        const char* caption = bFile && shown.fileCaption ? shown.fileCaption : shown.pageCaption;
-        fields.append({caption ? QString::fromUtf8(caption) : LoadString(row.titleId), RowText(row)});
-    };
-    for (const NoteColumnDef* row : placed) {
-        addRow(*row);
+    fields.reserve(qsizetype(rows.placed.size() + rows.unplaced.size()) + own.size());
+    for (const ShownRow& shown : rows.placed) {
+        fields.append({shown.caption, RowText(*shown.row)});
         for (qsizetype i = 0; i < own.size();) {
-            if (own[i].after == row->code)
+            if (own[i].after == shown.row->code)
                 fields.append(own.takeAt(i).field);
             else
                 ++i;
@@ -367,9 +356,29 @@ QList<CNotePage::Field> CNotePage::Fields(bool bFile)
     // A field whose row these rows do not place still shows.
     for (const Own& rest : own)
         fields.append(rest.field);
-    for (const NoteColumnDef* row : unplaced)
-        addRow(*row);
+    for (const ShownRow& shown : rows.unplaced)
+        fields.append({shown.caption, RowText(*shown.row)});
     return fields;
+}
+
+const CNotePage::ShownRows& CNotePage::RowsShown(bool bFile)
+{
+    std::optional<ShownRows>& made = m_rowsShown[bFile ? 1 : 0];
+    if (made)
+        return *made;
+    ShownRows rows;
+    for (const NoteColumnDef& row : m_rows) {
+        const NoteColumnShown& shown = row.shown;
+        if (!(bFile ? shown.inFile : shown.onDetails))
+            continue;
+        const char* caption = bFile && shown.fileCaption ? shown.fileCaption : shown.pageCaption;
+        (shown.pagePlace != 0 ? rows.placed : rows.unplaced)
+            .push_back({&row, caption ? QString::fromUtf8(caption) : LoadString(row.titleId)});
+    }
+    std::stable_sort(rows.placed.begin(), rows.placed.end(), [](const ShownRow& a, const ShownRow& b) {
+        return a.row->shown.pagePlace < b.row->shown.pagePlace;
+    });
+    return made.emplace(std::move(rows));
 }
 
 QString CNotePage::ClosingSections(const QString& purchasing, bool bPurchasing, const QString& selling,
@@ -487,10 +496,18 @@ void CNotePage::UseBesideValues(const BesideValues& values)
 QString CNotePage::WriteHtmlFile(QString& html)
 {
     const auto write = [&]() -> QString {
-        const QString folder = PageFolder();
-        // The folder is made on first use: a fresh installation has none.
-        if (!QDir().mkpath(folder))
-            return QString();
+        // Through a run the pages go to the run's folder, made when it began
+        // (finding the documents folder reads the desktop's settings, a cost
+        // a page each); on its own the page makes the folder on first use: a
+        // fresh installation has none.
+        QString folder = RunFolder();
+        if (!folder.isEmpty()) {
+            folder += u'/';
+        } else {
+            folder = PageFolder();
+            if (!QDir().mkpath(folder))
+                return QString();
+        }
         const QString path = folder + PageFileName(m_note.m_ID);
 
         QString page = QLatin1String(kPageFileStart);

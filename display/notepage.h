@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 class CCollectionItemsSet;
 class COleCurrency;
@@ -88,6 +89,20 @@ private:
     // in order: the rows by their place, each followed by the fields the page
     // writes itself after it, then the rows without a place.
     QList<Field> Fields(bool bFile);
+    // The rows a page shows (bFile as for Fields) with their captions: those
+    // with a place in their order, then those without. The same for every
+    // row of the set, so made once a page.
+    struct ShownRow
+    {
+        const NoteColumnDef* row;
+        QString caption;
+    };
+    struct ShownRows
+    {
+        std::vector<ShownRow> placed;
+        std::vector<ShownRow> unplaced;
+    };
+    const ShownRows& RowsShown(bool bFile);
     // A row's text on the pages.
     QString RowText(const NoteColumnDef& row);
     // The name of one of the note's sets.
@@ -99,4 +114,6 @@ private:
     CCollectionItemsSet& m_note;
     std::span<const NoteColumnDef> m_rows;
     std::optional<QString> m_valuesBlock;
+    // RowsShown of the details page [0] and of the page file [1].
+    std::optional<ShownRows> m_rowsShown[2];
 };

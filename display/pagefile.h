@@ -37,6 +37,9 @@ public:
     bool Save(const QString& path, const QString& page);
     // The first failure: the file and the system's cause; empty when none.
     QString Failure() const { return m_failure; }
+    // Where the pages go: absolute, without a trailing slash, made when the
+    // run began.
+    const QString& Folder() const { return m_folder; }
 
 private:
     bool Fail(const QString& path, const QString& cause);

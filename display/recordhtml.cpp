@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -43,7 +44,36 @@ bool IsHex(char c)
 
 QString Escape(const QString& text)
 {
-    return text.toHtmlEscaped();
+    // Most texts of a page hold nothing to escape: those are handed back
+    // shared, without the copy QString::toHtmlEscaped makes of each.
+    const auto special = [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'"'; };
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* run = std::find_if(begin, end, special);
+    if (run == end)
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 16);
+    escaped.append(begin, run - begin);
+    for (const QChar* c = run; c != end; ++c) {
+        switch (c->unicode()) {
+        case u'<':
+            escaped += QLatin1String("&lt;");
+            break;
+        case u'>':
+            escaped += QLatin1String("&gt;");
+            break;
+        case u'&':
+            escaped += QLatin1String("&amp;");
+            break;
+        case u'"':
+            escaped += QLatin1String("&quot;");
+            break;
+        default:
+            escaped += *c;
+        }
+    }
+    return escaped;
 }
 
 QString LinkTarget(const QString& address)

@@ -89,6 +89,11 @@ bool CRecordPage::SavePageFile(const QString& path, const QString& page) const
     return m_pRun ? m_pRun->Save(path, page) : pagefile::Save(path, page);
 }
 
+QString CRecordPage::RunFolder() const
+{
+    return m_pRun ? m_pRun->Folder() : QString();
+}
+
 QString CRecordPage::WritePageTo(const QString& path, const std::function<QString()>& build, QString& html)
 {
     const auto write = [&]() -> QString {

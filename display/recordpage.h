@@ -190,6 +190,9 @@ protected:
     // Writes a page file: through the run when one is given, else whole on
     // its own. False when it could not be written.
     bool SavePageFile(const QString& path, const QString& page) const;
+    // The folder of the run the page saves through (made when the run
+    // began, without a trailing slash); empty without a run.
+    QString RunFolder() const;
     // Builds the page and writes it to path (its folder made when missing);
     // answers path with the page in html, or empty when nothing was
     // written. On the window a failure in build is reported; beside the

@@ -232,10 +232,14 @@ void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makeP
     // the first row; a page that cannot be written stops the walk.
     std::unique_ptr<pagefile::CPageRun> run;
     QStringList paths;
+    // A page shows its set's current row, so one page serves every row of
+    // the set the walk moves; its markup and field order are made once.
+    std::unique_ptr<CRecordPage> page;
     const bool ok = WalkSelection(
         list, Road::Beside,
         [&](CDisplayRecord& set, qsizetype index, qsizetype) {
-            const std::unique_ptr<CRecordPage> page = makePage(set, look);
+            if (!page || &page->Record() != &set)
+                page = makePage(set, look);
             if (!page)
                 return;
             if (beside) {
@@ -260,9 +264,10 @@ void ViewSelectionInBrowser(IRecordSelection& list, const RecordPageMaker& makeP
             if (!beside)
                 return;
             ids = rowIds;
-            if (const std::unique_ptr<CRecordPage> page = makePage(listSet, look))
-                page->TakeBesideValues(values);
+            if (const std::unique_ptr<CRecordPage> listPage = makePage(listSet, look))
+                listPage->TakeBesideValues(values);
         });
+    page.reset();
     // The browser opens the pages once all are written, in the list's order;
     // a cancelled or failed walk opens none. The window turns between the
     // pages (input held): thousands of them take a while to hand over.

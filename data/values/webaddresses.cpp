@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
-#include <QUrlQuery>
 #include <cctype>
 
 namespace weblinks {
@@ -36,39 +35,53 @@ constexpr SiteEntry kSites[] = {
 };
 
 // Percent-encodes everything but the unreserved characters, so '&', '=',
-// '#', '+', quotes and blanks inside a value stay inside it.
+// '#', '+', '/', quotes and blanks inside a value stay inside it.
 QString Encoded(const QString& plain)
 {
-    QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(plain));
-    // An empty value keeps its '=' ("_ipg="): the query drops it for a null text.
-    if (encoded.isNull())
-        encoded = QStringLiteral("");
-    return encoded;
+    return QString::fromLatin1(QUrl::toPercentEncoding(plain));
 }
 
-using QueryItems = QList<QPair<QString, QString>>;
+using QueryItems = QList<QPair<QLatin1String, QString>>;
 
-// Values are plain text; keys are the sites' own fixed names.
-QUrl Build(Site site, const QString& encodedPath, const QueryItems& items)
+// The site's address; empty for none.
+const char* SiteText(Site site)
 {
-    QUrl url = SiteAddress(site);
-    url.setPath(encodedPath, QUrl::StrictMode);
-    QUrlQuery query;
-    for (const auto& [key, value] : items)
-        query.addQueryItem(key, Encoded(value));
-    url.setQuery(query);
-    return url;
+    for (const SiteEntry& entry : kSites) {
+        if (entry.site == site)
+            return entry.address;
+    }
+    return "";
+}
+
+// The address as QUrl's toEncoded writes it, composed as text: a page
+// writes thousands of these, and building each through QUrl and QUrlQuery
+// cost more than the rest of its links. Values are plain text; keys are the
+// sites' own fixed names.
+QByteArray EncodedAddress(Site site, const QString& encodedPath, const QueryItems& items)
+{
+    QByteArray address(SiteText(site));
+    address += encodedPath.toLatin1();
+    char separator = '?';
+    for (const auto& [key, value] : items) {
+        address += separator;
+        address += QByteArrayView(key.data(), key.size());
+        address += '=';
+        address += QUrl::toPercentEncoding(value);
+        separator = '&';
+    }
+    return address;
+}
+
+QUrl Build(const QByteArray& encoded)
+{
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
 } // namespace
 
 QUrl SiteAddress(Site site)
 {
-    for (const SiteEntry& entry : kSites) {
-        if (entry.site == site)
-            return QUrl(QString::fromLatin1(entry.address), QUrl::StrictMode);
-    }
-    return QUrl();
+    return QUrl(QString::fromLatin1(SiteText(site)), QUrl::StrictMode);
 }
 
 QString PlainSearchWords(const QString& queryWords)
@@ -91,55 +104,70 @@ QString PlainSearchWords(const QString& queryWords)
     return QString::fromUtf8(plain);
 }
 
-QUrl ListingSearchUrl(const QString& words, const QString& category)
+QByteArray ListingSearchAddress(const QString& words, const QString& category)
 {
     const QString plain = PlainSearchWords(words);
-    return Build(Site::AuctionMain, QStringLiteral("/sch/i.html"),
-                 {{QStringLiteral("nkw"), plain},
-                  {QStringLiteral("_from"), QStringLiteral("R40")},
-                  {QStringLiteral("_nkw"), plain},
-                  {QStringLiteral("_sacat"), category}});
+    return EncodedAddress(Site::AuctionMain, QStringLiteral("/sch/i.html"),
+                          {{QLatin1String("nkw"), plain},
+                           {QLatin1String("_from"), QStringLiteral("R40")},
+                           {QLatin1String("_nkw"), plain},
+                           {QLatin1String("_sacat"), category}});
+}
+
+QUrl ListingSearchUrl(const QString& words, const QString& category)
+{
+    return Build(ListingSearchAddress(words, category));
+}
+
+QByteArray AuctionSearchAddress(const QString& category, const QString& words, bool completed)
+{
+    QueryItems items{{QLatin1String("LH_TitleDesc"), QStringLiteral("1")},
+                     {QLatin1String("_armrs"), QStringLiteral("1")},
+                     {QLatin1String("_from"), QStringLiteral("R10")},
+                     {QLatin1String("_ipg"), QString()},
+                     {QLatin1String("_sop"), QStringLiteral("1")},
+                     {QLatin1String("_nkw"), PlainSearchWords(words)}};
+    if (completed)
+        items.append({QLatin1String("LH_Complete"), QStringLiteral("1")});
+    // The category is one path segment: encoding keeps a '/' or ".." in it
+    // from reaching another path.
+    return EncodedAddress(Site::AuctionMain,
+                          QStringLiteral("/dsc/") + Encoded(category) + QStringLiteral("/i.html"), items);
 }
 
 QUrl AuctionSearchUrl(const QString& category, const QString& words, bool completed)
 {
-    QueryItems items{{QStringLiteral("LH_TitleDesc"), QStringLiteral("1")},
-                     {QStringLiteral("_armrs"), QStringLiteral("1")},
-                     {QStringLiteral("_from"), QStringLiteral("R10")},
-                     {QStringLiteral("_ipg"), QString()},
-                     {QStringLiteral("_sop"), QStringLiteral("1")},
-                     {QStringLiteral("_nkw"), PlainSearchWords(words)}};
-    if (completed)
-        items.append({QStringLiteral("LH_Complete"), QStringLiteral("1")});
-    // The category is one path segment: encoding keeps a '/' or ".." in it
-    // from reaching another path.
-    return Build(Site::AuctionMain, QStringLiteral("/dsc/") + Encoded(category) + QStringLiteral("/i.html"),
-                 items);
+    return Build(AuctionSearchAddress(category, words, completed));
+}
+
+QByteArray SaleSearchAddress(const QString& words, const QString& category, bool searchDescriptions)
+{
+    return EncodedAddress(searchDescriptions ? Site::AuctionSaleSearch : Site::AuctionDescriptionSearch,
+                          QStringLiteral("/ws/search/SaleSearch"),
+                          {{QLatin1String("satitle"), PlainSearchWords(words)},
+                           {QLatin1String("sosortproperty"), QStringLiteral("1")},
+                           {QLatin1String("ht"), QStringLiteral("1")},
+                           {QLatin1String("from"), QStringLiteral("R10")},
+                           {QLatin1String("catref"), QStringLiteral("C3")},
+                           {QLatin1String("sacategory"), category},
+                           {QLatin1String("BasicSearch"), QString()}});
 }
 
 QUrl SaleSearchUrl(const QString& words, const QString& category, bool searchDescriptions)
 {
-    return Build(searchDescriptions ? Site::AuctionSaleSearch : Site::AuctionDescriptionSearch,
-                 QStringLiteral("/ws/search/SaleSearch"),
-                 {{QStringLiteral("satitle"), PlainSearchWords(words)},
-                  {QStringLiteral("sosortproperty"), QStringLiteral("1")},
-                  {QStringLiteral("ht"), QStringLiteral("1")},
-                  {QStringLiteral("from"), QStringLiteral("R10")},
-                  {QStringLiteral("catref"), QStringLiteral("C3")},
-                  {QStringLiteral("sacategory"), category},
-                  {QStringLiteral("BasicSearch"), QString()}});
+    return Build(SaleSearchAddress(words, category, searchDescriptions));
 }
 
 QUrl CompletedItemsSearchUrl(const QString& words, const QString& category)
 {
-    QUrl url = Build(Site::AuctionCompletedSearch, QStringLiteral("/search/search.dll"),
-                     {{QStringLiteral("catref"), QStringLiteral("C3")},
-                      {QStringLiteral("ht"), QStringLiteral("1")},
-                      {QStringLiteral("sortproperty"), QStringLiteral("metaendsort")},
-                      {QStringLiteral("query"), PlainSearchWords(words)},
-                      {QStringLiteral("from"), QStringLiteral("R10")},
-                      {QStringLiteral("category1"), category},
-                      {QStringLiteral("completedonly"), QStringLiteral("1")}});
+    QUrl url = Build(EncodedAddress(Site::AuctionCompletedSearch, QStringLiteral("/search/search.dll"),
+                                    {{QLatin1String("catref"), QStringLiteral("C3")},
+                                     {QLatin1String("ht"), QStringLiteral("1")},
+                                     {QLatin1String("sortproperty"), QStringLiteral("metaendsort")},
+                                     {QLatin1String("query"), PlainSearchWords(words)},
+                                     {QLatin1String("from"), QStringLiteral("R10")},
+                                     {QLatin1String("category1"), category},
+                                     {QLatin1String("completedonly"), QStringLiteral("1")}}));
     // The page's command word leads the query, without a value.
     url.setQuery(QStringLiteral("GetResult&") + url.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return url;
@@ -147,8 +175,8 @@ QUrl CompletedItemsSearchUrl(const QString& words, const QString& category)
 
 QUrl MarketplaceSearchUrl(const QString& catalogNumber)
 {
-    return Build(Site::Marketplace, QStringLiteral("/currency/us-currency/-9999"),
-                 {{QStringLiteral("frno"), catalogNumber}});
+    return Build(EncodedAddress(Site::Marketplace, QStringLiteral("/currency/us-currency/-9999"),
+                                {{QLatin1String("frno"), catalogNumber}}));
 }
 
 QUrl WebSiteUrl(const QString& text)

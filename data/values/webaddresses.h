@@ -8,6 +8,7 @@
 // address at a '#' or leave the site's host.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -36,6 +37,12 @@ QUrl SiteAddress(Site site);
 // Plain words from the records' query form ('+' -> blank, %XX -> the
 // character). A '%' that starts no escape stays a '%'.
 QString PlainSearchWords(const QString& queryWords);
+
+// Each search below also as its address's text: the bytes the address's
+// toEncoded() gives, made without a QUrl (a run of pages writes thousands).
+QByteArray ListingSearchAddress(const QString& words, const QString& category);
+QByteArray AuctionSearchAddress(const QString& category, const QString& words, bool completed);
+QByteArray SaleSearchAddress(const QString& words, const QString& category, bool searchDescriptions);
 
 // Listing search: /sch/i.html?nkw=&_from=R40&_nkw=&_sacat= (words, words,
 // category).

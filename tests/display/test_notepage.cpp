@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -575,6 +576,92 @@ TEST_F(NotePages, MarketplaceLinksCarryTheSearchWordsEncoded)
     EXPECT_EQ(S(QUrlQuery(url).queryItemValue(QStringLiteral("_sacat"), QUrl::FullyDecoded)), "3412");
     // The record keeps its keywords as read.
     EXPECT_EQ(S(m_set->m_Keywords), "red \"seal\" & star");
+}
+
+// The search links of the pages, pinned byte for byte for words and
+// categories with non-ASCII, reserved and markup characters: each value is
+// percent-encoded as one value (a category as one path segment) and every
+// '&' of the address is written as "&amp;" in the attribute.
+TEST_F(NotePages, TheSearchLinksArePinnedForReservedAndNonAsciiText)
+{
+    struct Case
+    {
+        const char* keywords;
+        const char* frNumber;
+        const char* series;
+        const char* category;
+        // The page file's listing and completed links (the completed one is
+        // also the one-link completed page's), then the one-link sale search
+        // with the note's [SearchDescriptions] on and off.
+        const char* listing;
+        const char* completed;
+        const char* saleFlagOn;
+        const char* saleFlagOff;
+    };
+    const Case cases[] = {
+        {"C\xc3\xb4te d'Ivoire \"5\" & 10% #2/3", "1500*", "", "34/12 a",
+         "https://www.ebay.com/sch/"
+         "i.html?nkw=C%C3%B4te%20d%27Ivoire%20%225%22%20%26%2010%25%20%232%2F3%20%2B1500%2A"
+         "&amp;_from=R40&amp;_nkw=C%C3%B4te%20d%27Ivoire%20%225%22%20%26%2010%25%20%232%2F3%20%2B1500%2A"
+         "&amp;_sacat=34%2F12%20a",
+         "https://www.ebay.com/dsc/34%2F12%20a/"
+         "i.html?LH_TitleDesc=1&amp;_armrs=1&amp;_from=R10&amp;_ipg=&amp;"
+         "_sop=1&amp;_nkw=C%C3%B4te%20d%27Ivoire%20%225%22%20%26%2010%25%20%232%2F3%20%2B1500%2A&amp;LH_"
+         "Complete=1",
+         "https://search.ebay.com/ws/search/"
+         "SaleSearch?satitle=C%C3%B4te%20d%27Ivoire%20%225%22%20%26%2010%25%20"
+         "%232%2F3%20%2B1500%2A&amp;sosortproperty=1&amp;ht=1&amp;from=R10&amp;catref=C3&amp;"
+         "sacategory=34%2F12%20a&amp;BasicSearch=",
+         "https://search-desc.ebay.com/ws/search/"
+         "SaleSearch?satitle=C%C3%B4te%20d%27Ivoire%20%225%22%20%26%2010%25"
+         "%20%232%2F3%20%2B1500%2A&amp;sosortproperty=1&amp;ht=1&amp;from=R10&amp;catref=C3&amp;"
+         "sacategory=34%2F12%20a&amp;BasicSearch="},
+        {"", "2000-A", "1934*", "?q=1&x",
+         "https://www.ebay.com/sch/i.html?nkw=Fr%202000-A%201934%20star%20&amp;_from=R40&amp;"
+         "_nkw=Fr%202000-A%201934%20star%20&amp;_sacat=%3Fq%3D1%26x",
+         "https://www.ebay.com/dsc/%3Fq%3D1%26x/"
+         "i.html?LH_TitleDesc=1&amp;_armrs=1&amp;_from=R10&amp;_ipg=&amp;"
+         "_sop=1&amp;_nkw=Fr%202000-A%201934%20star%20&amp;LH_Complete=1",
+         "https://search.ebay.com/ws/search/"
+         "SaleSearch?satitle=Fr%202000-A%201934%20star%20&amp;sosortproperty=1"
+         "&amp;ht=1&amp;from=R10&amp;catref=C3&amp;sacategory=%3Fq%3D1%26x&amp;BasicSearch=",
+         "https://search-desc.ebay.com/ws/search/SaleSearch?satitle=Fr%202000-A%201934%20star%20&amp;"
+         "sosortproperty=1&amp;ht=1&amp;from=R10&amp;catref=C3&amp;sacategory=%3Fq%3D1%26x&amp;BasicSearch="},
+        {"Big+Head {x} | <b>", "", "", "",
+         "https://www.ebay.com/sch/i.html?nkw=Big%20Head%20%7Bx%7D%20%7C%20%3Cb%3E%20%2B&amp;_from=R40&amp;"
+         "_nkw=Big%20Head%20%7Bx%7D%20%7C%20%3Cb%3E%20%2B&amp;_sacat=",
+         "https://www.ebay.com/dsc//"
+         "i.html?LH_TitleDesc=1&amp;_armrs=1&amp;_from=R10&amp;_ipg=&amp;_sop=1&amp;"
+         "_nkw=Big%20Head%20%7Bx%7D%20%7C%20%3Cb%3E%20%2B&amp;LH_Complete=1",
+         "https://search.ebay.com/ws/search/"
+         "SaleSearch?satitle=Big%20Head%20%7Bx%7D%20%7C%20%3Cb%3E%20%2B&amp;"
+         "sosortproperty=1&amp;ht=1&amp;from=R10&amp;catref=C3&amp;sacategory=&amp;BasicSearch=",
+         "https://search-desc.ebay.com/ws/search/"
+         "SaleSearch?satitle=Big%20Head%20%7Bx%7D%20%7C%20%3Cb%3E%20%2B&amp;"
+         "sosortproperty=1&amp;ht=1&amp;from=R10&amp;catref=C3&amp;sacategory=&amp;BasicSearch="},
+    };
+    const auto hrefs = [](const QString& html) {
+        std::vector<std::string> found;
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(QStringLiteral("href=\"([^\"]*)\"")).globalMatch(html);
+        while (it.hasNext())
+            found.push_back(S(it.next().captured(1)));
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keywords);
+        m_set->m_Keywords = QString::fromUtf8(c.keywords);
+        m_set->m_FRNum = QString::fromUtf8(c.frNumber);
+        m_set->m_Series = QString::fromUtf8(c.series);
+        m_set->m_eBayID = QString::fromUtf8(c.category);
+        EXPECT_EQ(hrefs(m_page->GetMarketplaceLinksHtml()),
+                  (std::vector<std::string>{c.listing, c.completed}));
+        m_set->m_SearchDescriptions = true;
+        EXPECT_EQ(hrefs(m_page->GetEbaySearchHtml()), std::vector<std::string>{c.saleFlagOn});
+        m_set->m_SearchDescriptions = false;
+        EXPECT_EQ(hrefs(m_page->GetEbaySearchHtml()), std::vector<std::string>{c.saleFlagOff});
+        EXPECT_EQ(hrefs(m_page->GetEbayCompletedHtml()), std::vector<std::string>{c.completed});
+    }
 }
 
 TEST_F(NotePages, OneLinkSearchPages)

@@ -227,6 +227,32 @@ TEST(RecordBuilders, RunsFollowTheLooksFontsAndColours)
               "color=\"#FF8000\">x</font></em></strong>");
 }
 
+// Text as a page writes it: the four characters markup reads become
+// entities wherever they stand, everything else (an entity already written,
+// a single quote, non-ASCII and characters outside the BMP) stays as it is.
+TEST(RecordText, EscapeWritesTheFourEntitiesAndLeavesTheRestAsItIs)
+{
+    struct Case
+    {
+        const char* text;
+        const char* escaped;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Plain text, no markup", "Plain text, no markup"},
+        {"C\xc3\xb4te d'Ivoire \xf0\x9f\x98\x80", "C\xc3\xb4te d'Ivoire \xf0\x9f\x98\x80"},
+        {"<b>", "&lt;b&gt;"},
+        {"say \"hi\"", "say &quot;hi&quot;"},
+        {"a > b", "a &gt; b"},
+        {"Smith & \"Sons\"", "Smith &amp; &quot;Sons&quot;"},
+        {"&amp; stays text", "&amp;amp; stays text"},
+        {"tail <", "tail &lt;"},
+        {"\xf0\x9f\x98\x80<\xc3\xa9>&", "\xf0\x9f\x98\x80&lt;\xc3\xa9&gt;&amp;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(S(recordhtml::Escape(QString::fromUtf8(c.text))), c.escaped) << c.text;
+}
+
 TEST(LinkTargets, EncodeWhatCannotStandInAnAttribute)
 {
     struct Case

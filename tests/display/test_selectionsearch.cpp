@@ -222,7 +222,9 @@ TEST_F(SelectionSearch, PagesOfTheSelectedRowsOpenAsLocalFiles)
                                given.append(&record);
                                return std::make_unique<ProbePage>(record, m_pages.path());
                            });
-    EXPECT_EQ(given, (QList<CDisplayRecord*>{m_set.get(), m_set.get()}));
+    // One page made over the list's set serves both rows (it shows the
+    // set's current row).
+    EXPECT_EQ(given, (QList<CDisplayRecord*>{m_set.get()}));
     ASSERT_EQ(m_opened.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(m_opened[i].isLocalFile());
