@@ -571,11 +571,7 @@ int RunRoad(const QString& road, int printSeconds)
         whole = answerer.printMs;
         stall = answerer.printStall;
     }
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bareMs);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", load);
+    bench::PrintTimings(stall, whole, bareMs, peak, load);
     PrintFigure("done", double(did));
     PrintFigure("expected", double(expected));
     PrintFigure("ok", did == expected ? 1 : 0);

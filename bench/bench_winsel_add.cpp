@@ -207,11 +207,7 @@ int RunRoad(const QString& road, const QString& source)
         bareMs = BarePictureCopies(pictureBytes, qint64(keys.size()));
         PrintFigure("picture_bytes", double(pictureBytes.size()));
     }
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bareMs);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", load);
+    bench::PrintTimings(stall, whole, bareMs, peak, load);
     PrintFigure("done", double(did));
     PrintFigure("expected", double(half));
     PrintFigure("ok", did == half && answerer.messages.isEmpty() ? 1 : 0);

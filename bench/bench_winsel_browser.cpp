@@ -186,11 +186,7 @@ int RunRoad(const QString& road, const QString& source)
     // The same with every file synced to the disk with its folder.
     PrintFigure("bare_synced_ms", BarePages(source, keys, opened, true));
     PrintFigure("page_bytes", double(bytes));
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bareMs);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", load);
+    bench::PrintTimings(stall, whole, bareMs, peak, load);
     PrintFigure("done", double(opened.size()));
     PrintFigure("expected", double(half));
     PrintFigure("ok", opened.size() == half && inOrder == half && answerer.messages == 0 ? 1 : 0);

@@ -174,11 +174,7 @@ int RunRoad(const QString& road, int seconds)
     PrintFigure("print_seconds", seconds);
     PrintFigure("share", share);
     PrintFigure("notes_done", notes);
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bareMs);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", load);
+    bench::PrintTimings(stall, whole, bareMs, peak, load);
     PrintFigure("done", share > 0 ? 1 : 0);
     PrintFigure("expected", 1);
     PrintFigure("ok", share > 0 && answerer.messages.isEmpty() ? 1 : 0);

@@ -246,11 +246,7 @@ int RunDealersHtml(const QString& source)
     }
     PrintFigure("columns", double(options.columns.size()));
     PrintFigure("page_mb", double(QFileInfo(target).size()) / 1e6);
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bareMs);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", load);
+    bench::PrintTimings(stall, whole, bareMs, peak, load);
     PrintFigure("done", double(did));
     PrintFigure("expected", double(list->GetItemCount()));
     PrintFigure("ok", did == list->GetItemCount() ? 1 : 0);
@@ -349,11 +345,7 @@ int RunRoad(const QString& road, const QString& source)
         bareMs = BareCopy(source, collection, bareOut);
     }
     PrintFigure("file_mb", double(QFileInfo(target).size()) / 1e6);
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bareMs);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", load);
+    bench::PrintTimings(stall, whole, bareMs, peak, load);
     PrintFigure("done", double(did));
     PrintFigure("expected", double(expected));
     PrintFigure("ok", did == expected && answerer.messages.isEmpty() ? 1 : 0);

@@ -229,11 +229,7 @@ int RunRoad(const QString& road, const QString& source)
                  .arg(kAttachmentPath)});
     }
     PrintFigure("half", double(expected));
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bareMs);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", bench::LoadAverage1());
+    bench::PrintTimings(stall, whole, bareMs, peak, bench::LoadAverage1());
     PrintFigure("done", double(did));
     PrintFigure("expected", double(expected));
     PrintFigure("ok", did == expected && answerer.messages.isEmpty() ? 1 : 0);

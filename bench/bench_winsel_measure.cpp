@@ -474,11 +474,7 @@ int RunRoad(const QString& road, const QString& source)
             bareRows, double(QFile(bareHtml).size()) / 1e6);
     }
     const double peak = bench::PeakResidentMb();
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bareMs);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", bench::LoadAverage1());
+    bench::PrintTimings(stall, whole, bareMs, peak, bench::LoadAverage1());
     PrintFigure("done", double(did));
     PrintFigure("expected", double(expected));
     // Delete names the dealers notes refer to, which stay: its one message.

@@ -148,11 +148,7 @@ int RunRoad(const QString& road, const QString& source)
         if (did == ValuesSum(source))
             did = -1;
     }
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bareMs);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", load);
+    bench::PrintTimings(stall, whole, bareMs, peak, load);
     PrintFigure("done", double(did));
     PrintFigure("expected", double(expected));
     PrintFigure("ok", did == expected && answerer.messages.isEmpty() ? 1 : 0);

@@ -111,11 +111,11 @@ QString PreparedSource(const QString& road, const QString& file, const QString& 
     return prepared;
 }
 
-COtherListView* ShowAllDealers(CMainFrame& frame, CDealer& allDealers)
+COtherListView* ShowViewByList(CMainFrame& frame, CCoinCollObject& node, const char* name)
 {
     CCollectDoc* doc = frame.GetDocument();
-    if (!doc || !doc->ShowViewByObject(&allDealers)) {
-        std::fprintf(stderr, "View By > Dealers does not show\n");
+    if (!doc || !doc->ShowViewByObject(&node)) {
+        std::fprintf(stderr, "View By > %s does not show\n", name);
         return nullptr;
     }
     COtherListView* list = nullptr;
@@ -127,6 +127,11 @@ COtherListView* ShowAllDealers(CMainFrame& frame, CDealer& allDealers)
     list->setFocus();
     bench::RunUntil([&] { return list->HasAllRows(); }, 600000);
     return list;
+}
+
+COtherListView* ShowAllDealers(CMainFrame& frame, CDealer& allDealers)
+{
+    return ShowViewByList(frame, allDealers, "Dealers");
 }
 
 int RunRoad(const QString& road)
@@ -215,11 +220,7 @@ int PrintShownList(CShell& shell, CMainFrame& frame, COtherListView& list, const
         QFile::copy(pdf, QDir(copy).filePath(QStringLiteral("list.pdf")));
         QFile::copy(barePdf, QDir(copy).filePath(QStringLiteral("bare.pdf")));
     }
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bare);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", load);
+    bench::PrintTimings(stall, whole, bare, peak, load);
     PrintFigure("pages", pages);
     PrintFigure("bare_pages", barePages);
     PrintFigure("pdf_mb", double(QFileInfo(pdf).size()) / 1e6);

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 
+class CCoinCollObject;
 class CColumnInfo;
 class CDealer;
 class CShell;
@@ -37,6 +38,9 @@ QString PreparedSource(const QString& road, const QString& file, const QString& 
 // keeps: it outlives the list's use) and read to its last row; null
 // (printed) when it does not show.
 COtherListView* ShowAllDealers(CMainFrame& frame, CDealer& allDealers);
+// The View By list of node shown in frame and read to its last row; null
+// (printed, with name) when it does not show.
+COtherListView* ShowViewByList(CMainFrame& frame, CCoinCollObject& node, const char* name);
 
 // The child of the road: the window started, the list shown and printed,
 // its figures printed. The process's exit code.

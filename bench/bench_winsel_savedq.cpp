@@ -68,22 +68,12 @@ int RunRoad(const QString& road)
         return 1;
     CMainFrame* frame = window.frame;
     CQuery allQueries;
-    CCollectDoc* doc = frame->GetDocument();
-    if (!doc || !doc->ShowViewByObject(&allQueries)) {
-        std::fprintf(stderr, "View By > Queries does not show\n");
-        shell.ExitInstance();
-        return 1;
-    }
-    COtherListView* list = nullptr;
-    for (COtherListView* candidate : frame->findChildren<COtherListView*>())
-        if (candidate->isVisible() || !list)
-            list = candidate;
+    COtherListView* list = winselprint::ShowViewByList(*frame, allQueries, "Queries");
     if (!list || !list->IsQueriesList()) {
         std::fprintf(stderr, "the saved-queries list does not show\n");
         shell.ExitInstance();
         return 1;
     }
-    list->setFocus();
     const int rows = list->GetItemCount();
     PrintFigure("rows", rows);
     PrintFigure("half", rows);

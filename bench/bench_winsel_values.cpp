@@ -254,11 +254,7 @@ int RunRoad(const QString& road, const QString& source)
                  .arg(CMDListView::kKindValues)
                  .arg(pTable->GetTableName())});
     }
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bareMs);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", load);
+    bench::PrintTimings(stall, whole, bareMs, peak, load);
     PrintFigure("done", did);
     PrintFigure("expected", expected);
     PrintFigure("ok", did == expected && answerer.messages.isEmpty() ? 1 : 0);

@@ -148,11 +148,7 @@ int RunRoad(const QString& road)
         BarePrint(theApp().File().GetDatabase()->GetName(),
                   QStringLiteral("%1 Selected Items from: All Dealers").arg(selected),
                   QDir(scratch.path()).filePath(QStringLiteral("bare.pdf")), pages, &bareRows, &barePages);
-    PrintFigure("stall_ms", stall);
-    PrintFigure("whole_ms", whole);
-    PrintFigure("bare_ms", bare);
-    PrintFigure("peak_mb", peak);
-    PrintFigure("load1", load);
+    bench::PrintTimings(stall, whole, bare, peak, load);
     PrintFigure("bare_rows", bareRows);
     PrintFigure("pages", pages);
     PrintFigure("bare_pages", barePages);

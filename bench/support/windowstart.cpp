@@ -143,6 +143,15 @@ void PrintFigure(const QByteArray& key, double value)
     std::printf("%s %.3f\n", key.constData(), value);
 }
 
+void PrintTimings(double stallMs, double wholeMs, double bareMs, double peakMb, double load)
+{
+    PrintFigure("stall_ms", stallMs);
+    PrintFigure("whole_ms", wholeMs);
+    PrintFigure("bare_ms", bareMs);
+    PrintFigure("peak_mb", peakMb);
+    PrintFigure("load1", load);
+}
+
 double Median(QList<double> values)
 {
     std::sort(values.begin(), values.end());

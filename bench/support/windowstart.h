@@ -56,6 +56,10 @@ double LoadAverage1();
 
 // Prints one figure as the parent reads it: "key value".
 void PrintFigure(const QByteArray& key, double value);
+// Prints a road's timings in the order every road gives them: its longest
+// stall, its whole time, its bare side's time (ms), its peak (MB) and the
+// load.
+void PrintTimings(double stallMs, double wholeMs, double bareMs, double peakMb, double load);
 
 double Median(QList<double> values);
 

@@ -10,6 +10,7 @@
 #include "platform/dao/daoexception.h"
 #include "support/fixtures.h"
 #include "support/statementtrace.h"
+#include "tests/display/watchedpage.h"
 #include "valuelist_fixture.h"
 
 #include <QApplication>
@@ -64,23 +65,34 @@ protected:
     }
 
     // An export with each row's picture strip: the rows' varieties in the
-    // order written, and how many were made on the window's thread or
-    // connection.
+    // order their strips were asked for, and how many pages or rows were on
+    // the window's thread or connection; beforeRow runs as each row's strip
+    // is asked for.
     struct Export
     {
         htmlexport::Options options;
         QList<qint32> ids;
         int onWindow = 0;
+        std::function<void()> beforeRow;
     };
     void Watch(Export& run)
     {
         run.options.picturesFirst = true;
         run.options.showInBrowser = false;
-        run.options.makePage = [&run](CDisplayRecord& record, const PageLook& look) {
-            run.ids.append(record.GetID());
+        const auto count = [&run](CDisplayRecord& record) {
             if (record.OwnOrContextDatabase() == Db() || QThread::currentThread() == qApp->thread())
                 ++run.onWindow;
-            return MakeRecordPage(record, look);
+        };
+        run.options.makePage = [&run, count](CDisplayRecord& record,
+                                             const PageLook& look) -> std::unique_ptr<CRecordPage> {
+            count(record);
+            return std::make_unique<testsupport::WatchedPage>(record, look,
+                                                              [&run, count](CDisplayRecord& row) {
+                                                                  if (run.beforeRow)
+                                                                      run.beforeRow();
+                                                                  run.ids.append(row.GetID());
+                                                                  count(row);
+                                                              });
         };
     }
 
@@ -133,12 +145,10 @@ TEST_F(ValueRowsBeside, ACancelStopsTheReadingAtAChunksEndAndLeavesNoFile)
         };
         // The second chunk's first row waits for the Cancel (ten seconds at
         // most), so the worker cannot run past it first.
-        const RecordPageMaker made = run.options.makePage;
-        run.options.makePage = [&](CDisplayRecord& record, const PageLook& look) {
+        run.beforeRow = [&] {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (run.ids.size() == c.cancelAt && !refused && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            return made(record, look);
         };
         bool cancelled = false;
         EXPECT_FALSE(htmlexport::WriteList(*list, path, run.options, nullptr, &cancelled));

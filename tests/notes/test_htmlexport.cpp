@@ -16,6 +16,7 @@
 #include "platform/zip/ckzipentry.h"
 #include "tests/collection/model/testdocument.h"
 #include "tests/data/appsettings_access.h"
+#include "tests/display/watchedpage.h"
 #include "tests/notes/findfixture.h"
 
 #include <QCheckBox>
@@ -354,23 +355,7 @@ TEST_F(HtmlExport, ThePageHoldsEveryRowOfTheListInItsOrderAndTurnsOnTheWay)
     EXPECT_EQ(turns.last(), qMakePair(5, 5));
 }
 
-// A page that tells on which row, set and thread each strip is asked for.
-class WatchedPage : public CRecordPage
-{
-public:
-    WatchedPage(CDisplayRecord& record, const PageLook& look, std::function<void(CDisplayRecord&)> asked)
-        : CRecordPage(record, look), m_asked(std::move(asked))
-    {
-    }
-    QString GetImagesHtml(int, int, int, bool) override
-    {
-        m_asked(Record());
-        return {};
-    }
-
-private:
-    std::function<void(CDisplayRecord&)> m_asked;
-};
+using testsupport::WatchedPage;
 
 // The rows are read beside the window: each row's strip is made on a set of
 // the list's class on a connection of its own, off the window's thread, in
