@@ -1,17 +1,110 @@
 #include "collection/lists/listcells.h"
 
+#include "collection/lists/fillondemand.h"
+#include "collection/lists/listrecordsets.h"
 #include "data/pictures/image.h"
 #include "data/pictures/pictures.h"
 #include "data/records/displayrecord.h"
+#include "data/session/guarded.h"
 #include "data/values/money.h"
 #include "platform/ui/icons.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
 CListCells::CListCells(std::function<QString(int code)> expressionOf)
     : m_expressionOf(std::move(expressionOf))
 {
+}
+
+CListCells::CListCells(std::function<QString(int code)> expressionOf, CListRecordSets& rows,
+                       ListCellReads reads)
+    : m_expressionOf(std::move(expressionOf)), m_pRows(&rows), m_reads(std::move(reads))
+{
+}
+
+CDisplayRecord* CListCells::FilledSet() const
+{
+    CDisplayRecord* set = m_pRows ? m_pRows->Display() : nullptr;
+    if (set && set->IsOpen())
+        set->FillFields();
+    return set;
+}
+
+void CListCells::Failed(const QString& description, const QString& fieldName)
+{
+    m_pRows->ForgetRows();
+    if (description.isEmpty() || !m_reads.failed)
+        return;
+    m_reads.failed(fieldName.isEmpty() ? description : fieldName + QStringLiteral(" -- ") + description);
+}
+
+QString CListCells::RowText(int row, int code)
+{
+    if (!m_pRows || !m_pRows->Display() || (m_reads.busy && m_reads.busy()))
+        return {};
+    const int count = m_reads.count ? m_reads.count() : 0;
+    if (count == 0)
+        return {};
+    QString name;
+    return ReportFailures(
+        DaoReport::Quiet, QString(),
+        [&]() -> QString {
+            const CFillOnDemand onDemand(m_pRows->Display());
+            m_pRows->PutDisplayOn(row, false, count);
+            // The picture of this row is then found without moving the set.
+            if (m_bThumbnailsShown && !KnowsRow(row))
+                RememberRow(row, m_pRows->Display()->GetID());
+            return CurrentText(code, kCellTextSize, &name);
+        },
+        [&](const QString& description) { Failed(description, name); });
+}
+
+QString CListCells::CurrentText(int code, int size, QString* pFieldName)
+{
+    return Text(*m_pRows->Display(), code, size, pFieldName);
+}
+
+QImage CListCells::RowThumbnail(int row, int kind)
+{
+    if (!m_pRows || !m_pRows->Display() || !m_bThumbnailsShown || (m_reads.busy && m_reads.busy()))
+        return {};
+    UseKind(kind);
+    // A row whose texts were read names its record: a repaint reads nothing.
+    if (const std::optional<QImage> known = KnownThumbnail(row))
+        return *known;
+    return ReportFailures(
+        DaoReport::Quiet, QImage(),
+        [&] {
+            const CFillOnDemand onDemand(m_pRows->Display());
+            m_pRows->PutDisplayOn(row, true, m_reads.count ? m_reads.count() : 0);
+            return Thumbnail(*m_pRows->Display(), row);
+        },
+        [&](const QString& description) { Failed(description, QString()); });
+}
+
+void CListCells::ShowThumbnails(int kind)
+{
+    ClearThumbnails();
+    UseKind(kind);
+    m_bThumbnailsShown = true;
+}
+
+void CListCells::HideThumbnails()
+{
+    ClearThumbnails();
+    m_bThumbnailsShown = false;
+}
+
+int CListCells::RowHeight(const QFontMetrics& metrics) const
+{
+    const int text = metrics.height() + 6;
+    if (!m_bThumbnailsShown)
+        return text;
+    // The cell's text is drawn one pixel in from each edge.
+    return std::max({text, kThumbnailHeight + 4, 3 * metrics.lineSpacing() + 2});
 }
 
 QString CListCells::FieldNameOf(CDisplayRecord& set, int code) const

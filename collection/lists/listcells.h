@@ -1,8 +1,9 @@
 // What a list's cells show, read from its display set on the row the set
 // stands on: a cell's text by its column code, the column's field looked up
 // once for each statement the set is open on, and the thumbnail of a row's
-// first picture, kept by record so that a repaint reads nothing. The list
-// puts the set on the row; this reads it.
+// first picture, kept by record so that a repaint reads nothing. Given the
+// list's rows (CListRecordSets), it also puts the display set on a painted
+// row itself, under the one guard where painting meets the data layer.
 #pragma once
 
 #include "collection/lists/rowcache.h"
@@ -17,6 +18,21 @@
 #include <optional>
 
 class CDisplayRecord;
+class CListRecordSets;
+class QFontMetrics;
+
+// What a list answers its cells besides its rows.
+struct ListCellReads
+{
+    // How many rows the list shows.
+    std::function<int()> count;
+    // True while the file must not be read (the trash being emptied, the
+    // file compacted): the cells show nothing meanwhile.
+    std::function<bool()> busy;
+    // A cell or picture that could not be read: the text to tell the user
+    // (the field, then the description).
+    std::function<void(const QString& text)> failed;
+};
 
 class CListCells
 {
@@ -31,6 +47,37 @@ public:
     // expressionOf: the SQL expression of a column code the set has no field
     // name for (empty: none).
     explicit CListCells(std::function<QString(int code)> expressionOf);
+    // The cells of a list's rows: they put its display set on the row they
+    // read.
+    CListCells(std::function<QString(int code)> expressionOf, CListRecordSets& rows, ListCellReads reads);
+
+    // ---- a list's rows (the second constructor; without rows these show
+    // nothing)
+    // The display set with every member of its current row filled; null
+    // when there is none.
+    CDisplayRecord* FilledSet() const;
+    // The text of a column code at a row, as painted (kCellTextSize): nothing
+    // while busy, for an empty list or without a display set. A failure shows
+    // nothing: the sets' rows are forgotten (the next row is reached from the
+    // first) and a database error is told once through failed.
+    QString RowText(int row, int code);
+    // The text of a column code on the row the display set stands on (see
+    // Text). Throws what the set throws.
+    QString CurrentText(int code, int size, QString* pFieldName = nullptr);
+    // The thumbnail of a row of a list of kind (see Thumbnail); null while
+    // thumbnails are not shown, while busy or without a display set. A row
+    // whose texts were read answers without moving the set. A failure as in
+    // RowText.
+    QImage RowThumbnail(int row, int kind);
+    // Thumbnails shown for a list of kind, or not: either way the kept ones
+    // are forgotten.
+    void ShowThumbnails(int kind);
+    void HideThumbnails();
+    bool ThumbnailsShown() const { return m_bThumbnailsShown; }
+    // The height of a row in a font: one line of text, or with thumbnails
+    // shown the picture or three whole lines of wrapped text, whichever is
+    // taller.
+    int RowHeight(const QFontMetrics& metrics) const;
 
     // Text of a field value cut to size - 1 characters when it is that long.
     static QString VariantToText(const COleVariant& value, int size);
@@ -86,10 +133,15 @@ public:
     const CellColumn& CellColumnOf(CDisplayRecord& set, int code);
 
 private:
+    // A row could not be read: the sets' rows forgotten, the failure told.
+    void Failed(const QString& description, const QString& fieldName);
     QString FieldNameOf(CDisplayRecord& set, int code) const;
     void RememberThumbnail(qint32 id, const QImage& thumb);
 
     std::function<QString(int code)> m_expressionOf;
+    CListRecordSets* m_pRows = nullptr;
+    ListCellReads m_reads;
+    bool m_bThumbnailsShown = false;
     std::optional<MoneyNotation> m_moneyNotation;
     QHash<int, CellColumn> m_cellColumns;
     const CDisplayRecord* m_cellColumnsSet = nullptr;

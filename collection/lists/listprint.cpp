@@ -264,7 +264,7 @@ std::unique_ptr<listprint::IRecordRows> CMDListView::OpenRecordRowsByPosition(co
 
 QString CMDListView::PrintCellText(int code, int size)
 {
-    return CurrentCellText(code, size);
+    return m_cells.CurrentText(code, size);
 }
 
 // ------------------------------------------------------------------- pages

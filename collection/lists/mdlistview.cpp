@@ -9,6 +9,8 @@
 #include "collection/model/collection.h"
 #include "collection/model/collectionmodels.h"
 #include "data/context/appcontext.h"
+#include "data/context/dataservices.h"
+#include "data/file/collectionfile.h"
 #include "data/records/displayrecord.h"
 #include "data/session/document.h"
 #include "data/session/guarded.h"
@@ -38,11 +40,16 @@ CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
                                return Totals().SumSelected();
                            return Totals().SumAll();
                        }}),
-      m_cells([&context](int code) {
-          // A column the set has no field for: the header's expression.
-          CHeaderMgr* mgr = CCollectionModels::Of(context).Columns();
-          return mgr ? mgr->FindSqlExpression(code) : QString();
-      })
+      m_cells(
+          [&context](int code) {
+              // A column the set has no field for: the header's expression.
+              CHeaderMgr* mgr = CCollectionModels::Of(context).Columns();
+              return mgr ? mgr->FindSqlExpression(code) : QString();
+          },
+          m_sets,
+          {[this] { return GetItemCount(); },
+           [&context] { return context.DataServices().IsEmptyingTrash() || context.File().IsCompacting(); },
+           [this](const QString& text) { ShowStatusText(text); }})
 {
     // The sort column's header is drawn with the direction's icon first.
     auto* header = new CSortHeaderView(this);
@@ -76,7 +83,7 @@ CMDListView::CMDListView(CAppContext& context, ListHooks hooks, QWidget* parent)
     setAcceptDrops(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(TextRowHeight());
+    verticalHeader()->setDefaultSectionSize(m_cells.RowHeight(fontMetrics()));
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -135,7 +142,7 @@ void CMDListView::ShowStatusText(const QString& text)
 void CMDListView::OnInitialUpdate()
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    if (m_context.ShowThumbnails() && !m_bThumbnails)
+    if (m_context.ShowThumbnails() && !HasThumbnails())
         CreateThumbnailImageLists();
 }
 
@@ -239,14 +246,14 @@ void CMDListView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
     // The selection's colour follows the focus.
-    if (m_bThumbnails)
+    if (HasThumbnails())
         viewport()->update();
 }
 
 void CMDListView::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    if (m_bThumbnails)
+    if (HasThumbnails())
         viewport()->update();
 }
 

@@ -104,7 +104,7 @@ public:
     void SetRecordSets(CDisplayRecord* pDisplaySet, CDisplayRecord* pSelSet, NotesQuery query = {});
     const NotesQuery& GetQuery() const { return m_sets.Query(); }
     // The shown set with every member of its current row filled.
-    CDisplayRecord* GetRecordSet() const;
+    CDisplayRecord* GetRecordSet() const { return m_cells.FilledSet(); }
     CDisplayRecord* GetSelRecordSet() const { return m_sets.Selection(); }
     void SetItemCount(int count);
     int GetItemCount() const;
@@ -176,10 +176,6 @@ public:
     // ---- cell text (CListCells reads it)
     // Buffer size the cells are read with.
     static constexpr int kCellTextSize = CListCells::kCellTextSize;
-    // The text of a column code on the display set's current row, as the
-    // list paints it, cut to size - 1 characters; the field's name goes to
-    // pFieldName. Throws what the set throws.
-    QString CurrentCellText(int code, int size, QString* pFieldName = nullptr);
 
     // ---- printing on the page engine (listprint.cpp): the list print dialog,
     // then the rows as a table, as catalogue records or as record blocks,
@@ -300,7 +296,7 @@ public:
     // The records' pictures changed: their thumbnails are made again when
     // their rows are drawn; the others stay.
     void ForgetThumbnailsOf(const QList<qint32>& ids);
-    bool HasThumbnails() const { return m_bThumbnails; }
+    bool HasThumbnails() const { return m_cells.ThumbnailsShown(); }
     // The delegate drawing the cells while thumbnails are shown (installed
     // with them, removed when they go off).
     CListPaintDelegate* GetPaintDelegate() const { return m_pPaintDelegate; }
@@ -331,8 +327,8 @@ public:
     void OnUpdate(CView* pSender, int lHint, const CHintObject& hint) override;
 
     // ---- IListCellSource
-    QString GetCellText(int row, int code) override;
-    QImage GetCellImage(int row) override;
+    QString GetCellText(int row, int code) override { return m_cells.RowText(row, code); }
+    QImage GetCellImage(int row) override { return m_cells.RowThumbnail(row, m_nListKind); }
     // How many thumbnails were made from picture files (or the placeholder).
     int GetThumbnailsMade() const { return m_cells.ThumbnailsMade(); }
     void OnRowsForgotten() override { m_cells.ForgetRows(); }
@@ -453,25 +449,17 @@ private:
     qint32 m_lPrintSavedPosition = -1;
     // The sums the printed totals show, taken once a job.
     CPrintedTotals m_printedTotals;
-    // A cell or picture that could not be read: the painting cursor starts
-    // again and the status bar tells why (the field, then the description).
-    void OnPaintError(const QString& description, const QString& fieldName);
 
     CMDListModel* m_pModel = nullptr;
     QString m_strLastStatus;
     bool m_bInSync = false;
     // The selection over whole rows; Qt's model holds the rows around those shown.
     CRowSelectionModel* m_pRowSelection = nullptr;
-    bool m_bThumbnails = false;
     CListPaintDelegate* m_pPaintDelegate = nullptr;
     // The view's own delegate, back in place when thumbnails go off.
     QAbstractItemDelegate* m_pPlainDelegate = nullptr;
-    // The height of a row of text only.
-    int TextRowHeight() const;
-    // The height of a row with a thumbnail: the picture, or three whole
-    // lines of wrapped text, whichever is taller.
-    int ThumbnailRowHeight() const;
-    // The cells' texts and thumbnails, read from the display set.
+    // The cells' texts and thumbnails, read from the display set (a failure
+    // goes to the status bar), and the rows' height.
     CListCells m_cells;
 
     // ---- in-place editing

@@ -137,8 +137,8 @@ int CMDListView::RowsInUse() const
 void CMDListView::SetItemCount(int count)
 {
     // A list filled after the thumbnail setting changed follows it.
-    if (m_context.ShowThumbnails() != m_bThumbnails) {
-        if (m_bThumbnails)
+    if (m_context.ShowThumbnails() != HasThumbnails()) {
+        if (HasThumbnails())
             RemoveThumbnails();
         else
             CreateThumbnailImageLists();
