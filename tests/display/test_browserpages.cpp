@@ -287,6 +287,51 @@ TEST_F(BrowserPageBytes, EitherRoadWritesThePinnedBytes)
     }
 }
 
+// Under a locale that groups with "." and writes "," before the cents,
+// either road writes the same pages, every amount and day in that locale.
+TEST_F(BrowserPageBytes, UnderAGermanLocaleEitherRoadWritesTheLocalesAmountsAndDays)
+{
+    Exec(QStringLiteral("UPDATE [My Collection] SET [Amount Paid] = 1234.5, [Current Value] = 98765.4321 "
+                        "WHERE [ID] = 4"));
+    m_set->Close();
+    m_set->Open(dbOpenDynaset, m_set->GetSelectSQL() + QStringLiteral(" ORDER BY [My Collection].[ID] DESC"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    m_selection.file = nullptr;
+    const QList<std::pair<QString, QByteArray>> onWindow = View();
+    m_selection.file = &theSession().File();
+    const QList<std::pair<QString, QByteArray>> beside = View();
+    ASSERT_EQ(onWindow.size(), 3);
+    ASSERT_EQ(beside.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        SCOPED_TRACE(beside[i].first.toStdString());
+        EXPECT_EQ(beside[i].first, onWindow[i].first);
+        EXPECT_EQ(beside[i].second.toStdString(), onWindow[i].second.toStdString());
+    }
+    const struct
+    {
+        qsizetype page;
+        const char* text;
+    } cases[] = {
+        {0, ">01.03.2024<"},      // purchased
+        {0, ">\u20AC1.234,50<"},  // cost
+        {0, ">\u20AC98.765,43<"}, // current value
+        {0, ">03.02.2021<"},      // notebook
+        {0, ">31.12.1999<"},      //
+        {0, ">\u20AC18,13<"},     // 7.25 converted by 2.5
+        {0, ">\u20AC0,00<"},      //
+        {2, ">\u20AC12,50<"},     // cost
+        {2, ">\u20AC30,00<"},     // sold for
+        {2, ">\u20AC17,50<"},     // profit
+        {2, ">\u20AC40,00<"},     // current value
+        {2, ">\u20AC25,00<"},     // notebook, converted
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(beside[c.page].second.contains(c.text))
+            << beside[c.page].first.toStdString() << " " << c.text << ":\n"
+            << beside[c.page].second.toStdString();
+    }
+}
+
 TEST_F(BrowserPages, BesideTheWindowEachChunkOfNotesReadsItsAttachmentsAndNotebookOnceAndEachSetNameOnce)
 {
     // 1,000 notes more before notes 3, 2 and 1 in the list: these three
