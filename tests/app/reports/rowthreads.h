@@ -2,6 +2,10 @@
 // thread that reads them: the test's own (the window's) or another.
 #pragma once
 
+#include "platform/dao/daoconnection.h"
+#include "platform/dao/daodatabase.h"
+#include "reports/drivers/reportreader.h"
+
 #include <atomic>
 #include <sqlite3.h>
 #include <thread>
@@ -21,6 +25,38 @@ struct RowThreads
         ++(std::this_thread::get_id() == self->window ? self->onWindow : self->beside);
         return 0;
     }
+};
+
+// The rows of the window's connection (window) and of each connection a
+// report opens for itself (own), counted by thread from construction until
+// Stop or the end of the scope.
+class ReportReads
+{
+public:
+    explicit ReportReads(CDaoDatabase& windowDb) : m_windowDb(windowDb.connection()->handle())
+    {
+        reports::CReportReader::SetOpenedForTests(
+            [this](CDaoDatabase& db) { own.Watch(db.connection()->handle()); });
+        window.Watch(m_windowDb);
+    }
+    ~ReportReads() { Stop(); }
+    ReportReads(const ReportReads&) = delete;
+    ReportReads& operator=(const ReportReads&) = delete;
+
+    void Stop()
+    {
+        if (!m_windowDb)
+            return;
+        sqlite3_trace_v2(m_windowDb, 0, nullptr, nullptr);
+        reports::CReportReader::SetOpenedForTests({});
+        m_windowDb = nullptr;
+    }
+
+    RowThreads window;
+    RowThreads own;
+
+private:
+    sqlite3* m_windowDb;
 };
 
 } // namespace reporttest

@@ -133,16 +133,12 @@ TEST_F(OwnedBeside, TheOwnedFieldsAreReadOnTheReportsOwnConnection)
         ASSERT_FALSE(HasFatalFailure());
         // The list's own set is opened before the connections are watched.
         KeyedRows rows(Db());
-        RowThreads window;
-        RowThreads own;
-        CReportReader::SetOpenedForTests([&own](CDaoDatabase& db) { own.Watch(db.connection()->handle()); });
-        window.Watch(Db()->connection()->handle());
+        ReportReads reads(*Db());
         const LoopEnd end = c.print(drivers, job, rows);
-        sqlite3_trace_v2(Db()->connection()->handle(), 0, nullptr, nullptr);
-        CReportReader::SetOpenedForTests({});
+        reads.Stop();
         EXPECT_EQ(end, LoopEnd::Done);
-        EXPECT_EQ(window.onWindow + window.beside, 0) << "rows read on the window's connection";
-        EXPECT_EQ(own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+        EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
+        EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
         EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
         job.CloseJob();
         const QMap<QString, QString> printed = PrintedOwned(m_host.output);

@@ -172,17 +172,13 @@ TEST_F(QueryRowsBeside, NoRowIsReadOnTheWindowsConnection)
         QueryRows rows(kQueries);
         rows.selected = {0, 1200, 2299};
         CReportDrivers drivers(m_host);
-        RowThreads window;
-        RowThreads own;
-        CReportReader::SetOpenedForTests([&own](CDaoDatabase& db) { own.Watch(db.connection()->handle()); });
-        window.Watch(Db()->connection()->handle());
+        ReportReads reads(*Db());
         const LoopEnd end = loop->print(drivers, job, rows);
-        sqlite3_trace_v2(Db()->connection()->handle(), 0, nullptr, nullptr);
-        CReportReader::SetOpenedForTests({});
+        reads.Stop();
         EXPECT_EQ(end, LoopEnd::Done);
-        EXPECT_EQ(window.onWindow + window.beside, 0) << "rows read on the window's connection";
-        EXPECT_EQ(own.onWindow, 0) << "rows of the report's connection read on the window's thread";
-        EXPECT_GE(own.beside, 3);
+        EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
+        EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+        EXPECT_GE(reads.own.beside, 3);
         EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
         job.CloseJob();
     }

@@ -116,21 +116,17 @@ TEST_F(RangeBeside, NoRowOfARangeIsReadOnTheWindowsConnectionOrThread)
     rpt::CReportJob job;
     rtest::StartRangeJob(job, SortedProject(true), QLatin1String(rpt::kTargetPdf), m_host.output, 3, 14);
     ASSERT_FALSE(HasFatalFailure());
-    RowThreads window;
-    RowThreads own;
-    CReportReader::SetOpenedForTests([&own](CDaoDatabase& db) { own.Watch(db.connection()->handle()); });
-    window.Watch(Db()->connection()->handle());
+    ReportReads reads(*Db());
     std::atomic<int> readings{0};
     CReportReader::SetWorkStartsForTests([&readings] { ++readings; });
     CReportDrivers drivers(m_host);
     drivers.PrintTables(job, nullptr);
     CReportReader::SetWorkStartsForTests({});
-    sqlite3_trace_v2(Db()->connection()->handle(), 0, nullptr, nullptr);
-    CReportReader::SetOpenedForTests({});
+    reads.Stop();
     EXPECT_TRUE(job.IsOpen()) << "the report was cut";
-    EXPECT_EQ(window.onWindow + window.beside, 0) << "rows read on the window's connection";
-    EXPECT_EQ(own.onWindow, 0) << "rows of the report's connection read on the window's thread";
-    EXPECT_GT(own.beside, 100);
+    EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
+    EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+    EXPECT_GT(reads.own.beside, 100);
     // The entries come with their notes' slices once a note asked for them,
     // not in a reading of their own for each note of the range's pages.
     EXPECT_LT(readings, 80);

@@ -329,17 +329,13 @@ TEST_F(RowsBeside, NoRowIsReadOnTheWindowsConnectionOrThread)
         rows.ids = {kFirstBulk + 7, 100, kFirstBulk};
         // The window's connection and the report's own, watched while the
         // loop runs (the report's goes with its connection).
-        RowThreads window;
-        RowThreads own;
-        CReportReader::SetOpenedForTests([&own](CDaoDatabase& db) { own.Watch(db.connection()->handle()); });
-        window.Watch(Db()->connection()->handle());
+        ReportReads reads(*Db());
         const LoopEnd end = loop.run(drivers, job, rows);
-        sqlite3_trace_v2(Db()->connection()->handle(), 0, nullptr, nullptr);
-        CReportReader::SetOpenedForTests({});
+        reads.Stop();
         EXPECT_EQ(end, LoopEnd::Done);
-        EXPECT_EQ(window.onWindow + window.beside, 0) << "rows read on the window's connection";
-        EXPECT_EQ(own.onWindow, 0) << "rows of the report's connection read on the window's thread";
-        EXPECT_GE(own.beside, 3);
+        EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
+        EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+        EXPECT_GE(reads.own.beside, 3);
         job.EndPrinting(0);
         job.CloseJob();
     }
@@ -354,20 +350,16 @@ TEST_F(RowsBeside, AChildTablesRowsAreReadBesideTheWindowUnderTheirRow)
     rpt::CReportJob job;
     rtest::StartJob(job, path, rpt::kTypeList, QLatin1String(rpt::kTargetPdf), m_host.output);
     ASSERT_FALSE(HasFatalFailure());
-    RowThreads window;
-    RowThreads own;
-    CReportReader::SetOpenedForTests([&own](CDaoDatabase& db) { own.Watch(db.connection()->handle()); });
-    window.Watch(Db()->connection()->handle());
+    ReportReads reads(*Db());
     std::atomic<int> readings{0};
     CReportReader::SetWorkStartsForTests([&readings] { ++readings; });
     CReportDrivers drivers(m_host);
     const int answer = drivers.PrintTables(job, nullptr);
     CReportReader::SetWorkStartsForTests({});
-    sqlite3_trace_v2(Db()->connection()->handle(), 0, nullptr, nullptr);
-    CReportReader::SetOpenedForTests({});
+    reads.Stop();
     EXPECT_NE(answer, rpt::kJobUserAbort);
-    EXPECT_EQ(window.onWindow + window.beside, 0) << "rows read on the window's connection";
-    EXPECT_EQ(own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+    EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
+    EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
     // The entries are read with their notes' chunks once the first note
     // asked for them, not in a reading of their own for each of the 2,147
     // notes.
