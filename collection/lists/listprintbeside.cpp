@@ -63,12 +63,17 @@ private:
     void OpenAt(int first)
     {
         CDisplayRecord& set = *m_reading.set;
-        if (set.IsOpen())
-            set.Close();
         m_positions.clear();
         m_count = 0;
-        set.OpenWithValues(dbOpenSnapshot, m_reading.sql,
-                           slices::ChunkValues(m_ids, first, besiderows::kIdsPerChunk));
+        // Opened for the first chunk, the snapshot reads each later one
+        // through the same prepared statement with that chunk's ids bound.
+        const QVariantList values = slices::ChunkValues(m_ids, first, besiderows::kIdsPerChunk);
+        if (set.IsOpen()) {
+            set.SetParameterValues(values);
+            set.Requery();
+        } else {
+            set.OpenWithValues(dbOpenSnapshot, m_reading.sql, values);
+        }
         // The statement's order is not the list's: the rows are found by
         // their ids, read without filling the other members where the set
         // can; then each row fills whole, as the printers read its members.

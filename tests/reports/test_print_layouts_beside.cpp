@@ -175,6 +175,51 @@ TEST_F(PrintLayoutsBeside, ThePagesPaintedBesideTheWindowAreTheWindowsOwnByteFor
     }
 }
 
+// A page whose records lie past the first 1,000 selected is painted beside
+// the window from the chunk that holds them, after a page of the first
+// chunk: each is the window's own page byte for byte.
+TEST_F(PrintLayoutsBeside, APageOfALaterChunkIsTheWindowsOwnByteForByte)
+{
+    // 1,200 notes more in the listed collection, copies of its first ones.
+    QString copies =
+        QStringLiteral("CREATE TEMP TABLE copies AS SELECT * FROM \"My Collection\" WHERE ID >= %1;")
+            .arg(kBulkFirst);
+    for (int i = 0; i < 4; ++i)
+        copies += QStringLiteral(
+            "UPDATE copies SET ID = ID + 1000; INSERT INTO \"My Collection\" SELECT * FROM copies;");
+    copies += QStringLiteral("DROP TABLE copies;");
+    ASSERT_NO_FATAL_FAILURE(testsupport::SqliteExecOrFail(*Db(), copies));
+    ShowCollection(kBulkCollection);
+    BuildHeader();
+    Select(1010);
+    HandLoop loop;
+    CPrintInfo info;
+    ASSERT_NO_FATAL_FAILURE(Begin(loop, info, Layout::Catalog, false));
+    ASSERT_NE(info.m_pBeside, nullptr);
+    ASSERT_EQ(view->PrintPlan().RowsPerPage(), 4);
+    ASSERT_EQ(view->GetPrintPageCount(), 253);
+    // Page 1 reads the first chunk; page 251 holds records 1,001 to 1,004.
+    for (const unsigned page : {1u, 251u}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(info.m_pBeside->Paints(page));
+        CPreviewPage onWindow(loop.m_printer);
+        printtest::DrawPage(onWindow, info, page,
+                            [&](CDC& dc, CPrintInfo& job) { view->OnPrint(&dc, &job); });
+        CPreviewPage beside(loop.m_printer);
+        std::thread worker([&] {
+            printtest::DrawPage(beside, info, page,
+                                [&](CDC& dc, CPrintInfo& job) { info.m_pBeside->Paint(&dc, &job); });
+        });
+        worker.join();
+        ASSERT_GT(onWindow.size(), 0u);
+        EXPECT_EQ(QByteArray(beside.data(), int(beside.size())),
+                  QByteArray(onWindow.data(), int(onWindow.size())))
+            << "the pages differ";
+    }
+    CPreviewPage end(loop.m_printer);
+    printtest::DrawPage(end, info, 1, [&](CDC& dc, CPrintInfo& job) { view->OnEndPrinting(&dc, &job); });
+}
+
 // Printed through the page engine, the pages painted beside the window hold
 // the set names read on their own connection, and the totals follow the
 // last record on the window's page.

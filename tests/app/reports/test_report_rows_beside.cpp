@@ -297,12 +297,22 @@ TEST_F(RowsBeside, AFeedLeftWhileItsNextChunkIsReadStopsThatReading)
                     rows.push_back(KeyedRow(1));
                     return true;
                 }
-                // A statement of minutes on the report's own connection.
-                started = true;
-                answer = sqlite3_exec(reader.Database()->connection()->handle(),
-                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                      "WHERE i < 100000000) SELECT count(*) FROM n",
-                                      nullptr, nullptr, nullptr);
+                // A statement of minutes on the report's own connection; it
+                // tells it has started from inside its first row, so the
+                // interrupt cannot come before SQLite runs it.
+                sqlite3* db = reader.Database()->connection()->handle();
+                sqlite3_create_function(
+                    db, "started", 0, SQLITE_UTF8, &started,
+                    [](sqlite3_context* context, int, sqlite3_value**) {
+                        *static_cast<std::atomic<bool>*>(sqlite3_user_data(context)) = true;
+                        sqlite3_result_int(context, 1);
+                    },
+                    nullptr, nullptr);
+                answer =
+                    sqlite3_exec(db,
+                                 "WITH RECURSIVE n(i) AS (SELECT started() UNION ALL SELECT i + 1 FROM n "
+                                 "WHERE i < 100000000) SELECT count(*) FROM n",
+                                 nullptr, nullptr, nullptr);
                 return false;
             },
             [] { return KeyedRow(-1); });
