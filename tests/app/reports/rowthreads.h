@@ -7,6 +7,7 @@
 #include "reports/drivers/reportreader.h"
 
 #include <atomic>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
 
@@ -50,6 +51,14 @@ public:
         sqlite3_trace_v2(m_windowDb, 0, nullptr, nullptr);
         reports::CReportReader::SetOpenedForTests({});
         m_windowDb = nullptr;
+    }
+
+    // No row read on the window's connection, and none of the report's
+    // own connection read on the window's thread.
+    void ExpectNoneOnTheWindow() const
+    {
+        EXPECT_EQ(window.onWindow + window.beside, 0) << "rows read on the window's connection";
+        EXPECT_EQ(own.onWindow, 0) << "rows of the report's connection read on the window's thread";
     }
 
     RowThreads window;

@@ -137,8 +137,7 @@ TEST_F(OwnedBeside, TheOwnedFieldsAreReadOnTheReportsOwnConnection)
         const LoopEnd end = c.print(drivers, job, rows);
         reads.Stop();
         EXPECT_EQ(end, LoopEnd::Done);
-        EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
-        EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+        reads.ExpectNoneOnTheWindow();
         EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
         job.CloseJob();
         const QMap<QString, QString> printed = PrintedOwned(m_host.output);

@@ -124,8 +124,7 @@ TEST_F(RangeBeside, NoRowOfARangeIsReadOnTheWindowsConnectionOrThread)
     CReportReader::SetWorkStartsForTests({});
     reads.Stop();
     EXPECT_TRUE(job.IsOpen()) << "the report was cut";
-    EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
-    EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+    reads.ExpectNoneOnTheWindow();
     EXPECT_GT(reads.own.beside, 100);
     // The entries come with their notes' slices once a note asked for them,
     // not in a reading of their own for each note of the range's pages.

@@ -343,8 +343,7 @@ TEST_F(RowsBeside, NoRowIsReadOnTheWindowsConnectionOrThread)
         const LoopEnd end = loop.run(drivers, job, rows);
         reads.Stop();
         EXPECT_EQ(end, LoopEnd::Done);
-        EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
-        EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+        reads.ExpectNoneOnTheWindow();
         EXPECT_GE(reads.own.beside, 3);
         job.EndPrinting(0);
         job.CloseJob();
@@ -368,8 +367,7 @@ TEST_F(RowsBeside, AChildTablesRowsAreReadBesideTheWindowUnderTheirRow)
     CReportReader::SetWorkStartsForTests({});
     reads.Stop();
     EXPECT_NE(answer, rpt::kJobUserAbort);
-    EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
-    EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+    reads.ExpectNoneOnTheWindow();
     // The entries are read with their notes' chunks once the first note
     // asked for them, not in a reading of their own for each of the 2,147
     // notes.

@@ -146,8 +146,7 @@ TEST_F(ValueRowsBeside, NoRowIsReadOnTheWindowsConnection)
     const LoopEnd end = drivers.PrintSelectedRows(job, rows, true, ValueFields());
     reads.Stop();
     EXPECT_EQ(end, LoopEnd::Done);
-    EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
-    EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+    reads.ExpectNoneOnTheWindow();
     EXPECT_GE(reads.own.beside, 3);
     job.EndPrinting(0);
     job.CloseJob();

@@ -180,8 +180,7 @@ TEST_F(VarietyRowsBeside, NoRowIsReadOnTheWindowsConnection)
     const LoopEnd end = drivers.PrintVarietyListRows(job, rows);
     reads.Stop();
     EXPECT_EQ(end, LoopEnd::Done);
-    EXPECT_EQ(reads.window.onWindow + reads.window.beside, 0) << "rows read on the window's connection";
-    EXPECT_EQ(reads.own.onWindow, 0) << "rows of the report's connection read on the window's thread";
+    reads.ExpectNoneOnTheWindow();
     EXPECT_GE(reads.own.beside, kBulk + 3);
     EXPECT_EQ(job.EndPrinting(0), rpt::kJobOk);
     job.CloseJob();
